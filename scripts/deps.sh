@@ -1,0 +1,19 @@
+# Sourced by scripts/run and scripts/test: installs the Debian 12 packages Kraneol needs that are
+# missing. Run as root (or with sudo available).
+kraneol_install() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+KRANEOL_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev)
+KRANEOL_TEST_PACKAGES=(libgtest-dev python3 python3-dbfread)

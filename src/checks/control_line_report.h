@@ -1,0 +1,12 @@
+#pragma once
+
+#include "data/report_lines.h"
+#include "data/survey_tables.h"
+
+namespace kraneol {
+
+// "Отчет": replaces `report` with the crossings of Table1 listed by runs of the same control
+// line, and the total of the differences. Changes no table.
+void ControlLineReport(SurveyTables& tables, ReportLines& report);
+
+}  // namespace kraneol

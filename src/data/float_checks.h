@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+// Checked arithmetic. The correction and checks compute in 80-bit extended precision (long
+// double) and store 64-bit values; these helpers raise the floating-point failures exactly where
+// the hardware would trap with invalid operation, division by zero and overflow unmasked, so that
+// everything computed before stays done and nothing after runs. Underflow and inexact pass.
+namespace kraneol {
+
+// a / b in extended precision. 0/0 (or any NaN result): "Invalid floating point operation";
+// non-zero / 0: "Floating point division by zero"; an infinite result: "Floating point overflow".
+long double CheckedDivide(long double a, long double b);
+
+// √x in extended precision; x < 0: "Invalid floating point operation".
+long double CheckedSqrt(long double x);
+
+// An extended result checked for the 80-bit range: infinite gives "Floating point overflow",
+// NaN gives "Invalid floating point operation". Returns x.
+long double Checked(long double x);
+
+// x rounded to the nearest 64-bit value, as when it is stored in a 64-bit place; a value too
+// large for a double raises "Floating point overflow".
+double StoreDouble(long double x);
+
+// x rounded to the nearest whole number, a half to the even one; outside the 64-bit integer
+// range (or NaN) raises "Invalid floating point operation".
+std::int64_t RoundToInt64(long double x);
+
+}  // namespace kraneol

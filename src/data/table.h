@@ -1,0 +1,156 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A dBASE table with one current record, as the commands use it: open, close, empty, first,
+// next, end test, edit, append, post, record count, and field objects bound by name.
+//
+// Every operation that fails raises kraneol::Error with the text the user sees. Records marked
+// deleted in the file are invisible to every operation. Texts are UTF-8 in the program and in the
+// table's code page (header LDID byte or a .cpg file) in the file.
+namespace kraneol {
+
+class Table;
+class TableFile;  // the file behind an open table (table.cpp)
+
+enum class FieldKind { Number, Text };
+
+// What the program expects of one field. `width` is the number of characters a text field
+// keeps (25 for PLANSHET); number fields ignore it.
+struct FieldSpec {
+    std::string name;
+    FieldKind kind;
+    int width = 0;
+};
+
+// A field object: the named field of the table's current record. It exists from the table's
+// construction; opening binds it to the file's column of the same name.
+class Field {
+public:
+    Field(Table& table, FieldSpec spec, int index) : table_(table), spec_(std::move(spec)), index_(index) {}
+    Field(const Field&) = delete;
+    Field& operator=(const Field&) = delete;
+
+    const std::string& Name() const { return spec_.name; }
+    FieldKind Kind() const { return spec_.kind; }
+    const FieldSpec& Spec() const { return spec_; }
+
+    // Whether the field is empty (blank) in the current record.
+    bool IsNull() const;
+    // Number field: its 64-bit value; an empty field gives 0.
+    double AsNumber() const;
+    // Number field: its value rounded to the nearest whole number, a half to the even one; an
+    // empty field gives 0; a value outside the 64-bit range raises "Invalid floating point
+    // operation".
+    std::int64_t AsInteger() const;
+    // Number field: GeneralText of its value, "" when empty. Text field: the stored text.
+    std::string AsText() const;
+
+    // The setters need the record in edit or insert mode ("Dataset not in edit or insert mode").
+    // Number field: the value, rounded at once to the file field's decimals (to nearest, ties to
+    // even, on its exact binary value); a value that does not fit the field's width fails with a
+    // message naming the value and the field.
+    void SetNumber(double value);
+    // Text field: the text, cut to the field's width in characters. Number field: the text typed
+    // into the grid; "" empties the field, any other text is read with ParseNumber and fails with
+    // "'<text>' is not a valid floating point value for field '<name>'".
+    void SetText(std::string_view text);
+    // Empties the field.
+    void Clear();
+
+private:
+    friend class Table;
+    Table& table_;
+    FieldSpec spec_;
+    int index_;  // position in the table's field objects
+};
+
+enum class TableState { Inactive, Browse, Edit, Insert };
+
+class Table {
+public:
+    // `fileName` exactly as it is in the directory ("time.DBF"); `fields` the fields the program
+    // binds. The directory may be set later, before Open.
+    Table(std::string fileName, std::vector<FieldSpec> fields,
+          std::filesystem::path directory = {});
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    void SetDirectory(std::filesystem::path directory);
+    const std::filesystem::path& Directory() const { return directory_; }
+    const std::string& FileName() const { return fileName_; }
+    std::filesystem::path FilePath() const { return directory_ / fileName_; }
+
+    // Opens the file and binds the field objects; the first record is current, the end flag set
+    // when there is none. Fails when the file is missing or not a dBASE table, with "Field '%s'
+    // not found" or "Type mismatch for field '%s', expecting: %s actual: %s".
+    void Open();
+    // Closes the file; a pending record is dropped. Closing a closed table does nothing.
+    void Close();
+    // Removes every record, keeping the layout. Only while closed; fails when another program
+    // (another Kraneol) holds the file open.
+    void Empty();
+    // Close, Empty, Open: what clearing, the import and the correction's set-up do. When Empty
+    // fails the table stays closed.
+    void EmptyAndReopen();
+
+    bool Active() const;
+    TableState State() const { return state_; }
+
+    // Moves. Each first stores a pending record if a field was set since it entered edit or
+    // insert mode, and drops it otherwise.
+    void First();
+    void Next();  // from the last record sets the end flag; the last record stays current
+    void Prior();
+    void Last();
+    void MoveTo(int index);  // the record at 0-based position `index` becomes current
+    bool Eof() const;
+    bool Bof() const;
+    // 0-based position of the current record; -1 when there is none (empty table) and
+    // RecordCount() while a new record is being inserted.
+    int RecNo() const;
+    // Visible records, not counting the new record of insert mode.
+    int RecordCount() const;
+
+    void Edit();
+    void Append();  // new empty record at the end, in insert mode
+    void Post();    // fails with "Dataset not in edit or insert mode" when browsing
+    void Cancel();  // drops the pending record
+    void Delete();  // marks the current record deleted; the next one becomes current
+    void Refresh(); // drops a pending record and reads the file afresh, keeping the position
+
+    // The failure clean-up: a pending record is dropped, never posted.
+    void DropPending();
+    // Writes everything held in memory: afterwards the file is a complete dBASE table.
+    void Flush();
+
+    Field& FieldByName(std::string_view name);
+    const std::vector<std::unique_ptr<Field>>& Fields() const { return fields_; }
+
+    // Field of the record at position `row` as text (Field::AsText rules) without moving the
+    // cursor: for the grid. The pending record shows its pending values.
+    std::string TextAt(int row, const Field& field) const;
+
+    // Creates an empty table file in Kraneol's layout: dBASE III, LDID 0xC9 (cp1251), number
+    // fields N(19,8), text fields C(width). Replaces an existing file.
+    static void CreateFile(const std::filesystem::path& path, const std::vector<FieldSpec>& fields);
+
+private:
+    friend class Field;
+    void RequireActive() const;
+    void StoreOrDropPending();
+
+    std::string fileName_;
+    std::filesystem::path directory_;
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::unique_ptr<TableFile> file_;
+    TableState state_ = TableState::Inactive;
+};
+
+}  // namespace kraneol
