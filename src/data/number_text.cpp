@@ -95,22 +95,23 @@ void PutGeneralLayout(const DigitString& ds, int precision, char separator, Text
     }
 }
 
-[[noreturn]] void FailNumber(std::string_view text) {
+// Raises the failure of a conversion: the whole text between apostrophes, then `what`.
+[[noreturn]] void Fail(std::string_view text, std::string_view what) {
     std::string message;
-    message.reserve(text.size() + 40);
+    message.reserve(text.size() + what.size() + 2);
     message += '\'';
     message += text;
-    message += "' is not a valid floating point value";
+    message += '\'';
+    message += what;
     throw Error(message);
 }
 
+[[noreturn]] void FailNumber(std::string_view text) {
+    Fail(text, " is not a valid floating point value");
+}
+
 [[noreturn]] void FailInteger(std::string_view text) {
-    std::string message;
-    message.reserve(text.size() + 32);
-    message += '\'';
-    message += text;
-    message += "' is not a valid integer value";
-    throw Error(message);
+    Fail(text, " is not a valid integer value");
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/failure.h"
+#include "test_support.h"
 
 namespace kraneol {
 namespace {
@@ -17,15 +18,7 @@ namespace {
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 
-// The message of the kraneol::Error that `operation` raises, or "" when it raises none.
-std::string FailureOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "";
-}
+using test::ErrorMessageOf;
 
 struct FailureCase {
     const char* name;
@@ -62,7 +55,7 @@ TEST(FloatChecks, RaiseTheMessageOfEachFloatingPointFailure) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FailureOf(c.operation), c.message);
+        EXPECT_EQ(ErrorMessageOf(c.operation), c.message);
     }
 }
 
@@ -89,7 +82,7 @@ TEST(FloatChecks, StoreDoubleRoundsToTheNearestDouble) {
     EXPECT_EQ(StoreDouble(justAbove), DBL_MAX);
     // Past the midpoint between DBL_MAX and 2^1024: rounds up out of range.
     const long double pastMidpoint = static_cast<long double>(DBL_MAX) * (1.0L + 0x1p-53L);
-    EXPECT_EQ(FailureOf([&] { StoreDouble(pastMidpoint); }), kOverflow);
+    EXPECT_EQ(ErrorMessageOf([&] { StoreDouble(pastMidpoint); }), kOverflow);
 }
 
 TEST(FloatChecks, RoundToInt64GoesToTheNearestWithTiesToEven) {
@@ -126,11 +119,11 @@ TEST(FloatChecks, ChecksHoldWithValuesUnknownToTheOptimiser) {
     volatile long double minusOne = -1.0L;
     volatile long double huge = 1e400L;
     volatile long double tie = 2.5L;
-    EXPECT_EQ(FailureOf([&] { CheckedDivide(zero, zero); }), kInvalidOperation);
-    EXPECT_EQ(FailureOf([&] { CheckedDivide(one, zero); }), kDivisionByZero);
-    EXPECT_EQ(FailureOf([&] { CheckedSqrt(minusOne); }), kInvalidOperation);
-    EXPECT_EQ(FailureOf([&] { StoreDouble(huge); }), kOverflow);
-    EXPECT_EQ(FailureOf([&] {
+    EXPECT_EQ(ErrorMessageOf([&] { CheckedDivide(zero, zero); }), kInvalidOperation);
+    EXPECT_EQ(ErrorMessageOf([&] { CheckedDivide(one, zero); }), kDivisionByZero);
+    EXPECT_EQ(ErrorMessageOf([&] { CheckedSqrt(minusOne); }), kInvalidOperation);
+    EXPECT_EQ(ErrorMessageOf([&] { StoreDouble(huge); }), kOverflow);
+    EXPECT_EQ(ErrorMessageOf([&] {
                   Checked(huge * huge * huge * huge * huge * huge * huge * huge * huge * huge *
                           huge * huge * huge);
               }),

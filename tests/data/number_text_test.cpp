@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/failure.h"
+#include "test_support.h"
 
 namespace kraneol {
 namespace {
@@ -40,16 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Separators, NumberTextTest, ::testing::Values('.', ',')
                              return info.param == '.' ? std::string("Point") : std::string("Comma");
                          });
 
-// The message of the kraneol::Error that `operation` raises, or "" when it raises none.
-template <typename Operation>
-std::string FailureOf(Operation operation) {
-    try {
-        operation();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "";
-}
+using test::ErrorMessageOf;
 
 struct FixedCase {
     long double value;
@@ -212,7 +204,7 @@ TEST_P(NumberTextTest, ParseNumberReadsTheGrammar) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         long double value = -1;
-        EXPECT_EQ(FailureOf([&] { value = ParseNumber(Localized(c.text)); }), "");
+        EXPECT_EQ(ErrorMessageOf([&] { value = ParseNumber(Localized(c.text)); }), "");
         EXPECT_EQ(value, c.expected);
     }
     EXPECT_TRUE(std::signbit(ParseNumber("-0")));
@@ -234,7 +226,7 @@ TEST_P(NumberTextTest, ParseNumberFailsWithTheWholeText) {
     for (const char* text : texts) {
         const std::string localized = Localized(text);
         SCOPED_TRACE(localized);
-        EXPECT_EQ(FailureOf([&] { ParseNumber(localized); }),
+        EXPECT_EQ(ErrorMessageOf([&] { ParseNumber(localized); }),
                   "'" + localized + "' is not a valid floating point value");
     }
     const std::string withNul("1\0", 2);  // a NUL is a character like any other
@@ -294,7 +286,7 @@ TEST_P(NumberTextTest, ParseIntegerReadsDecimalAndHexadecimal) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         std::int32_t value = -12345;
-        EXPECT_EQ(FailureOf([&] { value = ParseInteger(Localized(c.text)); }), "");
+        EXPECT_EQ(ErrorMessageOf([&] { value = ParseInteger(Localized(c.text)); }), "");
         EXPECT_EQ(value, c.expected);
     }
 }
@@ -326,7 +318,7 @@ TEST_P(NumberTextTest, ParseIntegerFailsWithTheWholeText) {
     for (const char* text : texts) {
         const std::string localized = Localized(text);
         SCOPED_TRACE(localized);
-        EXPECT_EQ(FailureOf([&] { ParseInteger(localized); }),
+        EXPECT_EQ(ErrorMessageOf([&] { ParseInteger(localized); }),
                   "'" + localized + "' is not a valid integer value");
     }
 }
