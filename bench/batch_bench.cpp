@@ -1,6 +1,5 @@
 #include "batch_bench.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "checks/control_line_report.h"
@@ -40,66 +39,32 @@ std::vector<Measurement> RunBatchBench(const BenchInput& input) {
     ReportLines report;
     HourLists hours;
     CountingNotifier notifier;
-    const CommandTimer timer(input.runs);
-    std::vector<Measurement> rows;
 
-    rows.push_back(timer.Measure(
-        "import",
-        [&] {
-            LoadCrossingLines(input.survey, report);
-            WriteCrossingLines(report, tables);
-            tables.Flush();
-        },
-        [&] {
-            const auto records = static_cast<std::size_t>(tables.Table1.RecordCount());
-            if (records != input.crossings)
-                throw std::runtime_error("import wrote " + std::to_string(records) + " records");
-            return std::to_string(records) + " records";
-        }));
+    CommandSuite suite;
+    suite.tables = &tables;
+    suite.reportLines = &report;
+    suite.messages = [&] { return notifier.Count(); };
+    suite.saved = input.database / "report.txt";
+    suite.import = [&] {
+        LoadCrossingLines(input.survey, report);
+        WriteCrossingLines(report, tables);
+        tables.Flush();
+    };
+    suite.differences = [&] {
+        CrossingDifferences(tables, kRegionVariation, notifier);
+        tables.Flush();
+    };
+    suite.report = [&] {
+        ControlLineReport(tables, report);
+        tables.Flush();
+    };
+    suite.correct = [&] {
+        VariationCorrection(tables, hours, report, kRegionVariation);
+        tables.Flush();
+    };
+    suite.save = [&] { SaveReport(report, suite.saved); };
 
-    rows.push_back(timer.Measure(
-        "differences",
-        [&] {
-            CrossingDifferences(tables, kRegionVariation, notifier);
-            tables.Flush();
-        },
-        [&] {
-            return std::to_string(notifier.Count() / static_cast<std::size_t>(input.runs)) +
-                   " flagged";
-        }));
-
-    rows.push_back(timer.Measure(
-        "report",
-        [&] {
-            ControlLineReport(tables, report);
-            tables.Flush();
-        },
-        [&] { return std::to_string(report.Count()) + " lines"; }));
-
-    rows.push_back(timer.Measure(
-        "correct",
-        [&] {
-            VariationCorrection(tables, hours, report, kRegionVariation);
-            tables.Flush();
-        },
-        [&] {
-            const auto corrected = static_cast<std::size_t>(tables.Table3.RecordCount());
-            if (corrected != input.crossings)
-                throw std::runtime_error("correct wrote " + std::to_string(corrected) +
-                                         " corrected records");
-            return std::to_string(report.Count()) + " lines";
-        }));
-
-    const auto saved = input.database / "report.txt";
-    rows.push_back(timer.Measure(
-        "save", [&] { SaveReport(report, saved); },
-        [&] {
-            const auto bytes = std::filesystem::file_size(saved);
-            if (bytes != report.TextSize())
-                throw std::runtime_error("save wrote " + std::to_string(bytes) + " bytes");
-            return std::to_string(bytes / 1024) + " KiB";
-        }));
-
+    auto rows = MeasureCommands(input, suite);
     tables.CloseAll();
     return rows;
 }

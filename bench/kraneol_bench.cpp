@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "batch_bench.h"
+#include "command_suite.h"
 #include "command_timer.h"
 #include "peak_memory.h"
 #include "survey_generator.h"
