@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,7 +17,7 @@
 namespace kraneol {
 
 class Table;
-class TableFile;  // the file behind an open table (table.cpp)
+class TableFile;  // the file behind an open table (table_file.h)
 
 enum class FieldKind { Number, Text };
 
@@ -32,7 +33,8 @@ struct FieldSpec {
 // construction; opening binds it to the file's column of the same name.
 class Field {
 public:
-    Field(Table& table, FieldSpec spec, int index) : table_(table), spec_(std::move(spec)), index_(index) {}
+    Field(Table& table, FieldSpec spec, int index)
+        : table_(table), spec_(std::move(spec)), index_(index) {}
     Field(const Field&) = delete;
     Field& operator=(const Field&) = delete;
 
@@ -119,11 +121,11 @@ public:
     int RecordCount() const;
 
     void Edit();
-    void Append();  // new empty record at the end, in insert mode
-    void Post();    // fails with "Dataset not in edit or insert mode" when browsing
-    void Cancel();  // drops the pending record
-    void Delete();  // marks the current record deleted; the next one becomes current
-    void Refresh(); // drops a pending record and reads the file afresh, keeping the position
+    void Append();   // new empty record at the end, in insert mode
+    void Post();     // fails with "Dataset not in edit or insert mode" when browsing
+    void Cancel();   // drops the pending record
+    void Delete();   // marks the current record deleted; the next one becomes current
+    void Refresh();  // drops a pending record and reads the file afresh, keeping the position
 
     // The failure clean-up: a pending record is dropped, never posted.
     void DropPending();
@@ -144,13 +146,30 @@ public:
 private:
     friend class Field;
     void RequireActive() const;
+    void RequireWritable() const;
     void StoreOrDropPending();
+    std::vector<FieldSpec> Specs() const;
+
+    // The bytes of the current record (the pending one in edit or insert mode), nullptr when
+    // there is none; raises on a closed table.
+    const char* CurrentRecord() const;
+    // The pending record, for a setter; raises when not in edit or insert mode.
+    char* PendingRecord();
+    bool IsNullIn(const char* record, int index) const;
+    double NumberIn(const char* record, int index) const;
+    std::string TextIn(const char* record, int index) const;
 
     std::string fileName_;
     std::filesystem::path directory_;
     std::vector<std::unique_ptr<Field>> fields_;
     std::unique_ptr<TableFile> file_;
     TableState state_ = TableState::Inactive;
+    std::size_t physical_ = static_cast<std::size_t>(-1);  // current record in the file, or none
+    std::size_t returnTo_ = static_cast<std::size_t>(-1);  // current record before Append
+    bool bof_ = true;
+    bool eof_ = true;
+    std::string pending_;           // the record in edit or insert mode, as its file bytes
+    bool pendingModified_ = false;  // a field was set since edit or insert mode began
 };
 
 }  // namespace kraneol
