@@ -72,7 +72,6 @@ void WriteNumber(double value, const DbfColumn& column, const std::string& field
         return;
     }
     if (column.type == 'I') {
-        if (std::fabs(value) > 2147483648.0) DoesNotFit(value, column, fieldName);
         const double whole = RoundHalfEven(value);
         if (whole < -2147483648.0 || whole > 2147483647.0) DoesNotFit(value, column, fieldName);
         StoreLittleEndian(static_cast<std::int32_t>(whole), field);
