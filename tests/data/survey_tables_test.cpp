@@ -103,22 +103,13 @@ TEST(SurveyTablesTest, ExistingDirectoryIsLeftAndAMissingTableFailsItsOpening) {
     EXPECT_FALSE(std::filesystem::exists(dir / "time.DBF"));
 
     SurveyTables tables(dir.path());
-    try {
-        tables.OpenAll();
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot open table " + (dir / "time.DBF").string() + ": no such file");
-    }
+    EXPECT_EQ(test::ErrorMessageOf([&] { tables.OpenAll(); }),
+              "Cannot open table " + (dir / "time.DBF").string() + ": no such file");
     EXPECT_TRUE(tables.Table1.Active());
     EXPECT_FALSE(tables.Table2.Active());
     EXPECT_FALSE(tables.Table3.Active());  // after the failing one: not tried
-    try {
-        tables.Table3.First();
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Cannot perform this operation on a closed dataset");
-    }
+    EXPECT_EQ(test::ErrorMessageOf([&] { tables.Table3.First(); }),
+              "Cannot perform this operation on a closed dataset");
 }
 
 TEST(SurveyTablesTest, FieldObjectsAreTheTablesFields) {

@@ -140,12 +140,8 @@ TEST_F(TableCursorTest, EveryOperationOnAClosedTableFails) {
     };
     for (const auto& [what, operation] : operations) {
         SCOPED_TRACE(what);
-        try {
-            operation();
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), "Cannot perform this operation on a closed dataset");
-        }
+        EXPECT_EQ(test::ErrorMessageOf(operation),
+                  "Cannot perform this operation on a closed dataset");
     }
     // Closing, dropping and flushing a closed table do nothing.
     EXPECT_NO_THROW(table.Close());
@@ -164,12 +160,7 @@ TEST_F(TableCursorTest, SettersAndPostNeedEditOrInsertMode) {
     };
     for (const auto& [what, operation] : operations) {
         SCOPED_TRACE(what);
-        try {
-            operation();
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), "Dataset not in edit or insert mode");
-        }
+        EXPECT_EQ(test::ErrorMessageOf(operation), "Dataset not in edit or insert mode");
     }
 }
 
@@ -326,12 +317,8 @@ TEST_F(TableCursorTest, DeleteHidesTheRecordFromEveryOperation) {
     EXPECT_EQ(table.RecordCount(), 0);
     EXPECT_TRUE(table.Eof());
     EXPECT_EQ(table.RecNo(), -1);
-    try {
-        table.Delete();
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Cannot perform this operation on an empty dataset");
-    }
+    EXPECT_EQ(test::ErrorMessageOf([&] { table.Delete(); }),
+              "Cannot perform this operation on an empty dataset");
 }
 
 TEST_F(TableCursorTest, DeleteInInsertModeCancels) {
@@ -402,12 +389,7 @@ TEST_F(TableCursorTest, FlushLeavesACompleteFileWhileTheTableStaysOpen) {
 
 TEST_F(TableCursorTest, FieldByNameIgnoresCaseAndReportsAMissingName) {
     EXPECT_EQ(&table.FieldByName("value"), &value());
-    try {
-        table.FieldByName("NOPE");
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Field 'NOPE' not found");
-    }
+    EXPECT_EQ(test::ErrorMessageOf([&] { table.FieldByName("NOPE"); }), "Field 'NOPE' not found");
 }
 
 }  // namespace

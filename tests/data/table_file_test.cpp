@@ -15,16 +15,6 @@ namespace {
 
 using test::TempDir;
 
-template <typename F>
-std::string ErrorOf(F&& operation) {
-    try {
-        operation();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
-
 const std::vector<FieldSpec> kNameValue = {{"NAME", FieldKind::Text, 10},
                                            {"VALUE", FieldKind::Number, 0}};
 
@@ -58,22 +48,22 @@ TEST_F(TableFileTest, BrokenFilesFailTheOpeningWithTheirReason) {
         SCOPED_TRACE(c.file);
         const auto path = Fixture(c.file);
         Table table(c.file, kNameValue, dir.path());
-        EXPECT_EQ(ErrorOf([&] { table.Open(); }),
+        EXPECT_EQ(test::ErrorMessageOf([&] { table.Open(); }),
                   "Cannot open table " + path.string() + ": " + c.reason);
         EXPECT_FALSE(table.Active());
-        EXPECT_EQ(ErrorOf([&] { table.Empty(); }),
+        EXPECT_EQ(test::ErrorMessageOf([&] { table.Empty(); }),
                   "Cannot empty table " + path.string() + ": " + c.reason);
     }
 }
 
 TEST_F(TableFileTest, MissingFileOrDirectoryIsNamed) {
     Table table("Cross.dbf", kNameValue, dir.path());
-    EXPECT_EQ(ErrorOf([&] { table.Open(); }),
+    EXPECT_EQ(test::ErrorMessageOf([&] { table.Open(); }),
               "Cannot open table " + (dir / "Cross.dbf").string() + ": no such file");
     table.SetDirectory(dir / "nowhere");
-    EXPECT_EQ(ErrorOf([&] { table.Open(); }),
+    EXPECT_EQ(test::ErrorMessageOf([&] { table.Open(); }),
               "Cannot open table " + (dir / "nowhere" / "Cross.dbf").string() + ": no such file");
-    EXPECT_EQ(ErrorOf([&] { table.Empty(); }),
+    EXPECT_EQ(test::ErrorMessageOf([&] { table.Empty(); }),
               "Cannot empty table " + (dir / "nowhere" / "Cross.dbf").string() + ": no such file");
 }
 
@@ -134,7 +124,8 @@ TEST_F(TableFileTest, EmptyingRemovesEveryRecordAndKeepsTheLayout) {
         table.FieldByName("VALUE").SetNumber(i);
         table.Post();
     }
-    EXPECT_EQ(ErrorOf([&] { table.Empty(); }), "Cannot perform this operation on an open dataset");
+    EXPECT_EQ(test::ErrorMessageOf([&] { table.Empty(); }),
+              "Cannot perform this operation on an open dataset");
     table.EmptyAndReopen();
     EXPECT_TRUE(table.Active());
     EXPECT_TRUE(table.Eof());
@@ -156,7 +147,7 @@ TEST_F(TableFileTest, EmptyingFailsWhileAnotherHandleHoldsTheTable) {
 
     Table table("t.dbf", kNameValue, dir.path());
     table.Open();
-    EXPECT_EQ(ErrorOf([&] { table.EmptyAndReopen(); }),
+    EXPECT_EQ(test::ErrorMessageOf([&] { table.EmptyAndReopen(); }),
               "Cannot empty table " + (dir / "t.dbf").string() + ": it is open in another program");
     EXPECT_FALSE(table.Active());  // stays closed
     EXPECT_EQ(holder.RecordCount(), 1);

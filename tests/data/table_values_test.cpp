@@ -28,16 +28,6 @@ std::string Trim(std::string text) {
     return text;
 }
 
-template <typename F>
-std::string ErrorOf(F&& operation) {
-    try {
-        operation();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
-
 // A table in Kraneol's own layout: PLANSHET C(25), VALUE N(19,8), DIFFERENT C(20).
 class TableValuesTest : public ::testing::Test {
 protected:
@@ -136,12 +126,12 @@ TEST_F(TableValuesTest, NumberThatDoesNotFitFailsAndLeavesTheField) {
     value().SetNumber(1.5);
     for (double c : cases) {
         SCOPED_TRACE(c);
-        const std::string message = ErrorOf([&] { value().SetNumber(c); });
+        const std::string message = test::ErrorMessageOf([&] { value().SetNumber(c); });
         EXPECT_EQ(message, "Value " + GeneralText(c) + " does not fit field 'VALUE' (N 19.8)");
         EXPECT_EQ(value().AsNumber(), 1.5);
         EXPECT_EQ(table.State(), TableState::Insert);
     }
-    EXPECT_EQ(ErrorOf([&] { value().SetNumber(12345678901.0); }),
+    EXPECT_EQ(test::ErrorMessageOf([&] { value().SetNumber(12345678901.0); }),
               "Value 12345678901 does not fit field 'VALUE' (N 19.8)");
     value().SetNumber(9999999999.0);
     EXPECT_EQ(value().AsNumber(), 9999999999.0);
@@ -157,9 +147,9 @@ TEST_F(TableValuesTest, NumberSetAsTextIsParsedOrFailsNamingTheField) {
     value().SetText("");
     EXPECT_TRUE(value().IsNull());
     value().SetNumber(3);
-    EXPECT_EQ(ErrorOf([&] { value().SetText("12a"); }),
+    EXPECT_EQ(test::ErrorMessageOf([&] { value().SetText("12a"); }),
               "'12a' is not a valid floating point value for field 'VALUE'");
-    EXPECT_EQ(ErrorOf([&] { value().SetText(" "); }),
+    EXPECT_EQ(test::ErrorMessageOf([&] { value().SetText(" "); }),
               "' ' is not a valid floating point value for field 'VALUE'");
     EXPECT_EQ(value().AsNumber(), 3.0);
 }
@@ -294,8 +284,8 @@ TEST_F(ForeignTableTest, FieldObjectsBindOnlyToFittingTypes) {
         dbf.fields = {{"X", c.type, c.length, c.decimals}};
         Write(dbf);
         Table table("f.dbf", {{"X", c.kind, 10}}, dir.path());
-        const std::string message = ErrorOf([&] { table.Open(); });
-        EXPECT_EQ(message, *c.message ? c.message : "no error");
+        const std::string message = test::ErrorMessageOf([&] { table.Open(); });
+        EXPECT_EQ(message, c.message);
         EXPECT_EQ(table.Active(), !*c.message);
     }
 }
@@ -305,7 +295,7 @@ TEST_F(ForeignTableTest, MissingFieldFailsTheOpening) {
     dbf.fields = {{"TKG", 'N', 19, 8}};
     Write(dbf);
     Table table("f.dbf", {{"TKG", FieldKind::Number, 0}, {"TG", FieldKind::Number, 0}}, dir.path());
-    EXPECT_EQ(ErrorOf([&] { table.Open(); }), "Field 'TG' not found");
+    EXPECT_EQ(test::ErrorMessageOf([&] { table.Open(); }), "Field 'TG' not found");
     EXPECT_FALSE(table.Active());
 }
 
@@ -342,7 +332,7 @@ TEST_F(ForeignTableTest, BinaryDoubleAndIntegerFieldsOfFoxPro) {
         EXPECT_EQ(n.AsNumber(), expected) << v;
     }
     for (double v : {2147483648.0, 2147483647.5, -2147483649.0, 1e20}) {
-        EXPECT_EQ(ErrorOf([&] { n.SetNumber(v); }),
+        EXPECT_EQ(test::ErrorMessageOf([&] { n.SetNumber(v); }),
                   "Value " + GeneralText(v) + " does not fit field 'N' (I 4)");
     }
     n.SetNumber(12);
@@ -435,9 +425,9 @@ TEST_F(ForeignTableTest, UnknownCodePageInCpgFailsTheOpening) {
     Write(dbf);
     test::WriteFileBytes(dir / "f.cpg", "NO-SUCH-PAGE");
     Table table("f.dbf", {{"NAME", FieldKind::Text, 25}}, dir.path());
-    EXPECT_EQ(ErrorOf([&] { table.Open(); }), "Cannot open table " + (dir / "f.dbf").string() +
-                                                  ": unknown code page 'NO-SUCH-PAGE' in " +
-                                                  (dir / "f.cpg").string());
+    EXPECT_EQ(test::ErrorMessageOf([&] { table.Open(); }),
+              "Cannot open table " + (dir / "f.dbf").string() +
+                  ": unknown code page 'NO-SUCH-PAGE' in " + (dir / "f.cpg").string());
 }
 
 TEST_F(ForeignTableTest, TextFieldNarrowerThanTheFieldObjectKeepsWhatFits) {
