@@ -45,6 +45,13 @@ std::pair<long, std::size_t> NextCodePoint(std::string_view text) {
     return {cp, length};
 }
 
+// iconv's input pointer is `char**` in glibc and `const char**` in some other libraries.
+template <typename InPointer>
+std::size_t Convert(std::size_t (*convert)(iconv_t, InPointer, std::size_t*, char**, std::size_t*),
+                    iconv_t cd, char** in, std::size_t* inLeft, char** out, std::size_t* outLeft) {
+    return convert(cd, const_cast<InPointer>(in), inLeft, out, outLeft);
+}
+
 std::string Upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -73,8 +80,8 @@ CodePage::CodePage(std::string name) : name_(std::move(name)) {
         char* outPtr = out;
         std::size_t inLeft = 1;
         std::size_t outLeft = sizeof out;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        Convert(iconv, cd, nullptr, nullptr, nullptr, nullptr);
+        const std::size_t done = Convert(iconv, cd, &inPtr, &inLeft, &outPtr, &outLeft);
         std::string text(out, static_cast<std::size_t>(outPtr - out));
         if (done == static_cast<std::size_t>(-1) || inLeft != 0 || text.empty()) {
             decode_[b] = std::string(kReplacement);
