@@ -62,28 +62,22 @@ SurveyTables::SurveyTables(const std::filesystem::path& directory)
         Table2F[static_cast<std::size_t>(k - 1)] = &Table2.FieldByName("F" + std::to_string(k));
 }
 
+std::array<Table*, 3> SurveyTables::InOrder() { return {&Table1, &Table2, &Table3}; }
+
 void SurveyTables::OpenAll() {
-    Table1.Open();
-    Table2.Open();
-    Table3.Open();
+    for (Table* table : InOrder()) table->Open();
 }
 
 void SurveyTables::CloseAll() {
-    Table1.Close();
-    Table2.Close();
-    Table3.Close();
+    for (Table* table : InOrder()) table->Close();
 }
 
 void SurveyTables::DropPending() {
-    Table1.DropPending();
-    Table2.DropPending();
-    Table3.DropPending();
+    for (Table* table : InOrder()) table->DropPending();
 }
 
 void SurveyTables::Flush() {
-    Table1.Flush();
-    Table2.Flush();
-    Table3.Flush();
+    for (Table* table : InOrder()) table->Flush();
 }
 
 std::filesystem::path DefaultDatabaseDirectory() {

@@ -213,6 +213,20 @@ protected:
     void Write(const DbfBytes& dbf, const std::string& name = "f.dbf") {
         test::WriteFileBytes(dir / name, dbf.Bytes());
     }
+    // f.dbf with one text field NAME of `length` bytes and a record per text, `cpg` (when not
+    // empty) in f.cpg beside it; the table binds NAME with the width of 25. The header's language
+    // driver is cp1252's unless given.
+    std::unique_ptr<Table> NameTable(int length, const std::vector<std::string>& texts,
+                                     const std::string& cpg, std::uint8_t languageDriver = 0x57) {
+        DbfBytes dbf;
+        dbf.languageDriver = languageDriver;
+        dbf.fields = {{"NAME", 'C', length}};
+        for (const auto& text : texts) dbf.records.push_back(dbf.Record({text}));
+        Write(dbf);
+        if (!cpg.empty()) test::WriteFileBytes(dir / "f.cpg", cpg);
+        return std::make_unique<Table>(
+            "f.dbf", std::vector<FieldSpec>{{"NAME", FieldKind::Text, 25}}, dir.path());
+    }
     TempDir dir;
 };
 
@@ -393,52 +407,36 @@ TEST_F(ForeignTableTest, CpgFileTakesPrecedenceOverTheHeader) {
     };
     for (const auto& [cpg, bytes] : cases) {
         SCOPED_TRACE(cpg);
-        DbfBytes dbf;
-        dbf.languageDriver = 0x57;
-        dbf.fields = {{"NAME", 'C', 12}};
-        dbf.records = {dbf.Record({bytes})};
-        Write(dbf);
-        test::WriteFileBytes(dir / "f.cpg", cpg);
-        Table table("f.dbf", {{"NAME", FieldKind::Text, 25}}, dir.path());
-        table.Open();
-        EXPECT_EQ(table.FieldByName("NAME").AsText(), "Привет");
+        const auto table = NameTable(12, {bytes}, cpg);
+        table->Open();
+        EXPECT_EQ(table->FieldByName("NAME").AsText(), "Привет");
     }
 }
 
 TEST_F(ForeignTableTest, Utf8TableCutsByCharactersAndNeverSplitsOne) {
-    DbfBytes dbf;
-    dbf.fields = {{"NAME", 'C', 7}};
-    Write(dbf);
-    test::WriteFileBytes(dir / "f.cpg", "UTF-8");
-    Table table("f.dbf", {{"NAME", FieldKind::Text, 25}}, dir.path());
-    table.Open();
-    table.Append();
-    table.FieldByName("NAME").SetText("абвгд");  // 10 bytes: 3 letters fit in 7
-    EXPECT_EQ(table.FieldByName("NAME").AsText(), "абв");
-    table.FieldByName("NAME").SetText("ab日本x");
-    EXPECT_EQ(table.FieldByName("NAME").AsText(), "ab日");
+    const auto table = NameTable(7, {}, "UTF-8");
+    table->Open();
+    table->Append();
+    Field& name = table->FieldByName("NAME");
+    name.SetText("абвгд");  // 10 bytes: 3 letters fit in 7
+    EXPECT_EQ(name.AsText(), "абв");
+    name.SetText("ab日本x");
+    EXPECT_EQ(name.AsText(), "ab日");
 }
 
 TEST_F(ForeignTableTest, UnknownCodePageInCpgFailsTheOpening) {
-    DbfBytes dbf;
-    dbf.fields = {{"NAME", 'C', 12}};
-    Write(dbf);
-    test::WriteFileBytes(dir / "f.cpg", "NO-SUCH-PAGE");
-    Table table("f.dbf", {{"NAME", FieldKind::Text, 25}}, dir.path());
-    EXPECT_EQ(test::ErrorMessageOf([&] { table.Open(); }),
+    const auto table = NameTable(12, {}, "NO-SUCH-PAGE");
+    EXPECT_EQ(test::ErrorMessageOf([&] { table->Open(); }),
               "Cannot open table " + (dir / "f.dbf").string() +
                   ": unknown code page 'NO-SUCH-PAGE' in " + (dir / "f.cpg").string());
 }
 
 TEST_F(ForeignTableTest, TextFieldNarrowerThanTheFieldObjectKeepsWhatFits) {
-    DbfBytes dbf;
-    dbf.fields = {{"NAME", 'C', 5}};
-    Write(dbf);
-    Table table("f.dbf", {{"NAME", FieldKind::Text, 25}}, dir.path());
-    table.Open();
-    table.Append();
-    table.FieldByName("NAME").SetText("Привет мир");
-    EXPECT_EQ(table.FieldByName("NAME").AsText(), "Приве");
+    const auto table = NameTable(5, {}, "", 0xC9);
+    table->Open();
+    table->Append();
+    table->FieldByName("NAME").SetText("Привет мир");
+    EXPECT_EQ(table->FieldByName("NAME").AsText(), "Приве");
 }
 
 TEST_F(ForeignTableTest, NumberTextsOfOtherWritersAndGarbage) {
