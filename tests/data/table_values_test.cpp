@@ -154,6 +154,19 @@ TEST_F(TableValuesTest, NumberSetAsTextIsParsedOrFailsNamingTheField) {
     EXPECT_EQ(value().AsNumber(), 3.0);
 }
 
+TEST_F(TableValuesTest, FileKeepsThePointWhateverTheUsersSeparator) {
+    SetDecimalSeparator(',');
+    table.Append();
+    value().SetText("12,5");
+    const std::string shown = value().AsText();
+    const std::string refused = test::ErrorMessageOf([&] { value().SetText("1.5"); });
+    SetDecimalSeparator('.');
+    EXPECT_EQ(shown, "12,5");
+    EXPECT_EQ(refused, "'1.5' is not a valid floating point value for field 'VALUE'");
+    table.Post();
+    EXPECT_EQ(Trim(FileField(kValueOffset, 19)), "12.50000000");
+}
+
 TEST_F(TableValuesTest, AsIntegerRoundsHalfToEven) {
     const std::pair<double, std::int64_t> cases[] = {
         {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.49999999, 2}, {7.0, 7}, {-0.4, 0},
