@@ -259,11 +259,11 @@ void PrintTable(const std::vector<Row>& rows, const Options& options, bool peakP
         options.runs, options.runs == 1 ? "" : "s",
         peakPerCommand ? "during the command's runs" : "since it started");
     std::printf("%9s  %-6s  %-11s  %8s  %8s  %-24s  %s\n", "N", "front", "command", "seconds",
-                "peak MiB", "target", "result");
+                "peak MB", "target", "result");
     for (const Row& row : rows) {
         std::printf("%9zu  %-6s  %-11s  %8.3f  %8.1f  %-24s  %s\n", row.crossings,
                     row.front.c_str(), row.m.command.c_str(), row.m.seconds,
-                    static_cast<double>(row.m.peakBytes) / (1024.0 * 1024.0),
+                    static_cast<double>(row.m.peakBytes) / 1e6,
                     Verdict(row, rows).c_str(), row.m.note.c_str());
     }
     std::map<std::string, std::uint64_t> peaks;
