@@ -106,12 +106,17 @@ void LoadCrossingLines(const std::filesystem::path& path, ReportLines& report) {
     if (!ec && size > kReportCapacity) FailCapacity();
 
     std::string bytes;
-    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
+    if (!ec) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // Whatever the size did not cover (a file of unknown size, or one that grew meanwhile).
     std::array<char, 1 << 16> chunk;
     while (in) {
         in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         const auto got = static_cast<std::size_t>(in.gcount());
-        if (bytes.size() + got > kReportCapacity) FailCapacity();  // a file that grew meanwhile
+        if (bytes.size() + got > kReportCapacity) FailCapacity();
         bytes.append(chunk.data(), got);
     }
     if (in.bad()) throw cannotOpen();
