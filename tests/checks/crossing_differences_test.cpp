@@ -112,7 +112,8 @@ TEST(CrossingDifferences, EmptyTableDoesNothingEvenWithUnreadableVariation) {
     OpenSurvey survey;
     RecordingNotifier notifier;
     // The entry is read per record, so with no record it is never read.
-    EXPECT_NO_THROW(CrossingDifferences(survey.tables, "abc", notifier));
+    EXPECT_EQ(test::ErrorMessageOf([&] { CrossingDifferences(survey.tables, "abc", notifier); }),
+              "");
     EXPECT_TRUE(notifier.messages.empty());
     EXPECT_EQ(survey.tables.Table1.RecordCount(), 0);
 }
@@ -123,12 +124,8 @@ TEST(CrossingDifferences, UnreadableVariationStopsAtFirstRecordLeavingItInEdit) 
     AppendCrossing(survey.tables, {.tkg = 20, .tg = 5});
     RecordingNotifier notifier;
 
-    try {
-        CrossingDifferences(survey.tables, "1 8", notifier);
-        FAIL() << "no error raised";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "'1 8' is not a valid floating point value");
-    }
+    EXPECT_EQ(test::ErrorMessageOf([&] { CrossingDifferences(survey.tables, "1 8", notifier); }),
+              "'1 8' is not a valid floating point value");
 
     // The first record holds its new differences, not yet posted, and nothing else.
     EXPECT_EQ(survey.tables.Table1.State(), TableState::Edit);

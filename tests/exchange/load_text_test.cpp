@@ -86,12 +86,7 @@ TEST(LoadCrossingLines, CrOnlyFixtureGivesOneLineABreak) {
 void ExpectLoadFails(const std::filesystem::path& path, const std::string& message) {
     ReportLines report;
     report.SetText("kept\r\ntext");
-    try {
-        LoadCrossingLines(path, report);
-        FAIL() << "no error raised for " << path;
-    } catch (const Error& e) {
-        EXPECT_EQ(e.what(), message);
-    }
+    EXPECT_EQ(test::ErrorMessageOf([&] { LoadCrossingLines(path, report); }), message);
     EXPECT_EQ(report.Text(), "kept\r\ntext");
 }
 

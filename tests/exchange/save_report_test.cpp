@@ -77,12 +77,7 @@ TEST(SaveReport, LongReportRoundTripsThroughLoad) {
 void ExpectSaveFails(const std::filesystem::path& path, const std::string& message) {
     ReportLines report;
     report.Add("line");
-    try {
-        SaveReport(report, path);
-        FAIL() << "no error raised for " << path;
-    } catch (const Error& e) {
-        EXPECT_EQ(e.what(), message);
-    }
+    EXPECT_EQ(test::ErrorMessageOf([&] { SaveReport(report, path); }), message);
 }
 
 TEST(SaveReport, MissingFolderCannotBeCreated) {
