@@ -1,46 +1,38 @@
 // kraneol-batch run on crossing files, its output compared byte for byte with expected files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "test_support.h"
+#include "batch_program.h"
 
 namespace kraneol {
 namespace {
 
+using test::BatchRun;
 using test::FixturePath;
+using test::Quoted;
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
 
 constexpr const char* kBeyondTolerance = "Разница на пересечении превышает допустимую точность\n";
 
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (const char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return quoted + "'";
-}
+class BatchCrossings : public ::testing::Test {
+protected:
+    // The C locale, so that the decimal separator of the fixtures, ".", is the program's.
+    void SetUp() override { setenv("LC_ALL", "C", 1); }
 
-struct BatchResult {
-    int status;
-    std::string out;
-    std::string err;
+    BatchRun Run(const std::string& commands) {
+        return test::RunProgram("--db " + Quoted((dir_ / "db").string()) + " " + commands, dir_);
+    }
+    std::filesystem::path Scratch(const std::string& name) const { return dir_ / name; }
+
+private:
+    TempDir dir_;
 };
 
-// Runs kraneol-batch with `args` (already quoted) on the database directory of `dir`, in the C
-// locale, so that the decimal separator is ".".
-BatchResult RunKraneolBatch(const TempDir& dir, const std::string& args) {
-    const std::string command =
-        "LC_ALL=C " + Quote(KRANEOL_BATCH_BINARY) + " --db " + Quote((dir / "db").string()) + " " +
-        args + " >" + Quote((dir / "out.txt").string()) + " 2>" + Quote((dir / "err.txt").string());
-    const int raw = std::system(command.c_str());
-    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return {status, ReadFileBytes(dir / "out.txt"), ReadFileBytes(dir / "err.txt")};
-}
-
-std::string Fixture(const std::string& name) { return Quote(FixturePath(name).string()); }
+std::string Fixture(const std::string& name) { return Quoted(FixturePath(name).string()); }
 
 std::string WithCrLf(const std::string& text) {
     std::string converted;
@@ -51,46 +43,39 @@ std::string WithCrLf(const std::string& text) {
     return converted;
 }
 
-TEST(BatchCrossings, ReportOfImportedCrossingsMatchesExpectedFile) {
-    TempDir dir;
-    const auto result =
-        RunKraneolBatch(dir, "open " + Fixture("crossings.txt") + " write differences report");
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, ReadFileBytes(FixturePath("crossings_report.txt")));
-    EXPECT_EQ(result.err, kBeyondTolerance);
+TEST_F(BatchCrossings, ReportOfImportedCrossingsMatchesExpectedFile) {
+    const BatchRun run = Run("open " + Fixture("crossings.txt") + " write differences report");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ReadFileBytes(FixturePath("crossings_report.txt")));
+    EXPECT_EQ(run.err, kBeyondTolerance);
 }
 
-TEST(BatchCrossings, SavedReportHasCrLfBreaks) {
-    TempDir dir;
-    const auto saved = dir / "saved report";
-    const auto result =
-        RunKraneolBatch(dir, "open " + Fixture("crossings.txt") +
-                                 " write differences report save " + Quote(saved.string()));
-    EXPECT_EQ(result.status, 0) << result.err;
+TEST_F(BatchCrossings, SavedReportHasCrLfBreaks) {
+    const auto saved = Scratch("saved report");
+    const BatchRun run = Run("open " + Fixture("crossings.txt") +
+                             " write differences report save " + Quoted(saved.string()));
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(saved), WithCrLf(ReadFileBytes(FixturePath("crossings_report.txt"))));
 }
 
-TEST(BatchCrossings, Cp1251FileImportsWithItsCyrillicSheets) {
-    TempDir dir;
-    const auto result = RunKraneolBatch(
-        dir, "open " + Fixture("crossings_cp1251.txt") + " write differences report");
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("      Контрольный галс 3     Планшет Лист-А\n"), std::string::npos);
-    EXPECT_NE(result.out.find("      Контрольный галс 7     Планшет Ёлка-№1\n"), std::string::npos);
-    EXPECT_EQ(result.err, kBeyondTolerance);  // 47830.25 - 47760
+TEST_F(BatchCrossings, Cp1251FileImportsWithItsCyrillicSheets) {
+    const BatchRun run =
+        Run("open " + Fixture("crossings_cp1251.txt") + " write differences report");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("      Контрольный галс 3     Планшет Лист-А\n"), std::string::npos);
+    EXPECT_NE(run.out.find("      Контрольный галс 7     Планшет Ёлка-№1\n"), std::string::npos);
+    EXPECT_EQ(run.err, kBeyondTolerance);  // 47830.25 - 47760
 }
 
-TEST(BatchCrossings, FailedImportKeepsTheCrossingsOfTheLastGoodOne) {
-    TempDir dir;
-    ASSERT_EQ(RunKraneolBatch(dir, "open " + Fixture("crossings.txt") + " write").status, 0);
-    WriteFileBytes(dir / "bad.txt", "A 1 2 3 4 5 6\r\nB 1 2 3 4,5 5 6\r\n");
+TEST_F(BatchCrossings, FailedImportKeepsTheCrossingsOfTheLastGoodOne) {
+    ASSERT_EQ(Run("open " + Fixture("crossings.txt") + " write").status, 0);
+    WriteFileBytes(Scratch("bad.txt"), "A 1 2 3 4 5 6\r\nB 1 2 3 4,5 5 6\r\n");
 
-    const auto failed =
-        RunKraneolBatch(dir, "open " + Quote((dir / "bad.txt").string()) + " write");
+    const BatchRun failed = Run("open " + Quoted(Scratch("bad.txt").string()) + " write");
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err, "'4,5' is not a valid floating point value.\n");
 
-    const auto report = RunKraneolBatch(dir, "differences report");
+    const BatchRun report = Run("differences report");
     EXPECT_EQ(report.status, 0) << report.err;
     EXPECT_EQ(report.out, ReadFileBytes(FixturePath("crossings_report.txt")));
 }
