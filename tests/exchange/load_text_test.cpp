@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"Utf8TakenAsIs", "Лист-А 3\r\n№1 ё\r\n", {"Лист-А 3", "№1 ё"}, true},
         LoadCase{"Utf8ByteOrderMarkDropped", "\xEF\xBB\xBFЛист 1\r\n", {"Лист 1"}, true},
         LoadCase{"Cp1251Converted", "\xCB\xE8\xF1\xF2-\xC0 \xB9\xA8\r\n", {"Лист-А №Ё"}, true},
-        LoadCase{"Cp1251UndefinedByteKept", "x\x98y", {"x\xC2\x98y"}, false},
+        LoadCase{"Cp1251UndefinedByteReplaced", "x\x98y", {"x\xEF\xBF\xBDy"}, false},
         LoadCase{"OverlongUtf8IsCp1251", "\xC0\xAF", {"АЇ"}, false},
         LoadCase{"EncodedSurrogateIsCp1251", "\xED\xA0\x80", {"н\xC2\xA0Ђ"}, false},
         LoadCase{"TruncatedUtf8IsCp1251", "ok \xD0", {"ok Р"}, false},
