@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "report_lines_of.h"
 #include "survey_test_tables.h"
 
 namespace kraneol {
@@ -12,13 +13,8 @@ namespace {
 
 using test::AppendCrossing;
 using test::CrossingValues;
+using test::LinesOf;
 using test::OpenSurvey;
-
-std::vector<std::string> Lines(const ReportLines& report) {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < report.Count(); ++i) lines.push_back(report.Get(i));
-    return lines;
-}
 
 // A record with the differences of its two readings, as "РазностьМПЗ" leaves it.
 CrossingValues Crossing(std::string sheet, double kg, double gals, double tkg, double tg) {
@@ -40,7 +36,7 @@ TEST(ControlLineReport, EmptyTableGivesOnlyTheTotal) {
 
     ControlLineReport(survey.tables, report);
 
-    EXPECT_EQ(Lines(report), std::vector<std::string>{"Общая сумма разностей 0"});
+    EXPECT_EQ(LinesOf(report), std::vector<std::string>{"Общая сумма разностей 0"});
 }
 
 TEST(ControlLineReport, RecordLineHasItsFifteenPiecesWithFixedBlanks) {
@@ -59,7 +55,7 @@ TEST(ControlLineReport, RecordLineHasItsFifteenPiecesWithFixedBlanks) {
 
     ControlLineReport(survey.tables, report);
 
-    EXPECT_EQ(Lines(report),
+    EXPECT_EQ(LinesOf(report),
               (std::vector<std::string>{
                   "      Контрольный галс 12     Планшет 100-03-1",
                   "7         45           9         512.5            10          503.25"
@@ -82,7 +78,7 @@ TEST(ControlLineReport, EveryRunOfOneControlLineGetsItsOwnHeader) {
     // The header names the map sheet of the record that opened the run; NUMBER is empty.
     const std::string tail = "           9         ";
     EXPECT_EQ(
-        Lines(report),
+        LinesOf(report),
         (std::vector<std::string>{
             "      Контрольный галс 1     Планшет A",
             "         11" + tail + "100            10          98             2          -2",
@@ -157,7 +153,7 @@ TEST(ControlLineReport, EmptyControlLineGroupsWithZero) {
     ControlLineReport(survey.tables, report);
 
     std::vector<std::string> headers;
-    for (const auto& line : Lines(report))
+    for (const auto& line : LinesOf(report))
         if (line.starts_with("      Контрольный галс ")) headers.push_back(line);
     EXPECT_EQ(headers, (std::vector<std::string>{
                            "      Контрольный галс 0     Планшет Z",

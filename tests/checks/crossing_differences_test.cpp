@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "data/failure.h"
 #include "survey_test_tables.h"
 
 namespace kraneol {

@@ -6,21 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "data/failure.h"
+#include "report_lines_of.h"
 #include "test_support.h"
 
 namespace kraneol {
 namespace {
 
 using test::FixturePath;
+using test::LinesOf;
 using test::TempDir;
 using test::WriteFileBytes;
-
-std::vector<std::string> Lines(const ReportLines& report) {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < report.Count(); ++i) lines.push_back(report.Get(i));
-    return lines;
-}
 
 struct LoadCase {
     const char* name;
@@ -40,7 +35,7 @@ TEST_P(LoadBytes, ReplacesTheReportWithTheLines) {
 
     LoadCrossingLines(dir / "in.txt", report);
 
-    EXPECT_EQ(Lines(report), c.lines);
+    EXPECT_EQ(LinesOf(report), c.lines);
     EXPECT_EQ(report.EndsWithBreak(), c.endsWithBreak);
 }
 
@@ -64,21 +59,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadCrossingLines, Cp1251FixtureBecomesUtf8) {
     ReportLines report;
     LoadCrossingLines(FixturePath("crossings_cp1251.txt"), report);
-    EXPECT_EQ(Lines(report), (std::vector<std::string>{
-                                 "Лист-А 3 102 14 47815 15 47823.5",
-                                 "Лист-Б 3 103 15 47830.25 16 47760",
-                                 "Ёлка-№1 7 201 8 -12.5 9 -10",
-                             }));
+    EXPECT_EQ(LinesOf(report), (std::vector<std::string>{
+                                   "Лист-А 3 102 14 47815 15 47823.5",
+                                   "Лист-Б 3 103 15 47830.25 16 47760",
+                                   "Ёлка-№1 7 201 8 -12.5 9 -10",
+                               }));
 }
 
 TEST(LoadCrossingLines, CrOnlyFixtureGivesOneLineABreak) {
     ReportLines report;
     LoadCrossingLines(FixturePath("crossings_cr.txt"), report);
-    EXPECT_EQ(Lines(report), (std::vector<std::string>{
-                                 "A 1 11 9 100 10 90",
-                                 "B 1 12 9 101 10 91",
-                                 "C 2 21 9 102 10 92",
-                             }));
+    EXPECT_EQ(LinesOf(report), (std::vector<std::string>{
+                                   "A 1 11 9 100 10 90",
+                                   "B 1 12 9 101 10 91",
+                                   "C 2 21 9 102 10 92",
+                               }));
     EXPECT_EQ(report.Text(), "A 1 11 9 100 10 90\r\nB 1 12 9 101 10 91\r\nC 2 21 9 102 10 92\r\n");
 }
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "data/failure.h"
 #include "exchange/load_text.h"
 #include "test_support.h"
 
