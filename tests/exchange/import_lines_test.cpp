@@ -159,6 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"FractionalHour", '.', "A 1 2 3 4 5.0 6", 0,
                     "'5.0' is not a valid integer value"},
         BadLineCase{"ReadingTooLarge", '.', "A 1 2 3 1e400 5 6", 0, "Floating point overflow"},
+        BadLineCase{"ReadingTooWideForItsField", '.', "A 1 2 3 4 5 6\r\nB 1 2 3 12345678901 5 6", 1,
+                    "Value 12345678901 does not fit field 'TKG' (N 19.8)"},
+        BadLineCase{"NegativeReadingTooWideForItsField", '.',
+                    "A 1 2 3 4 5 1234567890.5\r\nB 1 2 3 4 5 -1234567890.5\r\nC 1 2 3 4 5 6", 1,
+                    "Value -1234567890.5 does not fit field 'TG' (N 19.8)"},
         BadLineCase{"EmptySeventhField", '.', "A 1 2 3 4 5  ", 0,
                     "'' is not a valid floating point value"},
         BadLineCase{"ShortLine", '.', "A 1 2 3 4 5 6\nB 1 2 3 4 5 6\nC 1 2 3 4\nD 1 2 3 4 5 6", 2,
@@ -187,6 +192,20 @@ TEST(WriteCrossingLines, ReplacesTheTableWithTheLinesInOrderLastCurrent) {
     ExpectImported(records[1], {"B", 1, 12, 9, 101, 10, 91});
     ExpectImported(records[2], {"C", 2, 21, 9, 102, 10, 92});
     ExpectImported(records[3], {"D", 3, 31, 9, 103, 10, 93});
+}
+
+// After an emptying that failed the crossings table stays closed; the import opens it again.
+TEST(WriteCrossingLines, OpensAClosedTable) {
+    OpenSurvey survey;
+    AppendCrossing(survey.tables, {.planshet = "old", .kg = 99});
+    survey.tables.Table1.Close();
+
+    WriteCrossingLines(Report("A 1 2 3 4 5 6\r\nB 1 2 3 4 5 6"), survey.tables);
+
+    EXPECT_TRUE(survey.tables.Table1.Active());
+    const auto records = ReadCrossings(survey.tables);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].planshet, "B");
 }
 
 TEST(WriteCrossingLines, EmptyAndBlankLinesWriteNoRecord) {
