@@ -73,7 +73,9 @@ TEST_F(BatchCrossings, FailedImportKeepsTheCrossingsOfTheLastGoodOne) {
 
     const BatchRun failed = Run("open " + Quoted(Scratch("bad.txt").string()) + " write");
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.err, "'4,5' is not a valid floating point value.\n");
+    EXPECT_EQ(failed.err,
+              "'4,5' is not a valid floating point value.\n"
+              "kraneol-batch: the failing line is line 2 of the report area\n");
 
     const BatchRun report = Run("differences report");
     EXPECT_EQ(report.status, 0) << report.err;
