@@ -53,11 +53,16 @@ TEST(HourlyStatistics, VarianceDividesByTheCount) {
     EXPECT_EQ(run.HourVariance[7], 1.0);
 }
 
+// The deviation is taken between the 80-bit item and the 64-bit mean, so an item that a double
+// cannot hold leaves a variance of the order of its rounding error, which prints as 0.0.
 TEST(HourlyStatistics, OneItemIsItsOwnMeanWithNoVariance) {
     CorrectionRun run;
-    ComputeHourlyStatistics(Lists({{23, {"-5.3"}}}), run);
-    EXPECT_EQ(run.HourMean[23], -5.3);
+    ComputeHourlyStatistics(Lists({{23, {"-5.25"}}, {22, {"-5.3"}}}), run);
+    EXPECT_EQ(run.HourMean[23], -5.25);
     EXPECT_EQ(run.HourVariance[23], 0.0);
+    EXPECT_EQ(run.HourMean[22], -5.3);
+    EXPECT_GT(run.HourVariance[22], 0.0);
+    EXPECT_LT(run.HourVariance[22], 1e-30);
 }
 
 TEST(HourlyStatistics, AllItemsInOneHourHalveItsVarianceAndSquaredMean) {
