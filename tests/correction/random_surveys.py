@@ -42,6 +42,7 @@ class Survey:
         self.kind = rng.choice(["typical", "typical", "typical", "halves", "halves", "large",
                                 "tiny", "odd", "typed", "few"])
         self.variation = self.pick_variation()
+        self.base = rng.randint(2 * 10**7, 8 * 10**8)
         self.records = [self.crossing(i) for i in range(self.pick_size())]
 
     def pick_size(self):
@@ -71,13 +72,13 @@ class Survey:
 
     def reading(self, hour):
         rng = self.rng
-        variation = Fraction(0) if hour is None else 25 * Fraction(
+        variation = Fraction(0) if hour is None else 2 * Fraction(
             [0, -1, -3, -6, -8, -6, -2, 3, 9, 14, 17, 16, 12, 7, 2, -2, -4, -5, -4, -3, -2, -1,
              0, 0][int(hour) % 24])
         if self.kind == "halves":
             return 48000 + variation + decimal(rng.randint(-40, 40), 0) / 2
         if self.kind == "large":
-            return decimal(rng.randint(10**6, 9 * 10**8), rng.choice([0, 1, 2]))
+            return self.base + decimal(rng.randint(-10**9, 10**9), rng.choice([2, 3]))
         if self.kind == "tiny":
             return decimal(rng.randint(-10**5, 10**5), 6)
         if self.kind in ("odd", "typed") and rng.random() < 0.05:
@@ -143,7 +144,8 @@ def compare_lists(what, got, expected, problems):
             return
 
 
-def check_survey(survey, args, workdir):
+def check_survey(survey, outcome, args, workdir):
+    """The differences between the program and the model's `outcome` for one survey."""
     problems = []
     database = os.path.join(workdir, "db")
     crossings = os.path.join(workdir, "crossings.txt")
@@ -163,8 +165,6 @@ def check_survey(survey, args, workdir):
     env = dict(os.environ, LC_ALL="C")
     run = subprocess.run([args.batch, "--db", database, "--variation", survey.variation,
                           "correct"], capture_output=True, env=env)
-    outcome = model.variation_correction(survey.records, survey.variation)
-
     report = run.stdout.decode("utf-8").split("\n")
     if report and report[-1] == "":
         report.pop()
@@ -199,9 +199,10 @@ def main():
     outcomes = {}
     for index in range(args.surveys):
         survey = Survey(rng)
+        outcome = model.variation_correction(survey.records, survey.variation)
         with tempfile.TemporaryDirectory(prefix="kraneol-model-") as workdir:
-            problems = check_survey(survey, args, workdir)
-        error = model.variation_correction(survey.records, survey.variation).error
+            problems = check_survey(survey, outcome, args, workdir)
+        error = outcome.error
         key = "completed" if error is None else error.split("'")[-1].strip() or error
         outcomes[key] = outcomes.get(key, 0) + 1
         if problems:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/failure.h"
+#include "data/number_text.h"
 #include "survey_database.h"
 
 namespace kraneol {
@@ -53,6 +54,30 @@ TEST(VariationCorrection, SingleCrossingIsCorrectedByTheSmoothedMeansOfItsHours)
 
     EXPECT_EQ(db.HourTable().size(), 3u);
     EXPECT_EQ(db.Corrected(), (std::vector<std::pair<double, double>>{{96, 100}}));
+}
+
+// The hour lists, the region variation and every number of the report use the one decimal
+// separator.
+TEST(VariationCorrection, NumbersFollowTheDecimalSeparator) {
+    struct CommaSeparator {
+        CommaSeparator() { SetDecimalSeparator(','); }
+        ~CommaSeparator() { SetDecimalSeparator('.'); }
+    } comma;
+    SurveyDatabase db;
+    db.Add(Measured(9, 100.3, 10, 95));
+    HourLists hours;
+    ReportLines report;
+
+    VariationCorrection(db.tables(), hours, report, "1,8E1");
+
+    EXPECT_EQ(hours.List(9), std::vector<std::string>{"5,3"});
+    EXPECT_EQ(hours.List(10), std::vector<std::string>{"-5,3"});
+    EXPECT_EQ(report.Get(3).substr(0, 63),
+              " -        -     -       -     -     -     -     -     -     5,3");
+    EXPECT_EQ(report.Get(9 + 6), "Дисперсия всего ряда значений 3,7");
+    EXPECT_EQ(report.Get(45), "Точность измерений на галсе после исправления 3,7");
+    EXPECT_EQ(FailureOf([&] { VariationCorrection(db.tables(), hours, report, "18.0"); }),
+              "'18.0' is not a valid floating point value");
 }
 
 TEST(VariationCorrection, CrossingBeyondTheToleranceIsNotBinnedButCorrectedAndCounted) {
