@@ -116,7 +116,8 @@ TEST(HourBinning, PostsARecordLeftPendingAndBinsIt) {
     BinHours(t, hours, "18");
 
     EXPECT_EQ(t.Table1.RecordCount(), 2);
-    EXPECT_EQ(NonEmptyLists(hours), (Lists{{2, {"1.5"}}, {3, {"-1.5"}}, {5, {"-4"}}}));
+    // Its empty TIMEG is hour 0, and its empty TGTKG an empty item.
+    EXPECT_EQ(NonEmptyLists(hours), (Lists{{0, {""}}, {2, {"1.5"}}, {3, {"-1.5"}}, {5, {"-4"}}}));
 }
 
 struct FailureCase {
