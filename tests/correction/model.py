@@ -291,46 +291,9 @@ def _run(records, variation, sep, out):
                 if number(record, "TIMEG") == h:
                     hours[h].append(field_text(record, "TGTKG", sep))
 
-    # Hourly statistics.
-    count = [0] * HOURS
-    mean = [Fraction(0)] * HOURS
-    variance = [Fraction(0)] * HOURS
-    for h in range(HOURS):
-        count[h] = len(hours[h])
-        s = Fraction(0)
-        for item in hours[h]:
-            s = dbl(ext(s + parse_number(item, sep)))
-        mean[h] = dbl(ext_div(s, count[h])) if count[h] else Fraction(0)
-        s = Fraction(0)
-        for item in hours[h]:
-            deviation = ext(parse_number(item, sep) - mean[h])
-            s = dbl(ext(s + ext(deviation * deviation)))
-        variance[h] = dbl(ext_div(s, count[h])) if count[h] else Fraction(0)
-    total = sum(count)
-    within = Fraction(0)
-    for h in range(HOURS):
-        within = ext(within + ext(count[h] * variance[h]))
-    within = dbl(ext_div(within, 2 * total))
-    between = Fraction(0)
-    for h in range(HOURS):
-        between = ext(between + ext(count[h] * ext(mean[h] * mean[h])))
-    between = dbl(ext_div(between, 2 * total))
-    series = dbl(ext_sqrt(ext(within + between)))
-    values.update(count=count, mean=mean, variance=variance, total=total, within=within,
-                  between=between, series=series)
-
-    # Smoothed corrections.
-    smoothed = [Fraction(0)] * HOURS
-    for h in range(HOURS):
-        p, q = (h + 23) % HOURS, (h + 1) % HOURS
-        n = count[p] + count[h] + count[q]
-        if n == 0:
-            continue
-        s = ext(count[p] * mean[p])
-        s = ext(s + ext(count[h] * mean[h]))
-        s = ext(s + ext(count[q] * mean[q]))
-        smoothed[h] = dbl(ext_div(s, n))
-    values["smoothed"] = smoothed
+    values.update(hourly_statistics(hours, sep))
+    count, mean, total = values["count"], values["mean"], values["total"]
+    smoothed = values["smoothed"] = smoothed_corrections(count, mean)
 
     # Hour table.
     longest = max(len(items) for items in hours)
@@ -350,18 +313,7 @@ def _run(records, variation, sep, out):
     report.append("Общее количество записей %d" % total)
 
     # Variance and convergence report.
-    report.append("Разности по часам")
-    report.append(" ".join(fixed_text(v, 10, 1, sep) for v in mean))
-    report.append("Групповые дисперсии")
-    report.append(" ".join(fixed_text(v, 10, 1, sep) for v in variance))
-    report.append("Внутригрупповая дисперсия " + fixed_text(within, 10, 1, sep))
-    report.append("Межгрупповая дисперсия " + fixed_text(between, 10, 1, sep))
-    report.append("Дисперсия всего ряда значений " + fixed_text(series, 10, 1, sep))
-    report += ["", "Оценка сходимости ряда к усредненной кривой", "dTi+dispi   disp"]
-    for h in range(HOURS):
-        convergence = ext(ext_sqrt(abs(mean[h])) + ext_sqrt(abs(variance[h])))
-        report.append(" " + fixed_text(convergence, 5, 1, sep) + "    " +
-                      fixed_text(series, 5, 1, sep))
+    report += variance_lines(values, sep)
 
     # Accuracy before and after correction.
     crossings = len(records)
@@ -394,6 +346,67 @@ def _run(records, variation, sep, out):
         s1 = dbl(ext(s1 + d))
         sa = dbl(ext(sa + abs(d)))
     accuracy_lines(s2, s1, sa, crossings, "после", sep, report)
+
+
+def hourly_statistics(hours, sep="."):
+    """Count, mean and group variance of every hour list, the total count and the within-group,
+    between-group and whole-series variances, as a dict."""
+    count = [0] * HOURS
+    mean = [Fraction(0)] * HOURS
+    variance = [Fraction(0)] * HOURS
+    for h in range(HOURS):
+        count[h] = len(hours[h])
+        s = Fraction(0)
+        for item in hours[h]:
+            s = dbl(ext(s + parse_number(item, sep)))
+        mean[h] = dbl(ext_div(s, count[h])) if count[h] else Fraction(0)
+        s = Fraction(0)
+        for item in hours[h]:
+            deviation = ext(parse_number(item, sep) - mean[h])
+            s = dbl(ext(s + ext(deviation * deviation)))
+        variance[h] = dbl(ext_div(s, count[h])) if count[h] else Fraction(0)
+    total = sum(count)
+    within = Fraction(0)
+    for h in range(HOURS):
+        within = ext(within + ext(count[h] * variance[h]))
+    within = dbl(ext_div(within, 2 * total))
+    between = Fraction(0)
+    for h in range(HOURS):
+        between = ext(between + ext(count[h] * ext(mean[h] * mean[h])))
+    between = dbl(ext_div(between, 2 * total))
+    series = dbl(ext_sqrt(ext(within + between)))
+    return dict(count=count, mean=mean, variance=variance, total=total, within=within,
+                between=between, series=series)
+
+
+def smoothed_corrections(count, mean):
+    smoothed = [Fraction(0)] * HOURS
+    for h in range(HOURS):
+        p, q = (h + 23) % HOURS, (h + 1) % HOURS
+        n = count[p] + count[h] + count[q]
+        if n == 0:
+            continue
+        s = ext(count[p] * mean[p])
+        s = ext(s + ext(count[h] * mean[h]))
+        s = ext(s + ext(count[q] * mean[q]))
+        smoothed[h] = dbl(ext_div(s, n))
+    return smoothed
+
+
+def variance_lines(values, sep="."):
+    """The 34 lines of the variance and convergence report."""
+    mean, variance, series = values["mean"], values["variance"], values["series"]
+    lines = ["Разности по часам", " ".join(fixed_text(v, 10, 1, sep) for v in mean),
+             "Групповые дисперсии", " ".join(fixed_text(v, 10, 1, sep) for v in variance),
+             "Внутригрупповая дисперсия " + fixed_text(values["within"], 10, 1, sep),
+             "Межгрупповая дисперсия " + fixed_text(values["between"], 10, 1, sep),
+             "Дисперсия всего ряда значений " + fixed_text(series, 10, 1, sep),
+             "", "Оценка сходимости ряда к усредненной кривой", "dTi+dispi   disp"]
+    for h in range(HOURS):
+        convergence = ext(ext_sqrt(abs(mean[h])) + ext_sqrt(abs(variance[h])))
+        lines.append(" " + fixed_text(convergence, 5, 1, sep) + "    " +
+                     fixed_text(series, 5, 1, sep))
+    return lines
 
 
 def accuracy_lines(s2, s1, sa, crossings, stage, sep, report):
