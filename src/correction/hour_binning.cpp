@@ -19,7 +19,8 @@ void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionV
     while (!tables.Table1.Eof()) {
         const long double magnitude =
             std::fabs(static_cast<long double>(tables.Table1TKGTG.AsNumber()));
-        // Read for every crossing, as the entry may be read anew each time; kept at 80 bits.
+        // Parsed anew for every crossing, so a bad entry fails at the first one and an empty
+        // table never reads it; kept at 80 bits.
         const long double tolerance = Checked(3.0L * ParseNumber(regionVariation));
         if (magnitude < tolerance) {
             const double controlHour = tables.Table1TIMEKG.AsNumber();

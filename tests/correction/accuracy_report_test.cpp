@@ -63,12 +63,8 @@ TEST(AccuracyReport, NegativeSumOfSquaresFailsBeforeAnyLineOrRecord) {
     CorrectionRun run;
     ReportLines report;
 
-    try {
-        CorrectAndReportAccuracy(run, db.tables(), report);
-        ADD_FAILURE() << "no failure";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), kInvalidOperation);
-    }
+    EXPECT_EQ(test::ErrorMessageOf([&] { CorrectAndReportAccuracy(run, db.tables(), report); }),
+              kInvalidOperation);
     EXPECT_EQ(report.Count(), 0u);
     EXPECT_TRUE(db.Corrected().empty());
 }

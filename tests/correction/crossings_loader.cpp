@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "data/failure.h"
 #include "data/survey_tables.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "data/failure.h"
 #include "survey_database.h"
 
 namespace kraneol {
@@ -85,13 +84,8 @@ TEST(HourBinning, SortsEachDifferenceWithinTheToleranceIntoTheListOfItsHour) {
 TEST(HourBinning, StartsFromClearedListsAndEmptiedOutputTables) {
     SurveyDatabase db;
     db.Add(Difference(2, 3, 1.5));
+    db.LeaveEarlierOutput();
     auto& t = db.tables();
-    t.Table2.Append();
-    t.Table2F[0]->SetText("old");
-    t.Table2.Post();
-    t.Table3.Append();
-    t.Table3TKG.SetNumber(1);
-    t.Table3.Post();
     HourLists hours;
     for (int h = 0; h < HourLists::kHours; ++h) hours.Add(h, "-");
 
@@ -140,19 +134,12 @@ TEST(HourBinning, FailsAfterClearingTheListsAndEmptyingTheTables) {
         SurveyDatabase db;
         auto& t = db.tables();
         db.Add(Difference(2, 3, 1.5));
-        t.Table3.Append();
-        t.Table3TG.SetNumber(7);
-        t.Table3.Post();
+        db.LeaveEarlierOutput();
         if (c.closeCrossings) t.Table1.Close();
         HourLists hours;
         hours.Add(4, "4");
 
-        try {
-            BinHours(t, hours, c.variation);
-            ADD_FAILURE() << "no failure";
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
+        EXPECT_EQ(test::ErrorMessageOf([&] { BinHours(t, hours, c.variation); }), c.message);
         EXPECT_TRUE(NonEmptyLists(hours).empty());
         EXPECT_EQ(t.Table3.RecordCount(), 0);
     }

@@ -8,6 +8,7 @@
 
 #include "data/failure.h"
 #include "data/float_checks.h"
+#include "test_support.h"
 
 namespace kraneol {
 namespace {
@@ -20,12 +21,7 @@ HourLists Lists(std::initializer_list<std::pair<int, std::initializer_list<const
 }
 
 std::string FailureOf(const HourLists& hours, CorrectionRun& run) {
-    try {
-        ComputeHourlyStatistics(hours, run);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no failure";
+    return test::ErrorMessageOf([&] { ComputeHourlyStatistics(hours, run); });
 }
 
 TEST(HourlyStatistics, TwoHoursGiveCountsMeansVariancesAndTheDecomposition) {

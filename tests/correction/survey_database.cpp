@@ -57,6 +57,17 @@ void SurveyDatabase::Add(const Crossing& c) {
     t.Table1.Post();
 }
 
+void SurveyDatabase::LeaveEarlierOutput() {
+    SurveyTables& t = *tables_;
+    t.Table2.Append();
+    t.Table2F[0]->SetText("earlier");
+    t.Table2.Post();
+    t.Table3.Append();
+    t.Table3TKG.SetNumber(1);
+    t.Table3TG.SetNumber(2);
+    t.Table3.Post();
+}
+
 std::vector<std::vector<std::string>> SurveyDatabase::HourTable() {
     std::vector<std::vector<std::string>> records;
     SurveyTables& t = *tables_;

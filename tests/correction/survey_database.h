@@ -38,6 +38,8 @@ public:
 
     // Appends and posts one crossing record.
     void Add(const Crossing& crossing);
+    // One record in time.DBF and one in Cross_1.dbf, as an earlier run leaves them.
+    void LeaveEarlierOutput();
     // The records of time.DBF, each its 24 texts.
     std::vector<std::vector<std::string>> HourTable();
     // The records of Cross_1.dbf, each (TKG, TG).

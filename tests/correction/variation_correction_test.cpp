@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,15 +15,6 @@ namespace {
 using test::Crossing;
 using test::Measured;
 using test::SurveyDatabase;
-
-std::string FailureOf(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no failure";
-}
 
 // One crossing: TIMEKG 3, TKG 100, TIMEG 5, TG 96.
 TEST(VariationCorrection, SingleCrossingIsCorrectedByTheSmoothedMeansOfItsHours) {
@@ -76,8 +66,9 @@ TEST(VariationCorrection, NumbersFollowTheDecimalSeparator) {
               " -        -     -       -     -     -     -     -     -     5,3");
     EXPECT_EQ(report.Get(9 + 6), "Дисперсия всего ряда значений 3,7");
     EXPECT_EQ(report.Get(45), "Точность измерений на галсе после исправления 3,7");
-    EXPECT_EQ(FailureOf([&] { VariationCorrection(db.tables(), hours, report, "18.0"); }),
-              "'18.0' is not a valid floating point value");
+    EXPECT_EQ(
+        test::ErrorMessageOf([&] { VariationCorrection(db.tables(), hours, report, "18.0"); }),
+        "'18.0' is not a valid floating point value");
 }
 
 TEST(VariationCorrection, CrossingBeyondTheToleranceIsNotBinnedButCorrectedAndCounted) {
@@ -151,19 +142,14 @@ TEST(VariationCorrection, FailuresLeaveWhatWasDoneBeforeThem) {
         SCOPED_TRACE(c.name);
         SurveyDatabase db;
         for (const auto& crossing : c.crossings) db.Add(crossing);
+        db.LeaveEarlierOutput();
         auto& t = db.tables();
-        t.Table2.Append();
-        t.Table2F[0]->SetText("old");
-        t.Table2.Post();
-        t.Table3.Append();
-        t.Table3TKG.SetNumber(1);
-        t.Table3.Post();
         HourLists hours;
         hours.Add(17, "old");
         ReportLines report;
         report.Add("left by an earlier command");
 
-        EXPECT_EQ(FailureOf([&] { VariationCorrection(t, hours, report, c.variation); }),
+        EXPECT_EQ(test::ErrorMessageOf([&] { VariationCorrection(t, hours, report, c.variation); }),
                   c.message);
 
         EXPECT_EQ(hours.Count(17), c.reported ? 1u : 0u);
@@ -186,7 +172,7 @@ TEST(VariationCorrection, ClosedCrossingsTableFails) {
     db.tables().Table1.Close();
     HourLists hours;
     ReportLines report;
-    EXPECT_EQ(FailureOf([&] { VariationCorrection(db.tables(), hours, report, "18"); }),
+    EXPECT_EQ(test::ErrorMessageOf([&] { VariationCorrection(db.tables(), hours, report, "18"); }),
               "Cannot perform this operation on a closed dataset");
     EXPECT_EQ(report.Count(), 0u);
 }
