@@ -1,80 +1,79 @@
-// kraneol-batch "correct" from end to end: the crossings are set up through the table API, then
-// the program runs as a user would run it and its report is compared byte for byte.
+// kraneol-batch "correct" from end to end, as a user runs it: crossings imported from a text
+// file, their differences computed, the correction run; the report compared byte for byte.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "survey_database.h"
-#include "test_support.h"
+#include "batch/batch_program.h"
 
 namespace kraneol {
 namespace {
 
+using test::BatchRun;
 using test::FixturePath;
-using test::Measured;
+using test::Quoted;
 using test::ReadFileBytes;
-using test::SurveyDatabase;
+using test::TempDir;
 
-struct BatchResult {
-    int status = -1;
-    std::string out;
-    std::string err;
+constexpr const char* kBeyondTolerance = "Разница на пересечении превышает допустимую точность\n";
+
+class CorrectCommand : public ::testing::Test {
+protected:
+    // The C locale, so that the decimal separator of the fixtures, ".", is the program's.
+    void SetUp() override { setenv("LC_ALL", "C", 1); }
+
+    BatchRun Run(const std::string& arguments) {
+        return test::RunProgram("--db " + Quoted((dir_ / "db").string()) + " " + arguments, dir_);
+    }
+    // Imports the crossings of a fixture and computes their differences, then corrects.
+    BatchRun ImportAndCorrect(const std::string& fixture) {
+        return Run("open " + Quoted(FixturePath(fixture).string()) + " write differences correct");
+    }
+
+private:
+    TempDir dir_;
 };
 
-// Runs kraneol-batch on the database directory of `db` (whose tables it closes first) with the
-// C locale, so the decimal separator is ".".
-BatchResult RunCorrect(SurveyDatabase& db, const std::string& variation = "18") {
-    db.tables().CloseAll();
-    const auto out = db.directory().parent_path() / "stdout.txt";
-    const auto err = db.directory().parent_path() / "stderr.txt";
-    const std::string command = "LC_ALL=C '" KRANEOL_BATCH "' --db '" + db.directory().string() +
-                                "' --variation '" + variation + "' correct >'" + out.string() +
-                                "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    BatchResult result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadFileBytes(out);
-    result.err = ReadFileBytes(err);
-    return result;
+TEST_F(CorrectCommand, SingleCrossingGivesTheWholeReport) {
+    const BatchRun run = ImportAndCorrect("correction/single_crossing.txt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, ReadFileBytes(FixturePath("correction/single_crossing.report")));
 }
 
-TEST(CorrectCommand, SingleCrossingGivesTheWholeReport) {
-    SurveyDatabase db;
-    db.Add(Measured(3, 100, 5, 96));
-    const BatchResult result = RunCorrect(db);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, ReadFileBytes(FixturePath("correction/single_crossing.report")));
+TEST_F(CorrectCommand, SurveyOfFifteenCrossingsGivesTheGoldenReport) {
+    const BatchRun run = ImportAndCorrect("correction/golden_survey.txt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, kBeyondTolerance);
+    EXPECT_EQ(run.out, ReadFileBytes(FixturePath("correction/golden_survey.report")));
 }
 
-TEST(CorrectCommand, SurveyOfFifteenCrossingsGivesTheGoldenReport) {
-    SurveyDatabase db;
-    for (const auto& crossing :
-         test::ReadCrossingLines(FixturePath("correction/golden_survey.txt")))
-        db.Add(crossing);
-    const BatchResult result = RunCorrect(db);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, ReadFileBytes(FixturePath("correction/golden_survey.report")));
+// Nothing within the tolerance: the command fails before its report begins, so the report area
+// still holds the file that was opened.
+TEST_F(CorrectCommand, NothingBinnedFailsAndLeavesTheReportArea) {
+    const BatchRun run = ImportAndCorrect("correction/beyond_tolerance.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string(kBeyondTolerance) + "Invalid floating point operation.\n");
+    EXPECT_EQ(run.out, ReadFileBytes(FixturePath("correction/beyond_tolerance.txt")));
 }
 
-TEST(CorrectCommand, FailureShowsTheErrorBoxTextAndNoReport) {
-    struct Case {
-        const char* variation;
-        const char* err;
-    };
-    for (const Case& c : {Case{"18", "Invalid floating point operation.\n"},
-                          Case{"x", "'x' is not a valid floating point value.\n"}}) {
-        SCOPED_TRACE(c.variation);
-        SurveyDatabase db;
-        db.Add(Measured(3, 100, 5, 20));
-        const BatchResult result = RunCorrect(db, c.variation);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, c.err);
-    }
+// The tables outlive a run of the program: the crossings imported by one run are corrected by
+// the next, which reads the region variation afresh.
+TEST_F(CorrectCommand, LaterRunCorrectsTheStoredCrossings) {
+    ASSERT_EQ(Run("open " + Quoted(FixturePath("correction/single_crossing.txt").string()) +
+                  " write differences")
+                  .status,
+              0);
+
+    const BatchRun bad = Run("--variation 18nT correct");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "'18nT' is not a valid floating point value.\n");
+    EXPECT_EQ(bad.out, "");
+
+    const BatchRun good = Run("correct");
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(good.out, ReadFileBytes(FixturePath("correction/single_crossing.report")));
 }
 
 }  // namespace

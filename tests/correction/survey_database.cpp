@@ -1,9 +1,6 @@
 #include "survey_database.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 namespace kraneol::test {
 
@@ -11,22 +8,6 @@ Crossing Measured(double timekg, double tkg, double timeg, double tg) {
     Crossing c{timekg, tkg, timeg, tg, {}, {}, {}};
     c.measured = true;
     return c;
-}
-
-std::vector<Crossing> ReadCrossingLines(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    std::vector<Crossing> crossings;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string sheet;
-        double kg, gals, timekg, tkg, timeg, tg;
-        if (!(fields >> sheet >> kg >> gals >> timekg >> tkg >> timeg >> tg))
-            throw std::runtime_error("not a crossing line: " + line);
-        crossings.push_back(Measured(timekg, tkg, timeg, tg));
-    }
-    return crossings;
 }
 
 SurveyDatabase::SurveyDatabase() : directory_(temp_ / "db") {

@@ -23,10 +23,6 @@ struct Crossing {
 
 Crossing Measured(double timekg, double tkg, double timeg, double tg);
 
-// The crossings of a text file of crossing lines: map sheet, control line, survey line, hour
-// and reading on the control line, hour and reading on the crossing line, separated by blanks.
-std::vector<Crossing> ReadCrossingLines(const std::filesystem::path& path);
-
 // A database directory of its own with the three tables open.
 class SurveyDatabase {
 public:
