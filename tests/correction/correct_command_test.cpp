@@ -14,25 +14,15 @@ using test::BatchRun;
 using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
-using test::TempDir;
 
 constexpr const char* kBeyondTolerance = "Разница на пересечении превышает допустимую точность\n";
 
-class CorrectCommand : public ::testing::Test {
+class CorrectCommand : public test::BatchProgramTest {
 protected:
-    // The C locale, so that the decimal separator of the fixtures, ".", is the program's.
-    void SetUp() override { setenv("LC_ALL", "C", 1); }
-
-    BatchRun Run(const std::string& arguments) {
-        return test::RunProgram("--db " + Quoted((dir_ / "db").string()) + " " + arguments, dir_);
-    }
     // Imports the crossings of a fixture and computes their differences, then corrects.
     BatchRun ImportAndCorrect(const std::string& fixture) {
         return Run("open " + Quoted(FixturePath(fixture).string()) + " write differences correct");
     }
-
-private:
-    TempDir dir_;
 };
 
 TEST_F(CorrectCommand, SingleCrossingGivesTheWholeReport) {
