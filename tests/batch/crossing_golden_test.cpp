@@ -13,24 +13,11 @@ using test::BatchRun;
 using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
-using test::TempDir;
 using test::WriteFileBytes;
 
 constexpr const char* kBeyondTolerance = "Разница на пересечении превышает допустимую точность\n";
 
-class BatchCrossings : public ::testing::Test {
-protected:
-    // The C locale, so that the decimal separator of the fixtures, ".", is the program's.
-    void SetUp() override { setenv("LC_ALL", "C", 1); }
-
-    BatchRun Run(const std::string& commands) {
-        return test::RunProgram("--db " + Quoted((dir_ / "db").string()) + " " + commands, dir_);
-    }
-    std::filesystem::path Scratch(const std::string& name) const { return dir_ / name; }
-
-private:
-    TempDir dir_;
-};
+using BatchCrossings = test::BatchProgramTest;
 
 std::string Fixture(const std::string& name) { return Quoted(FixturePath(name).string()); }
 
