@@ -10,7 +10,8 @@ namespace kraneol::bench {
 // One row of the benchmark table.
 struct Measurement {
     std::string command;
-    double seconds = 0;           // median over the runs
+    double seconds = 0;           // median over the runs, wall-clock
+    double cpuSeconds = 0;        // median over the runs, processor time (user and system)
     std::uint64_t peakBytes = 0;  // peak resident size of the process during the runs
     std::string note;             // what the command produced, to show it did its work
 };
@@ -20,8 +21,9 @@ class CommandTimer {
 public:
     explicit CommandTimer(int runs) : runs_(runs) {}
 
-    // Times each run of `run` with a steady clock; `check`, called after the runs and not timed,
-    // returns the note of the row and throws when the command did not do its work.
+    // Times each run of `run` with a steady clock and the process's processor time; `check`, called
+    // after the runs and not timed, returns the note of the row and throws when the command did not
+    // do its work.
     Measurement Measure(const std::string& command, const std::function<void()>& run,
                         const std::function<std::string()>& check) const;
 

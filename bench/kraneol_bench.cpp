@@ -116,13 +116,14 @@ int ParseOptions(int argc, char** argv, Options& options) {
     return 0;
 }
 
-// The rows travel from the child as lines "command<TAB>seconds<TAB>peak<TAB>note", or one line
-// "!message" when it failed.
+// The rows travel from the child as lines "command<TAB>seconds<TAB>cpu<TAB>peak<TAB>note", or
+// as one line "!message" when it failed.
 std::string EncodeRows(const std::vector<Measurement>& rows) {
     std::ostringstream out;
     out.precision(9);
     for (const auto& m : rows)
-        out << m.command << '\t' << m.seconds << '\t' << m.peakBytes << '\t' << m.note << '\n';
+        out << m.command << '\t' << m.seconds << '\t' << m.cpuSeconds << '\t' << m.peakBytes << '\t'
+            << m.note << '\n';
     return out.str();
 }
 
@@ -199,12 +200,14 @@ std::vector<Measurement> RunInChild(const std::string& front, const BenchInput& 
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         Measurement m;
-        std::string seconds, peak;
+        std::string seconds, cpu, peak;
         std::getline(fields, m.command, '\t');
         std::getline(fields, seconds, '\t');
+        std::getline(fields, cpu, '\t');
         std::getline(fields, peak, '\t');
         std::getline(fields, m.note);
         m.seconds = std::strtod(seconds.c_str(), nullptr);
+        m.cpuSeconds = std::strtod(cpu.c_str(), nullptr);
         m.peakBytes = std::strtoull(peak.c_str(), nullptr, 10);
         rows.push_back(m);
     }
@@ -258,13 +261,13 @@ void PrintTable(const std::vector<Row>& rows, const Options& options, bool peakP
         " %s\n",
         options.runs, options.runs == 1 ? "" : "s",
         peakPerCommand ? "during the command's runs" : "since it started");
-    std::printf("%9s  %-6s  %-11s  %8s  %8s  %-24s  %s\n", "N", "front", "command", "seconds",
-                "peak MB", "target", "result");
+    std::printf("%9s  %-6s  %-11s  %8s  %8s  %8s  %-24s  %s\n", "N", "front", "command", "seconds",
+                "cpu s", "peak MB", "target", "result");
     for (const Row& row : rows) {
-        std::printf("%9zu  %-6s  %-11s  %8.3f  %8.1f  %-24s  %s\n", row.crossings,
-                    row.front.c_str(), row.m.command.c_str(), row.m.seconds,
-                    static_cast<double>(row.m.peakBytes) / 1e6,
-                    Verdict(row, rows).c_str(), row.m.note.c_str());
+        std::printf("%9zu  %-6s  %-11s  %8.3f  %8.3f  %8.1f  %-24s  %s\n", row.crossings,
+                    row.front.c_str(), row.m.command.c_str(), row.m.seconds, row.m.cpuSeconds,
+                    static_cast<double>(row.m.peakBytes) / 1e6, Verdict(row, rows).c_str(),
+                    row.m.note.c_str());
     }
     std::map<std::string, std::uint64_t> peaks;
     for (const Row& row : rows)
