@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "data/failure.h"
+
 namespace kraneol::test {
 
 // A fresh directory under the system's temporary folder, removed with everything in it when the
@@ -27,5 +29,16 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
 
 // A file of tests/fixtures.
 std::filesystem::path FixturePath(const std::string& name);
+
+// The message of the kraneol::Error that `operation` raises, or "" when it raises none.
+template <typename Operation>
+std::string ErrorMessageOf(Operation&& operation) {
+    try {
+        operation();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "";
+}
 
 }  // namespace kraneol::test

@@ -1,1 +1,51 @@
 #include "float_checks.h"
+
+#include <cmath>
+
+#include "failure.h"
+
+namespace kraneol {
+
+namespace {
+
+// 2^63, the first value above the range of a 64-bit signed integer.
+constexpr long double kTwoPow63 = 9223372036854775808.0L;
+
+}  // namespace
+
+long double CheckedDivide(long double a, long double b) {
+    if (b == 0) {
+        if (a == 0 || std::isnan(a)) throw Error(kInvalidOperation);
+        throw Error(kDivisionByZero);
+    }
+    return Checked(a / b);
+}
+
+long double CheckedSqrt(long double x) {
+    if (x < 0 || std::isnan(x)) throw Error(kInvalidOperation);
+    return std::sqrt(x);
+}
+
+long double Checked(long double x) {
+    if (std::isnan(x)) throw Error(kInvalidOperation);
+    if (std::isinf(x)) throw Error(kOverflow);
+    return x;
+}
+
+double StoreDouble(long double x) {
+    if (std::isnan(x)) throw Error(kInvalidOperation);
+    const double stored = static_cast<double>(x);
+    if (std::isinf(stored)) throw Error(kOverflow);
+    return stored;
+}
+
+std::int64_t RoundToInt64(long double x) {
+    if (std::isnan(x)) throw Error(kInvalidOperation);
+    // nearbyint follows the current rounding mode, which the program never changes from the
+    // default: to nearest, a half to the even neighbour.
+    const long double rounded = std::nearbyint(x);
+    if (rounded < -kTwoPow63 || rounded >= kTwoPow63) throw Error(kInvalidOperation);
+    return static_cast<std::int64_t>(rounded);
+}
+
+}  // namespace kraneol

@@ -12,7 +12,7 @@ namespace kraneol {
 // non-zero / 0: "Floating point division by zero"; an infinite result: "Floating point overflow".
 long double CheckedDivide(long double a, long double b);
 
-// √x in extended precision; x < 0: "Invalid floating point operation".
+// √x in extended precision; x < 0 (or NaN): "Invalid floating point operation".
 long double CheckedSqrt(long double x);
 
 // An extended result checked for the 80-bit range: infinite gives "Floating point overflow",
@@ -20,7 +20,8 @@ long double CheckedSqrt(long double x);
 long double Checked(long double x);
 
 // x rounded to the nearest 64-bit value, as when it is stored in a 64-bit place; a value too
-// large for a double raises "Floating point overflow".
+// large for a double (after rounding) raises "Floating point overflow", NaN raises
+// "Invalid floating point operation".
 double StoreDouble(long double x);
 
 // x rounded to the nearest whole number, a half to the even one; outside the 64-bit integer

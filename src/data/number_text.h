@@ -9,30 +9,43 @@ namespace kraneol {
 
 // The decimal separator of all four conversions, for writing and reading. It starts as "." and
 // is normally set from the user's locale (ReadLocaleDecimalSeparator) at start-up and again when
-// the regional settings change.
+// the regional settings change. It is meant to be a punctuation character, never a digit, a
+// sign, "E"/"e" or a blank.
 char DecimalSeparator();
 void SetDecimalSeparator(char separator);
 
-// Takes the user's locale afresh (setlocale(LC_ALL, "")) and returns the first byte of its
-// decimal point, "." when the locale gives none. Does not change DecimalSeparator(). The numeric
-// category is put back to "C" afterwards so that the C library's own conversions stay
-// locale-independent.
+// Takes the user's locale afresh (setlocale(LC_ALL, ""), or only its numeric category when the
+// whole locale cannot be set) and returns the first byte of its decimal point; "." when the
+// locale gives none or a character outside ASCII (one byte of it would corrupt the texts). Does
+// not change DecimalSeparator(). Side effect on the process: every category but LC_NUMERIC is
+// left at the user's locale, and LC_NUMERIC is put back to "C", so that printf/strtold and the
+// like keep reading and writing "." whatever the user's settings. Not thread-safe (setlocale).
+// The conversions below do not rely on it: they read and write the separator themselves.
 char ReadLocaleDecimalSeparator();
 
-// Fixed notation with `precision` significant digits (2..18) and exactly `decimals` digits after
-// the separator; switches to the exponent form when the rounded value has more than `precision`
-// digits before the point. Half-up rounding on the 18-digit expansion of the value.
+// Fixed notation with `precision` significant digits (raised to 2, lowered to 18) and exactly
+// `decimals` digits after the separator (a negative count is taken as 0, at most 18 are
+// written); switches to the exponent form when the rounded value has more than `precision`
+// digits before the point. Half-up rounding on the 18-digit expansion of the value, which is
+// taken at its own precision (an 80-bit value is not first rounded to 64 bits). "INF", "-INF",
+// "NAN" for the values that are not finite.
 std::string FixedText(long double value, int precision, int decimals);
 
-// The shortest form with 15 significant digits (no trailing zeros, exponent form when the
-// exponent is above 15 or below -4).
+// The shortest form with 15 significant digits: no trailing zeros, no separator for a whole
+// value, the exponent form ("1E15", "-1.5E-7") when the decimal exponent is 15 or more or below
+// -4. "INF", "-INF", "NAN" for the values that are not finite.
 std::string GeneralText(long double value);
 
-// Text to an 80-bit value; fails with "'<text>' is not a valid floating point value".
+// Text to an 80-bit value, correctly rounded: blanks (spaces only) around, an optional sign,
+// digits with an optional separator, an optional exponent ("E" or "e", taken while below 500).
+// An overflow fails, an underflow gives a tiny value or zero. Fails with "'<text>' is not a valid
+// floating point value" (the whole text as given) by raising kraneol::Error.
 long double ParseNumber(std::string_view text);
 
-// Text to a 32-bit integer (decimal, or hexadecimal after "$", "x", "X", "0x", "0X"); fails with
-// "'<text>' is not a valid integer value".
+// Text to a 32-bit integer after leading spaces: decimal with an optional sign, or hexadecimal
+// after "$", "x", "X", "0x", "0X" with no sign, at most 8 significant digits taken as 32 bits
+// ("$FFFFFFFF" is -1). Nothing may follow, not even a blank. Fails with "'<text>' is not a valid
+// integer value" (the whole text as given) by raising kraneol::Error.
 std::int32_t ParseInteger(std::string_view text);
 
 }  // namespace kraneol

@@ -1,0 +1,56 @@
+#include "data/failure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kraneol {
+namespace {
+
+struct TextCase {
+    std::string input;
+    std::string expected;
+};
+
+TEST(ErrorBoxText, AddsAFullStopOnlyAfterACharacterAboveTheFullStop) {
+    const TextCase cases[] = {
+        {"'12 ' is not a valid integer value", "'12 ' is not a valid integer value."},
+        {"'' is not a valid floating point value", "'' is not a valid floating point value."},
+        {"Floating point overflow", "Floating point overflow."},
+        {"Table is not open.", "Table is not open."},  // ends in "." itself
+        {"ends in a blank ", "ends in a blank "},
+        {"ends in a dash -", "ends in a dash -"},     // '-' is 0x2D, below '.'
+        {"ends in a comma,", "ends in a comma,"},     // ',' is 0x2C
+        {"ends in a slash /", "ends in a slash /."},  // '/' is 0x2F, above '.'
+        {"count 42", "count 42."},
+        {"quoted 'x'", "quoted 'x'"},           // the apostrophe is 0x27, below '.'
+        {"Файл не найден", "Файл не найден."},  // UTF-8 bytes are above '.'
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(ErrorBoxText(c.input), c.expected);
+    }
+}
+
+TEST(ProgramTitle, TakesTheFileNameUpToTheFirstDotWithLaterLettersLowered) {
+    const TextCase cases[] = {
+        {"/usr/bin/KRANEOL.exe", "Kraneol"},
+        {"C:\\Program Files\\Kelmaro\\KRANEOL.EXE", "Kraneol"},
+        {"D:/mixed\\dirs.d/MagCorr.v2.exe", "Magcorr"},  // the dot in a folder does not count
+        {"/usr/local/bin/kraneol", "kraneol"},           // the first letter keeps its case
+        {"./build/src/batch/kraneol-batch", "kraneol-batch"},
+        {"ABC_DEF9", "Abc_def9"},
+        {"/opt/Кранеол.exe", "Кранеол"},  // non-ASCII bytes are left whole
+        {".hidden", ""},
+        {"/usr/bin/", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(ProgramTitle(c.input), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace kraneol
