@@ -44,6 +44,9 @@ public:
     void DropPending();
     // Makes every open table's file whole (end of a command).
     void Flush();
+
+private:
+    std::array<Table*, 3> InOrder();
 };
 
 // The record layouts (field order as the program declares them).

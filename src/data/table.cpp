@@ -1,1 +1,420 @@
 #include "table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "dbf_value.h"
+#include "failure.h"
+#include "float_checks.h"
+#include "number_text.h"
+#include "table_file.h"
+
+namespace kraneol {
+namespace {
+
+constexpr const char* kClosedDataset = "Cannot perform this operation on a closed dataset";
+constexpr const char* kNotEditing = "Dataset not in edit or insert mode";
+constexpr const char* kEmptyDataset = "Cannot perform this operation on an empty dataset";
+constexpr const char* kOpenDataset = "Cannot perform this operation on an open dataset";
+constexpr const char* kReadOnly = "Cannot modify a read-only dataset";
+constexpr std::size_t kNone = TableFile::kNone;
+
+bool SameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) ==
+               std::toupper(static_cast<unsigned char>(y));
+    });
+}
+
+}  // namespace
+
+// ---- Field -------------------------------------------------------------------------------
+
+bool Field::IsNull() const {
+    const char* record = table_.CurrentRecord();
+    if (record == nullptr) return true;
+    return table_.IsNullIn(record, index_);
+}
+
+double Field::AsNumber() const {
+    const char* record = table_.CurrentRecord();
+    return record == nullptr ? 0.0 : table_.NumberIn(record, index_);
+}
+
+std::int64_t Field::AsInteger() const { return RoundToInt64(AsNumber()); }
+
+std::string Field::AsText() const {
+    const char* record = table_.CurrentRecord();
+    return record == nullptr ? std::string() : table_.TextIn(record, index_);
+}
+
+void Field::SetNumber(double value) {
+    char* record = table_.PendingRecord();
+    const DbfColumn& column = table_.file_->Column(index_);
+    if (spec_.kind == FieldKind::Text) {
+        SetText(GeneralText(value));
+        return;
+    }
+    WriteNumber(value, column, spec_.name, record + column.offset);
+    table_.pendingModified_ = true;
+}
+
+void Field::SetText(std::string_view text) {
+    char* record = table_.PendingRecord();
+    const DbfColumn& column = table_.file_->Column(index_);
+    if (spec_.kind == FieldKind::Number) {
+        if (text.empty()) {
+            Clear();
+            return;
+        }
+        long double value = 0;
+        try {
+            value = ParseNumber(text);
+        } catch (const Error&) {
+            throw Error("'" + std::string(text) +
+                        "' is not a valid floating point value for field '" + spec_.name + "'");
+        }
+        if (!(std::fabs(value) <= std::numeric_limits<double>::max()))
+            throw Error(DoesNotFitText(GeneralText(value), column, spec_.name));
+        SetNumber(static_cast<double>(value));
+        return;
+    }
+    const auto width = static_cast<std::size_t>(spec_.width > 0 ? spec_.width : column.length);
+    const std::string bytes =
+        table_.file_->Codes().Encode(text, width, static_cast<std::size_t>(column.length));
+    char* field = record + column.offset;
+    std::copy(bytes.begin(), bytes.end(), field);
+    std::fill(field + bytes.size(), field + column.length, ' ');
+    table_.pendingModified_ = true;
+}
+
+void Field::Clear() {
+    char* record = table_.PendingRecord();
+    const DbfColumn& column = table_.file_->Column(index_);
+    const std::string& blank = table_.file_->BlankRecord();
+    std::copy_n(blank.begin() + column.offset, column.length, record + column.offset);
+    table_.pendingModified_ = true;
+}
+
+// ---- Table -------------------------------------------------------------------------------
+
+Table::Table(std::string fileName, std::vector<FieldSpec> fields, std::filesystem::path directory)
+    : fileName_(std::move(fileName)), directory_(std::move(directory)) {
+    int index = 0;
+    for (auto& spec : fields)
+        fields_.push_back(std::make_unique<Field>(*this, std::move(spec), index++));
+}
+
+Table::~Table() {
+    try {
+        Close();
+    } catch (...) {
+        // A destructor cannot report; Close failing here means the disk refused the last write.
+    }
+}
+
+void Table::SetDirectory(std::filesystem::path directory) { directory_ = std::move(directory); }
+
+std::vector<FieldSpec> Table::Specs() const {
+    std::vector<FieldSpec> specs;
+    for (const auto& field : fields_) specs.push_back(field->Spec());
+    return specs;
+}
+
+void Table::Open() {
+    if (Active()) return;
+    file_ = std::make_unique<TableFile>(FilePath(), Specs());
+    state_ = TableState::Browse;
+    physical_ = file_->NextVisible(0);
+    bof_ = true;
+    eof_ = physical_ == kNone;
+}
+
+void Table::Close() {
+    if (!Active()) return;
+    // The file is released (and the pending record dropped) even when the last write fails.
+    const std::unique_ptr<TableFile> file = std::move(file_);
+    state_ = TableState::Inactive;
+    pendingModified_ = false;
+    file->Flush();
+}
+
+void Table::Empty() {
+    if (Active()) throw Error(kOpenDataset);
+    TableFile::EmptyFile(FilePath());
+}
+
+void Table::EmptyAndReopen() {
+    Close();
+    Empty();
+    Open();
+}
+
+bool Table::Active() const { return state_ != TableState::Inactive; }
+
+void Table::RequireActive() const {
+    if (!Active()) throw Error(kClosedDataset);
+}
+
+void Table::RequireWritable() const {
+    RequireActive();
+    if (file_->ReadOnly()) throw Error(kReadOnly);
+}
+
+void Table::StoreOrDropPending() {
+    if (state_ != TableState::Edit && state_ != TableState::Insert) return;
+    if (pendingModified_)
+        Post();
+    else
+        Cancel();
+}
+
+void Table::First() {
+    RequireActive();
+    StoreOrDropPending();
+    physical_ = file_->NextVisible(0);
+    bof_ = true;
+    eof_ = physical_ == kNone;
+}
+
+void Table::Next() {
+    RequireActive();
+    StoreOrDropPending();
+    const std::size_t next = physical_ == kNone ? kNone : file_->NextVisible(physical_ + 1);
+    if (next == kNone) {
+        eof_ = true;
+        return;
+    }
+    physical_ = next;
+    bof_ = eof_ = false;
+}
+
+void Table::Prior() {
+    RequireActive();
+    StoreOrDropPending();
+    const std::size_t prior =
+        physical_ == kNone || physical_ == 0 ? kNone : file_->PriorVisible(physical_ - 1);
+    if (prior == kNone) {
+        bof_ = true;
+        return;
+    }
+    physical_ = prior;
+    bof_ = eof_ = false;
+}
+
+void Table::Last() {
+    RequireActive();
+    StoreOrDropPending();
+    physical_ =
+        file_->PhysicalCount() == 0 ? kNone : file_->PriorVisible(file_->PhysicalCount() - 1);
+    eof_ = true;
+    bof_ = physical_ == kNone;
+}
+
+void Table::MoveTo(int index) {
+    RequireActive();
+    StoreOrDropPending();
+    const std::size_t count = file_->VisibleCount();
+    if (count == 0) {
+        physical_ = kNone;
+        bof_ = eof_ = true;
+        return;
+    }
+    const std::size_t row = std::min(static_cast<std::size_t>(std::max(index, 0)), count - 1);
+    physical_ = file_->VisibleToPhysical(row);
+    bof_ = eof_ = false;
+}
+
+bool Table::Eof() const {
+    RequireActive();
+    return eof_;
+}
+
+bool Table::Bof() const {
+    RequireActive();
+    return bof_;
+}
+
+int Table::RecNo() const {
+    RequireActive();
+    if (state_ == TableState::Insert) return RecordCount();
+    if (physical_ == kNone) return -1;
+    return static_cast<int>(file_->PhysicalToVisible(physical_));
+}
+
+int Table::RecordCount() const {
+    RequireActive();
+    return static_cast<int>(file_->VisibleCount());
+}
+
+void Table::Edit() {
+    RequireWritable();
+    if (state_ == TableState::Edit || state_ == TableState::Insert) return;
+    if (physical_ == kNone) {
+        Append();
+        return;
+    }
+    const char* record = file_->Record(physical_);
+    pending_.assign(record, file_->RecordLength());
+    pendingModified_ = false;
+    state_ = TableState::Edit;
+}
+
+void Table::Append() {
+    RequireWritable();
+    StoreOrDropPending();
+    returnTo_ = physical_;
+    pending_ = file_->BlankRecord();
+    pendingModified_ = false;
+    state_ = TableState::Insert;
+    bof_ = eof_ = false;
+}
+
+void Table::Post() {
+    RequireActive();
+    if (state_ == TableState::Edit)
+        file_->WriteRecord(physical_, pending_);
+    else if (state_ == TableState::Insert)
+        physical_ = file_->AppendRecord(pending_);
+    else
+        throw Error(kNotEditing);
+    state_ = TableState::Browse;
+    pendingModified_ = false;
+    bof_ = eof_ = false;
+}
+
+void Table::Cancel() {
+    RequireActive();
+    if (state_ == TableState::Insert) {
+        physical_ = returnTo_;
+        bof_ = eof_ = physical_ == kNone;
+    }
+    if (state_ != TableState::Browse) state_ = TableState::Browse;
+    pendingModified_ = false;
+}
+
+void Table::Delete() {
+    RequireWritable();
+    if (state_ == TableState::Insert) {
+        Cancel();
+        return;
+    }
+    if (physical_ == kNone) throw Error(kEmptyDataset);
+    state_ = TableState::Browse;
+    pendingModified_ = false;
+    file_->MarkDeleted(physical_);
+    std::size_t next = file_->NextVisible(physical_ + 1);
+    if (next == kNone && physical_ > 0) next = file_->PriorVisible(physical_ - 1);
+    physical_ = next;
+    bof_ = eof_ = physical_ == kNone;
+}
+
+void Table::Refresh() {
+    RequireActive();
+    Cancel();
+    try {
+        file_->Reload();
+    } catch (...) {
+        file_.reset();
+        state_ = TableState::Inactive;
+        throw;
+    }
+    if (physical_ != kNone) {
+        std::size_t at = file_->NextVisible(physical_);
+        if (at == kNone) at = file_->PriorVisible(physical_);
+        physical_ = at;
+    }
+    if (physical_ == kNone) physical_ = file_->NextVisible(0);
+    if (physical_ == kNone) bof_ = eof_ = true;
+}
+
+void Table::DropPending() {
+    if (!Active()) return;
+    Cancel();
+    file_->Flush();
+}
+
+void Table::Flush() {
+    if (Active()) file_->Flush();
+}
+
+Field& Table::FieldByName(std::string_view name) {
+    for (auto& field : fields_)
+        if (SameName(field->Name(), name)) return *field;
+    throw Error("Field '" + std::string(name) + "' not found");
+}
+
+std::string Table::TextAt(int row, const Field& field) const {
+    RequireActive();
+    if (row < 0) return {};
+    const auto at = static_cast<std::size_t>(row);
+    const std::size_t count = file_->VisibleCount();
+    if (state_ != TableState::Browse && row == RecNo())
+        return TextIn(pending_.data(), field.index_);
+    if (at >= count) return {};
+    return TextIn(file_->Record(file_->VisibleToPhysical(at)), field.index_);
+}
+
+void Table::CreateFile(const std::filesystem::path& path, const std::vector<FieldSpec>& fields) {
+    std::vector<DbfColumn> columns;
+    for (const auto& spec : fields) {
+        if (spec.name.empty() || spec.name.size() > 10)
+            throw Error("Cannot create table " + path.string() + ": bad field name '" + spec.name +
+                        "'");
+        DbfColumn column;
+        column.name = spec.name;
+        if (spec.kind == FieldKind::Number) {
+            column.type = 'N';
+            column.length = 19;
+            column.decimals = 8;
+        } else {
+            if (spec.width < 1 || spec.width > 254)
+                throw Error("Cannot create table " + path.string() + ": bad width of field '" +
+                            spec.name + "'");
+            column.type = 'C';
+            column.length = spec.width;
+        }
+        columns.push_back(std::move(column));
+    }
+    TableFile::CreateFile(path, DbfHeader::Build(std::move(columns), 0xC9));
+}
+
+// ---- reading a record --------------------------------------------------------------------
+
+const char* Table::CurrentRecord() const {
+    RequireActive();
+    if (state_ != TableState::Browse) return pending_.data();
+    if (physical_ == kNone) return nullptr;
+    return file_->Record(physical_);
+}
+
+char* Table::PendingRecord() {
+    RequireActive();
+    if (state_ == TableState::Browse) throw Error(kNotEditing);
+    return pending_.data();
+}
+
+bool Table::IsNullIn(const char* record, int index) const {
+    const DbfColumn& column = file_->Column(index);
+    if (IsNumberType(column.type)) return !ReadNumber(record + column.offset, column).has_value();
+    return TextBytes(record + column.offset, column).empty();
+}
+
+double Table::NumberIn(const char* record, int index) const {
+    const DbfColumn& column = file_->Column(index);
+    if (IsNumberType(column.type)) return ReadNumber(record + column.offset, column).value_or(0.0);
+    const std::string text = TextIn(record, index);
+    return text.empty() ? 0.0 : static_cast<double>(ParseNumber(text));
+}
+
+std::string Table::TextIn(const char* record, int index) const {
+    const DbfColumn& column = file_->Column(index);
+    if (IsNumberType(column.type)) {
+        const auto value = ReadNumber(record + column.offset, column);
+        return value ? GeneralText(*value) : std::string();
+    }
+    return file_->Codes().Decode(TextBytes(record + column.offset, column));
+}
+
+}  // namespace kraneol

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,13 +11,18 @@
 // A dBASE table with one current record, as the commands use it: open, close, empty, first,
 // next, end test, edit, append, post, record count, and field objects bound by name.
 //
-// Every operation that fails raises kraneol::Error with the text the user sees. Records marked
-// deleted in the file are invisible to every operation. Texts are UTF-8 in the program and in the
-// table's code page (header LDID byte or a .cpg file) in the file.
+// Every operation that fails raises kraneol::Error with the text the user sees. Every operation
+// but Open, Close, Empty, DropPending and Flush (and the field objects' reads and writes) fails on
+// a closed table with "Cannot perform this operation on a closed dataset". Records marked deleted
+// in the file are invisible to every operation. Texts are UTF-8 in the program and in the table's
+// code page (a .cpg file beside the table, else the header's language driver byte) in the file.
+//
+// While open, the table holds a shared advisory lock on its file and keeps a few megabytes of
+// records in memory; Flush, Close and DropPending make the file whole again.
 namespace kraneol {
 
 class Table;
-class TableFile;  // the file behind an open table (table.cpp)
+class TableFile;  // the file behind an open table (table_file.h)
 
 enum class FieldKind { Number, Text };
 
@@ -32,7 +38,8 @@ struct FieldSpec {
 // construction; opening binds it to the file's column of the same name.
 class Field {
 public:
-    Field(Table& table, FieldSpec spec, int index) : table_(table), spec_(std::move(spec)), index_(index) {}
+    Field(Table& table, FieldSpec spec, int index)
+        : table_(table), spec_(std::move(spec)), index_(index) {}
     Field(const Field&) = delete;
     Field& operator=(const Field&) = delete;
 
@@ -40,7 +47,8 @@ public:
     FieldKind Kind() const { return spec_.kind; }
     const FieldSpec& Spec() const { return spec_; }
 
-    // Whether the field is empty (blank) in the current record.
+    // Whether the field is empty (blank) in the current record (always true when there is no
+    // current record). Binary number fields (B, I) are never empty.
     bool IsNull() const;
     // Number field: its 64-bit value; an empty field gives 0.
     double AsNumber() const;
@@ -48,19 +56,22 @@ public:
     // empty field gives 0; a value outside the 64-bit range raises "Invalid floating point
     // operation".
     std::int64_t AsInteger() const;
-    // Number field: GeneralText of its value, "" when empty. Text field: the stored text.
+    // Number field: GeneralText of its value, "" when empty. Text field: the stored text without
+    // its trailing blanks. (A text field read as a number goes through ParseNumber.)
     std::string AsText() const;
 
     // The setters need the record in edit or insert mode ("Dataset not in edit or insert mode").
     // Number field: the value, rounded at once to the file field's decimals (to nearest, ties to
-    // even, on its exact binary value); a value that does not fit the field's width fails with a
-    // message naming the value and the field.
+    // even, on its exact binary value), or to a whole number for an I field; a value that does
+    // not fit fails with "Value <v> does not fit field '<name>' (N 19.8)". Text field: its
+    // GeneralText.
     void SetNumber(double value);
-    // Text field: the text, cut to the field's width in characters. Number field: the text typed
-    // into the grid; "" empties the field, any other text is read with ParseNumber and fails with
-    // "'<text>' is not a valid floating point value for field '<name>'".
+    // Text field: the text, cut to the field's width in characters (and to the file field's
+    // size); a character the table's code page cannot hold is stored as "?". Number field: the
+    // text typed into the grid; "" empties the field, any other text is read with ParseNumber
+    // and fails with "'<text>' is not a valid floating point value for field '<name>'".
     void SetText(std::string_view text);
-    // Empties the field.
+    // Empties the field (a binary number field becomes 0).
     void Clear();
 
 private:
@@ -88,13 +99,16 @@ public:
     std::filesystem::path FilePath() const { return directory_ / fileName_; }
 
     // Opens the file and binds the field objects; the first record is current, the end flag set
-    // when there is none. Fails when the file is missing or not a dBASE table, with "Field '%s'
-    // not found" or "Type mismatch for field '%s', expecting: %s actual: %s".
+    // when there is none. Fails with "Cannot open table <path>: <reason>" when the file is
+    // missing or not a readable dBASE table, with "Field '%s' not found" or "Type mismatch for
+    // field '%s', expecting: %s actual: %s". A record count past the end of the file is not an
+    // error: the records that are there are read. Opening an open table does nothing.
     void Open();
     // Closes the file; a pending record is dropped. Closing a closed table does nothing.
     void Close();
-    // Removes every record, keeping the layout. Only while closed; fails when another program
-    // (another Kraneol) holds the file open.
+    // Removes every record, keeping the layout. Only while closed ("Cannot perform this
+    // operation on an open dataset"); fails with "Cannot empty table <path>: it is open in
+    // another program" when another handle (another Kraneol) holds the file.
     void Empty();
     // Close, Empty, Open: what clearing, the import and the correction's set-up do. When Empty
     // fails the table stays closed.
@@ -106,10 +120,11 @@ public:
     // Moves. Each first stores a pending record if a field was set since it entered edit or
     // insert mode, and drops it otherwise.
     void First();
-    void Next();  // from the last record sets the end flag; the last record stays current
-    void Prior();
-    void Last();
-    void MoveTo(int index);  // the record at 0-based position `index` becomes current
+    void Next();   // from the last record sets the end flag; the last record stays current
+    void Prior();  // from the first record sets the beginning flag
+    void Last();   // the last record becomes current and the end flag is set
+    // The record at 0-based position `index` (kept within the records) becomes current.
+    void MoveTo(int index);
     bool Eof() const;
     bool Bof() const;
     // 0-based position of the current record; -1 when there is none (empty table) and
@@ -118,23 +133,35 @@ public:
     // Visible records, not counting the new record of insert mode.
     int RecordCount() const;
 
+    // Edit mode on the current record; on an empty table, Append. Edit, Append and Delete fail
+    // with "Cannot modify a read-only dataset" on a file that cannot be written.
     void Edit();
     void Append();  // new empty record at the end, in insert mode
-    void Post();    // fails with "Dataset not in edit or insert mode" when browsing
-    void Cancel();  // drops the pending record
-    void Delete();  // marks the current record deleted; the next one becomes current
-    void Refresh(); // drops a pending record and reads the file afresh, keeping the position
+    // Stores the record whether or not a field was set; fails with "Dataset not in edit or
+    // insert mode" when browsing.
+    void Post();
+    // Drops the pending record; after an append the record current before it is current again.
+    void Cancel();
+    // Marks the current record '*' in the file; the next one becomes current, or the previous
+    // one when it was the last. In insert mode it cancels; on an empty table it fails with
+    // "Cannot perform this operation on an empty dataset".
+    void Delete();
+    // Drops a pending record and reads the file afresh (changes of other programs), keeping the
+    // position. When the file can no longer be read the table is closed and the error raised.
+    void Refresh();
 
-    // The failure clean-up: a pending record is dropped, never posted.
+    // The failure clean-up: a pending record is dropped, never posted, and the file made whole.
     void DropPending();
     // Writes everything held in memory: afterwards the file is a complete dBASE table.
     void Flush();
 
+    // The field object of that name, in any letter case; "Field '%s' not found".
     Field& FieldByName(std::string_view name);
     const std::vector<std::unique_ptr<Field>>& Fields() const { return fields_; }
 
     // Field of the record at position `row` as text (Field::AsText rules) without moving the
-    // cursor: for the grid. The pending record shows its pending values.
+    // cursor: for the grid. The pending record shows its pending values (the new record of insert
+    // mode is row RecordCount()); a row outside the records gives "".
     std::string TextAt(int row, const Field& field) const;
 
     // Creates an empty table file in Kraneol's layout: dBASE III, LDID 0xC9 (cp1251), number
@@ -144,13 +171,30 @@ public:
 private:
     friend class Field;
     void RequireActive() const;
+    void RequireWritable() const;
     void StoreOrDropPending();
+    std::vector<FieldSpec> Specs() const;
+
+    // The bytes of the current record (the pending one in edit or insert mode), nullptr when
+    // there is none; raises on a closed table.
+    const char* CurrentRecord() const;
+    // The pending record, for a setter; raises when not in edit or insert mode.
+    char* PendingRecord();
+    bool IsNullIn(const char* record, int index) const;
+    double NumberIn(const char* record, int index) const;
+    std::string TextIn(const char* record, int index) const;
 
     std::string fileName_;
     std::filesystem::path directory_;
     std::vector<std::unique_ptr<Field>> fields_;
     std::unique_ptr<TableFile> file_;
     TableState state_ = TableState::Inactive;
+    std::size_t physical_ = static_cast<std::size_t>(-1);  // current record in the file, or none
+    std::size_t returnTo_ = static_cast<std::size_t>(-1);  // current record before Append
+    bool bof_ = true;
+    bool eof_ = true;
+    std::string pending_;           // the record in edit or insert mode, as its file bytes
+    bool pendingModified_ = false;  // a field was set since edit or insert mode began
 };
 
 }  // namespace kraneol

@@ -1,0 +1,232 @@
+#include "os_file.h"
+
+#include <algorithm>
+
+#include "failure.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
+namespace kraneol {
+
+OsFile::~OsFile() { Close(); }
+
+void OsFile::Fail(const char* what) const {
+#ifdef _WIN32
+    const std::string reason = "system error " + std::to_string(GetLastError());
+#else
+    const std::string reason = std::strerror(errno);
+#endif
+    throw Error(std::string("Cannot ") + what + " " + path_.string() + ": " + reason);
+}
+
+#ifdef _WIN32
+
+OsFile::OpenResult OsFile::Open(const std::filesystem::path& path) {
+    Close();
+    path_ = path;
+    readOnly_ = false;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+        h = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        readOnly_ = true;
+    }
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return OpenResult::Missing;
+        errorText_ = "system error " + std::to_string(code);
+        return OpenResult::Failed;
+    }
+    handle_ = h;
+    return OpenResult::Opened;
+}
+
+void OsFile::Create(const std::filesystem::path& path) {
+    Close();
+    path_ = path;
+    readOnly_ = false;
+    HANDLE h =
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) Fail("create");
+    handle_ = h;
+}
+
+void OsFile::Close() {
+    if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+}
+
+bool OsFile::IsOpen() const { return handle_ != nullptr; }
+
+std::uint64_t OsFile::Size() const {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(static_cast<HANDLE>(handle_), &size)) Fail("read");
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t OsFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at{};
+        const std::uint64_t position = offset + done;
+        at.Offset = static_cast<DWORD>(position);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        if (!ReadFile(static_cast<HANDLE>(handle_), static_cast<char*>(buffer) + done, want, &got,
+                      &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            Fail("read");
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+void OsFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at{};
+        const std::uint64_t position = offset + done;
+        at.Offset = static_cast<DWORD>(position);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        DWORD put = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        if (!WriteFile(static_cast<HANDLE>(handle_), static_cast<const char*>(buffer) + done, want,
+                       &put, &at))
+            Fail("write");
+        done += put;
+    }
+}
+
+void OsFile::Truncate(std::uint64_t size) {
+    FILE_END_OF_FILE_INFO info{};
+    info.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFileInformationByHandle(static_cast<HANDLE>(handle_), FileEndOfFileInfo, &info,
+                                    sizeof info))
+        Fail("write");
+}
+
+namespace {
+bool TryLock(void* handle, DWORD flags) {
+    OVERLAPPED at{};
+    if (LockFileEx(static_cast<HANDLE>(handle), flags | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                   MAXDWORD, &at))
+        return true;
+    return GetLastError() != ERROR_LOCK_VIOLATION;
+}
+}  // namespace
+
+bool OsFile::TryLockShared() { return TryLock(handle_, 0); }
+bool OsFile::TryLockExclusive() { return TryLock(handle_, LOCKFILE_EXCLUSIVE_LOCK); }
+
+#else
+
+OsFile::OpenResult OsFile::Open(const std::filesystem::path& path) {
+    Close();
+    path_ = path;
+    readOnly_ = false;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        readOnly_ = true;
+    }
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return OpenResult::Missing;
+        errorText_ = std::strerror(errno);
+        return OpenResult::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errorText_ = "not a regular file";
+        return OpenResult::Failed;
+    }
+    fd_ = fd;
+    return OpenResult::Opened;
+}
+
+void OsFile::Create(const std::filesystem::path& path) {
+    Close();
+    path_ = path;
+    readOnly_ = false;
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) Fail("create");
+}
+
+void OsFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool OsFile::IsOpen() const { return fd_ >= 0; }
+
+std::uint64_t OsFile::Size() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) Fail("read");
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::size_t OsFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd_, static_cast<char*>(buffer) + done, size - done,
+                                    static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Fail("read");
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+void OsFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::pwrite(fd_, static_cast<const char*>(buffer) + done, size - done,
+                                     static_cast<off_t>(offset + done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            Fail("write");
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void OsFile::Truncate(std::uint64_t size) {
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail("write");
+}
+
+namespace {
+bool TryLock(int fd, int operation) {
+    while (::flock(fd, operation | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        return errno != EWOULDBLOCK;
+    }
+    return true;
+}
+}  // namespace
+
+bool OsFile::TryLockShared() { return TryLock(fd_, LOCK_SH); }
+bool OsFile::TryLockExclusive() { return TryLock(fd_, LOCK_EX); }
+
+#endif
+
+}  // namespace kraneol

@@ -1,0 +1,237 @@
+#include "table_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "dbf_value.h"
+#include "failure.h"
+
+namespace kraneol {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) ==
+               std::toupper(static_cast<unsigned char>(y));
+    });
+}
+
+[[noreturn]] void CannotOpen(const std::filesystem::path& path, const std::string& why) {
+    throw Error("Cannot open table " + path.string() + ": " + why);
+}
+
+// The .cpg file beside a table names its code page and takes precedence over the header.
+std::optional<std::filesystem::path> CpgFileOf(const std::filesystem::path& path) {
+    for (const char* extension : {".cpg", ".CPG", ".Cpg"}) {
+        auto candidate = path;
+        candidate.replace_extension(extension);
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(candidate, ignored)) return candidate;
+    }
+    return std::nullopt;
+}
+
+const CodePage& CodePageOf(const std::filesystem::path& path, std::uint8_t languageDriver) {
+    if (const auto cpg = CpgFileOf(path)) {
+        std::ifstream in(*cpg, std::ios::binary);
+        std::string contents(std::istreambuf_iterator<char>(in), {});
+        contents.resize(std::min<std::size_t>(contents.size(), 64));
+        if (const auto name = CodePage::NameFromCpg(contents)) {
+            try {
+                return CodePage::Named(*name);
+            } catch (const Error&) {
+                CannotOpen(path, "unknown code page '" + *name + "' in " + cpg->string());
+            }
+        }
+    }
+    return CodePage::ForLanguageDriver(languageDriver);
+}
+
+// Reads and checks the header of an open file; `fail` raises the message.
+template <typename Fail>
+void ReadCheckedHeader(const OsFile& file, DbfHeader& header, Fail fail) {
+    std::string prefix(DbfHeader::kPrefixSize, '\0');
+    if (file.ReadAt(0, prefix.data(), prefix.size()) < prefix.size())
+        fail("the file is too short to be a dBASE table");
+    const std::uint16_t length = DbfHeader::HeaderLengthOf(prefix);
+    if (length == 0) fail("not a dBASE table");
+    std::string bytes(length, '\0');
+    bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+    std::string problem;
+    if (!DbfHeader::Parse(std::move(bytes), header, problem)) fail(problem);
+}
+
+// Opens the file and reads its header; `what` names the action for the messages.
+void OpenAndReadHeader(OsFile& file, const std::filesystem::path& path, DbfHeader& header,
+                       const std::string& what) {
+    auto fail = [&](const std::string& why) {
+        throw Error("Cannot " + what + " table " + path.string() + ": " + why);
+    };
+    const OsFile::OpenResult opened = file.Open(path);
+    if (opened == OsFile::OpenResult::Missing) fail("no such file");
+    if (opened == OsFile::OpenResult::Failed) fail(file.ErrorText());
+    ReadCheckedHeader(file, header, fail);
+}
+
+}  // namespace
+
+TableFile::TableFile(const std::filesystem::path& path, const std::vector<FieldSpec>& fields)
+    : path_(path) {
+    OpenAndReadHeader(file_, path_, header_, "open");
+    LoadRecords();
+    if (!file_.TryLockShared()) CannotOpen(path_, "it is being emptied by another program");
+    codePage_ = &CodePageOf(path_, header_.languageDriver);
+    for (const auto& spec : fields) {
+        const auto found =
+            std::find_if(header_.columns.begin(), header_.columns.end(),
+                         [&](const DbfColumn& c) { return SameName(c.name, spec.name); });
+        if (found == header_.columns.end()) throw Error("Field '" + spec.name + "' not found");
+        const bool fits =
+            spec.kind == FieldKind::Number ? IsNumberType(found->type) : found->type == 'C';
+        if (!fits)
+            throw Error("Type mismatch for field '" + spec.name +
+                        "', expecting: " + (spec.kind == FieldKind::Number ? "Float" : "String") +
+                        " actual: " + DbfTypeName(found->type));
+        bound_.push_back(static_cast<std::size_t>(found - header_.columns.begin()));
+    }
+}
+
+TableFile::~TableFile() = default;
+
+void TableFile::LoadRecords() {
+    const std::uint64_t size = file_.Size();
+    // A record count past the end of the file is not trusted: the records that are there are.
+    const std::uint64_t available =
+        size > header_.headerLength ? (size - header_.headerLength) / header_.recordLength : 0;
+    const auto records =
+        static_cast<std::size_t>(std::min<std::uint64_t>(header_.recordCount, available));
+    blank_ = header_.BlankRecord();
+    cache_ =
+        std::make_unique<RecordCache>(file_, header_.headerLength, header_.recordLength, records);
+    deleted_.reset();
+    changed_ = false;
+}
+
+void TableFile::EmptyFile(const std::filesystem::path& path) {
+    OsFile file;
+    DbfHeader header;
+    OpenAndReadHeader(file, path, header, "empty");
+    const auto fail = [&](const std::string& why) {
+        throw Error("Cannot empty table " + path.string() + ": " + why);
+    };
+    if (file.ReadOnly()) fail("the file is read-only");
+    if (!file.TryLockExclusive()) fail("it is open in another program");
+    header.Stamp(0);
+    file.WriteAt(0, header.bytes.data(), DbfHeader::kPrefixSize);
+    file.Truncate(header.headerLength);
+    file.WriteAt(header.headerLength, &DbfHeader::kEndOfFile, 1);
+}
+
+void TableFile::CreateFile(const std::filesystem::path& path, const DbfHeader& header) {
+    OsFile file;
+    file.Create(path);
+    file.WriteAt(0, header.bytes.data(), header.bytes.size());
+    file.WriteAt(header.bytes.size(), &DbfHeader::kEndOfFile, 1);
+}
+
+void TableFile::WriteRecord(std::size_t physical, const std::string& bytes) {
+    std::copy(bytes.begin(), bytes.end(), cache_->RecordForWrite(physical));
+    changed_ = true;
+}
+
+std::size_t TableFile::AppendRecord(const std::string& bytes) {
+    std::copy(bytes.begin(), bytes.end(), cache_->Append());
+    changed_ = true;
+    return cache_->Count() - 1;
+}
+
+void TableFile::MarkDeleted(std::size_t physical) {
+    if (IsDeleted(physical)) return;
+    cache_->RecordForWrite(physical)[0] = '*';
+    changed_ = true;
+    if (deleted_)
+        deleted_->insert(std::lower_bound(deleted_->begin(), deleted_->end(), physical), physical);
+}
+
+std::size_t TableFile::NextVisible(std::size_t from) {
+    for (std::size_t i = from; i < cache_->Count(); ++i)
+        if (!IsDeleted(i)) return i;
+    return kNone;
+}
+
+std::size_t TableFile::PriorVisible(std::size_t from) {
+    if (cache_->Count() == 0) return kNone;
+    for (std::size_t i = std::min(from, cache_->Count() - 1) + 1; i-- > 0;)
+        if (!IsDeleted(i)) return i;
+    return kNone;
+}
+
+const std::vector<std::size_t>& TableFile::Deleted() {
+    if (!deleted_) {
+        std::vector<std::size_t> deleted;
+        for (std::size_t i = 0; i < cache_->Count(); ++i)
+            if (IsDeleted(i)) deleted.push_back(i);
+        deleted_ = std::move(deleted);
+    }
+    return *deleted_;
+}
+
+std::size_t TableFile::VisibleCount() { return cache_->Count() - Deleted().size(); }
+
+std::size_t TableFile::VisibleToPhysical(std::size_t row) {
+    // Before the j-th deleted record lie deleted[j] - j visible ones.
+    const auto& deleted = Deleted();
+    std::size_t lo = 0;
+    std::size_t hi = deleted.size();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (deleted[mid] - mid <= row)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return row + lo;
+}
+
+std::size_t TableFile::PhysicalToVisible(std::size_t physical) {
+    const auto& deleted = Deleted();
+    return physical -
+           static_cast<std::size_t>(std::lower_bound(deleted.begin(), deleted.end(), physical) -
+                                    deleted.begin());
+}
+
+void TableFile::Flush() {
+    const bool written = cache_->Flush();
+    if (!written && !changed_) return;
+    const std::size_t count = cache_->Count();
+    header_.Stamp(static_cast<std::uint32_t>(count));
+    file_.WriteAt(0, header_.bytes.data(), DbfHeader::kPrefixSize);
+    const std::uint64_t end =
+        header_.headerLength + static_cast<std::uint64_t>(count) * header_.recordLength;
+    char marker = 0;
+    if (file_.ReadAt(end, &marker, 1) == 0 || marker != DbfHeader::kEndOfFile)
+        file_.WriteAt(end, &DbfHeader::kEndOfFile, 1);
+    changed_ = false;
+}
+
+void TableFile::Reload() {
+    Flush();
+    const std::vector<DbfColumn> columns = header_.columns;
+    ReadCheckedHeader(file_, header_, [&](const std::string& why) {
+        throw Error("Cannot read table " + path_.string() + ": " + why);
+    });
+    // Another program may have restructured the file; the bindings hold only for the same
+    // fields in the same places.
+    const auto same = [](const DbfColumn& a, const DbfColumn& b) {
+        return a.name == b.name && a.type == b.type && a.length == b.length &&
+               a.decimals == b.decimals && a.offset == b.offset;
+    };
+    if (!std::equal(columns.begin(), columns.end(), header_.columns.begin(), header_.columns.end(),
+                    same))
+        throw Error("Cannot read table " + path_.string() + ": its fields have changed");
+    LoadRecords();
+}
+
+}  // namespace kraneol

@@ -1,0 +1,205 @@
+#include "data/survey_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "data/failure.h"
+#include "test_support.h"
+
+namespace kraneol {
+namespace {
+
+using test::TempDir;
+
+struct ExpectedColumn {
+    std::string name;
+    char type;
+    int length;
+    int decimals;
+};
+
+std::vector<ExpectedColumn> Columns(const std::vector<FieldSpec>& layout) {
+    std::vector<ExpectedColumn> columns;
+    for (const auto& spec : layout) {
+        if (spec.kind == FieldKind::Number)
+            columns.push_back({spec.name, 'N', 19, 8});
+        else
+            columns.push_back({spec.name, 'C', spec.width, 0});
+    }
+    return columns;
+}
+
+// The header of an empty table in Kraneol's layout, checked byte by byte.
+void ExpectStandardEmptyTable(const std::filesystem::path& path,
+                              const std::vector<ExpectedColumn>& columns) {
+    SCOPED_TRACE(path.string());
+    const std::string bytes = test::ReadFileBytes(path);
+    const std::size_t headerLength = 32 + 32 * columns.size() + 1;
+    ASSERT_EQ(bytes.size(), headerLength + 1);
+    EXPECT_EQ(bytes[0], '\x03');
+    EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));
+    EXPECT_EQ(static_cast<unsigned char>(bytes[8]) + 256 * static_cast<unsigned char>(bytes[9]),
+              static_cast<int>(headerLength));
+    int recordLength = 1;
+    for (const auto& c : columns) recordLength += c.length;
+    EXPECT_EQ(static_cast<unsigned char>(bytes[10]) + 256 * static_cast<unsigned char>(bytes[11]),
+              recordLength);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[29]), 0xC9);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string d = bytes.substr(32 + 32 * i, 32);
+        EXPECT_EQ(std::string(d.c_str()), columns[i].name);
+        EXPECT_EQ(d[11], columns[i].type);
+        EXPECT_EQ(static_cast<unsigned char>(d[16]), columns[i].length);
+        EXPECT_EQ(static_cast<unsigned char>(d[17]), columns[i].decimals);
+    }
+    EXPECT_EQ(bytes[headerLength - 1], '\x0D');
+    EXPECT_EQ(bytes[headerLength], '\x1A');
+}
+
+TEST(SurveyTablesTest, LayoutsHoldTheFieldsInTheirOrder) {
+    std::vector<std::string> names;
+    for (const auto& f : CrossingsLayout()) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"NUMBER", "PLANSHET", "KG", "GALS", "TIMEKG", "TKG",
+                                               "TIMEG", "TG", "TKGTG", "TGTKG", "SQUARE", "ROOT",
+                                               "DIFFERENT"}));
+    EXPECT_EQ(CrossingsLayout()[1].width, 25);
+    EXPECT_EQ(CrossingsLayout()[12].width, 20);
+    ASSERT_EQ(HourTableLayout().size(), 24u);
+    for (int k = 1; k <= 24; ++k) {
+        EXPECT_EQ(HourTableLayout()[static_cast<std::size_t>(k - 1)].name, "F" + std::to_string(k));
+        EXPECT_EQ(HourTableLayout()[static_cast<std::size_t>(k - 1)].width, 10);
+    }
+    ASSERT_EQ(CorrectedLayout().size(), 2u);
+    EXPECT_EQ(CorrectedLayout()[0].name, "TKG");
+    EXPECT_EQ(CorrectedLayout()[1].name, "TG");
+}
+
+TEST(SurveyTablesTest, MissingDirectoryIsCreatedWithTheThreeEmptyTables) {
+    TempDir dir;
+    const auto db = dir / "a" / "b" / "quelt";
+    EnsureDatabaseDirectory(db);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(db))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Cross.dbf", "Cross_1.dbf", "time.DBF"}));
+    ExpectStandardEmptyTable(db / "Cross.dbf", Columns(CrossingsLayout()));
+    ExpectStandardEmptyTable(db / "time.DBF", Columns(HourTableLayout()));
+    ExpectStandardEmptyTable(db / "Cross_1.dbf", Columns(CorrectedLayout()));
+
+    SurveyTables tables(db);
+    tables.OpenAll();
+    EXPECT_TRUE(tables.Table1.Active() && tables.Table2.Active() && tables.Table3.Active());
+    EXPECT_TRUE(tables.Table1.Eof());
+    tables.CloseAll();
+    EXPECT_FALSE(tables.Table1.Active() || tables.Table2.Active() || tables.Table3.Active());
+}
+
+TEST(SurveyTablesTest, ExistingDirectoryIsLeftAndAMissingTableFailsItsOpening) {
+    TempDir dir;
+    Table::CreateFile(dir / "Cross.dbf", CrossingsLayout());
+    EnsureDatabaseDirectory(dir.path());
+    EXPECT_FALSE(std::filesystem::exists(dir / "time.DBF"));
+
+    SurveyTables tables(dir.path());
+    EXPECT_EQ(test::ErrorMessageOf([&] { tables.OpenAll(); }),
+              "Cannot open table " + (dir / "time.DBF").string() + ": no such file");
+    EXPECT_TRUE(tables.Table1.Active());
+    EXPECT_FALSE(tables.Table2.Active());
+    EXPECT_FALSE(tables.Table3.Active());  // after the failing one: not tried
+    EXPECT_EQ(test::ErrorMessageOf([&] { tables.Table3.First(); }),
+              "Cannot perform this operation on a closed dataset");
+}
+
+TEST(SurveyTablesTest, FieldObjectsAreTheTablesFields) {
+    TempDir dir;
+    SurveyTables tables(dir.path());
+    EXPECT_EQ(&tables.Table1TKG, &tables.Table1.FieldByName("TKG"));
+    EXPECT_EQ(&tables.Table1DIFFERENT, &tables.Table1.FieldByName("DIFFERENT"));
+    EXPECT_EQ(&tables.Table3TG, &tables.Table3.FieldByName("TG"));
+    for (int k = 1; k <= 24; ++k)
+        EXPECT_EQ(tables.Table2F[static_cast<std::size_t>(k - 1)]->Name(), "F" + std::to_string(k));
+    EXPECT_EQ(tables.Table1.FilePath(), dir / "Cross.dbf");
+    EXPECT_EQ(tables.Table2.FilePath(), dir / "time.DBF");
+    EXPECT_EQ(tables.Table3.FilePath(), dir / "Cross_1.dbf");
+}
+
+class OpenSurveyTablesTest : public ::testing::Test {
+protected:
+    OpenSurveyTablesTest() : db(dir / "quelt"), tables((EnsureDatabaseDirectory(db), db)) {
+        tables.OpenAll();
+    }
+    TempDir dir;
+    std::filesystem::path db;
+    SurveyTables tables;
+};
+
+TEST_F(OpenSurveyTablesTest, EmptyHourAndDifferenceReadAsZeroAndAsTheEmptyText) {
+    tables.Table1.Append();
+    tables.Table1PLANSHET.SetText("Л-1");
+    tables.Table1.Post();
+    EXPECT_EQ(tables.Table1TIMEKG.AsInteger(), 0);
+    EXPECT_EQ(tables.Table1TIMEKG.AsNumber(), 0.0);
+    EXPECT_EQ(tables.Table1TKGTG.AsText(), "");
+}
+
+TEST_F(OpenSurveyTablesTest, ClearCrossingsEmptiesOnlyTheCrossingsTable) {
+    for (int i = 0; i < 3; ++i) {
+        tables.Table1.Append();
+        tables.Table1TKG.SetNumber(i);
+        tables.Table1.Post();
+    }
+    tables.Table3.Append();
+    tables.Table3TKG.SetNumber(5);
+    tables.Table3.Post();
+    ClearCrossings(tables);
+    EXPECT_TRUE(tables.Table1.Active());
+    EXPECT_TRUE(tables.Table1.Eof());
+    EXPECT_EQ(tables.Table1.RecordCount(), 0);
+    EXPECT_EQ(tables.Table3.RecordCount(), 1);
+    tables.CloseAll();
+    ExpectStandardEmptyTable(db / "Cross.dbf", Columns(CrossingsLayout()));
+}
+
+TEST_F(OpenSurveyTablesTest, DropPendingDropsTheRecordOfEveryTable) {
+    tables.Table1.Append();
+    tables.Table1TKG.SetNumber(1);
+    tables.Table2.Append();
+    tables.Table2F[0]->SetText("-");
+    tables.Table3.Append();
+    tables.Table3TG.SetNumber(2);
+    tables.DropPending();
+    for (Table* t : {&tables.Table1, &tables.Table2, &tables.Table3}) {
+        EXPECT_EQ(t->State(), TableState::Browse);
+        t->First();
+        EXPECT_EQ(t->RecordCount(), 0);
+    }
+}
+
+TEST_F(OpenSurveyTablesTest, FlushMakesEveryFileWholeWhileOpen) {
+    tables.Table2.Append();
+    tables.Table2F[23]->SetText("0123456789abc");
+    tables.Table2.Post();
+    tables.Flush();
+    Table reader(kHourTableFile, HourTableLayout(), db);
+    reader.Open();
+    EXPECT_EQ(reader.RecordCount(), 1);
+    EXPECT_EQ(reader.FieldByName("F24").AsText(), "0123456789");
+}
+
+#ifndef _WIN32
+TEST(SurveyTablesTest, DefaultDirectoryIsUnderHome) {
+    const char* old = std::getenv("HOME");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("HOME", "/home/surveyor", 1);
+    EXPECT_EQ(DefaultDatabaseDirectory(), std::filesystem::path("/home/surveyor/Kelmaro/quelt"));
+    if (old != nullptr)
+        setenv("HOME", saved.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+#endif
+
+}  // namespace
+}  // namespace kraneol
