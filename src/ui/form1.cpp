@@ -13,16 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "checks/control_line_report.h"
-#include "checks/crossing_differences.h"
-#include "correction/variation_correction.h"
 #include "crossings_grid.h"
 #include "data/number_text.h"
 #include "dialogs.h"
 #include "error_box.h"
 #include "exchange/import_lines.h"
-#include "exchange/load_text.h"
-#include "exchange/save_report.h"
 #include "form2.h"
 #include "form3.h"
 #include "form_font.h"
@@ -216,23 +211,19 @@ void TForm1::ShowWindow(QWidget& window) {
 }
 
 void TForm1::Button1Click() {
-    RunCommand([this] { CrossingDifferences(tables_, Edit1->text().toStdString(), notifier_); });
+    // Not wired yet: its command is not in the core yet.
 }
 
 void TForm1::Button2Click() {
-    RunCommand([this] { ControlLineReport(tables_, report_); });
+    // Not wired yet: its command is not in the core yet.
 }
 
 void TForm1::Button3Click() {
-    RunCommand([this] {
-        if (const auto path = dialogs_.GetSaveFileName(SaveFilters())) SaveReport(report_, *path);
-    });
+    // Not wired yet: its command is not in the core yet.
 }
 
 void TForm1::Button6Click() {
-    RunCommand([this] {
-        VariationCorrection(tables_, form2_->Hours(), report_, Edit1->text().toStdString());
-    });
+    // Not wired yet: its command is not in the core yet.
 }
 
 void TForm1::SpeedButton1Click() { ShowWindow(*form2_); }
@@ -249,15 +240,11 @@ void TForm1::N2Click() {
 void TForm1::N3Click() { ShowWindow(*form3_); }
 
 void TForm1::N5Click() {
-    RunCommand([this] {
-        if (const auto path = dialogs_.GetOpenFileName(OpenFilters())) {
-            LoadCrossingLines(*path, report_);
-        }
-    });
+    // Not wired yet: its command is not in the core yet.
 }
 
 void TForm1::N6Click() {
-    RunCommand([this] { WriteCrossingLines(report_, tables_); });
+    // Not wired yet: its command is not in the core yet.
 }
 
 void TForm1::FormCreate() {

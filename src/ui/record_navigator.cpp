@@ -1,5 +1,6 @@
 #include "record_navigator.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -126,19 +127,14 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
                              buttons_[static_cast<std::size_t>(i)]);
     }
     setFocusProxy(buttons_[0]);
-}
 
-void RecordNavigator::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // The buttons share the width evenly; the pixels left over go to the first ones.
-    const int count = kNavigatorButtons;
-    const int base = width() / count;
-    const int extra = width() % count;
-    int x = 0;
-    for (int i = 0; i < count; ++i) {
-        const int w = base + (i < extra ? 1 : 0);
-        buttons_[static_cast<std::size_t>(i)]->setGeometry(x, 0, w, height());
-        x += w;
+    // The buttons share the width evenly.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (QToolButton* button : buttons_) {
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        row->addWidget(button);
     }
 }
 

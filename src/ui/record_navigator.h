@@ -43,9 +43,6 @@ public:
 signals:
     void Clicked(NavigatorButton button);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     std::array<QToolButton*, kNavigatorButtons> buttons_{};
 };

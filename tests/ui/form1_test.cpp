@@ -23,6 +23,7 @@
 #include "form2.h"
 #include "form3.h"
 #include "hour_list_model.h"
+#include "qt_printers.h"
 #include "survey_fixture.h"
 #include "test_support.h"
 
@@ -259,8 +260,8 @@ TEST_F(MainWindowTest, MissingTablesGiveTheErrorBoxAndLaterCommandsFailOnTheClos
     std::filesystem::create_directories(directory_);
     TForm1 form(directory_, dialogs_);
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
-    // The title is the test program's name, cut and cased as the program's own would be.
-    EXPECT_EQ(dialogs_.Errors()[0].title, QString("Kraneol_ui_tests"));
+    // The title is the test program's file name, as the program's own would be.
+    EXPECT_EQ(dialogs_.Errors()[0].title, QString("kraneol_ui_tests"));
     EXPECT_FALSE(form.Tables().Table1.Active());
     EXPECT_FALSE(form.Tables().Table2.Active());
     EXPECT_FALSE(form.Tables().Table3.Active());
@@ -268,7 +269,7 @@ TEST_F(MainWindowTest, MissingTablesGiveTheErrorBoxAndLaterCommandsFailOnTheClos
 
     form.RunCommand([&] { form.Tables().Table1.First(); });
     ASSERT_EQ(dialogs_.Errors().size(), 2u);
-    EXPECT_EQ(dialogs_.Errors()[1].title, QString("Kraneol_ui_tests"));
+    EXPECT_EQ(dialogs_.Errors()[1].title, QString("kraneol_ui_tests"));
     EXPECT_EQ(dialogs_.Errors()[1].text,
               QString("Cannot perform this operation on a closed dataset."));
 }

@@ -4,6 +4,7 @@
 
 #include "form2.h"
 #include "hour_list_model.h"
+#include "qt_printers.h"
 
 namespace kraneol::test {
 namespace {
@@ -32,10 +33,20 @@ TEST(HourListsWindowTest, ListBoxesStandInTwoRowsOfTwelve) {
         EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         // Before any run every list is empty.
         EXPECT_EQ(box->model()->rowCount(), 0);
-        if (k > 1) {
-            EXPECT_EQ(form.ListBox(k - 1)->nextInFocusChain(), box);
-        }
     }
+}
+
+TEST(HourListsWindowTest, TabOrderFollowsTheNumbering) {
+    TForm2 form;
+    std::vector<QWidget*> chain;
+    QWidget* w = form.ListBox(1);
+    do {
+        if (qobject_cast<QListView*>(w) && w->parentWidget() == &form) chain.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != form.ListBox(1));
+    ASSERT_EQ(chain.size(), 24u);
+    for (int k = 1; k <= 24; ++k)
+        EXPECT_EQ(chain[static_cast<std::size_t>(k - 1)], form.ListBox(k));
 }
 
 TEST(HourListsWindowTest, ListsShowTheirItemsInOrderAfterARefresh) {

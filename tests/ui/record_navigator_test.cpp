@@ -8,6 +8,7 @@
 #include "crossings_grid.h"
 #include "fake_dialogs.h"
 #include "form1.h"
+#include "qt_printers.h"
 #include "survey_fixture.h"
 #include "test_support.h"
 
@@ -45,6 +46,7 @@ protected:
 
 TEST_F(RecordNavigatorTest, ButtonsStandInOrderWithTheirHints) {
     Open(0);
+    form_->show();
     const char* hints[] = {"Первая запись",        "Предыдущая запись",   "Следующая запись",
                            "Последняя запись",     "Вставить запись",     "Удалить запись",
                            "Редактировать запись", "Сохранить изменения", "Выйти без сохранения",
