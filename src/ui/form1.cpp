@@ -52,7 +52,7 @@ TForm1::TForm1(const std::filesystem::path& databaseDirectory, Dialogs& dialogs,
     CreateControls();
     CreateMenu();
     reportArea_ = std::make_unique<ReportArea>(*Memo1, report_);
-    new WindowPlacement(*this, QSize(608, 504), std::nullopt);
+    PlaceWindow(*this, QSize(608, 504), std::nullopt);
 
     FormCreate();
     form2_ = std::make_unique<TForm2>();

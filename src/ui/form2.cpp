@@ -64,7 +64,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     for (std::size_t i = 1; i < listBoxes_.size(); ++i) {
         QWidget::setTabOrder(listBoxes_[i - 1], listBoxes_[i]);
     }
-    new WindowPlacement(*this, QSize(775, 212), QPoint(215, 131));
+    PlaceWindow(*this, QSize(775, 212), QPoint(215, 131));
 }
 
 TForm2::~TForm2() = default;

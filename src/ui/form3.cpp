@@ -47,7 +47,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
     // Greyed, and it can be neither focused, selected nor edited.
     Memo1->setEnabled(false);
 
-    new WindowPlacement(*this, QSize(279, 313), std::nullopt);
+    PlaceWindow(*this, QSize(279, 313), std::nullopt);
 }
 
 }  // namespace kraneol

@@ -26,6 +26,7 @@
 #include "qt_printers.h"
 #include "survey_fixture.h"
 #include "test_support.h"
+#include "window_placement.h"
 
 namespace kraneol::test {
 namespace {
@@ -109,7 +110,8 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHi
 TEST_F(MainWindowTest, WindowsHaveTheirOuterSizesAndEveryControlFits) {
     auto form = MakeForm(0);
     form->show();
-    EXPECT_EQ(form->frameGeometry().size(), QSize(608, 504));
+    const auto outer = [](const QWidget& window) { return window.size().grownBy(kAssumedFrame); };
+    EXPECT_EQ(outer(*form), QSize(608, 504));
     const QRect client = form->centralWidget()->rect();
     for (QWidget* control :
          form->centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -118,9 +120,14 @@ TEST_F(MainWindowTest, WindowsHaveTheirOuterSizesAndEveryControlFits) {
     }
 
     form->SpeedButton1Click();
-    EXPECT_EQ(form->Form2().frameGeometry(), QRect(215, 131, 775, 212));
+    EXPECT_EQ(outer(form->Form2()), QSize(775, 212));
+    EXPECT_EQ(form->Form2().pos(), QPoint(215, 131));
+    for (int k = 1; k <= 24; ++k) {
+        EXPECT_TRUE(form->Form2().rect().contains(form->Form2().ListBox(k)->geometry()));
+    }
     form->N3Click();
-    EXPECT_EQ(form->Form3().frameGeometry().size(), QSize(279, 313));
+    EXPECT_EQ(outer(form->Form3()), QSize(279, 313));
+    EXPECT_TRUE(form->Form3().rect().contains(form->Form3().Memo1->geometry()));
 }
 
 TEST_F(MainWindowTest, TabOrderFollowsTheLayout) {
