@@ -27,6 +27,24 @@ protected:
     }
 };
 
+struct Choice {
+    QMessageBox::StandardButton button;
+    QString text;
+};
+
+// Runs `box` with a button for yes, the default, and one for no, which Esc and closing the box
+// choose too. True on yes.
+bool AskTwoWay(QMessageBox& box, const Choice& yes, const Choice& no) {
+    QPushButton* yesButton = box.addButton(yes.button);
+    QPushButton* noButton = box.addButton(no.button);
+    yesButton->setText(yes.text);
+    noButton->setText(no.text);
+    box.setDefaultButton(yesButton);
+    box.setEscapeButton(noButton);
+    box.exec();
+    return box.clickedButton() == yesButton;
+}
+
 std::optional<std::filesystem::path> RunFileDialog(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
@@ -57,26 +75,14 @@ void QtDialogs::ShowMessage(const QString& title, const QString& text) {
 bool QtDialogs::AskYesNo(const QString& title, const QString& text) {
     ScreenCentredMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton,
                                 parent_);
-    QPushButton* yes = box.addButton(QMessageBox::Yes);
-    QPushButton* no = box.addButton(QMessageBox::No);
-    yes->setText(QStringLiteral("&Yes"));
-    no->setText(QStringLiteral("&No"));
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return AskTwoWay(box, {QMessageBox::Yes, QStringLiteral("&Yes")},
+                     {QMessageBox::No, QStringLiteral("&No")});
 }
 
 bool QtDialogs::Confirm(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
-    QPushButton* ok = box.addButton(QMessageBox::Ok);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    ok->setText(QStringLiteral("OK"));
-    cancel->setText(QStringLiteral("Cancel"));
-    box.setDefaultButton(ok);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == ok;
+    return AskTwoWay(box, {QMessageBox::Ok, QStringLiteral("OK")},
+                     {QMessageBox::Cancel, QStringLiteral("Cancel")});
 }
 
 std::optional<std::filesystem::path> QtDialogs::GetOpenFileName(const QStringList& filters) {

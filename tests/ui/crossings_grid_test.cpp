@@ -12,22 +12,18 @@
 
 #include "crossings_model.h"
 #include "data/number_text.h"
-#include "fake_dialogs.h"
-#include "form1.h"
+#include "form_fixture.h"
 #include "number_key_validator.h"
 #include "qt_printers.h"
-#include "survey_fixture.h"
-#include "test_support.h"
 
 namespace kraneol::test {
 namespace {
 
-class CrossingsGridTest : public ::testing::Test {
+class CrossingsGridTest : public FormTest {
 protected:
     void SetUp() override {
         SetDecimalSeparator('.');
-        MakeDatabase(directory_, SampleCrossings(4));
-        form_ = std::make_unique<TForm1>(directory_, dialogs_);
+        OpenForm(4);
         ASSERT_TRUE(dialogs_.boxes.empty());
     }
     void TearDown() override { SetDecimalSeparator('.'); }
@@ -53,11 +49,6 @@ protected:
         other.Table1.Close();
         return text;
     }
-
-    TempDir temp_;
-    std::filesystem::path directory_ = temp_ / "quelt";
-    FakeDialogs dialogs_;
-    std::unique_ptr<TForm1> form_;
 };
 
 TEST_F(CrossingsGridTest, ColumnsHaveTheirTitlesWidthsAndNumberIsHidden) {

@@ -19,28 +19,23 @@
 #include "data/failure.h"
 #include "data/number_text.h"
 #include "exchange/import_lines.h"
-#include "fake_dialogs.h"
 #include "form2.h"
 #include "form3.h"
+#include "form_fixture.h"
 #include "hour_list_model.h"
 #include "qt_printers.h"
-#include "survey_fixture.h"
 #include "test_support.h"
 #include "window_placement.h"
 
 namespace kraneol::test {
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public FormTest {
 protected:
-    std::unique_ptr<TForm1> MakeForm(int records) {
-        MakeDatabase(directory_, SampleCrossings(records));
-        return std::make_unique<TForm1>(directory_, dialogs_);
+    TForm1& MakeForm(int records) {
+        OpenForm(records);
+        return *form_;
     }
-
-    TempDir temp_;
-    std::filesystem::path directory_ = temp_ / "quelt";
-    FakeDialogs dialogs_;
 };
 
 QString CaptionOf(const QWidget* widget) {
@@ -52,7 +47,7 @@ QString CaptionOf(const QWidget* widget) {
 }
 
 TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHints) {
-    auto form = MakeForm(0);
+    TForm1* form = &MakeForm(0);
     struct Case {
         QWidget* control;
         const char* name;
@@ -108,7 +103,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHi
 }
 
 TEST_F(MainWindowTest, WindowsHaveTheirOuterSizesAndEveryControlFits) {
-    auto form = MakeForm(0);
+    TForm1* form = &MakeForm(0);
     form->show();
     const auto outer = [](const QWidget& window) { return window.size().grownBy(kAssumedFrame); };
     EXPECT_EQ(outer(*form), QSize(608, 504));
@@ -131,7 +126,7 @@ TEST_F(MainWindowTest, WindowsHaveTheirOuterSizesAndEveryControlFits) {
 }
 
 TEST_F(MainWindowTest, TabOrderFollowsTheLayout) {
-    auto form = MakeForm(0);
+    TForm1* form = &MakeForm(0);
     std::vector<QWidget*> expected = {form->DBGrid1};
     for (int i = 0; i < kNavigatorButtons; ++i) {
         expected.push_back(form->DBNavigator1->Button(static_cast<NavigatorButton>(i)));
@@ -155,7 +150,7 @@ TEST_F(MainWindowTest, TabOrderFollowsTheLayout) {
 }
 
 TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
-    auto form = MakeForm(0);
+    TForm1* form = &MakeForm(0);
     const QList<QAction*> bar = form->menuBar()->actions();
     ASSERT_EQ(bar.size(), 2);
     EXPECT_EQ(bar[0], form->N1->menuAction());
@@ -171,7 +166,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
 }
 
 TEST_F(MainWindowTest, AboutWindowShowsItsSeventeenLinesDisabled) {
-    auto form = MakeForm(0);
+    TForm1* form = &MakeForm(0);
     const QStringList expected = {
         "Программа вычисляет ",
         "значение поправок за вариацию  МПЗ,",
@@ -202,7 +197,7 @@ TEST_F(MainWindowTest, AboutWindowShowsItsSeventeenLinesDisabled) {
 }
 
 TEST_F(MainWindowTest, AboutAndHourListsWindowsShowWithoutModalityAndHideOnClose) {
-    auto form = MakeForm(0);
+    TForm1* form = &MakeForm(0);
     form->show();
     for (int round = 0; round < 2; ++round) {
         form->N3Click();
@@ -233,7 +228,7 @@ class ClearTableTest : public MainWindowTest, public ::testing::WithParamInterfa
 
 TEST_P(ClearTableTest, AsksAndEmptiesOnlyOnYes) {
     const ClearCase& c = GetParam();
-    auto form = MakeForm(c.records);
+    TForm1* form = &MakeForm(c.records);
     dialogs_.answers = {c.answer};
     form->N2Click();
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
@@ -252,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClearTableTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, StartsWithTheTablesOpenAndTheGridOnTheFirstRecord) {
-    auto form = MakeForm(5);
+    TForm1* form = &MakeForm(5);
     EXPECT_TRUE(dialogs_.boxes.empty());
     EXPECT_TRUE(form->Tables().Table1.Active());
     EXPECT_TRUE(form->Tables().Table2.Active());
@@ -282,7 +277,7 @@ TEST_F(MainWindowTest, MissingTablesGiveTheErrorBoxAndLaterCommandsFailOnTheClos
 }
 
 TEST_F(MainWindowTest, FailedCommandDropsThePendingRecordAndShowsWhatItWrote) {
-    auto form = MakeForm(2);
+    TForm1* form = &MakeForm(2);
     form->RunCommand([&] {
         form->Report().Add("written before the failure");
         form->Tables().Table1.Append();
@@ -301,7 +296,7 @@ TEST_F(MainWindowTest, FailedCommandDropsThePendingRecordAndShowsWhatItWrote) {
 }
 
 TEST_F(MainWindowTest, ErrorBoxTextGetsItsFullStopOnlyWhereTheMessageNeedsOne) {
-    auto form = MakeForm(0);
+    TForm1* form = &MakeForm(0);
     const char* messages[] = {"'' is not a valid integer value", "Stream write error.",
                               "ends with a blank "};
     for (const char* message : messages) {
@@ -315,7 +310,7 @@ TEST_F(MainWindowTest, ErrorBoxTextGetsItsFullStopOnlyWhereTheMessageNeedsOne) {
 }
 
 TEST_F(MainWindowTest, ReportAreaIsTheCommandsReportLinesBothWays) {
-    auto form = MakeForm(0);
+    TForm1* form = &MakeForm(0);
     // Typed by the user: the command reads it, and a text that ends with a break has no empty
     // last line.
     form->Memo1->insertPlainText("first\nsecond\n");
@@ -345,7 +340,7 @@ TEST_F(MainWindowTest, ReportAreaIsTheCommandsReportLinesBothWays) {
 }
 
 TEST_F(MainWindowTest, LongReportReachesTheAreaInOnePiece) {
-    auto form = MakeForm(0);
+    TForm1* form = &MakeForm(0);
     constexpr int kLines = 100000;
     form->RunCommand([&] {
         for (int i = 0; i < kLines; ++i) form->Report().Add("line " + std::to_string(i));
@@ -356,7 +351,7 @@ TEST_F(MainWindowTest, LongReportReachesTheAreaInOnePiece) {
 }
 
 TEST_F(MainWindowTest, ImportLineErrorPutsTheCursorOnItsLine) {
-    auto form = MakeForm(0);
+    TForm1* form = &MakeForm(0);
     form->Memo1->insertPlainText("l0\nl1\nl2\nl3\n");
     form->RunCommand([] { throw ImportLineError("'' is not a valid integer value", 2); });
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
@@ -366,7 +361,7 @@ TEST_F(MainWindowTest, ImportLineErrorPutsTheCursorOnItsLine) {
 }
 
 TEST_F(MainWindowTest, HourListsAreShownOnceTheCommandEnds) {
-    auto form = MakeForm(0);
+    TForm1* form = &MakeForm(0);
     HourLists& hours = form->Form2().Hours();
     form->RunCommand([&] {
         hours.Add(0, "4");
@@ -381,16 +376,16 @@ TEST_F(MainWindowTest, HourListsAreShownOnceTheCommandEnds) {
 }
 
 TEST_F(MainWindowTest, LocaleChangeReadsTheDecimalSeparatorAgain) {
-    auto form = MakeForm(0);
+    TForm1* form = &MakeForm(0);
     const char locale = ReadLocaleDecimalSeparator();
     SetDecimalSeparator(locale == ',' ? '.' : ',');
     QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(form.get(), &change);
+    QApplication::sendEvent(form, &change);
     EXPECT_EQ(DecimalSeparator(), locale);
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowClosesTheTablesAndTheOtherWindows) {
-    auto form = MakeForm(1);
+    TForm1* form = &MakeForm(1);
     form->show();
     form->SpeedButton1Click();
     form->N3Click();

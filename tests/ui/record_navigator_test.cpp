@@ -6,22 +6,18 @@
 #include <memory>
 
 #include "crossings_grid.h"
-#include "fake_dialogs.h"
-#include "form1.h"
+#include "form_fixture.h"
 #include "qt_printers.h"
-#include "survey_fixture.h"
-#include "test_support.h"
 
 namespace kraneol::test {
 namespace {
 
 using B = NavigatorButton;
 
-class RecordNavigatorTest : public ::testing::Test {
+class RecordNavigatorTest : public FormTest {
 protected:
     void Open(int records) {
-        MakeDatabase(directory_, SampleCrossings(records));
-        form_ = std::make_unique<TForm1>(directory_, dialogs_);
+        OpenForm(records);
         ASSERT_TRUE(dialogs_.boxes.empty());
     }
     Table& Table1() { return form_->Tables().Table1; }
@@ -37,11 +33,6 @@ protected:
         }
         return shown;
     }
-
-    TempDir temp_;
-    std::filesystem::path directory_ = temp_ / "quelt";
-    FakeDialogs dialogs_;
-    std::unique_ptr<TForm1> form_;
 };
 
 TEST_F(RecordNavigatorTest, ButtonsStandInOrderWithTheirHints) {
