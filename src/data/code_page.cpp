@@ -60,6 +60,20 @@ std::string Upper(std::string_view text) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const auto [cp, length] = NextCodePoint(text.substr(at));
+        if (cp < 0) return false;
+        at += length;
+    }
+    return true;
+}
+
 std::size_t Utf8PrefixBytes(std::string_view text, std::size_t maxChars) {
     std::size_t at = 0;
     for (std::size_t n = 0; n < maxChars && at < text.size(); ++n)

@@ -1,46 +1,18 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "batch_program.h"
 #include "data/survey_tables.h"
-#include "test_support.h"
 
 // Runs the kraneol-batch program itself, as a user or a script would.
 namespace kraneol {
 namespace {
 
+using test::BatchRun;
+using test::Quoted;
+using test::RunProgram;
 using test::TempDir;
-
-struct BatchRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-BatchRun RunProgram(const std::string& arguments, const TempDir& scratch) {
-    const auto errFile = scratch / "stderr.txt";
-    const std::string command =
-        Quoted(KRANEOL_BATCH_EXE) + " " + arguments + " 2>" + Quoted(errFile.string());
-    BatchRun run{};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return {-1, "", "popen failed"};
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = test::ReadFileBytes(errFile);
-    return run;
-}
 
 int RecordCountOf(const std::filesystem::path& dir, const char* file,
                   const std::vector<FieldSpec>& layout) {

@@ -1,0 +1,46 @@
+#include "crossing_differences.h"
+
+#include <cmath>
+
+#include "data/float_checks.h"
+#include "data/number_text.h"
+
+namespace kraneol {
+
+void CrossingDifferences(SurveyTables& tables, const std::string& regionVariation,
+                         Notifier& notifier) {
+    Table& table = tables.Table1;
+    Field& tkg = tables.Table1TKG;
+    Field& tg = tables.Table1TG;
+    Field& tkgtg = tables.Table1TKGTG;
+    Field& tgtkg = tables.Table1TGTKG;
+    Field& square = tables.Table1SQUARE;
+    Field& root = tables.Table1ROOT;
+
+    table.First();
+    while (!table.Eof()) {
+        table.Edit();
+        // Each value is formed in extended precision from the fields as they stand after the
+        // previous step (the engine rounds a set value to the field's decimals), and rounded to
+        // 64 bits where it is stored.
+        tkgtg.SetNumber(StoreDouble(static_cast<long double>(tkg.AsNumber()) - tg.AsNumber()));
+        tgtkg.SetNumber(StoreDouble(static_cast<long double>(tg.AsNumber()) - tkg.AsNumber()));
+
+        const long double difference = std::fabs(static_cast<long double>(tkgtg.AsNumber()));
+        // The entry is read anew for every record, as the user may not have typed a number.
+        const long double tolerance = Checked(ParseNumber(regionVariation) * 3.0L);
+        if (difference > tolerance) {
+            tables.Table1DIFFERENT.SetText(kBeyondToleranceMark);
+            notifier.Message(kBeyondToleranceMessage);
+        }
+
+        const long double reverse = tgtkg.AsNumber();
+        square.SetNumber(StoreDouble(Checked(reverse * reverse)));
+        root.SetNumber(StoreDouble(CheckedSqrt(square.AsNumber())));
+
+        table.Post();
+        table.Next();
+    }
+}
+
+}  // namespace kraneol

@@ -1,0 +1,140 @@
+#include "import_lines.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/float_checks.h"
+#include "data/number_text.h"
+
+namespace kraneol {
+namespace {
+
+constexpr std::size_t kCrossingFields = 7;
+constexpr std::size_t kNumberFields = kCrossingFields - 1;
+
+// One crossing line converted, ready to be written: the map sheet, which points into the report
+// line, and the numbers of KG, GALS, TIMEKG, TKG, TIMEG and TG, in the order they are set.
+struct CrossingLine {
+    std::size_t line;  // 0-based index in the report
+    std::string_view planshet;
+    std::array<double, kNumberFields> numbers;
+};
+
+std::array<Field*, kNumberFields> NumberFields(SurveyTables& t) {
+    return {&t.Table1KG, &t.Table1GALS, &t.Table1TIMEKG, &t.Table1TKG, &t.Table1TIMEG, &t.Table1TG};
+}
+
+bool IsBlankLine(std::string_view line) {
+    return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The fields of a line: each blank ends a field, so two blanks in a row make an empty field and
+// a blank at the start leaves the first field empty; only the space separates (a tab belongs to
+// its field). Fills the first seven fields and returns how many fields the line holds, not
+// counting the empty one a trailing blank would open.
+std::size_t SplitFields(std::string_view line,
+                        std::array<std::string_view, kCrossingFields>& fields) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t blank = line.find(' ', start);
+        const std::size_t end = blank == std::string_view::npos ? line.size() : blank;
+        if (count < kCrossingFields) fields[count] = line.substr(start, end - start);
+        ++count;
+        if (blank == std::string_view::npos) break;
+        start = blank + 1;
+    }
+    if (line.ends_with(' ')) --count;
+    return count;
+}
+
+std::string FieldCountMessage(std::size_t lineIndex, std::size_t count, std::string_view line) {
+    return "Line " + std::to_string(lineIndex + 1) + " has " + std::to_string(count) +
+           (count == 1 ? " field" : " fields") + "; a crossing line needs " +
+           std::to_string(kCrossingFields) + ": '" + std::string(line) + "'";
+}
+
+// Converts the fields in the order they are written: map sheet, control line, survey line, hour
+// and reading on the control line, hour and reading on the crossing line. A reading is rounded
+// to 64 bits as the field will hold it.
+CrossingLine ConvertLine(std::size_t line, const std::array<std::string_view, kCrossingFields>& t) {
+    CrossingLine crossing{line, t[0], {}};
+    crossing.numbers[0] = ParseInteger(t[1]);
+    crossing.numbers[1] = ParseInteger(t[2]);
+    crossing.numbers[2] = ParseInteger(t[3]);
+    crossing.numbers[3] = StoreDouble(ParseNumber(t[4]));
+    crossing.numbers[4] = ParseInteger(t[5]);
+    crossing.numbers[5] = StoreDouble(ParseNumber(t[6]));
+    return crossing;
+}
+
+// A number that converted may still not fit its field in the file (a reading of eleven digits in
+// a field of ten before the point); that is found out here, before the table is emptied, by
+// setting each field's smallest and largest value on a scratch record that is then dropped. A
+// number field that holds both extremes holds every value between them. Skipped while the table
+// is closed (a failed emptying), which only the emptying itself can mend.
+void CheckFieldsHoldTheNumbers(const std::vector<CrossingLine>& crossings, SurveyTables& tables) {
+    Table& table = tables.Table1;
+    if (crossings.empty() || !table.Active()) return;
+    std::array<std::size_t, kNumberFields> smallest{};
+    std::array<std::size_t, kNumberFields> largest{};
+    for (std::size_t i = 1; i < crossings.size(); ++i) {
+        for (std::size_t k = 0; k < kNumberFields; ++k) {
+            const double value = crossings[i].numbers[k];
+            if (value < crossings[smallest[k]].numbers[k]) smallest[k] = i;
+            if (value > crossings[largest[k]].numbers[k]) largest[k] = i;
+        }
+    }
+    const auto fields = NumberFields(tables);
+    table.Append();
+    for (std::size_t k = 0; k < kNumberFields; ++k) {
+        for (const std::size_t i : {smallest[k], largest[k]}) {
+            try {
+                fields[k]->SetNumber(crossings[i].numbers[k]);
+            } catch (const Error& e) {
+                table.Cancel();
+                throw ImportLineError(e.what(), crossings[i].line);
+            }
+        }
+    }
+    table.Cancel();
+}
+
+}  // namespace
+
+void WriteCrossingLines(const ReportLines& report, SurveyTables& tables) {
+    // Every line is converted before the table is touched: one bad line must not cost the
+    // survey the crossings it already holds.
+    std::vector<CrossingLine> crossings;
+    crossings.reserve(report.Count());
+    std::array<std::string_view, kCrossingFields> fields;
+    for (std::size_t i = 0; i < report.Count(); ++i) {
+        const std::string& line = report.Get(i);
+        if (IsBlankLine(line)) continue;
+        const std::size_t count = SplitFields(line, fields);
+        if (count < kCrossingFields) throw ImportLineError(FieldCountMessage(i, count, line), i);
+        try {
+            crossings.push_back(ConvertLine(i, fields));
+        } catch (const Error& e) {
+            throw ImportLineError(e.what(), i);
+        }
+    }
+
+    CheckFieldsHoldTheNumbers(crossings, tables);
+
+    Table& table = tables.Table1;
+    const auto numberFields = NumberFields(tables);
+    table.EmptyAndReopen();
+    for (const CrossingLine& crossing : crossings) {
+        table.Append();
+        tables.Table1PLANSHET.SetText(crossing.planshet);
+        for (std::size_t k = 0; k < kNumberFields; ++k)
+            numberFields[k]->SetNumber(crossing.numbers[k]);
+        table.Post();
+    }
+}
+
+}  // namespace kraneol

@@ -1,0 +1,63 @@
+#include "load_text.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "data/code_page.h"
+#include "data/failure.h"
+#include "full_file_name.h"
+
+namespace kraneol {
+namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+[[noreturn]] void FailCapacity() { throw Error("Text exceeds memo capacity"); }
+
+}  // namespace
+
+void LoadCrossingLines(const std::filesystem::path& path, ReportLines& report) {
+    const auto cannotOpen = [&path] { return Error("Cannot open file " + FullFileName(path)); };
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw cannotOpen();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw cannotOpen();
+
+    // The size is checked before anything is read, so that a huge file costs nothing.
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kReportCapacity) FailCapacity();
+
+    std::string bytes;
+    if (!ec) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // Whatever the size did not cover (a file of unknown size, or one that grew meanwhile).
+    std::array<char, 1 << 16> chunk;
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (bytes.size() + got > kReportCapacity) FailCapacity();
+        bytes.append(chunk.data(), got);
+    }
+    if (in.bad()) throw cannotOpen();
+
+    std::string_view view = bytes;
+    std::string converted;
+    if (IsValidUtf8(view)) {
+        // A byte order mark would otherwise become the invisible start of the first map sheet.
+        if (view.starts_with(kUtf8ByteOrderMark)) view.remove_prefix(kUtf8ByteOrderMark.size());
+    } else {
+        converted = CodePage::Named("CP1251").Decode(view);
+        if (converted.size() > kReportCapacity) FailCapacity();
+        view = converted;
+    }
+    report.SetText(view);
+}
+
+}  // namespace kraneol

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "test_support.h"
+
+// Running the kraneol-batch program itself, as a user or a script would. The test target defines
+// KRANEOL_BATCH_EXE as the program's path.
+namespace kraneol::test {
+
+struct BatchRun {
+    int status;  // exit status, -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// `text` quoted for the POSIX shell.
+inline std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs kraneol-batch with `arguments` (quoted as the shell needs); its stderr passes through a
+// file in `scratch`.
+inline BatchRun RunProgram(const std::string& arguments, const TempDir& scratch) {
+    const auto errFile = scratch / "stderr.txt";
+    const std::string command =
+        Quoted(KRANEOL_BATCH_EXE) + " " + arguments + " 2>" + Quoted(errFile.string());
+    BatchRun run{};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {-1, "", "popen failed"};
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.err = ReadFileBytes(errFile);
+    return run;
+}
+
+}  // namespace kraneol::test

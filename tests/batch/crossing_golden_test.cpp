@@ -1,0 +1,84 @@
+// kraneol-batch run on crossing files, its output compared byte for byte with expected files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "batch_program.h"
+
+namespace kraneol {
+namespace {
+
+using test::BatchRun;
+using test::FixturePath;
+using test::Quoted;
+using test::ReadFileBytes;
+using test::TempDir;
+using test::WriteFileBytes;
+
+constexpr const char* kBeyondTolerance = "Разница на пересечении превышает допустимую точность\n";
+
+class BatchCrossings : public ::testing::Test {
+protected:
+    // The C locale, so that the decimal separator of the fixtures, ".", is the program's.
+    void SetUp() override { setenv("LC_ALL", "C", 1); }
+
+    BatchRun Run(const std::string& commands) {
+        return test::RunProgram("--db " + Quoted((dir_ / "db").string()) + " " + commands, dir_);
+    }
+    std::filesystem::path Scratch(const std::string& name) const { return dir_ / name; }
+
+private:
+    TempDir dir_;
+};
+
+std::string Fixture(const std::string& name) { return Quoted(FixturePath(name).string()); }
+
+std::string WithCrLf(const std::string& text) {
+    std::string converted;
+    for (const char ch : text) {
+        if (ch == '\n') converted += '\r';
+        converted += ch;
+    }
+    return converted;
+}
+
+TEST_F(BatchCrossings, ReportOfImportedCrossingsMatchesExpectedFile) {
+    const BatchRun run = Run("open " + Fixture("crossings.txt") + " write differences report");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ReadFileBytes(FixturePath("crossings_report.txt")));
+    EXPECT_EQ(run.err, kBeyondTolerance);
+}
+
+TEST_F(BatchCrossings, SavedReportHasCrLfBreaks) {
+    const auto saved = Scratch("saved report");
+    const BatchRun run = Run("open " + Fixture("crossings.txt") +
+                             " write differences report save " + Quoted(saved.string()));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(saved), WithCrLf(ReadFileBytes(FixturePath("crossings_report.txt"))));
+}
+
+TEST_F(BatchCrossings, Cp1251FileImportsWithItsCyrillicSheets) {
+    const BatchRun run =
+        Run("open " + Fixture("crossings_cp1251.txt") + " write differences report");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("      Контрольный галс 3     Планшет Лист-А\n"), std::string::npos);
+    EXPECT_NE(run.out.find("      Контрольный галс 7     Планшет Ёлка-№1\n"), std::string::npos);
+    EXPECT_EQ(run.err, kBeyondTolerance);  // 47830.25 - 47760
+}
+
+TEST_F(BatchCrossings, FailedImportKeepsTheCrossingsOfTheLastGoodOne) {
+    ASSERT_EQ(Run("open " + Fixture("crossings.txt") + " write").status, 0);
+    WriteFileBytes(Scratch("bad.txt"), "A 1 2 3 4 5 6\r\nB 1 2 3 4,5 5 6\r\n");
+
+    const BatchRun failed = Run("open " + Quoted(Scratch("bad.txt").string()) + " write");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "'4,5' is not a valid floating point value.\n");
+
+    const BatchRun report = Run("differences report");
+    EXPECT_EQ(report.status, 0) << report.err;
+    EXPECT_EQ(report.out, ReadFileBytes(FixturePath("crossings_report.txt")));
+}
+
+}  // namespace
+}  // namespace kraneol

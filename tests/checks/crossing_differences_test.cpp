@@ -1,0 +1,179 @@
+#include "checks/crossing_differences.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "survey_test_tables.h"
+
+namespace kraneol {
+namespace {
+
+using test::AppendCrossing;
+using test::CrossingValues;
+using test::OpenSurvey;
+using test::ReadCrossings;
+
+class RecordingNotifier : public Notifier {
+public:
+    void Message(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+struct DifferenceCase {
+    const char* name;
+    std::optional<double> tkg;
+    std::optional<double> tg;
+    const char* variation;
+    double tkgtg;
+    double tgtkg;
+    double square;
+    double root;
+    bool flagged;
+};
+
+class CrossingDifferencesCase : public ::testing::TestWithParam<DifferenceCase> {};
+
+TEST_P(CrossingDifferencesCase, StoresDifferencesSquareRootAndFlag) {
+    const DifferenceCase& c = GetParam();
+    OpenSurvey survey;
+    AppendCrossing(survey.tables, {.tkg = c.tkg, .tg = c.tg});
+    RecordingNotifier notifier;
+
+    CrossingDifferences(survey.tables, c.variation, notifier);
+
+    const auto records = ReadCrossings(survey.tables);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].tkgtg, c.tkgtg);
+    EXPECT_EQ(records[0].tgtkg, c.tgtkg);
+    EXPECT_EQ(records[0].square, c.square);
+    EXPECT_EQ(records[0].root, c.root);
+    EXPECT_EQ(records[0].different, c.flagged ? kBeyondToleranceMark : "");
+    EXPECT_EQ(notifier.messages, c.flagged ? std::vector<std::string>{kBeyondToleranceMessage}
+                                           : std::vector<std::string>{});
+    // The readings themselves are not touched.
+    EXPECT_EQ(records[0].tkg, c.tkg);
+    EXPECT_EQ(records[0].tg, c.tg);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crossings, CrossingDifferencesCase,
+    ::testing::Values(
+        DifferenceCase{"WithinTolerance", 512.5, 503.0, "18", 9.5, -9.5, 90.25, 9.5, false},
+        DifferenceCase{"ExactlyToleranceAbove", 554, 500, "18", 54, -54, 2916, 54, false},
+        DifferenceCase{"ExactlyToleranceBelow", 500, 554, "18", -54, 54, 2916, 54, false},
+        DifferenceCase{"BeyondToleranceAbove", 554.5, 500, "18", 54.5, -54.5, 2970.25, 54.5, true},
+        DifferenceCase{"BeyondToleranceBelow", 500, 554.5, "18", -54.5, 54.5, 2970.25, 54.5, true},
+        DifferenceCase{"EmptyTkgReadsZero", std::nullopt, 12.0, "18", -12, 12, 144, 12, false},
+        DifferenceCase{"EmptyTgReadsZero", 7.5, std::nullopt, "18", 7.5, -7.5, 56.25, 7.5, false},
+        DifferenceCase{"ZeroVariationEqualReadings", 100, 100, "0", 0, 0, 0, 0, false},
+        DifferenceCase{"ZeroVariationAnyDifference", 100, 100.5, "0", -0.5, 0.5, 0.25, 0.5, true},
+        DifferenceCase{"NegativeVariationFlagsAll", 100, 100, "-1", 0, 0, 0, 0, true},
+        DifferenceCase{"VariationWithBlanks", 100, 40, " 20 ", 60, -60, 3600, 60, false},
+        DifferenceCase{"FractionalVariation", 100, 40, "19.9", 60, -60, 3600, 60, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CrossingDifferences, EveryCrossingBeyondToleranceIsFlaggedAndToldOnce) {
+    OpenSurvey survey;
+    const double readings[][2] = {{100, 200}, {100, 110}, {300, 200}, {50, 50}, {0, 60}};
+    for (const auto& r : readings) AppendCrossing(survey.tables, {.tkg = r[0], .tg = r[1]});
+    RecordingNotifier notifier;
+
+    CrossingDifferences(survey.tables, "18", notifier);
+
+    EXPECT_EQ(notifier.messages, std::vector<std::string>(3, kBeyondToleranceMessage));
+    const auto records = ReadCrossings(survey.tables);
+    ASSERT_EQ(records.size(), 5u);
+    const bool flagged[] = {true, false, true, false, true};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].different, flagged[i] ? kBeyondToleranceMark : "");
+        EXPECT_EQ(records[i].tkgtg, readings[i][0] - readings[i][1]);
+        EXPECT_EQ(records[i].root, std::fabs(readings[i][0] - readings[i][1]));
+    }
+}
+
+TEST(CrossingDifferences, EarlierFlagStaysWhenNowWithinTolerance) {
+    OpenSurvey survey;
+    AppendCrossing(survey.tables, {.tkg = 100, .tg = 90, .different = kBeyondToleranceMark});
+    RecordingNotifier notifier;
+
+    CrossingDifferences(survey.tables, "18", notifier);
+
+    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_EQ(ReadCrossings(survey.tables)[0].different, kBeyondToleranceMark);
+}
+
+TEST(CrossingDifferences, EmptyTableDoesNothingEvenWithUnreadableVariation) {
+    OpenSurvey survey;
+    RecordingNotifier notifier;
+    // The entry is read per record, so with no record it is never read.
+    EXPECT_EQ(test::ErrorMessageOf([&] { CrossingDifferences(survey.tables, "abc", notifier); }),
+              "");
+    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_EQ(survey.tables.Table1.RecordCount(), 0);
+}
+
+TEST(CrossingDifferences, UnreadableVariationStopsAtFirstRecordLeavingItInEdit) {
+    OpenSurvey survey;
+    AppendCrossing(survey.tables, {.tkg = 10, .tg = 4});
+    AppendCrossing(survey.tables, {.tkg = 20, .tg = 5});
+    RecordingNotifier notifier;
+
+    EXPECT_EQ(test::ErrorMessageOf([&] { CrossingDifferences(survey.tables, "1 8", notifier); }),
+              "'1 8' is not a valid floating point value");
+
+    // The first record holds its new differences, not yet posted, and nothing else.
+    EXPECT_EQ(survey.tables.Table1.State(), TableState::Edit);
+    EXPECT_EQ(survey.tables.Table1.RecNo(), 0);
+    EXPECT_EQ(survey.tables.Table1TKGTG.AsNumber(), 6);
+    EXPECT_EQ(survey.tables.Table1TGTKG.AsNumber(), -6);
+    EXPECT_TRUE(survey.tables.Table1SQUARE.IsNull());
+    EXPECT_TRUE(notifier.messages.empty());
+
+    survey.tables.Table1.DropPending();
+    for (const auto& record : ReadCrossings(survey.tables)) {
+        EXPECT_FALSE(record.tkgtg.has_value());
+        EXPECT_FALSE(record.root.has_value());
+    }
+}
+
+TEST(CrossingDifferences, LastRecordStaysCurrentAndAllArePosted) {
+    OpenSurvey survey;
+    for (int i = 0; i < 4; ++i) AppendCrossing(survey.tables, {.tkg = 10.0 * i, .tg = 1});
+    RecordingNotifier notifier;
+
+    CrossingDifferences(survey.tables, "18", notifier);
+
+    EXPECT_TRUE(survey.tables.Table1.Eof());
+    EXPECT_EQ(survey.tables.Table1.State(), TableState::Browse);
+    EXPECT_EQ(survey.tables.Table1.RecNo(), 3);
+    EXPECT_EQ(survey.tables.Table1TKGTG.AsNumber(), 29);
+}
+
+// The differences are taken from the readings as stored, and each stored value is the next step's
+// input: ROOT is the root of SQUARE as the field holds it, which equals |TGTKG| to the rounding of
+// the stored values.
+TEST(CrossingDifferences, RootMatchesAbsoluteDifferenceToStoredRounding) {
+    OpenSurvey survey;
+    const double readings[][2] = {
+        {50123.47, 50120.12}, {505.2, 499.8}, {0.1, 0.3}, {-12.345, 7.891}, {47830.25, 47760}};
+    for (const auto& r : readings) AppendCrossing(survey.tables, {.tkg = r[0], .tg = r[1]});
+    RecordingNotifier notifier;
+
+    CrossingDifferences(survey.tables, "18", notifier);
+
+    for (const auto& record : ReadCrossings(survey.tables)) {
+        ASSERT_TRUE(record.tkgtg && record.tgtkg && record.square && record.root);
+        EXPECT_EQ(*record.tkgtg, -*record.tgtkg);
+        EXPECT_NEAR(*record.tkgtg, *record.tkg - *record.tg, 1e-8);
+        EXPECT_NEAR(*record.square, *record.tgtkg * *record.tgtkg, 1e-8);
+        EXPECT_NEAR(*record.root, std::fabs(*record.tgtkg), 1e-8);
+    }
+}
+
+}  // namespace
+}  // namespace kraneol
