@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "checks/control_line_report.h"
+#include "checks/crossing_differences.h"
 #include "crossings_grid.h"
 #include "data/number_text.h"
 #include "dialogs.h"
 #include "error_box.h"
 #include "exchange/import_lines.h"
+#include "exchange/load_text.h"
+#include "exchange/save_report.h"
 #include "form2.h"
 #include "form3.h"
 #include "form_font.h"
@@ -211,15 +215,17 @@ void TForm1::ShowWindow(QWidget& window) {
 }
 
 void TForm1::Button1Click() {
-    // Not wired yet: its command is not in the core yet.
+    RunCommand([this] { CrossingDifferences(tables_, Edit1->text().toStdString(), notifier_); });
 }
 
 void TForm1::Button2Click() {
-    // Not wired yet: its command is not in the core yet.
+    RunCommand([this] { ControlLineReport(tables_, report_); });
 }
 
 void TForm1::Button3Click() {
-    // Not wired yet: its command is not in the core yet.
+    RunCommand([this] {
+        if (const auto path = dialogs_.GetSaveFileName(SaveFilters())) SaveReport(report_, *path);
+    });
 }
 
 void TForm1::Button6Click() {
@@ -240,11 +246,15 @@ void TForm1::N2Click() {
 void TForm1::N3Click() { ShowWindow(*form3_); }
 
 void TForm1::N5Click() {
-    // Not wired yet: its command is not in the core yet.
+    RunCommand([this] {
+        if (const auto path = dialogs_.GetOpenFileName(OpenFilters())) {
+            LoadCrossingLines(*path, report_);
+        }
+    });
 }
 
 void TForm1::N6Click() {
-    // Not wired yet: its command is not in the core yet.
+    RunCommand([this] { WriteCrossingLines(report_, tables_); });
 }
 
 void TForm1::FormCreate() {
