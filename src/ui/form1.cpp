@@ -117,7 +117,7 @@ void TForm1::CreateControls() {
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(DBNavigator1, &RecordNavigator::Clicked, this, &TForm1::NavigatorClick);
     connect(DBGrid1, &CrossingsGrid::NavigatorKey, this, &TForm1::NavigatorClick);
-    connect(DBGrid1, &CrossingsGrid::RecordChanged, this, &TForm1::UpdateNavigator);
+    connect(DBGrid1, &CrossingsGrid::RecordChanged, this, &TForm1::GridRecordChanged);
     connect(DBGrid1, &CrossingsGrid::Failed, this,
             [this](const QString& message) { ShowFailure(message.toStdString()); });
 }
@@ -184,6 +184,22 @@ void TForm1::RefreshViews() {
 }
 
 void TForm1::UpdateNavigator() { DBNavigator1->UpdateButtons(tables_.Table1); }
+
+void TForm1::GridRecordChanged() {
+    Table& table = tables_.Table1;
+    // A record the grid stored on leaving its row goes to the file at once.
+    if (table.Active() && table.State() == TableState::Browse) {
+        try {
+            table.Flush();
+        } catch (const std::exception& error) {
+            const std::string message = error.what();
+            // Shown once the grid's own handling of the move is over.
+            QMetaObject::invokeMethod(
+                this, [this, message] { ShowFailure(message); }, Qt::QueuedConnection);
+        }
+    }
+    UpdateNavigator();
+}
 
 void TForm1::NavigatorClick(NavigatorButton button) {
     if (!NavigatorButtonEnabled(tables_.Table1, button)) return;

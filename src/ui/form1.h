@@ -97,6 +97,7 @@ private:
     void ShowFailure(std::string_view message);
     void RefreshViews();
     void UpdateNavigator();
+    void GridRecordChanged();
     static void ShowWindow(QWidget& window);
 
     Dialogs& dialogs_;

@@ -40,9 +40,9 @@ protected:
         ADD_FAILURE() << "no column " << field;
         return {};
     }
-    // What the file holds for record `row`, read through a second opening of the tables.
+    // What the file holds for record `row`, read through a second opening of the tables: what
+    // the grid and the navigator stored must be in the file without a further flush.
     std::string Stored(int row, const char* field) {
-        form_->Tables().Flush();
         SurveyTables other(directory_);
         other.Table1.Open();
         const std::string text = other.Table1.TextAt(row, other.Table1.FieldByName(field));
