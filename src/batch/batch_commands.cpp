@@ -2,6 +2,7 @@
 
 #include "checks/control_line_report.h"
 #include "checks/crossing_differences.h"
+#include "correction/variation_correction.h"
 #include "exchange/import_lines.h"
 #include "exchange/load_text.h"
 #include "exchange/save_report.h"
@@ -20,6 +21,10 @@ const std::vector<BatchCommand>& BatchCommands() {
          }},
         {"report", false,
          [](BatchSession& s, const std::string&) { ControlLineReport(s.tables, s.report); }},
+        {"correct", false,
+         [](BatchSession& s, const std::string&) {
+             VariationCorrection(s.tables, s.hours, s.report, s.regionVariation);
+         }},
         {"save", true,
          [](BatchSession& s, const std::string& file) { SaveReport(s.report, file); }},
         {"clear", false, [](BatchSession& s, const std::string&) { ClearCrossings(s.tables); }},

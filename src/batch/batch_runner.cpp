@@ -6,6 +6,7 @@
 #include "batch_commands.h"
 #include "data/failure.h"
 #include "data/number_text.h"
+#include "exchange/import_lines.h"
 
 namespace kraneol {
 namespace {
@@ -107,6 +108,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         tables.DropPending();
         PrintReport(report, out);
         err << ErrorBoxText(e.what()) << '\n';
+        // The window puts its cursor on the line that failed; here the user gets its number.
+        if (const auto* lineError = dynamic_cast<const ImportLineError*>(&e))
+            err << "kraneol-batch: the failing line is line " << lineError->line() + 1
+                << " of the report area\n";
         status = 1;
     }
     if (status == 0) PrintReport(report, out);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "test_support.h"
@@ -41,5 +44,20 @@ inline BatchRun RunProgram(const std::string& arguments, const TempDir& scratch)
     run.err = ReadFileBytes(errFile);
     return run;
 }
+
+// A test that runs kraneol-batch on a database directory of its own, in the C locale, so that
+// the decimal separator of the fixtures, ".", is the program's.
+class BatchProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("LC_ALL", "C", 1); }
+
+    BatchRun Run(const std::string& commands) {
+        return RunProgram("--db " + Quoted((dir_ / "db").string()) + " " + commands, dir_);
+    }
+    std::filesystem::path Scratch(const std::string& name) const { return dir_ / name; }
+
+private:
+    TempDir dir_;
+};
 
 }  // namespace kraneol::test

@@ -13,24 +13,11 @@ using test::BatchRun;
 using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
-using test::TempDir;
 using test::WriteFileBytes;
 
 constexpr const char* kBeyondTolerance = "Разница на пересечении превышает допустимую точность\n";
 
-class BatchCrossings : public ::testing::Test {
-protected:
-    // The C locale, so that the decimal separator of the fixtures, ".", is the program's.
-    void SetUp() override { setenv("LC_ALL", "C", 1); }
-
-    BatchRun Run(const std::string& commands) {
-        return test::RunProgram("--db " + Quoted((dir_ / "db").string()) + " " + commands, dir_);
-    }
-    std::filesystem::path Scratch(const std::string& name) const { return dir_ / name; }
-
-private:
-    TempDir dir_;
-};
+using BatchCrossings = test::BatchProgramTest;
 
 std::string Fixture(const std::string& name) { return Quoted(FixturePath(name).string()); }
 
@@ -73,7 +60,9 @@ TEST_F(BatchCrossings, FailedImportKeepsTheCrossingsOfTheLastGoodOne) {
 
     const BatchRun failed = Run("open " + Quoted(Scratch("bad.txt").string()) + " write");
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.err, "'4,5' is not a valid floating point value.\n");
+    EXPECT_EQ(failed.err,
+              "'4,5' is not a valid floating point value.\n"
+              "kraneol-batch: the failing line is line 2 of the report area\n");
 
     const BatchRun report = Run("differences report");
     EXPECT_EQ(report.status, 0) << report.err;

@@ -1,0 +1,84 @@
+#include "accuracy_report.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "data/float_checks.h"
+#include "data/number_text.h"
+
+namespace kraneol {
+namespace {
+
+// The running sums over one set of crossings: squares, differences, absolute differences. Each
+// is a 64-bit value rounded after every crossing, its term formed at 80 bits.
+struct DifferenceSums {
+    double squares = 0;
+    double differences = 0;
+    double magnitudes = 0;
+
+    void AddDifference(long double difference) {
+        differences = StoreDouble(Checked(differences + difference));
+        magnitudes = StoreDouble(Checked(magnitudes + std::fabs(difference)));
+    }
+};
+
+// The accuracy line and the systematic-discrepancy line for one set of readings; `stage` is
+// "до" or "после". The two sides of " <= " are shown, never compared. All three quotients are
+// formed before the first line is added, so a failing root adds nothing.
+void AddAccuracyLines(const DifferenceSums& sums, std::int32_t crossings, const std::string& stage,
+                      ReportLines& report) {
+    const long double pairs = 2 * static_cast<std::int64_t>(crossings);
+    const double accuracy = StoreDouble(CheckedSqrt(CheckedDivide(sums.squares, pairs)));
+    const double meanDifference = StoreDouble(CheckedDivide(sums.differences, crossings));
+    const double meanMagnitude = StoreDouble(CheckedDivide(sums.magnitudes, crossings));
+    report.Add("Точность измерений на галсе " + stage + " исправления " +
+               FixedText(accuracy, 5, 1));
+    report.Add("Наличие систематических расхождений " + stage + " исправления " +
+               FixedText(std::fabs(static_cast<long double>(meanDifference)), 5, 1) +
+               " <= " + FixedText(0.25L * meanMagnitude, 5, 1));
+}
+
+// The reading less the correction of its hour; a reading at an hour outside the table of
+// corrections has none and keeps its value.
+double CorrectedReading(double reading, std::int64_t hour, const CorrectionRun& run) {
+    if (hour < 0 || hour >= kHourCount) return reading;
+    return StoreDouble(Checked(static_cast<long double>(reading) - run.RoundedCorrection[hour]));
+}
+
+}  // namespace
+
+void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLines& report) {
+    DifferenceSums before;
+    for (tables.Table1.First(); !tables.Table1.Eof(); tables.Table1.Next()) {
+        // Every crossing counts, binned or not; the square is the one stored, not recomputed.
+        before.squares = StoreDouble(
+            Checked(before.squares + static_cast<long double>(tables.Table1SQUARE.AsNumber())));
+        before.AddDifference(static_cast<long double>(tables.Table1TKG.AsNumber()) -
+                             tables.Table1TG.AsNumber());
+    }
+    AddAccuracyLines(before, tables.Table1.RecordCount(), "до", report);
+
+    for (int h = 0; h < kHourCount; ++h)
+        run.RoundedCorrection[h] = static_cast<double>(RoundToInt64(run.SmoothedCorrection[h]));
+
+    for (tables.Table1.First(); !tables.Table1.Eof(); tables.Table1.Next()) {
+        const std::int64_t controlHour = tables.Table1TIMEKG.AsInteger();
+        tables.Table3.Append();
+        tables.Table3TKG.SetNumber(CorrectedReading(tables.Table1TKG.AsNumber(), controlHour, run));
+        const std::int64_t crossingHour = tables.Table1TIMEG.AsInteger();
+        tables.Table3TG.SetNumber(CorrectedReading(tables.Table1TG.AsNumber(), crossingHour, run));
+        tables.Table3.Post();
+    }
+
+    DifferenceSums after;
+    for (tables.Table3.First(); !tables.Table3.Eof(); tables.Table3.Next()) {
+        const long double difference =
+            static_cast<long double>(tables.Table3TKG.AsNumber()) - tables.Table3TG.AsNumber();
+        after.squares = StoreDouble(Checked(after.squares + Checked(difference * difference)));
+        after.AddDifference(difference);
+    }
+    AddAccuracyLines(after, tables.Table1.RecordCount(), "после", report);
+}
+
+}  // namespace kraneol

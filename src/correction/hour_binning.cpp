@@ -1,0 +1,37 @@
+#include "hour_binning.h"
+
+#include <cmath>
+
+#include "correction_run.h"
+#include "data/float_checks.h"
+#include "data/number_text.h"
+
+namespace kraneol {
+
+void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionVariation) {
+    for (int h = 0; h < kHourCount; ++h) hours.Clear(h);
+    tables.Table2.EmptyAndReopen();
+    tables.Table3.EmptyAndReopen();
+
+    // First on the crossings table also stores a record left pending by an earlier command.
+    tables.Table1.First();
+    tables.Table2.First();
+    while (!tables.Table1.Eof()) {
+        const long double magnitude =
+            std::fabs(static_cast<long double>(tables.Table1TKGTG.AsNumber()));
+        // Parsed anew for every crossing, so a bad entry fails at the first one and an empty
+        // table never reads it; kept at 80 bits.
+        const long double tolerance = Checked(3.0L * ParseNumber(regionVariation));
+        if (magnitude < tolerance) {
+            const double controlHour = tables.Table1TIMEKG.AsNumber();
+            const double crossingHour = tables.Table1TIMEG.AsNumber();
+            for (int h = 0; h < kHourCount; ++h) {
+                if (controlHour == h) hours.Add(h, tables.Table1TKGTG.AsText());
+                if (crossingHour == h) hours.Add(h, tables.Table1TGTKG.AsText());
+            }
+        }
+        tables.Table1.Next();
+    }
+}
+
+}  // namespace kraneol

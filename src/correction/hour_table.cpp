@@ -1,0 +1,85 @@
+#include "hour_table.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "data/number_text.h"
+
+namespace kraneol {
+namespace {
+
+using HourTexts = std::array<std::string, kHourCount>;
+// Blanks between the texts of hour h and hour h + 1 of one line.
+using HourGaps = std::array<int, kHourCount - 1>;
+
+// Row lines: the items of the lists stand as they are, so their columns drift with the widths.
+constexpr HourGaps kRowGaps = {8, 5, 7, 5, 5, 5, 5, 5, 5, 5, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+// The means and corrections lines.
+constexpr HourGaps kValueGaps = {7, 9, 9, 9, 9, 9, 9, 9, 9, 8, 8, 8,
+                                 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+
+std::string HoursHeader() {
+    std::string line = " 1     2";
+    for (int k = 3; k <= kHourCount; ++k)
+        line += std::string(k <= 10 ? 7 : 6, ' ') + std::to_string(k);
+    return line;
+}
+
+// A blank, then the 24 texts in hour order with the given runs of blanks between them.
+std::string JoinHourTexts(const HourTexts& texts, const HourGaps& gaps) {
+    std::string line = " ";
+    for (int h = 0; h < kHourCount; ++h) {
+        if (h > 0) line.append(static_cast<std::size_t>(gaps[h - 1]), ' ');
+        line += texts[h];
+    }
+    return line;
+}
+
+void AppendHourRecord(SurveyTables& tables, const HourTexts& texts) {
+    tables.Table2.Append();
+    for (int h = 0; h < kHourCount; ++h) tables.Table2F[h]->SetText(texts[h]);
+    tables.Table2.Post();
+}
+
+HourTexts WholeNumberTexts(const std::array<double, kHourCount>& values) {
+    HourTexts texts;
+    for (int h = 0; h < kHourCount; ++h) texts[h] = FixedText(values[h], 5, 0);
+    return texts;
+}
+
+}  // namespace
+
+void WriteHourTable(const CorrectionRun& run, HourLists& hours, ReportLines& report,
+                    SurveyTables& tables) {
+    std::size_t longest = hours.Count(0);
+    for (int h = 1; h < kHourCount; ++h)
+        if (hours.Count(h) > longest) longest = hours.Count(h);
+    for (int h = 0; h < kHourCount; ++h)
+        for (std::size_t c = hours.Count(h); c < longest; ++c) hours.Add(h, "-");
+
+    report.Clear();
+    report.Add("Часы");
+    report.Add(HoursHeader());
+    report.Add("Разности");
+    for (std::size_t i = 0; i < hours.Count(0); ++i) {
+        HourTexts row;
+        for (int h = 0; h < kHourCount; ++h) row[h] = hours.Get(h, i);
+        report.Add(JoinHourTexts(row, kRowGaps));
+        AppendHourRecord(tables, row);
+    }
+
+    const HourTexts means = WholeNumberTexts(run.HourMean);
+    report.Add("Средние значения");
+    report.Add(JoinHourTexts(means, kValueGaps));
+    AppendHourRecord(tables, means);
+
+    const HourTexts corrections = WholeNumberTexts(run.SmoothedCorrection);
+    report.Add("Поправки сглаженные");
+    report.Add(JoinHourTexts(corrections, kValueGaps));
+    AppendHourRecord(tables, corrections);
+
+    report.Add("Общее количество записей " + std::to_string(run.TotalCount));
+}
+
+}  // namespace kraneol

@@ -1,0 +1,58 @@
+#include "hourly_statistics.h"
+
+#include <cstdint>
+
+#include "data/float_checks.h"
+#include "data/number_text.h"
+
+namespace kraneol {
+namespace {
+
+// The mean and the group variance of one list. The running sums are 64-bit values rounded after
+// every item, each term formed at the 80 bits of ParseNumber's result; the variance takes the
+// deviations from the stored 64-bit mean.
+void HourStatistics(const HourLists& hours, int h, CorrectionRun& run) {
+    const auto count = static_cast<std::int32_t>(hours.Count(h));
+    run.HourCount[h] = count;
+
+    double sum = 0;
+    for (const auto& item : hours.List(h)) sum = StoreDouble(Checked(sum + ParseNumber(item)));
+    run.HourMean[h] = count != 0 ? StoreDouble(CheckedDivide(sum, count)) : 0.0;
+
+    sum = 0;
+    for (const auto& item : hours.List(h)) {
+        const long double deviation = Checked(ParseNumber(item) - run.HourMean[h]);
+        sum = StoreDouble(Checked(sum + Checked(deviation * deviation)));
+    }
+    run.HourVariance[h] = count != 0 ? StoreDouble(CheckedDivide(sum, count)) : 0.0;
+}
+
+}  // namespace
+
+void ComputeHourlyStatistics(const HourLists& hours, CorrectionRun& run) {
+    for (int h = 0; h < kHourCount; ++h) HourStatistics(hours, h, run);
+
+    std::int32_t total = 0;
+    for (int h = 0; h < kHourCount; ++h) total += run.HourCount[h];
+    run.TotalCount = total;
+
+    // Both weighted sums stay at 80 bits from the first hour to the last and through the
+    // division; each is rounded once, when stored. With nothing binned the division is 0 / 0.
+    const long double divisor = 2 * static_cast<std::int64_t>(total);
+    long double within = 0;
+    for (int h = 0; h < kHourCount; ++h)
+        within += static_cast<long double>(run.HourCount[h]) * run.HourVariance[h];
+    run.WithinGroupVariance = StoreDouble(CheckedDivide(within, divisor));
+
+    long double between = 0;
+    for (int h = 0; h < kHourCount; ++h) {
+        const long double mean = run.HourMean[h];
+        between += static_cast<long double>(run.HourCount[h]) * (mean * mean);
+    }
+    run.BetweenGroupVariance = StoreDouble(CheckedDivide(between, divisor));
+
+    run.SeriesVariance = StoreDouble(
+        CheckedSqrt(static_cast<long double>(run.WithinGroupVariance) + run.BetweenGroupVariance));
+}
+
+}  // namespace kraneol

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "correction_run.h"
+
+namespace kraneol {
+
+// Third stage of "Расчет": SmoothedCorrection[h] is the count-weighted mean of HourMean over hour
+// h and its neighbours (h + 23) mod 24 and (h + 1) mod 24, from HourCount and HourMean of `run`;
+// 0 (no division) when the three hours hold no item. Cannot fail.
+void SmoothCorrections(CorrectionRun& run);
+
+}  // namespace kraneol

@@ -1,0 +1,24 @@
+#include "variation_correction.h"
+
+#include "accuracy_report.h"
+#include "correction_run.h"
+#include "hour_binning.h"
+#include "hour_table.h"
+#include "hourly_statistics.h"
+#include "smoothed_corrections.h"
+#include "variance_report.h"
+
+namespace kraneol {
+
+void VariationCorrection(SurveyTables& tables, HourLists& hours, ReportLines& report,
+                         const std::string& regionVariation) {
+    CorrectionRun run;
+    BinHours(tables, hours, regionVariation);
+    ComputeHourlyStatistics(hours, run);
+    SmoothCorrections(run);
+    WriteHourTable(run, hours, report, tables);
+    ReportVariances(run, report);
+    CorrectAndReportAccuracy(run, tables, report);
+}
+
+}  // namespace kraneol

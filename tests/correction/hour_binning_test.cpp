@@ -1,0 +1,149 @@
+#include "correction/hour_binning.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "survey_database.h"
+
+namespace kraneol {
+namespace {
+
+using test::Crossing;
+using test::SurveyDatabase;
+
+Crossing Difference(double timekg, double timeg, double difference) {
+    return Crossing{timekg, 0.0, timeg, 0.0, difference, -difference, difference * difference};
+}
+
+using Lists = std::map<int, std::vector<std::string>>;
+
+Lists NonEmptyLists(const HourLists& hours) {
+    Lists lists;
+    for (int h = 0; h < HourLists::kHours; ++h)
+        if (hours.Count(h) > 0) lists[h] = hours.List(h);
+    return lists;
+}
+
+struct BinningCase {
+    const char* name;
+    const char* variation;
+    std::vector<Crossing> crossings;
+    Lists expected;
+};
+
+TEST(HourBinning, SortsEachDifferenceWithinTheToleranceIntoTheListOfItsHour) {
+    const BinningCase cases[] = {
+        {"tolerance is strict: 53.9 in, 54 out",
+         "18",
+         {Difference(1, 2, 53.9), Difference(3, 4, -53.9), Difference(5, 6, 54),
+          Difference(7, 8, -54), Difference(9, 10, 60)},
+         {{1, {"53.9"}}, {2, {"-53.9"}}, {3, {"-53.9"}}, {4, {"53.9"}}}},
+        {"control line and crossing line hours",
+         "18",
+         {Difference(9, 10, 5.3)},
+         {{9, {"5.3"}}, {10, {"-5.3"}}}},
+        {"both readings in one hour, TKGTG first",
+         "18",
+         {Difference(9, 9, 5.3)},
+         {{9, {"5.3", "-5.3"}}}},
+        {"hours not whole or outside 0..23 bin nothing",
+         "18",
+         {Difference(24, -1, 1), Difference(9.5, 23.5, 2), Difference(23, 0, 3)},
+         {{23, {"3"}}, {0, {"-3"}}}},
+        {"an empty hour is hour 0",
+         "18",
+         {Crossing{{}, 0.0, 4.0, 0.0, 2.0, -2.0, 4.0}},
+         {{0, {"2"}}, {4, {"-2"}}}},
+        {"empty differences give empty items within any positive tolerance",
+         "0.001",
+         {Crossing{6.0, 1.0, 7.0, 2.0, {}, {}, {}}},
+         {{6, {""}}, {7, {""}}}},
+        {"a tolerance of 0 takes nothing", "0", {Difference(1, 2, 0), Difference(3, 4, 1)}, {}},
+        {"a negative region variation takes nothing", "-3", {Difference(1, 2, 0)}, {}},
+        {"an empty table, the entry not even read", "abc", {}, {}},
+        {"items follow the table order",
+         " 1e1 ",
+         {Difference(12, 13, 0.25), Difference(13, 12, -7), Difference(12, 13, 30),
+          Difference(12, 12, 1E-5)},
+         {{12, {"0.25", "7", "1E-5", "-1E-5"}}, {13, {"-0.25", "-7"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurveyDatabase db;
+        for (const auto& crossing : c.crossings) db.Add(crossing);
+        HourLists hours;
+        BinHours(db.tables(), hours, c.variation);
+        EXPECT_EQ(NonEmptyLists(hours), c.expected);
+        EXPECT_TRUE(db.tables().Table1.Eof());
+    }
+}
+
+TEST(HourBinning, StartsFromClearedListsAndEmptiedOutputTables) {
+    SurveyDatabase db;
+    db.Add(Difference(2, 3, 1.5));
+    db.LeaveEarlierOutput();
+    auto& t = db.tables();
+    HourLists hours;
+    for (int h = 0; h < HourLists::kHours; ++h) hours.Add(h, "-");
+
+    BinHours(t, hours, "18");
+
+    EXPECT_EQ(NonEmptyLists(hours), (Lists{{2, {"1.5"}}, {3, {"-1.5"}}}));
+    EXPECT_EQ(t.Table2.RecordCount(), 0);
+    EXPECT_EQ(t.Table3.RecordCount(), 0);
+    EXPECT_TRUE(t.Table2.Active());
+    EXPECT_TRUE(t.Table3.Active());
+}
+
+TEST(HourBinning, PostsARecordLeftPendingAndBinsIt) {
+    SurveyDatabase db;
+    db.Add(Difference(2, 3, 1.5));
+    auto& t = db.tables();
+    t.Table1.Append();
+    t.Table1TIMEKG.SetNumber(5);
+    t.Table1TKGTG.SetNumber(-4);
+
+    HourLists hours;
+    BinHours(t, hours, "18");
+
+    EXPECT_EQ(t.Table1.RecordCount(), 2);
+    // Its empty TIMEG is hour 0, and its empty TGTKG an empty item.
+    EXPECT_EQ(NonEmptyLists(hours), (Lists{{0, {""}}, {2, {"1.5"}}, {3, {"-1.5"}}, {5, {"-4"}}}));
+}
+
+struct FailureCase {
+    const char* name;
+    const char* variation;
+    bool closeCrossings;
+    const char* message;
+};
+
+TEST(HourBinning, FailsAfterClearingTheListsAndEmptyingTheTables) {
+    const FailureCase cases[] = {
+        {"bad region variation", "abc", false, "'abc' is not a valid floating point value"},
+        {"comma where the separator is a point", "18,5", false,
+         "'18,5' is not a valid floating point value"},
+        {"empty region variation", "", false, "'' is not a valid floating point value"},
+        {"crossings table closed", "18", true, "Cannot perform this operation on a closed dataset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurveyDatabase db;
+        auto& t = db.tables();
+        db.Add(Difference(2, 3, 1.5));
+        db.LeaveEarlierOutput();
+        if (c.closeCrossings) t.Table1.Close();
+        HourLists hours;
+        hours.Add(4, "4");
+
+        EXPECT_EQ(test::ErrorMessageOf([&] { BinHours(t, hours, c.variation); }), c.message);
+        EXPECT_TRUE(NonEmptyLists(hours).empty());
+        EXPECT_EQ(t.Table3.RecordCount(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace kraneol

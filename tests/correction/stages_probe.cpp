@@ -1,0 +1,48 @@
+// stages_probe: runs the hourly statistics, the smoothing and the variance report on hour lists
+// read from stdin and prints every per-run value in hexadecimal floating point, so that
+// random_hour_lists.py can hold them to the exact model bit for bit.
+//
+// Input: blocks of 24 lines, line h holding the items of hour list h separated by blanks.
+// Output per block: "ERROR <message>" or the 34 report lines, then for every hour a line
+// "<HourMean> <HourVariance> <SmoothedCorrection>", then "<Within> <Between> <Series>"; then a
+// line "END".
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "correction/hourly_statistics.h"
+#include "correction/smoothed_corrections.h"
+#include "correction/variance_report.h"
+#include "data/failure.h"
+
+int main() {
+    using namespace kraneol;
+    std::string line;
+    for (;;) {
+        HourLists hours;
+        for (int h = 0; h < kHourCount; ++h) {
+            if (!std::getline(std::cin, line)) return 0;
+            std::istringstream items(line);
+            std::string item;
+            while (items >> item) hours.Add(h, item);
+        }
+        CorrectionRun run;
+        ReportLines report;
+        try {
+            ComputeHourlyStatistics(hours, run);
+            SmoothCorrections(run);
+            ReportVariances(run, report);
+            for (std::size_t i = 0; i < report.Count(); ++i)
+                std::printf("%s\n", report.Get(i).c_str());
+            for (int h = 0; h < kHourCount; ++h)
+                std::printf("%a %a %a\n", run.HourMean[h], run.HourVariance[h],
+                            run.SmoothedCorrection[h]);
+            std::printf("%a %a %a\n", run.WithinGroupVariance, run.BetweenGroupVariance,
+                        run.SeriesVariance);
+        } catch (const Error& e) {
+            std::printf("ERROR %s\n", e.what());
+        }
+        std::printf("END\n");
+    }
+}
