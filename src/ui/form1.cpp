@@ -15,6 +15,7 @@
 
 #include "checks/control_line_report.h"
 #include "checks/crossing_differences.h"
+#include "correction/variation_correction.h"
 #include "crossings_grid.h"
 #include "data/number_text.h"
 #include "dialogs.h"
@@ -245,7 +246,9 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button6Click() {
-    // Not wired yet: its command is not in the core yet.
+    RunCommand([this] {
+        VariationCorrection(tables_, form2_->Hours(), report_, Edit1->text().toStdString());
+    });
 }
 
 void TForm1::SpeedButton1Click() { ShowWindow(*form2_); }

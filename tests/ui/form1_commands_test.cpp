@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 
 #include "crossings_grid.h"
 #include "crossings_model.h"
 #include "data/number_text.h"
 #include "error_box.h"
+#include "form2.h"
 #include "form_fixture.h"
 #include "qt_printers.h"
 
@@ -163,6 +165,23 @@ TEST_F(WindowCommandTest, SaveWritesTheAreaUnderTheNameGiven) {
     dialogs_.files = {std::nullopt};
     form_->Button3Click();
     EXPECT_TRUE(dialogs_.Errors().empty());
+}
+
+TEST_F(WindowCommandTest, CorrectionShowsItsReportAndTheHourLists) {
+    Import(kThreeCrossings);
+    form_->Button1Click();
+    dialogs_.boxes.clear();
+    form_->Edit1->setText("18");
+    form_->Button6Click();
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    EXPECT_FALSE(form_->Memo1->toPlainText().isEmpty());
+    // Each difference went to the list of its hour, and the lists were padded to one length.
+    TForm2& lists = form_->Form2();
+    const int rows = lists.ListBox(10)->model()->rowCount();
+    EXPECT_GT(rows, 0);
+    for (int k = 1; k <= 24; ++k) EXPECT_EQ(lists.ListBox(k)->model()->rowCount(), rows);
+    EXPECT_EQ(lists.ListBox(10)->model()->index(0, 0).data().toString(), QString("9.25"));
+    EXPECT_FALSE(lists.isVisible());
 }
 
 }  // namespace
