@@ -32,12 +32,12 @@ std::optional<std::filesystem::path> FakeDialogs::GetSaveFileName(const QStringL
     return NextFile();
 }
 
-std::vector<FakeDialogs::Box> FakeDialogs::Errors() const {
-    std::vector<Box> errors;
+std::vector<FakeDialogs::Box> FakeDialogs::OfKind(Kind kind) const {
+    std::vector<Box> shown;
     for (const Box& box : boxes) {
-        if (box.kind == Kind::Error) errors.push_back(box);
+        if (box.kind == kind) shown.push_back(box);
     }
-    return errors;
+    return shown;
 }
 
 bool FakeDialogs::NextAnswer() {

@@ -32,7 +32,9 @@ public:
     std::deque<bool> answers;
     std::deque<std::optional<std::filesystem::path>> files;
 
-    std::vector<Box> Errors() const;
+    // The boxes of one kind, in the order they were shown.
+    std::vector<Box> OfKind(Kind kind) const;
+    std::vector<Box> Errors() const { return OfKind(Kind::Error); }
 
 private:
     bool NextAnswer();

@@ -105,10 +105,7 @@ TEST_F(WindowCommandTest, DifferencesFillTheGridAndTellEachCrossingBeyondTheTole
     form_->Edit1->setText("2");
     form_->Button1Click();
     // 512.5 - 503.25 = 9.25 exceeds 3 × 2; -2.25 and 505.2 - 499.8 = 5.4 do not.
-    std::vector<FakeDialogs::Box> messages;
-    for (const auto& box : dialogs_.boxes) {
-        if (box.kind == FakeDialogs::Kind::Message) messages.push_back(box);
-    }
+    const auto messages = dialogs_.OfKind(FakeDialogs::Kind::Message);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, ProgramTitleText());
     EXPECT_EQ(messages[0].text, QString("Разница на пересечении превышает допустимую точность"));
