@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPointer>
+#include <QTableView>
+
+#include "data/table.h"
+#include "record_navigator.h"
+
+namespace kraneol {
+
+class CrossingsModel;
+class CrossingsDelegate;
+
+// The data grid over the crossings table: titles, a record indicator, editing in place,
+// resizable columns. The grid's current row is the table's current record: moving in the grid
+// moves the table (storing or dropping a pending record, as leaving a row does), and Sync puts
+// the grid on the table's record after the table moved elsewhere.
+class CrossingsGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit CrossingsGrid(Table& table, QWidget* parent = nullptr);
+
+    CrossingsModel& Model() const { return *model_; }
+
+    // After a command: the model reset once, the current row on the table's current record.
+    void ResetToTable();
+    // After an operation of the navigator: rows reconciled, the current row on the record.
+    void SyncToTable();
+    // Writes the text of an open cell editor into its field and closes the editor.
+    void CommitEditor();
+    // Closes an open cell editor, dropping what was typed into it.
+    void RevertEditor();
+
+    static int RowHeight(const QFont& font);
+
+signals:
+    // A failure inside the grid (a cell's text, a move), with the error's message.
+    void Failed(const QString& message);
+    // The table's record or state changed through the grid.
+    void RecordChanged();
+    // A key that stands for a navigator button: Insert, Ctrl+Delete, Esc on a pending record,
+    // Down on the last row.
+    void NavigatorKey(NavigatorButton button);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void PutCurrentOnRecord();
+    void ReportFailure(const QString& message);
+
+    Table& table_;
+    CrossingsModel* model_;
+    CrossingsDelegate* delegate_;
+    QPointer<QWidget> openEditor_;
+    int column_;  // the column the current cell stays in when the grid follows the table
+    bool syncing_ = false;
+};
+
+}  // namespace kraneol

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QMainWindow>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "data/report_lines.h"
+#include "data/survey_tables.h"
+#include "dialog_notifier.h"
+#include "record_navigator.h"
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace kraneol {
+
+class CrossingsGrid;
+class Dialogs;
+class ReportArea;
+class TForm2;
+class TForm3;
+
+// The main window. It owns the three tables, the report lines and the two other windows, and
+// starts every command from one of its handlers. Each handler runs its command through
+// RunCommand, which turns a failure into the error box and brings the views up to date once the
+// command has ended.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window, the hour lists window and the About window (both hidden), and opens the
+    // tables of `databaseDirectory` (a failure goes to the error box; the window still works).
+    TForm1(const std::filesystem::path& databaseDirectory, Dialogs& dialogs,
+           QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    CrossingsGrid* DBGrid1;
+    RecordNavigator* DBNavigator1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPlainTextEdit* Memo1;
+    QPushButton* Button3;
+    QPushButton* Button6;
+    QLineEdit* Edit1;
+    QLabel* Label1;
+    QToolButton* SpeedButton1;
+    QMenu* N1;
+    QAction* N2;
+    QAction* N3;
+    QMenu* N4;
+    QAction* N5;
+    QAction* N6;
+
+    SurveyTables& Tables() { return tables_; }
+    ReportLines& Report() { return report_; }
+    TForm2& Form2() { return *form2_; }
+    TForm3& Form3() { return *form3_; }
+
+    // Runs one command: the report lines are taken from the report area, the command runs, a
+    // kraneol::Error (or any std::exception) is shown in the error box after the tables' pending
+    // records are dropped, and at the end the tables are made whole on disk and the report
+    // area, the grid and the hour lists show what the command left.
+    void RunCommand(const std::function<void()>& command);
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button6Click();
+    void SpeedButton1Click();
+    void N2Click();
+    void N3Click();
+    void N5Click();
+    void N6Click();
+    void FormCreate();
+    void FormClose();
+
+    // A navigator button or its key in the grid: asks before Delete, applies the button to
+    // Table1, shows a failure and brings the grid and the navigator up to date.
+    void NavigatorClick(NavigatorButton button);
+
+    // Filters of the open and save dialogs.
+    static QStringList OpenFilters();
+    static QStringList SaveFilters();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenu();
+    void ShowFailure(std::string_view message);
+    void RefreshViews();
+    void UpdateNavigator();
+    void GridRecordChanged();
+    static void ShowWindow(QWidget& window);
+
+    Dialogs& dialogs_;
+    SurveyTables tables_;
+    ReportLines report_;
+    DialogNotifier notifier_;
+    std::unique_ptr<ReportArea> reportArea_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TForm3> form3_;
+};
+
+}  // namespace kraneol

@@ -1,0 +1,26 @@
+#include <QApplication>
+#include <exception>
+
+#include "data/number_text.h"
+#include "data/survey_tables.h"
+#include "error_box.h"
+#include "form1.h"
+#include "qt_dialogs.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    kraneol::SetDecimalSeparator(kraneol::ReadLocaleDecimalSeparator());
+
+    kraneol::QtDialogs dialogs;
+    const auto directory = kraneol::DefaultDatabaseDirectory();
+    try {
+        kraneol::EnsureDatabaseDirectory(directory);
+    } catch (const std::exception& error) {
+        kraneol::ShowErrorBox(dialogs, error.what());
+    }
+
+    kraneol::TForm1 form1(directory, dialogs);
+    dialogs.SetParent(&form1);
+    form1.show();
+    return application.exec();
+}

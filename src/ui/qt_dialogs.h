@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "dialogs.h"
+
+namespace kraneol {
+
+// The dialogs as the desktop shows them: QMessageBox and QFileDialog, modal over `parent` (the
+// main window once it exists).
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    void ShowError(const QString& title, const QString& text) override;
+    void ShowMessage(const QString& title, const QString& text) override;
+    bool AskYesNo(const QString& title, const QString& text) override;
+    bool Confirm(const QString& title, const QString& text) override;
+    std::optional<std::filesystem::path> GetOpenFileName(const QStringList& filters) override;
+    std::optional<std::filesystem::path> GetSaveFileName(const QStringList& filters) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+// A file name from a dialog as a path of the file system's own encoding.
+std::filesystem::path ToPath(const QString& fileName);
+
+}  // namespace kraneol

@@ -1,0 +1,219 @@
+#include "crossings_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStyleOptionViewItem>
+#include <memory>
+
+#include "crossings_model.h"
+#include "data/number_text.h"
+#include "form_fixture.h"
+#include "number_key_validator.h"
+#include "qt_printers.h"
+
+namespace kraneol::test {
+namespace {
+
+class CrossingsGridTest : public FormTest {
+protected:
+    void SetUp() override {
+        SetDecimalSeparator('.');
+        OpenForm(4);
+        ASSERT_TRUE(dialogs_.boxes.empty());
+    }
+    void TearDown() override { SetDecimalSeparator('.'); }
+
+    CrossingsGrid& Grid() { return *form_->DBGrid1; }
+    CrossingsModel& Model() { return form_->DBGrid1->Model(); }
+    Table& Table1() { return form_->Tables().Table1; }
+    QModelIndex Cell(int row, const char* field) {
+        const auto& columns = CrossingsModel::Columns();
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (std::string(columns[i].field) == field)
+                return Model().index(row, static_cast<int>(i));
+        }
+        ADD_FAILURE() << "no column " << field;
+        return {};
+    }
+    // What the file holds for record `row`, read through a second opening of the tables: what
+    // the grid and the navigator stored must be in the file without a further flush.
+    std::string Stored(int row, const char* field) {
+        SurveyTables other(directory_);
+        other.Table1.Open();
+        const std::string text = other.Table1.TextAt(row, other.Table1.FieldByName(field));
+        other.Table1.Close();
+        return text;
+    }
+};
+
+TEST_F(CrossingsGridTest, ColumnsHaveTheirTitlesWidthsAndNumberIsHidden) {
+    struct Expected {
+        const char* field;
+        const char* title;
+        int width;
+    };
+    const Expected expected[] = {
+        {"NUMBER", "Номер", -1}, {"PLANSHET", "Планшет", 54}, {"KG", "КГ", 35},
+        {"GALS", "Галс", 37},    {"TIMEKG", "ВремяКГ", 56},   {"TKG", "ОтсчетКГ", 55},
+        {"TIMEG", "ВремяГ", 48}, {"TG", "ОтсчетГ", 51},       {"TKGTG", "КГ-Г", 39},
+        {"TGTKG", "Г-КГ", 37},   {"SQUARE", "Квадрат", 47},   {"ROOT", "Корень", 45},
+    };
+    ASSERT_EQ(Model().columnCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        const Expected& e = expected[i];
+        SCOPED_TRACE(e.field);
+        EXPECT_EQ(Model().FieldOf(i).Name(), e.field);
+        EXPECT_EQ(Model().headerData(i, Qt::Horizontal).toString(), QString(e.title));
+        if (e.width < 0) {
+            EXPECT_TRUE(Grid().isColumnHidden(i));
+        } else {
+            EXPECT_FALSE(Grid().isColumnHidden(i));
+            EXPECT_EQ(Grid().columnWidth(i), e.width);
+        }
+    }
+    // The flag column has no place in the grid.
+    for (int i = 0; i < 12; ++i) EXPECT_NE(Model().FieldOf(i).Name(), "DIFFERENT");
+    EXPECT_EQ(Grid().verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+}
+
+TEST_F(CrossingsGridTest, CellsShowTheFieldsAsText) {
+    ASSERT_EQ(Model().rowCount(), 4);
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < Model().columnCount(); ++column) {
+            EXPECT_EQ(Model().index(row, column).data().toString().toStdString(),
+                      Table1().TextAt(row, Model().FieldOf(column)));
+        }
+    }
+    EXPECT_EQ(Cell(3, "TKG").data().toString(), QString("101.5"));
+    EXPECT_EQ(Cell(2, "KG").data().toString(), QString("3"));
+    EXPECT_EQ(Cell(1, "PLANSHET").data().toString(), QString("100-03-2"));
+    EXPECT_EQ(Cell(0, "ROOT").data().toString(), QString());
+    // Reading a cell does not move the table.
+    EXPECT_EQ(Table1().RecNo(), 0);
+}
+
+TEST_F(CrossingsGridTest, NumbersFollowTheDecimalSeparator) {
+    SetDecimalSeparator(',');
+    EXPECT_EQ(Cell(3, "TKG").data().toString(), QString("101,5"));
+}
+
+TEST_F(CrossingsGridTest, BadNumberInACellGivesTheErrorBoxAndKeepsTheValue) {
+    EXPECT_FALSE(Model().setData(Cell(1, "TKG"), QString("1-2")));
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs_.Errors().size(), 1u);
+    // The message ends in an apostrophe, whose code is below the full stop's: none is added.
+    EXPECT_EQ(dialogs_.Errors()[0].text,
+              QString("'1-2' is not a valid floating point value for field 'TKG'"));
+    EXPECT_EQ(Cell(1, "TKG").data().toString(), QString("100.5"));
+}
+
+TEST_F(CrossingsGridTest, EditedCellPutsTheRecordInEditModeAndLeavingTheRowPostsIt) {
+    Grid().setCurrentIndex(Cell(2, "TG"));
+    EXPECT_EQ(Table1().RecNo(), 2);
+    ASSERT_TRUE(Model().setData(Cell(2, "TG"), QString("12.25")));
+    EXPECT_EQ(Table1().State(), TableState::Edit);
+    EXPECT_EQ(Model().headerData(2, Qt::Vertical).toString(), QString("I"));
+    EXPECT_EQ(Cell(2, "TG").data().toString(), QString("12.25"));
+
+    Grid().setCurrentIndex(Cell(0, "TG"));
+    EXPECT_EQ(Table1().State(), TableState::Browse);
+    EXPECT_EQ(Table1().RecNo(), 0);
+    EXPECT_EQ(Stored(2, "TG"), "12.25");
+    EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+TEST_F(CrossingsGridTest, TextTypedIntoACellIsPostedByTheNavigator) {
+    Grid().setCurrentIndex(Cell(1, "PLANSHET"));
+    ASSERT_TRUE(Model().setData(Cell(1, "PLANSHET"), QString("Лист-7")));
+    form_->NavigatorClick(NavigatorButton::Post);
+    EXPECT_EQ(Table1().State(), TableState::Browse);
+    EXPECT_EQ(Stored(1, "PLANSHET"), "Лист-7");
+}
+
+TEST_F(CrossingsGridTest, UnchangedCellLeavesTheRecordBrowsing) {
+    EXPECT_FALSE(Model().setData(Cell(1, "KG"), QString("2")));
+    EXPECT_EQ(Table1().State(), TableState::Browse);
+}
+
+TEST_F(CrossingsGridTest, CurrentRowAndTableRecordFollowEachOther) {
+    Table1().MoveTo(3);
+    Grid().SyncToTable();
+    EXPECT_EQ(Grid().currentIndex().row(), 3);
+    EXPECT_EQ(Model().headerData(3, Qt::Vertical).toString(), QString(QChar(0x25B8)));
+    EXPECT_EQ(Model().headerData(0, Qt::Vertical).toString(), QString());
+
+    Grid().setCurrentIndex(Cell(1, "KG"));
+    EXPECT_EQ(Table1().RecNo(), 1);
+
+    // After a command the grid stands on the record the command left current.
+    form_->RunCommand([&] { Table1().Last(); });
+    EXPECT_EQ(Grid().currentIndex().row(), 3);
+}
+
+TEST_F(CrossingsGridTest, AppendedRowIsDroppedWhenLeftEmptyAndKeptWhenFilled) {
+    form_->NavigatorClick(NavigatorButton::Insert);
+    EXPECT_EQ(Table1().State(), TableState::Insert);
+    EXPECT_EQ(Model().rowCount(), 5);
+    EXPECT_EQ(Grid().currentIndex().row(), 4);
+    EXPECT_EQ(Model().headerData(4, Qt::Vertical).toString(), QString("*"));
+
+    Grid().setCurrentIndex(Cell(0, "KG"));
+    EXPECT_EQ(Model().rowCount(), 4);
+    EXPECT_EQ(Table1().RecordCount(), 4);
+
+    form_->NavigatorClick(NavigatorButton::Insert);
+    ASSERT_TRUE(Model().setData(Cell(4, "KG"), QString("77")));
+    Grid().setCurrentIndex(Cell(0, "KG"));
+    EXPECT_EQ(Model().rowCount(), 5);
+    EXPECT_EQ(Table1().RecordCount(), 5);
+    EXPECT_EQ(Stored(4, "KG"), "77");
+}
+
+TEST_F(CrossingsGridTest, PlanshetEditorIsAnEditableDropDownWithThePickList) {
+    QStyleOptionViewItem option;
+    QAbstractItemDelegate* delegate = Grid().itemDelegate();
+    std::unique_ptr<QWidget> editor(
+        delegate->createEditor(Grid().viewport(), option, Cell(0, "PLANSHET")));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->isEditable());
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    EXPECT_EQ(items, (QStringList{"100-03-1", "100-03-2", "100-03-3"}));
+
+    std::unique_ptr<QWidget> numberEditor(
+        delegate->createEditor(Grid().viewport(), option, Cell(0, "TKG")));
+    auto* line = qobject_cast<QLineEdit*>(numberEditor.get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_NE(qobject_cast<const NumberKeyValidator*>(line->validator()), nullptr);
+}
+
+TEST(NumberKeyValidatorTest, TakesOnlyNumberKeysWithTheCurrentSeparator) {
+    struct Case {
+        char separator;
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {'.', "12.5", true},  {'.', "-1E+5", true}, {'.', "+3e-2", true}, {'.', "", true},
+        {'.', "12,5", false}, {',', "12,5", true},  {',', "12.5", false}, {'.', "1x", false},
+        {'.', "1 2", false},  {'.', "0x1A", false},
+    };
+    NumberKeyValidator validator;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetDecimalSeparator(c.separator);
+        QString text = QString::fromLatin1(c.text);
+        int pos = 0;
+        EXPECT_EQ(validator.validate(text, pos) == QValidator::Acceptable, c.accepted);
+    }
+    SetDecimalSeparator('.');
+}
+
+}  // namespace
+}  // namespace kraneol::test

@@ -1,0 +1,63 @@
+#include "fake_dialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace kraneol::test {
+
+void FakeDialogs::ShowError(const QString& title, const QString& text) {
+    boxes.push_back({Kind::Error, title, text, {}});
+}
+
+void FakeDialogs::ShowMessage(const QString& title, const QString& text) {
+    boxes.push_back({Kind::Message, title, text, {}});
+}
+
+bool FakeDialogs::AskYesNo(const QString& title, const QString& text) {
+    boxes.push_back({Kind::YesNo, title, text, {}});
+    return NextAnswer();
+}
+
+bool FakeDialogs::Confirm(const QString& title, const QString& text) {
+    boxes.push_back({Kind::Confirm, title, text, {}});
+    return NextAnswer();
+}
+
+std::optional<std::filesystem::path> FakeDialogs::GetOpenFileName(const QStringList& filters) {
+    boxes.push_back({Kind::Open, {}, {}, filters});
+    return NextFile();
+}
+
+std::optional<std::filesystem::path> FakeDialogs::GetSaveFileName(const QStringList& filters) {
+    boxes.push_back({Kind::Save, {}, {}, filters});
+    return NextFile();
+}
+
+std::vector<FakeDialogs::Box> FakeDialogs::OfKind(Kind kind) const {
+    std::vector<Box> shown;
+    for (const Box& box : boxes) {
+        if (box.kind == kind) shown.push_back(box);
+    }
+    return shown;
+}
+
+bool FakeDialogs::NextAnswer() {
+    if (answers.empty()) {
+        ADD_FAILURE() << "a question was asked that the test did not expect";
+        return false;
+    }
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<std::filesystem::path> FakeDialogs::NextFile() {
+    if (files.empty()) {
+        ADD_FAILURE() << "a file dialog was opened that the test did not expect";
+        return std::nullopt;
+    }
+    auto file = files.front();
+    files.pop_front();
+    return file;
+}
+
+}  // namespace kraneol::test

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "fake_dialogs.h"
+#include "form1.h"
+#include "test_support.h"
+
+namespace kraneol::test {
+
+// A main window over a database of its own in a temporary directory, its boxes answered by
+// FakeDialogs.
+class FormTest : public ::testing::Test {
+protected:
+    // Fills Cross.dbf with `records` sample crossings and opens the main window over it.
+    void OpenForm(int records);
+
+    TempDir temp_;
+    std::filesystem::path directory_ = temp_ / "quelt";
+    FakeDialogs dialogs_;
+    std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace kraneol::test
