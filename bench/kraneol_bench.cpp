@@ -261,10 +261,10 @@ void PrintTable(const std::vector<Row>& rows, const Options& options, bool peakP
         " %s\n",
         options.runs, options.runs == 1 ? "" : "s",
         peakPerCommand ? "during the command's runs" : "since it started");
-    std::printf("%9s  %-6s  %-11s  %8s  %8s  %8s  %-24s  %s\n", "N", "front", "command", "seconds",
+    std::printf("%9s  %-6s  %-11s  %8s  %8s  %8s  %-26s  %s\n", "N", "front", "command", "seconds",
                 "cpu s", "peak MB", "target", "result");
     for (const Row& row : rows) {
-        std::printf("%9zu  %-6s  %-11s  %8.3f  %8.3f  %8.1f  %-24s  %s\n", row.crossings,
+        std::printf("%9zu  %-6s  %-11s  %8.3f  %8.3f  %8.1f  %-26s  %s\n", row.crossings,
                     row.front.c_str(), row.m.command.c_str(), row.m.seconds, row.m.cpuSeconds,
                     static_cast<double>(row.m.peakBytes) / 1e6, Verdict(row, rows).c_str(),
                     row.m.note.c_str());
