@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
         if (arg == "--amplitude" || arg == "--blunders") {
             if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a value");
             double value = 0;
-            if (!ParseValue(argv[++i], value) || !(value >= 0))
+            if (!ParseValue(argv[++i], value) || !std::isfinite(value) || value < 0)
                 return UsageError(std::string(arg) + ": not a number >= 0: " + argv[i]);
             if (arg == "--amplitude") {
                 options.amplitude = value;
