@@ -27,6 +27,7 @@
 #include "form3.h"
 #include "form_font.h"
 #include "report_area.h"
+#include "report_viewer.h"
 #include "window_placement.h"
 
 namespace kraneol {
@@ -56,7 +57,7 @@ TForm1::TForm1(const std::filesystem::path& databaseDirectory, Dialogs& dialogs,
     setFont(FormFont());
     CreateControls();
     CreateMenu();
-    reportArea_ = std::make_unique<ReportArea>(*Memo1, report_);
+    reportArea_ = std::make_unique<ReportArea>(*Memo1, *Memo1View, report_);
     PlaceWindow(*this, QSize(608, 504), std::nullopt);
 
     FormCreate();
@@ -87,6 +88,9 @@ void TForm1::CreateControls() {
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
+    // Takes Memo1's place while a long report is shown.
+    Memo1View = Place(new ReportViewer(client), "Memo1View", 4, 232, 593, 209);
+    Memo1View->hide();
     Button3 = MakeButton(client, "Button3", QStringLiteral("Save..."),
                          QStringLiteral("Сохраняет нижнее поле в текстовой файл"), 368, 41);
     Button6 = MakeButton(client, "Button6", QStringLiteral("Расчет"),
@@ -106,7 +110,8 @@ void TForm1::CreateControls() {
     QWidget::setTabOrder(DBNavigator1->Button(NavigatorButton::Refresh), Button1);
     QWidget::setTabOrder(Button1, Button2);
     QWidget::setTabOrder(Button2, Memo1);
-    QWidget::setTabOrder(Memo1, Button3);
+    QWidget::setTabOrder(Memo1, Memo1View);
+    QWidget::setTabOrder(Memo1View, Button3);
     QWidget::setTabOrder(Button3, Button6);
     QWidget::setTabOrder(Button6, Edit1);
     DBGrid1->setFocus();

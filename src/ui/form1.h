@@ -23,6 +23,7 @@ namespace kraneol {
 class CrossingsGrid;
 class Dialogs;
 class ReportArea;
+class ReportViewer;
 class TForm2;
 class TForm3;
 
@@ -44,6 +45,7 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
     QPlainTextEdit* Memo1;
+    ReportViewer* Memo1View;
     QPushButton* Button3;
     QPushButton* Button6;
     QLineEdit* Edit1;

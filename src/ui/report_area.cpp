@@ -1,9 +1,13 @@
 #include "report_area.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include "report_viewer.h"
 
 namespace kraneol {
 namespace {
@@ -21,15 +25,27 @@ QString WidgetText(const ReportLines& lines) {
     return text;
 }
 
+void PutEditorCursorOnLine(QPlainTextEdit& memo, std::size_t line) {
+    const QTextBlock block = memo.document()->findBlockByNumber(static_cast<int>(line));
+    if (!block.isValid()) return;
+    memo.setTextCursor(QTextCursor(block));
+    memo.ensureCursorVisible();
+    memo.setFocus();
+}
+
 }  // namespace
 
-ReportArea::ReportArea(QPlainTextEdit& memo, ReportLines& lines)
-    : memo_(memo), lines_(lines), shownRevision_(lines.Revision()) {
-    memo_.setPlainText(WidgetText(lines_));
-    memo_.document()->setModified(false);
+ReportArea::ReportArea(QPlainTextEdit& memo, ReportViewer& viewer, ReportLines& lines)
+    : memo_(memo), viewer_(viewer), lines_(lines), shownRevision_(lines.Revision()) {
+    connect(&viewer_, &ReportViewer::EditRequested, this, &ReportArea::OnEditRequested);
+    if (lines_.Count() > kViewerThreshold)
+        ShowInViewer();
+    else
+        ShowInEditor();
 }
 
 void ReportArea::TakeFromWidget() {
+    if (viewerShown_) return;
     QTextDocument* document = memo_.document();
     if (!document->isModified()) return;
     // The raw text keeps every character as typed (toPlainText would turn no-break spaces into
@@ -44,18 +60,59 @@ void ReportArea::TakeFromWidget() {
 
 void ReportArea::PutOnWidget() {
     if (lines_.Revision() == shownRevision_) return;
-    memo_.setPlainText(WidgetText(lines_));
-    memo_.document()->setModified(false);
+    if (lines_.Count() > kViewerThreshold)
+        ShowInViewer();
+    else
+        ShowInEditor();
     shownRevision_ = lines_.Revision();
 }
 
+void ReportArea::ShowInViewer() {
+    const bool hadFocus = memo_.hasFocus() || viewer_.hasFocus();
+    // The editor's document would only hold memory; the viewer reads the lines themselves.
+    memo_.clear();
+    memo_.document()->setModified(false);
+    memo_.hide();
+    viewer_.SetLines(&lines_);
+    viewer_.show();
+    viewerShown_ = true;
+    if (hadFocus) viewer_.setFocus();
+}
+
+void ReportArea::ShowInEditor() {
+    const bool hadFocus = memo_.hasFocus() || viewer_.hasFocus();
+    memo_.setPlainText(WidgetText(lines_));
+    memo_.document()->setModified(false);
+    viewer_.hide();
+    viewer_.SetLines(nullptr);
+    memo_.show();
+    viewerShown_ = false;
+    if (hadFocus) memo_.setFocus();
+}
+
+void ReportArea::StartEditing(std::size_t line) {
+    if (!viewerShown_) return;
+    ShowInEditor();
+    PutEditorCursorOnLine(memo_, line);
+}
+
+void ReportArea::OnEditRequested(std::size_t line, QKeyEvent* key) {
+    StartEditing(line);
+    if (key != nullptr) {
+        QKeyEvent replay(key->type(), key->key(), key->modifiers(), key->text(),
+                         key->isAutoRepeat(), static_cast<quint16>(key->count()));
+        QCoreApplication::sendEvent(&memo_, &replay);
+    }
+}
+
 void ReportArea::PutCursorOnLine(std::size_t line) {
-    const QTextBlock block = memo_.document()->findBlockByNumber(static_cast<int>(line));
-    if (!block.isValid()) return;
-    QTextCursor cursor(block);
-    memo_.setTextCursor(cursor);
-    memo_.ensureCursorVisible();
-    memo_.setFocus();
+    if (viewerShown_) {
+        if (line >= viewer_.LineCount()) return;
+        viewer_.ShowLine(line);
+        viewer_.setFocus();
+        return;
+    }
+    PutEditorCursorOnLine(memo_, line);
 }
 
 }  // namespace kraneol

@@ -24,6 +24,7 @@
 #include "form_fixture.h"
 #include "hour_list_model.h"
 #include "qt_printers.h"
+#include "report_viewer.h"
 #include "test_support.h"
 #include "window_placement.h"
 
@@ -69,6 +70,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHi
          "Отчет",
          "Выводит отчет в Тектовое поле по галсам и считает сумму разностей должна равна 0 "},
         {form->Memo1, "Memo1", {4, 232, 593, 209}, "", {}},
+        {form->Memo1View, "Memo1View", {4, 232, 593, 209}, "", {}},
         {form->Button3,
          "Button3",
          {368, 4, 41, 25},
@@ -132,8 +134,9 @@ TEST_F(MainWindowTest, TabOrderFollowsTheLayout) {
         expected.push_back(form->DBNavigator1->Button(static_cast<NavigatorButton>(i)));
     }
     for (QWidget* w : {static_cast<QWidget*>(form->Button1), static_cast<QWidget*>(form->Button2),
-                       static_cast<QWidget*>(form->Memo1), static_cast<QWidget*>(form->Button3),
-                       static_cast<QWidget*>(form->Button6), static_cast<QWidget*>(form->Edit1)}) {
+                       static_cast<QWidget*>(form->Memo1), static_cast<QWidget*>(form->Memo1View),
+                       static_cast<QWidget*>(form->Button3), static_cast<QWidget*>(form->Button6),
+                       static_cast<QWidget*>(form->Edit1)}) {
         expected.push_back(w);
     }
     std::vector<QWidget*> chain;
@@ -345,9 +348,12 @@ TEST_F(MainWindowTest, LongReportReachesTheAreaInOnePiece) {
     form->RunCommand([&] {
         for (int i = 0; i < kLines; ++i) form->Report().Add("line " + std::to_string(i));
     });
-    EXPECT_EQ(form->Memo1->document()->blockCount(), kLines + 1);
-    EXPECT_EQ(form->Memo1->document()->findBlockByNumber(kLines - 1).text(),
-              QString("line %1").arg(kLines - 1));
+    // Far above the viewer's threshold: shown from the lines, the editor holds no document.
+    ASSERT_TRUE(form->Memo1->isHidden());
+    ASSERT_FALSE(form->Memo1View->isHidden());
+    EXPECT_EQ(form->Memo1View->LineCount(), static_cast<std::size_t>(kLines));
+    EXPECT_EQ(form->Memo1View->LineText(kLines - 1), QString("line %1").arg(kLines - 1));
+    EXPECT_EQ(form->Memo1->document()->blockCount(), 1);
 }
 
 TEST_F(MainWindowTest, ImportLineErrorPutsTheCursorOnItsLine) {
