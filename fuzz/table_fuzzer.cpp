@@ -181,7 +181,7 @@ void Exercise(Table& table, const std::filesystem::path& path, std::string_view 
         table.MoveTo(table.RecordCount() / 2);
         table.Edit();
         SetFields(table, 0);
-        (void)table.TextAt(table.RecNo(), *table.Fields().front());
+        for (const auto& field : table.Fields()) (void)table.TextAt(table.RecNo(), *field);
         table.Post();
     });
     Try([&] {
@@ -194,7 +194,7 @@ void Exercise(Table& table, const std::filesystem::path& path, std::string_view 
         table.Next();  // nothing set: dropped
         table.Append();
         SetFields(table, 2);
-        (void)table.TextAt(table.RecNo(), *table.Fields().back());
+        for (const auto& field : table.Fields()) (void)table.TextAt(table.RecNo(), *field);
         table.First();  // set: stored
         table.Append();
         table.Delete();  // cancels the new record
