@@ -184,11 +184,15 @@ void Exercise(Table& table, const std::filesystem::path& path, std::string_view 
         for (const auto& field : table.Fields()) (void)table.TextAt(table.RecNo(), *field);
         table.Post();
     });
-    Try([&] {
-        table.Append();
-        SetFields(table, 1);
-        table.Post();
-    });
+    // Five new records: with the longest records (four to a block of the cache) they reach a
+    // block of their own.
+    for (int round = 1; round <= 5; ++round) {
+        Try([&] {
+            table.Append();
+            SetFields(table, round);
+            table.Post();
+        });
+    }
     Try([&] {
         table.Append();
         table.Next();  // nothing set: dropped
