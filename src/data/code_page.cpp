@@ -178,10 +178,24 @@ std::optional<std::string> CodePage::NameFromCpg(std::string_view contents) {
 }
 
 std::string CodePage::Decode(std::string_view bytes) const {
-    if (utf8_ || std::all_of(bytes.begin(), bytes.end(),
-                             [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return std::string(bytes);
     std::string out;
+    if (utf8_) {
+        // A field of a UTF-8 table may still hold another writer's single-byte text, or a
+        // character cut at the field's end.
+        out.reserve(bytes.size());
+        for (std::size_t at = 0; at < bytes.size();) {
+            const auto [cp, length] = NextCodePoint(bytes.substr(at));
+            if (cp < 0)
+                out += kReplacement;
+            else
+                out += bytes.substr(at, length);
+            at += length;
+        }
+        return out;
+    }
     out.reserve(bytes.size() * 2);
     for (char c : bytes) out += decode_[static_cast<unsigned char>(c)];
     return out;

@@ -29,7 +29,8 @@ public:
     const std::string& Name() const { return name_; }
     bool IsUtf8() const { return utf8_; }
 
-    // Field bytes to UTF-8. A byte the code page does not define gives U+FFFD.
+    // Field bytes to UTF-8. A byte the code page does not define gives U+FFFD, and so does each
+    // byte of a UTF-8 table that is not part of a well-formed character.
     std::string Decode(std::string_view bytes) const;
     // UTF-8 text to field bytes: at most `maxChars` characters and `maxBytes` bytes (a UTF-8
     // table never splits a character). A character the code page cannot hold is stored as "?",

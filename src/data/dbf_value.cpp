@@ -51,7 +51,11 @@ double RoundHalfEven(double v) {
 bool IsNumberType(char type) { return type == 'N' || type == 'F' || type == 'B' || type == 'I'; }
 
 std::optional<double> ReadNumber(const char* field, const DbfColumn& column) {
-    if (column.type == 'B') return LoadLittleEndian<double>(field);
+    if (column.type == 'B') {
+        const double value = LoadLittleEndian<double>(field);
+        if (!std::isfinite(value)) return std::nullopt;
+        return value;
+    }
     if (column.type == 'I') return static_cast<double>(LoadLittleEndian<std::int32_t>(field));
     const char* begin = field;
     const char* end = field + column.length;

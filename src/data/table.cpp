@@ -405,7 +405,7 @@ double Table::NumberIn(const char* record, int index) const {
     const DbfColumn& column = file_->Column(index);
     if (IsNumberType(column.type)) return ReadNumber(record + column.offset, column).value_or(0.0);
     const std::string text = TextIn(record, index);
-    return text.empty() ? 0.0 : static_cast<double>(ParseNumber(text));
+    return text.empty() ? 0.0 : StoreDouble(ParseNumber(text));
 }
 
 std::string Table::TextIn(const char* record, int index) const {

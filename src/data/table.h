@@ -48,7 +48,8 @@ public:
     const FieldSpec& Spec() const { return spec_; }
 
     // Whether the field is empty (blank) in the current record (always true when there is no
-    // current record). Binary number fields (B, I) are never empty.
+    // current record). Binary number fields are never empty, except a B field that holds no finite
+    // value (garbage).
     bool IsNull() const;
     // Number field: its 64-bit value; an empty field gives 0.
     double AsNumber() const;
@@ -57,7 +58,8 @@ public:
     // operation".
     std::int64_t AsInteger() const;
     // Number field: GeneralText of its value, "" when empty. Text field: the stored text without
-    // its trailing blanks. (A text field read as a number goes through ParseNumber.)
+    // its trailing blanks. (A text field read as a number goes through ParseNumber and
+    // StoreDouble: a value beyond the 64-bit range raises "Floating point overflow".)
     std::string AsText() const;
 
     // The setters need the record in edit or insert mode ("Dataset not in edit or insert mode").

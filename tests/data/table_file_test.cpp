@@ -240,6 +240,42 @@ TEST_F(TableFileTest, DamagedFilesNeverCrashTheReader) {
     EXPECT_GT(opened, 0);
 }
 
+// Inputs the fuzzer (fuzz/table_fuzzer.cpp) found, kept as it shrank them: garbage reads as a
+// blank value, a replacement character or an error, never as a value the program cannot hold.
+TEST_F(TableFileTest, FuzzerFindingsReadAsBlankOrFail) {
+    Fixture("utf8_invalid_bytes.cpg");
+    Fixture("utf8_invalid_bytes.dbf");
+    Table utf8("utf8_invalid_bytes.dbf", kNameValue, dir.path());
+    utf8.Open();
+    EXPECT_EQ(utf8.RecordCount(), 1);  // the header counts 45317
+    EXPECT_EQ(utf8.FieldByName("NAME").AsText(), "one ++++\uFFFD");
+    EXPECT_EQ(utf8.TextAt(0, utf8.FieldByName("NAME")), "one ++++\uFFFD");
+    EXPECT_TRUE(utf8.FieldByName("VALUE").IsNull());  // NUL bytes around a line feed
+
+    Fixture("text_number_overflow.dbf");
+    Table overflow("text_number_overflow.dbf", kNameValue, dir.path());
+    overflow.Open();
+    Field& name = overflow.FieldByName("NAME");
+    EXPECT_EQ(name.AsText(), "   1e2222");
+    EXPECT_EQ(test::ErrorMessageOf([&] { (void)name.AsNumber(); }), kOverflow);
+    EXPECT_EQ(test::ErrorMessageOf([&] { (void)name.AsInteger(); }), kOverflow);
+
+    Fixture("binary_not_finite.dbf");
+    Table binary("binary_not_finite.dbf",
+                 {{"NAME", FieldKind::Text, 6}, {"D", FieldKind::Number, 0}}, dir.path());
+    binary.Open();
+    std::vector<std::string> rows;
+    for (binary.First(); !binary.Eof(); binary.Next()) {
+        Field& d = binary.FieldByName("D");
+        rows.push_back(binary.FieldByName("NAME").AsText() + " " + (d.IsNull() ? "null" : "set") +
+                       " '" + d.AsText() + "' " + std::to_string(d.AsNumber()) + " " +
+                       std::to_string(d.AsInteger()));
+    }
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"nan null '' 0.000000 0", "inf null '' 0.000000 0",
+                                        "-inf null '' 0.000000 0", "half set '2.5' 2.500000 2"}));
+}
+
 // Reads a table with the independent reader dbfread; one line a record, fields separated by
 // "|", numbers as Python's repr.
 std::string ReadWithDbfread(const std::filesystem::path& path) {

@@ -220,6 +220,20 @@ TEST_F(TableValuesTest, TextFieldOfANumberIsItsGeneralText) {
     EXPECT_EQ(planshet().AsNumber(), 2.5);
 }
 
+// A text field read as a number holds a value as a 64-bit place does: one beyond its range is
+// an overflow, never an infinite value.
+TEST_F(TableValuesTest, TextFieldReadAsANumberBeyondTheRangeOverflows) {
+    table.Append();
+    planshet().SetText("1E308");
+    EXPECT_EQ(planshet().AsNumber(), 1e308);
+    for (const char* text : {"1E309", "-2E400", "1e499"}) {
+        SCOPED_TRACE(text);
+        planshet().SetText(text);
+        EXPECT_EQ(test::ErrorMessageOf([&] { (void)planshet().AsNumber(); }), kOverflow);
+        EXPECT_EQ(test::ErrorMessageOf([&] { (void)planshet().AsInteger(); }), kOverflow);
+    }
+}
+
 // Files written by other programs: their own types, widths, code pages.
 class ForeignTableTest : public ::testing::Test {
 protected:
@@ -373,6 +387,38 @@ TEST_F(ForeignTableTest, BinaryDoubleAndIntegerFieldsOfFoxPro) {
     EXPECT_EQ(bytes.substr(header + 17 + 13, 4), "    ");
 }
 
+// A B field holding no finite value is garbage, read as blank like the text of an N field
+// that is not a number; what the program stores over it is kept.
+TEST_F(ForeignTableTest, BinaryDoubleWithoutAFiniteValueReadsAsBlank) {
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), -0.0};
+    DbfBytes dbf;
+    dbf.version = 0x30;
+    dbf.backlink = 263;
+    dbf.fields = {{"D", 'B', 8}};
+    for (double v : values) dbf.records.push_back(" " + test::LittleEndianDouble(v));
+    Write(dbf);
+    Table table("f.dbf", {{"D", FieldKind::Number, 0}}, dir.path());
+    table.Open();
+    Field& d = table.FieldByName("D");
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(d.IsNull());
+        EXPECT_EQ(d.AsText(), "");
+        EXPECT_EQ(d.AsNumber(), 0.0);
+        EXPECT_EQ(d.AsInteger(), 0);
+        table.Next();
+    }
+    EXPECT_FALSE(d.IsNull());  // a zero is a value
+    EXPECT_EQ(d.AsText(), "0");
+    table.First();
+    table.Edit();
+    d.SetNumber(4.25);
+    table.Post();
+    EXPECT_EQ(d.AsNumber(), 4.25);
+}
+
 struct CodePageCase {
     std::uint8_t languageDriver;
     const char* bytes;
@@ -435,6 +481,32 @@ TEST_F(ForeignTableTest, Utf8TableCutsByCharactersAndNeverSplitsOne) {
     EXPECT_EQ(name.AsText(), "абв");
     name.SetText("ab日本x");
     EXPECT_EQ(name.AsText(), "ab日");
+}
+
+// Another writer's single-byte text in a UTF-8 table, or a character cut at the field's end:
+// every byte that is not part of a well-formed character reads as U+FFFD.
+TEST_F(ForeignTableTest, Utf8TableShowsBrokenBytesAsReplacementCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"абв\xD0", "абв\uFFFD"},                          // "г" cut after its first byte
+        {"\xCF\xF0\xE8", "\uFFFD\uFFFD\uFFFD"},            // "При" in cp1251
+        {"ok\xFF", "ok\uFFFD"},                            // never a UTF-8 byte
+        {"\xC0\xAF", "\uFFFD\uFFFD"},                      // overlong "/"
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},            // a surrogate
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+        {"日本", "日本"},
+    };
+    std::vector<std::string> texts;
+    for (const auto& c : cases) texts.push_back(c.first);
+    const auto table = NameTable(7, texts, "UTF-8");
+    table->Open();
+    Field& name = table->FieldByName("NAME");
+    int row = 0;
+    for (const auto& [bytes, shown] : cases) {
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(name.AsText(), shown);
+        EXPECT_EQ(table->TextAt(row++, name), shown);
+        table->Next();
+    }
 }
 
 TEST_F(ForeignTableTest, UnknownCodePageInCpgFailsTheOpening) {
