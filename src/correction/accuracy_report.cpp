@@ -26,8 +26,8 @@ struct DifferenceSums {
 // The accuracy line and the systematic-discrepancy line for one set of readings; `stage` is
 // "до" or "после". The two sides of " <= " are shown, never compared. All three quotients are
 // formed before the first line is added, so a failing root adds nothing. Returns the accuracy.
-double AddAccuracyLines(const DifferenceSums& sums, std::int32_t crossings, const std::string& stage,
-                      ReportLines& report) {
+double AddAccuracyLines(const DifferenceSums& sums, std::int32_t crossings,
+                        const std::string& stage, ReportLines& report) {
     const long double pairs = 2 * static_cast<std::int64_t>(crossings);
     const double accuracy = StoreDouble(CheckedSqrt(CheckedDivide(sums.squares, pairs)));
     const double meanDifference = StoreDouble(CheckedDivide(sums.differences, crossings));
