@@ -1,0 +1,72 @@
+#include "batch_bench.h"
+
+#include <string>
+
+#include "checks/control_line_report.h"
+#include "checks/crossing_differences.h"
+#include "correction/variation_correction.h"
+#include "data/hour_lists.h"
+#include "data/notifier.h"
+#include "data/number_text.h"
+#include "data/report_lines.h"
+#include "data/survey_tables.h"
+#include "exchange/import_lines.h"
+#include "exchange/load_text.h"
+#include "exchange/save_report.h"
+
+namespace kraneol::bench {
+namespace {
+
+// The batch front end writes each message to stderr; here they are only counted.
+class CountingNotifier : public Notifier {
+public:
+    void Message(const std::string&) override { ++count_; }
+    std::size_t Count() const { return count_; }
+
+private:
+    std::size_t count_ = 0;
+};
+
+constexpr const char* kRegionVariation = "18";
+
+}  // namespace
+
+std::vector<Measurement> RunBatchBench(const BenchInput& input) {
+    SetDecimalSeparator(ReadLocaleDecimalSeparator());
+    EnsureDatabaseDirectory(input.database);
+    SurveyTables tables(input.database);
+    tables.OpenAll();
+    ReportLines report;
+    HourLists hours;
+    CountingNotifier notifier;
+
+    CommandSuite suite;
+    suite.tables = &tables;
+    suite.reportLines = &report;
+    suite.messages = [&] { return notifier.Count(); };
+    suite.saved = input.database / "report.txt";
+    suite.import = [&] {
+        LoadCrossingLines(input.survey, report);
+        WriteCrossingLines(report, tables);
+        tables.Flush();
+    };
+    suite.differences = [&] {
+        CrossingDifferences(tables, kRegionVariation, notifier);
+        tables.Flush();
+    };
+    suite.report = [&] {
+        ControlLineReport(tables, report);
+        tables.Flush();
+    };
+    suite.correct = [&] {
+        VariationCorrection(tables, hours, report, kRegionVariation);
+        tables.Flush();
+    };
+    suite.save = [&] { SaveReport(report, suite.saved); };
+
+    auto rows = MeasureCommands(input, suite);
+    tables.CloseAll();
+    return rows;
+}
+
+}  // namespace kraneol::bench

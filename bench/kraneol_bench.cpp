@@ -1,0 +1,335 @@
+// kraneol_bench: times Kraneol's commands on synthetic surveys of growing size, in the batch front
+// end and (with --gui) through the main window's handlers, and prints one table.
+//
+// Each size and front end runs in a child process of its own, on a fresh database directory, so
+// that its peak memory is its own.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch_bench.h"
+#include "command_suite.h"
+#include "command_timer.h"
+#include "peak_memory.h"
+#include "survey_generator.h"
+#ifdef KRANEOL_BENCH_WINDOW
+#include "window_bench.h"
+#endif
+
+namespace kraneol::bench {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: kraneol_bench [--sizes N,N,...] [--runs R] [--gui] [--keep]\n"
+    "Times import, differences, report, correct and save on synthetic surveys of N crossings\n"
+    "(default 10000,100000,1000000), each the median of R runs (default 3), and prints one\n"
+    "table with the peak resident memory of each command.\n"
+    "  --gui   also run the commands through the main window's handlers (offscreen)\n"
+    "  --keep  keep the temporary directory with the surveys and databases\n";
+
+// Targets at 1,000,000 crossings, batch front end; the window may take 1.5 times as long.
+const std::map<std::string, double> kBatchTargetSeconds = {
+    {"import", 2.0}, {"differences", 1.5}, {"report", 2.0}, {"correct", 3.0}, {"save", 0.5}};
+constexpr std::size_t kTargetSize = 1000000;
+constexpr double kWindowFactor = 1.5;
+constexpr double kPeakTargetBytes = 1e9;
+
+struct Options {
+    std::vector<std::size_t> sizes = {10000, 100000, 1000000};
+    int runs = 3;
+    bool gui = false;
+    bool keep = false;
+};
+
+struct Row {
+    std::size_t crossings;
+    std::string front;
+    Measurement m;
+};
+
+bool ParseSizes(std::string_view text, std::vector<std::size_t>& sizes) {
+    sizes.clear();
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        std::size_t value = 0;
+        const auto [ptr, ec] = std::from_chars(item.data(), item.data() + item.size(), value);
+        if (ec != std::errc() || ptr != item.data() + item.size() || value == 0) return false;
+        sizes.push_back(value);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return !sizes.empty();
+}
+
+// Returns 0 when the options were read, else the exit status.
+int ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return -1;
+        } else if (arg == "--gui") {
+            options.gui = true;
+        } else if (arg == "--keep") {
+            options.keep = true;
+        } else if (arg == "--sizes" && i + 1 < argc) {
+            if (!ParseSizes(argv[++i], options.sizes)) {
+                std::cerr << "kraneol_bench: --sizes takes whole numbers separated by commas\n";
+                return 2;
+            }
+        } else if (arg == "--runs" && i + 1 < argc) {
+            const std::string_view value = argv[++i];
+            const auto [ptr, ec] =
+                std::from_chars(value.data(), value.data() + value.size(), options.runs);
+            if (ec != std::errc() || ptr != value.data() + value.size() || options.runs < 1) {
+                std::cerr << "kraneol_bench: --runs takes a whole number >= 1\n";
+                return 2;
+            }
+        } else {
+            std::cerr << "kraneol_bench: unknown argument " << arg << "\n" << kUsage;
+            return 2;
+        }
+    }
+#ifndef KRANEOL_BENCH_WINDOW
+    if (options.gui) {
+        std::cerr << "kraneol_bench: built without the window (kraneol_ui); --gui is not "
+                     "available\n";
+        return 2;
+    }
+#endif
+    return 0;
+}
+
+// The rows travel from the child as lines "command<TAB>seconds<TAB>cpu<TAB>peak<TAB>note", or
+// as one line "!message" when it failed.
+std::string EncodeRows(const std::vector<Measurement>& rows) {
+    std::ostringstream out;
+    out.precision(9);
+    for (const auto& m : rows)
+        out << m.command << '\t' << m.seconds << '\t' << m.cpuSeconds << '\t' << m.peakBytes << '\t'
+            << m.note << '\n';
+    return out.str();
+}
+
+void WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+// Runs one front end on `input` in a child process. Raises std::runtime_error when the child
+// fails.
+std::vector<Measurement> RunInChild(const std::string& front, const BenchInput& input, int argc,
+                                    char** argv) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    std::cout.flush();
+    std::cerr.flush();
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (pid == 0) {
+        close(fds[0]);
+        int status = 0;
+        std::string text;
+        try {
+#ifdef KRANEOL_BENCH_WINDOW
+            text = EncodeRows(front == "window" ? RunWindowBench(input, argc, argv)
+                                                : RunBatchBench(input));
+#else
+            (void)front;
+            (void)argc;
+            (void)argv;
+            text = EncodeRows(RunBatchBench(input));
+#endif
+        } catch (const std::exception& e) {
+            text = std::string("!") + e.what() + "\n";
+            status = 1;
+        }
+        WriteAll(fds[1], text);
+        close(fds[1]);
+        _exit(status);
+    }
+    close(fds[1]);
+    const std::string text = ReadAll(fds[0]);
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!text.empty() && text[0] == '!')
+        throw std::runtime_error(text.substr(1, text.find('\n') - 1));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error(WIFSIGNALED(status)
+                                     ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                     : "exit status " + std::to_string(WEXITSTATUS(status)));
+    }
+    std::vector<Measurement> rows;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        Measurement m;
+        std::string seconds, cpu, peak;
+        std::getline(fields, m.command, '\t');
+        std::getline(fields, seconds, '\t');
+        std::getline(fields, cpu, '\t');
+        std::getline(fields, peak, '\t');
+        std::getline(fields, m.note);
+        m.seconds = std::strtod(seconds.c_str(), nullptr);
+        m.cpuSeconds = std::strtod(cpu.c_str(), nullptr);
+        m.peakBytes = std::strtoull(peak.c_str(), nullptr, 10);
+        rows.push_back(m);
+    }
+    return rows;
+}
+
+std::filesystem::path MakeTempDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kraneol-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+    return pattern;
+}
+
+void WriteSurvey(const std::filesystem::path& path, std::size_t crossings) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    SurveyOptions options;
+    options.crossings = crossings;
+    options.seed = 1;
+    GenerateSurvey(out, options);
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string Verdict(const Row& row, const std::vector<Row>& rows) {
+    char text[96] = "";
+    if (row.front == "window") {
+        for (const Row& batch : rows) {
+            if (batch.front != "batch" || batch.crossings != row.crossings ||
+                batch.m.command != row.m.command || batch.m.seconds <= 0)
+                continue;
+            const double ratio = row.m.seconds / batch.m.seconds;
+            std::snprintf(text, sizeof text, "%.2f x batch%s", ratio,
+                          row.crossings != kTargetSize ? ""
+                          : ratio <= kWindowFactor     ? " ok"
+                                                       : " MISSED (1.5)");
+        }
+        return text;
+    }
+    if (row.crossings != kTargetSize) return text;
+    const auto target = kBatchTargetSeconds.find(row.m.command);
+    if (target == kBatchTargetSeconds.end()) return text;
+    std::snprintf(text, sizeof text, "< %.1f s %s", target->second,
+                  row.m.seconds < target->second ? "ok" : "MISSED");
+    return text;
+}
+
+void PrintTable(const std::vector<Row>& rows, const Options& options, bool peakPerCommand) {
+    std::printf(
+        "Kraneol benchmark: median of %d run%s; peak = peak resident memory of the process"
+        " %s\n",
+        options.runs, options.runs == 1 ? "" : "s",
+        peakPerCommand ? "during the command's runs" : "since it started");
+    std::printf("%9s  %-6s  %-11s  %8s  %8s  %8s  %-26s  %s\n", "N", "front", "command", "seconds",
+                "cpu s", "peak MB", "target", "result");
+    for (const Row& row : rows) {
+        std::printf("%9zu  %-6s  %-11s  %8.3f  %8.3f  %8.1f  %-26s  %s\n", row.crossings,
+                    row.front.c_str(), row.m.command.c_str(), row.m.seconds, row.m.cpuSeconds,
+                    static_cast<double>(row.m.peakBytes) / 1e6, Verdict(row, rows).c_str(),
+                    row.m.note.c_str());
+    }
+    std::map<std::string, std::uint64_t> peaks;
+    for (const Row& row : rows)
+        if (row.crossings == kTargetSize)
+            peaks[row.front] = std::max(peaks[row.front], row.m.peakBytes);
+    for (const auto& [front, peak] : peaks)
+        std::printf("peak memory at %zu crossings, %s: %.0f MB (target < 1000 MB) %s\n",
+                    kTargetSize, front.c_str(), static_cast<double>(peak) / 1e6,
+                    static_cast<double>(peak) < kPeakTargetBytes ? "ok" : "MISSED");
+}
+
+int Main(int argc, char** argv) {
+    Options options;
+    if (const int status = ParseOptions(argc, argv, options); status != 0)
+        return status < 0 ? 0 : status;
+
+    // The surveys are written with "." as decimal separator, which the commands read with the
+    // locale's separator: run under the C locale, and offscreen for the window.
+    setenv("LC_ALL", "C", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const bool peakPerCommand = ResetPeakMemory();
+
+    const std::filesystem::path work = MakeTempDirectory();
+    std::cerr << "kraneol_bench: working in " << work.string() << "\n";
+    std::vector<Row> rows;
+    int status = 0;
+    std::vector<std::string> fronts = {"batch"};
+    if (options.gui) fronts.push_back("window");
+    for (const std::size_t n : options.sizes) {
+        const auto survey = work / ("survey-" + std::to_string(n) + ".txt");
+        WriteSurvey(survey, n);
+        for (const std::string& front : fronts) {
+            std::cerr << "kraneol_bench: " << n << " crossings, " << front << "...\n";
+            BenchInput input{survey, n, work / (std::to_string(n) + "-" + front), options.runs};
+            try {
+                for (const Measurement& m : RunInChild(front, input, argc, argv)) {
+                    rows.push_back({n, front, m});
+                    std::cerr << "  " << m.command << " " << m.seconds << " s\n";
+                }
+            } catch (const std::exception& e) {
+                std::cerr << "kraneol_bench: " << n << " crossings, " << front
+                          << " failed: " << e.what() << "\n";
+                status = 1;
+            }
+            if (!options.keep) std::filesystem::remove_all(input.database);
+        }
+        if (!options.keep) std::filesystem::remove(survey);
+    }
+    PrintTable(rows, options, peakPerCommand);
+    if (!options.keep) std::filesystem::remove_all(work);
+    return status;
+}
+
+}  // namespace
+}  // namespace kraneol::bench
+
+int main(int argc, char** argv) {
+    try {
+        return kraneol::bench::Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "kraneol_bench: " << e.what() << "\n";
+        return 1;
+    }
+}
