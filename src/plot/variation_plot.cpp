@@ -51,7 +51,7 @@ QString Number(double value, int decimals) {
 }
 
 // An axis running from lo to hi with ticks every `step`, which is 1, 2, 2.5 or 5 times a power of
-// ten; `decimals` is what its tick labels need.
+// ten (the nearest such to the step asked for); `decimals` is what its tick labels need.
 struct Axis {
     double lo = 0;
     double hi = 1;
@@ -63,12 +63,13 @@ double NiceStep(double raw) {
     if (!(raw > 0) || !std::isfinite(raw)) return 1;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     const double normal = raw / magnitude;
-    const double factor = normal <= 1     ? 1
-                          : normal <= 2   ? 2
-                          : normal <= 2.5 ? 2.5
-                          : normal <= 5   ? 5
-                                          : 10;
-    return factor * magnitude;
+    // The factor nearest to `normal` on a logarithmic scale.
+    double best = 1;
+    for (const double factor : {2.0, 2.5, 5.0, 10.0}) {
+        if (std::fabs(std::log(normal / factor)) < std::fabs(std::log(normal / best)))
+            best = factor;
+    }
+    return best * magnitude;
 }
 
 int DecimalsOf(double step) {
@@ -307,7 +308,7 @@ Bins SharedBins(const std::vector<CrossingDifference>& crossings) {
     }
     if (!(extent > 0)) extent = 1;
     Bins bins;
-    bins.width = NiceStep(2 * extent / 24);
+    bins.width = NiceStep(2 * extent / 30);
     const int half = std::max(1, static_cast<int>(std::ceil(extent / bins.width - 1e-9)));
     bins.count = 2 * half;
     bins.lo = -half * bins.width;
