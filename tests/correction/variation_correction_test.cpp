@@ -85,10 +85,7 @@ TEST(VariationCorrection, CompletedRunHandsOutItsValues) {
 // The hour lists, the region variation and every number of the report use the one decimal
 // separator.
 TEST(VariationCorrection, NumbersFollowTheDecimalSeparator) {
-    struct CommaSeparator {
-        CommaSeparator() { SetDecimalSeparator(','); }
-        ~CommaSeparator() { SetDecimalSeparator('.'); }
-    } comma;
+    const test::SeparatorScope comma(',');
     SurveyDatabase db;
     db.Add(Measured(9, 100.3, 10, 95));
     HourLists hours;
