@@ -29,6 +29,10 @@ public:
     std::optional<std::filesystem::path> GetSaveFileName(const QStringList&) override {
         return save_;
     }
+    // The benchmark saves no picture.
+    std::optional<std::filesystem::path> GetSavePictureName(const QStringList&) override {
+        return std::nullopt;
+    }
 
     std::size_t Messages() const { return messages_; }
     // Raises the first error box shown, if any.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/failure.h"
+#include "data/number_text.h"
 
 namespace kraneol::test {
 
@@ -26,6 +27,20 @@ private:
 // Whole-file helpers; they throw std::runtime_error when the file cannot be read or written.
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// Sets the decimal separator of the number text forms for the life of the object.
+class SeparatorScope {
+public:
+    explicit SeparatorScope(char separator) : saved_(DecimalSeparator()) {
+        SetDecimalSeparator(separator);
+    }
+    ~SeparatorScope() { SetDecimalSeparator(saved_); }
+    SeparatorScope(const SeparatorScope&) = delete;
+    SeparatorScope& operator=(const SeparatorScope&) = delete;
+
+private:
+    char saved_;
+};
 
 // A file of tests/fixtures.
 std::filesystem::path FixturePath(const std::string& name);

@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "correction/correction_run.h"
 #include "data/hour_lists.h"
 #include "data/notifier.h"
 #include "data/report_lines.h"
@@ -20,6 +22,9 @@ struct BatchSession {
     HourLists& hours;
     std::string regionVariation;
     Notifier& notifier;
+    // The values of the last "correct" of this run that completed; none before one has, or
+    // after one failed.
+    std::optional<CorrectionRun> lastRun = std::nullopt;
 };
 
 struct BatchCommand {

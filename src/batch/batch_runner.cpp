@@ -18,7 +18,10 @@ constexpr const char* kUsage =
     "                    tables when it does not exist)\n"
     "  --variation TEXT  the text of the region variation entry (default \"18\")\n"
     "commands, run in the order given, sharing one report area and one set of 24 hour lists:\n"
-    "  open FILE | write | differences | report | correct | save FILE | clear\n"
+    "  open FILE | write | differences | report | correct | stats | plot FILE | save FILE | clear\n"
+    "stats puts the crossing statistics by control line, before and after the last correction,\n"
+    "into the report area (replacing it, as report does);\n"
+    "plot FILE.png|FILE.svg draws the variation picture of a correct earlier in the same run.\n"
     "At the end, or at the first error, the report area goes to stdout, one line a line. An error\n"
     "prints the error box's text to stderr and exits with status 1. A message that the window\n"
     "would show in a box goes to stderr. The decimal separator comes from the locale.\n";

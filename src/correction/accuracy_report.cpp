@@ -25,9 +25,9 @@ struct DifferenceSums {
 
 // The accuracy line and the systematic-discrepancy line for one set of readings; `stage` is
 // "до" or "после". The two sides of " <= " are shown, never compared. All three quotients are
-// formed before the first line is added, so a failing root adds nothing.
-void AddAccuracyLines(const DifferenceSums& sums, std::int32_t crossings, const std::string& stage,
-                      ReportLines& report) {
+// formed before the first line is added, so a failing root adds nothing. Returns the accuracy.
+double AddAccuracyLines(const DifferenceSums& sums, std::int32_t crossings,
+                        const std::string& stage, ReportLines& report) {
     const long double pairs = 2 * static_cast<std::int64_t>(crossings);
     const double accuracy = StoreDouble(CheckedSqrt(CheckedDivide(sums.squares, pairs)));
     const double meanDifference = StoreDouble(CheckedDivide(sums.differences, crossings));
@@ -37,6 +37,7 @@ void AddAccuracyLines(const DifferenceSums& sums, std::int32_t crossings, const 
     report.Add("Наличие систематических расхождений " + stage + " исправления " +
                FixedText(std::fabs(static_cast<long double>(meanDifference)), 5, 1) +
                " <= " + FixedText(0.25L * meanMagnitude, 5, 1));
+    return accuracy;
 }
 
 // The reading less the correction of its hour; a reading at an hour outside the table of
@@ -57,7 +58,7 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
         before.AddDifference(static_cast<long double>(tables.Table1TKG.AsNumber()) -
                              tables.Table1TG.AsNumber());
     }
-    AddAccuracyLines(before, tables.Table1.RecordCount(), "до", report);
+    run.AccuracyBefore = AddAccuracyLines(before, tables.Table1.RecordCount(), "до", report);
 
     for (int h = 0; h < kHourCount; ++h)
         run.RoundedCorrection[h] = static_cast<double>(RoundToInt64(run.SmoothedCorrection[h]));
@@ -78,7 +79,7 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
         after.squares = StoreDouble(Checked(after.squares + Checked(difference * difference)));
         after.AddDifference(difference);
     }
-    AddAccuracyLines(after, tables.Table1.RecordCount(), "после", report);
+    run.AccuracyAfter = AddAccuracyLines(after, tables.Table1.RecordCount(), "после", report);
 }
 
 }  // namespace kraneol

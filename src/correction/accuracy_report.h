@@ -10,7 +10,8 @@ namespace kraneol {
 // and the readings of Cross.dbf), rounds the smoothed corrections into run.RoundedCorrection,
 // writes one corrected record per crossing to Cross_1.dbf (each reading less the rounded
 // correction of its hour; a reading whose hour is not 0..23 stays as it is) and adds the two
-// lines after correction, computed from the records read back. A negative sum of SQUARE raises
+// lines after correction, computed from the records read back; the two accuracies go to
+// run.AccuracyBefore and run.AccuracyAfter. A negative sum of SQUARE raises
 // "Invalid floating point operation" before any line or record.
 void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLines& report);
 

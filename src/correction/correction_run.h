@@ -8,7 +8,8 @@ namespace kraneol {
 inline constexpr int kHourCount = 24;
 
 // The values of one run of the variation correction, handed from stage to stage and dropped when
-// the command ends. Each is written by one stage only; the later stages read it.
+// the command ends, unless its caller asks for a copy of them (the variation plot does). Each is
+// written by one stage only; the later stages read it.
 struct CorrectionRun {
     // Hourly statistics: item count, mean and group variance (divisor HourCount) of each hour
     // list as the binning left it; mean and variance are 0 for an empty list.
@@ -27,6 +28,11 @@ struct CorrectionRun {
     // SmoothedCorrection rounded to a whole number, a half to the even one: what each reading
     // taken at that hour loses.
     std::array<double, kHourCount> RoundedCorrection{};
+
+    // The accuracy of the readings at the crossings before and after correction, nT: the root of
+    // the sum of squared differences over twice the number of crossings.
+    double AccuracyBefore = 0;
+    double AccuracyAfter = 0;
 };
 
 }  // namespace kraneol

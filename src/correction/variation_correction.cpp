@@ -1,7 +1,6 @@
 #include "variation_correction.h"
 
 #include "accuracy_report.h"
-#include "correction_run.h"
 #include "hour_binning.h"
 #include "hour_table.h"
 #include "hourly_statistics.h"
@@ -11,7 +10,7 @@
 namespace kraneol {
 
 void VariationCorrection(SurveyTables& tables, HourLists& hours, ReportLines& report,
-                         const std::string& regionVariation) {
+                         const std::string& regionVariation, CorrectionRun* completed) {
     CorrectionRun run;
     BinHours(tables, hours, regionVariation);
     ComputeHourlyStatistics(hours, run);
@@ -19,6 +18,7 @@ void VariationCorrection(SurveyTables& tables, HourLists& hours, ReportLines& re
     WriteHourTable(run, hours, report, tables);
     ReportVariances(run, report);
     CorrectAndReportAccuracy(run, tables, report);
+    if (completed != nullptr) *completed = run;
 }
 
 }  // namespace kraneol

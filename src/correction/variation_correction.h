@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "correction_run.h"
 #include "data/hour_lists.h"
 #include "data/report_lines.h"
 #include "data/survey_tables.h"
@@ -10,8 +11,10 @@ namespace kraneol {
 
 // "Расчет": the six stages of the variation correction in order: hour binning, hourly
 // statistics, smoothed corrections, hour table, variance report, accuracy before and after.
-// Raises kraneol::Error at the first failure; what was written before it stays.
+// Raises kraneol::Error at the first failure; what was written before it stays. When `completed`
+// is given, it receives the values of the run once all six stages have ended, and is left as it
+// was when the run fails.
 void VariationCorrection(SurveyTables& tables, HourLists& hours, ReportLines& report,
-                         const std::string& regionVariation);
+                         const std::string& regionVariation, CorrectionRun* completed = nullptr);
 
 }  // namespace kraneol

@@ -28,6 +28,10 @@ public:
     // The save dialog with these filters, the first selected; asks before replacing a file and
     // adds no extension to the name. Nothing when the user cancels.
     virtual std::optional<std::filesystem::path> GetSaveFileName(const QStringList& filters) = 0;
+    // The save dialog for a picture, with filters of the form "PNG (*.png)", the first selected;
+    // asks before replacing a file. A name typed without an extension gets that of the selected
+    // filter. Nothing when the user cancels.
+    virtual std::optional<std::filesystem::path> GetSavePictureName(const QStringList& filters) = 0;
 };
 
 }  // namespace kraneol

@@ -26,8 +26,10 @@
 #include "form2.h"
 #include "form3.h"
 #include "form_font.h"
+#include "plot/variation_plot_data.h"
 #include "report_area.h"
 #include "report_viewer.h"
+#include "variation_plot_window.h"
 #include "window_placement.h"
 
 namespace kraneol {
@@ -63,6 +65,7 @@ TForm1::TForm1(const std::filesystem::path& databaseDirectory, Dialogs& dialogs,
     FormCreate();
     form2_ = std::make_unique<TForm2>();
     form3_ = std::make_unique<TForm3>();
+    plotWindow_ = std::make_unique<VariationPlotWindow>(dialogs_);
 }
 
 TForm1::~TForm1() {
@@ -136,6 +139,8 @@ void TForm1::CreateMenu() {
     N2->setObjectName(QStringLiteral("N2"));
     N3 = N1->addAction(QStringLiteral("О программе"), this, &TForm1::N3Click);
     N3->setObjectName(QStringLiteral("N3"));
+    N7 = N1->addAction(QStringLiteral("График вариации"), this, &TForm1::N7Click);
+    N7->setObjectName(QStringLiteral("N7"));
     N4 = bar->addMenu(QStringLiteral("Файл"));
     N4->setObjectName(QStringLiteral("N4"));
     N5 = N4->addAction(QStringLiteral("Открыть..."), this, &TForm1::N5Click);
@@ -251,8 +256,12 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button6Click() {
+    // The plot shows the last run that completed: a run that fails leaves nothing to show.
+    plotWindow_->SetData(std::nullopt);
     RunCommand([this] {
-        VariationCorrection(tables_, form2_->Hours(), report_, Edit1->text().toStdString());
+        CorrectionRun run;
+        VariationCorrection(tables_, form2_->Hours(), report_, Edit1->text().toStdString(), &run);
+        plotWindow_->SetData(CollectVariationPlotData(run, tables_));
     });
 }
 
@@ -268,6 +277,8 @@ void TForm1::N2Click() {
 }
 
 void TForm1::N3Click() { ShowWindow(*form3_); }
+
+void TForm1::N7Click() { ShowWindow(*plotWindow_); }
 
 void TForm1::N5Click() {
     RunCommand([this] {
@@ -294,6 +305,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // The other windows go with the main one.
     if (form2_) form2_->hide();
     if (form3_) form3_->hide();
+    if (plotWindow_) plotWindow_->hide();
     event->accept();
 }
 

@@ -26,15 +26,17 @@ class ReportArea;
 class ReportViewer;
 class TForm2;
 class TForm3;
+class VariationPlotWindow;
 
-// The main window. It owns the three tables, the report lines and the two other windows, and
+// The main window. It owns the three tables, the report lines and the other windows, and
 // starts every command from one of its handlers. Each handler runs its command through
 // RunCommand, which turns a failure into the error box and brings the views up to date once the
 // command has ended.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds the window, the hour lists window and the About window (both hidden), and opens the
+    // Builds the window, the hour lists window, the About window and the variation plot window
+    // (all hidden), and opens the
     // tables of `databaseDirectory` (a failure goes to the error box; the window still works).
     TForm1(const std::filesystem::path& databaseDirectory, Dialogs& dialogs,
            QWidget* parent = nullptr);
@@ -54,6 +56,7 @@ public:
     QMenu* N1;
     QAction* N2;
     QAction* N3;
+    QAction* N7;  // "График вариации", after "О программе"
     QMenu* N4;
     QAction* N5;
     QAction* N6;
@@ -62,6 +65,7 @@ public:
     ReportLines& Report() { return report_; }
     TForm2& Form2() { return *form2_; }
     TForm3& Form3() { return *form3_; }
+    VariationPlotWindow& PlotWindow() { return *plotWindow_; }
 
     // Runs one command: the report lines are taken from the report area, the command runs, a
     // kraneol::Error (or any std::exception) is shown in the error box after the tables' pending
@@ -76,6 +80,7 @@ public:
     void SpeedButton1Click();
     void N2Click();
     void N3Click();
+    void N7Click();
     void N5Click();
     void N6Click();
     void FormCreate();
@@ -109,6 +114,7 @@ private:
     std::unique_ptr<ReportArea> reportArea_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<VariationPlotWindow> plotWindow_;
 };
 
 }  // namespace kraneol

@@ -45,6 +45,14 @@ bool AskTwoWay(QMessageBox& box, const Choice& yes, const Choice& no) {
     return box.clickedButton() == yesButton;
 }
 
+// "png" of "PNG (*.png)"; empty when the filter names no single extension.
+QString FilterSuffix(const QString& filter) {
+    const qsizetype star = filter.indexOf(QStringLiteral("*."));
+    const qsizetype close = filter.indexOf(QLatin1Char(')'), star);
+    if (star < 0 || close < 0) return {};
+    return filter.mid(star + 2, close - star - 2);
+}
+
 std::optional<std::filesystem::path> RunFileDialog(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
@@ -103,6 +111,22 @@ std::optional<std::filesystem::path> QtDialogs::GetSaveFileName(const QStringLis
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
     // The name is taken as typed: no extension from the selected filter.
     dialog.setDefaultSuffix(QString());
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    return RunFileDialog(dialog);
+}
+
+std::optional<std::filesystem::path> QtDialogs::GetSavePictureName(const QStringList& filters) {
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty()) {
+        dialog.selectNameFilter(filters.first());
+        dialog.setDefaultSuffix(FilterSuffix(filters.first()));
+    }
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     return RunFileDialog(dialog);
 }

@@ -20,6 +20,7 @@ public:
     bool Confirm(const QString& title, const QString& text) override;
     std::optional<std::filesystem::path> GetOpenFileName(const QStringList& filters) override;
     std::optional<std::filesystem::path> GetSaveFileName(const QStringList& filters) override;
+    std::optional<std::filesystem::path> GetSavePictureName(const QStringList& filters) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,8 @@ TEST(AccuracyReport, RoundsCorrectionsHalfToEvenAndSubtractsThemByTheHourOfEachR
 
     // Before: S2 = 4 from SQUARE, no difference; after: d = 2, 4, 10, 0, 0, 7 over N = 6, so
     // √(169 / 12) = 3.75, |23 / 6| = 3.83 and 23 / 6 / 4 = 0.96.
+    EXPECT_DOUBLE_EQ(run.AccuracyBefore, std::sqrt(4.0 / 12));
+    EXPECT_DOUBLE_EQ(run.AccuracyAfter, std::sqrt(169.0 / 12));
     ASSERT_EQ(report.Count(), 4u);
     EXPECT_EQ(report.Get(0), "Точность измерений на галсе до исправления 0.6");
     EXPECT_EQ(report.Get(1), "Наличие систематических расхождений до исправления 0.0 <= 0.0");

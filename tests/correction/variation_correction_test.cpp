@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,45 @@ TEST(VariationCorrection, SingleCrossingIsCorrectedByTheSmoothedMeansOfItsHours)
     EXPECT_EQ(db.Corrected(), (std::vector<std::pair<double, double>>{{96, 100}}));
 }
 
+// The caller that asks for the run's values gets those the report was printed from, and the
+// report is the same as without asking.
+TEST(VariationCorrection, CompletedRunHandsOutItsValues) {
+    SurveyDatabase db;
+    db.Add(Measured(3, 100, 5, 96));
+    db.Add(Measured(4, 103, 5, 96));
+    HourLists hours;
+    ReportLines plain;
+    VariationCorrection(db.tables(), hours, plain, "18");
+    ReportLines report;
+    CorrectionRun run;
+    run.HourCount[20] = 99;
+
+    VariationCorrection(db.tables(), hours, report, "18", &run);
+
+    EXPECT_EQ(report.Text(), plain.Text());
+    EXPECT_EQ(run.HourCount[3], 1);
+    EXPECT_EQ(run.HourCount[4], 1);
+    EXPECT_EQ(run.HourCount[5], 2);
+    EXPECT_EQ(run.HourCount[20], 0);
+    EXPECT_EQ(run.TotalCount, 4);
+    EXPECT_EQ(run.HourMean[5], -5.5);
+    // Hour 3: (4 + 7) / 2; hour 4: (4 + 7 - 11) / 4; hour 5: (7 - 11) / 3; hour 6: -11 / 2.
+    EXPECT_EQ(run.SmoothedCorrection[3], 5.5);
+    EXPECT_EQ(run.SmoothedCorrection[4], 0.0);
+    EXPECT_EQ(run.SmoothedCorrection[6], -5.5);
+    EXPECT_EQ(run.RoundedCorrection[3], 6.0);
+    EXPECT_EQ(run.RoundedCorrection[5], -1.0);
+    EXPECT_EQ(run.RoundedCorrection[6], -6.0);
+    // Before: √((16 + 49) / 4) from SQUARE; after: d = (100 - 6) - (96 + 1) = -3 and
+    // (103 - 0) - (96 + 1) = 6, so √((9 + 36) / 4).
+    EXPECT_DOUBLE_EQ(run.AccuracyBefore, std::sqrt(65.0 / 4));
+    EXPECT_DOUBLE_EQ(run.AccuracyAfter, std::sqrt(45.0 / 4));
+}
+
 // The hour lists, the region variation and every number of the report use the one decimal
 // separator.
 TEST(VariationCorrection, NumbersFollowTheDecimalSeparator) {
-    struct CommaSeparator {
-        CommaSeparator() { SetDecimalSeparator(','); }
-        ~CommaSeparator() { SetDecimalSeparator('.'); }
-    } comma;
+    const test::SeparatorScope comma(',');
     SurveyDatabase db;
     db.Add(Measured(9, 100.3, 10, 95));
     HourLists hours;
@@ -149,8 +182,12 @@ TEST(VariationCorrection, FailuresLeaveWhatWasDoneBeforeThem) {
         ReportLines report;
         report.Add("left by an earlier command");
 
-        EXPECT_EQ(test::ErrorMessageOf([&] { VariationCorrection(t, hours, report, c.variation); }),
+        CorrectionRun completed;
+        completed.TotalCount = -1;
+        EXPECT_EQ(test::ErrorMessageOf(
+                      [&] { VariationCorrection(t, hours, report, c.variation, &completed); }),
                   c.message);
+        EXPECT_EQ(completed.TotalCount, -1) << "a failed run hands nothing out";
 
         EXPECT_EQ(hours.Count(17), c.reported ? 1u : 0u);
         EXPECT_TRUE(db.Corrected().empty());

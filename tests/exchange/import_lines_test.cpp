@@ -16,18 +16,7 @@ using test::AppendCrossing;
 using test::CrossingValues;
 using test::OpenSurvey;
 using test::ReadCrossings;
-
-// Sets the decimal separator for the life of the object.
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) : saved_(DecimalSeparator()) {
-        SetDecimalSeparator(separator);
-    }
-    ~SeparatorScope() { SetDecimalSeparator(saved_); }
-
-private:
-    char saved_;
-};
+using test::SeparatorScope;
 
 ReportLines Report(std::string_view text) {
     ReportLines report;

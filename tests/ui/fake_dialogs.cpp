@@ -32,6 +32,11 @@ std::optional<std::filesystem::path> FakeDialogs::GetSaveFileName(const QStringL
     return NextFile();
 }
 
+std::optional<std::filesystem::path> FakeDialogs::GetSavePictureName(const QStringList& filters) {
+    boxes.push_back({Kind::SavePicture, {}, {}, filters});
+    return NextFile();
+}
+
 std::vector<FakeDialogs::Box> FakeDialogs::OfKind(Kind kind) const {
     std::vector<Box> shown;
     for (const Box& box : boxes) {

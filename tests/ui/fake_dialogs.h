@@ -13,7 +13,7 @@ namespace kraneol::test {
 // A question with no answer left fails the test and answers No.
 class FakeDialogs : public Dialogs {
 public:
-    enum class Kind { Error, Message, YesNo, Confirm, Open, Save };
+    enum class Kind { Error, Message, YesNo, Confirm, Open, Save, SavePicture };
     struct Box {
         Kind kind;
         QString title;
@@ -27,6 +27,7 @@ public:
     bool Confirm(const QString& title, const QString& text) override;
     std::optional<std::filesystem::path> GetOpenFileName(const QStringList& filters) override;
     std::optional<std::filesystem::path> GetSaveFileName(const QStringList& filters) override;
+    std::optional<std::filesystem::path> GetSavePictureName(const QStringList& filters) override;
 
     std::vector<Box> boxes;
     std::deque<bool> answers;

@@ -1,0 +1,88 @@
+#include "control_line_statistics_report.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "data/number_text.h"
+
+namespace kraneol {
+namespace {
+
+// Widths in characters of the columns: control line, count, and the six figures.
+constexpr std::array<std::size_t, kStatisticsColumns> kWidths = {8, 7, 10, 10, 10, 10, 10, 10};
+
+std::size_t CharacterCount(std::string_view utf8) {
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// `text` right-aligned in `width` characters, with at least one blank before it.
+void AppendRight(std::string& line, std::string_view text, std::size_t width) {
+    const std::size_t length = CharacterCount(text);
+    line.append(length < width ? width - length : 1, ' ');
+    line += text;
+}
+
+// `text` centred in `width` characters.
+void AppendCentred(std::string& line, std::string_view text, std::size_t width) {
+    const std::size_t length = CharacterCount(text);
+    const std::size_t free = length < width ? width - length : 0;
+    line.append(free - free / 2, ' ');
+    line += text;
+    line.append(free / 2, ' ');
+}
+
+template <typename Texts>
+std::string Columns(const Texts& texts) {
+    std::string line;
+    for (std::size_t i = 0; i < kStatisticsColumns; ++i) AppendRight(line, texts[i], kWidths[i]);
+    return line;
+}
+
+std::string Figure(double value) { return FixedText(value, 10, 1); }
+
+}  // namespace
+
+const std::array<std::string, kStatisticsColumns>& StatisticsHeadings() {
+    static const std::array<std::string, kStatisticsColumns> headings = {
+        "КГ", "N", "среднее", "СКО", "RMS", "среднее", "СКО", "RMS"};
+    return headings;
+}
+
+std::array<std::string, kStatisticsColumns> StatisticsRowTexts(const ControlLineStatistics& row) {
+    const auto deviation = [](const DifferenceStatistics& s) {
+        return s.standardDeviation ? Figure(*s.standardDeviation) : std::string("-");
+    };
+    return {row.controlLine ? GeneralText(*row.controlLine) : std::string(kAllCrossings),
+            std::to_string(row.before.count),
+            Figure(row.before.mean),
+            deviation(row.before),
+            Figure(row.before.rms),
+            Figure(row.after.mean),
+            deviation(row.after),
+            Figure(row.after.rms)};
+}
+
+void ControlLineStatisticsReport(SurveyTables& tables, ReportLines& report) {
+    const std::vector<CrossingDifference> crossings = ReadCrossingDifferences(tables);
+    report.Clear();
+    if (crossings.empty()) {
+        report.Add(kNothingCorrected);
+        return;
+    }
+    report.Add(kStatisticsTitle);
+    report.Add(kStatisticsNote);
+    report.Add("");
+    std::string groups(kWidths[0] + kWidths[1], ' ');
+    AppendCentred(groups, kBeforeCorrection, kWidths[2] + kWidths[3] + kWidths[4]);
+    AppendCentred(groups, kAfterCorrection, kWidths[5] + kWidths[6] + kWidths[7]);
+    groups.erase(groups.find_last_not_of(' ') + 1);
+    report.Add(groups);
+    report.Add(Columns(StatisticsHeadings()));
+    for (const ControlLineStatistics& row : StatisticsByControlLine(crossings))
+        report.Add(Columns(StatisticsRowTexts(row)));
+    report.Add(Columns(StatisticsRowTexts(OverallStatistics(crossings))));
+}
+
+}  // namespace kraneol

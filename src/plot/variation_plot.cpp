@@ -1,0 +1,505 @@
+#include "variation_plot.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "checks/control_line_statistics_report.h"
+#include "data/number_text.h"
+#include "variation_plot_data.h"
+
+namespace kraneol {
+namespace {
+
+// Heights of the parts, pixels.
+constexpr double kMargin = 16;
+constexpr double kTitleHeight = 28;
+constexpr double kCurveHeight = 340;
+constexpr double kGap = 18;
+constexpr double kHistogramHeight = 270;
+constexpr double kTableLine = 19;
+constexpr int kTableHeadLines = 5;  // title, note, gap, groups, headings
+constexpr int kPreferredWidth = 960;
+
+const QColor kInk(40, 40, 40);
+const QColor kGrid(225, 225, 225);
+const QColor kFrame(150, 150, 150);
+const QColor kMeanColour(31, 119, 180);
+const QColor kSmoothedColour(214, 39, 40);
+const QColor kRoundedColour(44, 150, 44);
+const QColor kBeforeColour(255, 127, 14);
+const QColor kAfterColour(31, 119, 180);
+
+QFont PlotFont(int pixelSize, bool bold = false) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// A number in the program's own text form, so that the decimal separator is the user's.
+QString Number(double value, int decimals) {
+    return Text(FixedText(value + 0.0, 15, decimals));  // + 0.0: no "-0"
+}
+
+// An axis running from lo to hi with ticks every `step`, which is 1, 2, 2.5 or 5 times a power of
+// ten (the nearest such to the step asked for); `decimals` is what its tick labels need.
+struct Axis {
+    double lo = 0;
+    double hi = 1;
+    double step = 1;
+    int decimals = 0;
+};
+
+double NiceStep(double raw) {
+    if (!(raw > 0) || !std::isfinite(raw)) return 1;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double normal = raw / magnitude;
+    // The factor nearest to `normal` on a logarithmic scale.
+    double best = 1;
+    for (const double factor : {2.0, 2.5, 5.0, 10.0}) {
+        if (std::fabs(std::log(normal / factor)) < std::fabs(std::log(normal / best)))
+            best = factor;
+    }
+    return best * magnitude;
+}
+
+int DecimalsOf(double step) {
+    for (int d = 0; d < 4; ++d) {
+        const double scaled = step * std::pow(10.0, d);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-9 * std::max(1.0, scaled)) return d;
+    }
+    return 4;
+}
+
+Axis NiceAxis(double lo, double hi, int ticks, double minimumStep = 0) {
+    if (!(hi > lo)) {
+        lo -= 1;
+        hi += 1;
+    }
+    Axis axis;
+    axis.step = std::max(NiceStep((hi - lo) / ticks), minimumStep);
+    axis.lo = std::floor(lo / axis.step) * axis.step;
+    axis.hi = std::ceil(hi / axis.step) * axis.step;
+    if (axis.hi <= axis.lo) axis.hi = axis.lo + axis.step;
+    axis.decimals = DecimalsOf(axis.step);
+    return axis;
+}
+
+// The ticks of an axis, computed from their index so that no rounding piles up.
+std::vector<double> Ticks(const Axis& axis) {
+    std::vector<double> ticks;
+    const long count = std::lround((axis.hi - axis.lo) / axis.step);
+    for (long i = 0; i <= count; ++i) ticks.push_back(axis.lo + static_cast<double>(i) * axis.step);
+    return ticks;
+}
+
+// A chart's plotting rectangle with its two axes.
+struct Chart {
+    QRectF plot;
+    Axis x;
+    Axis y;
+
+    double X(double v) const { return plot.left() + (v - x.lo) / (x.hi - x.lo) * plot.width(); }
+    double Y(double v) const { return plot.bottom() - (v - y.lo) / (y.hi - y.lo) * plot.height(); }
+};
+
+void DrawTextAt(QPainter& p, const QPointF& anchor, const QString& text, Qt::Alignment align) {
+    const QFontMetricsF metrics(p.font());
+    const double width = metrics.horizontalAdvance(text);
+    const double height = metrics.height();
+    double left = anchor.x();
+    if (align & Qt::AlignHCenter) left -= width / 2;
+    if (align & Qt::AlignRight) left -= width;
+    double top = anchor.y();
+    if (align & Qt::AlignVCenter) top -= height / 2;
+    if (align & Qt::AlignBottom) top -= height;
+    p.drawText(QRectF(left, top, width + 1, height), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+// Horizontal grid lines with the y tick labels left of the plot, the frame, and the y title
+// written upwards along the left edge of `outer`.
+void DrawYAxis(QPainter& p, const Chart& c, const QRectF& outer, const QString& title) {
+    p.setFont(PlotFont(12));
+    for (const double tick : Ticks(c.y)) {
+        const double y = c.Y(tick);
+        p.setPen(QPen(tick == 0 ? kFrame : kGrid, 1));
+        p.drawLine(QPointF(c.plot.left(), y), QPointF(c.plot.right(), y));
+        p.setPen(kInk);
+        DrawTextAt(p, QPointF(c.plot.left() - 5, y), Number(tick, c.y.decimals),
+                   Qt::AlignRight | Qt::AlignVCenter);
+    }
+    p.setPen(QPen(kFrame, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(c.plot);
+
+    p.save();
+    p.setFont(PlotFont(12));
+    p.setPen(kInk);
+    p.translate(outer.left() + 2, c.plot.center().y());
+    p.rotate(-90);
+    DrawTextAt(p, QPointF(0, 0), title, Qt::AlignHCenter | Qt::AlignTop);
+    p.restore();
+}
+
+// One entry of a legend: its mark drawn by `mark` in a 24 × 14 box, then its text. Returns the
+// x where the next entry starts.
+template <typename Mark>
+double LegendEntry(QPainter& p, double x, double y, const QString& text, Mark mark) {
+    const QRectF box(x, y - 7, 24, 14);
+    p.save();
+    mark(box);
+    p.restore();
+    p.setPen(kInk);
+    DrawTextAt(p, QPointF(box.right() + 6, y), text, Qt::AlignLeft | Qt::AlignVCenter);
+    return box.right() + 6 + QFontMetricsF(p.font()).horizontalAdvance(text) + 22;
+}
+
+double MeanDotRadius(int count, int largest) {
+    return 2.5 + 7.5 * std::sqrt(static_cast<double>(count) / std::max(largest, 1));
+}
+
+void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run) {
+    int largest = 0;
+    double lo = 0;
+    double hi = 0;
+    for (int h = 0; h < kHourCount; ++h) {
+        largest = std::max(largest, static_cast<int>(run.HourCount[h]));
+        if (run.HourCount[h] > 0) {
+            lo = std::min(lo, run.HourMean[h]);
+            hi = std::max(hi, run.HourMean[h]);
+        }
+        lo = std::min({lo, run.SmoothedCorrection[h], run.RoundedCorrection[h]});
+        hi = std::max({hi, run.SmoothedCorrection[h], run.RoundedCorrection[h]});
+    }
+    const double pad = std::max((hi - lo) * 0.08, 0.5);
+
+    // Legend above the chart.
+    p.setFont(PlotFont(12));
+    const double legendY = area.top() + 9;
+    double x = area.left() + 60;
+    x = LegendEntry(
+        p, x, legendY, QStringLiteral("средняя разность за час (площадь точки - число разностей)"),
+        [&](const QRectF& box) {
+            p.setPen(QPen(kMeanColour.darker(130), 1));
+            p.setBrush(QColor(kMeanColour.red(), kMeanColour.green(), kMeanColour.blue(), 150));
+            p.drawEllipse(box.center(), 5, 5);
+        });
+    x = LegendEntry(p, x, legendY, QStringLiteral("сглаженная поправка"), [&](const QRectF& box) {
+        p.setPen(QPen(kSmoothedColour, 2.5));
+        p.drawLine(QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
+    });
+    LegendEntry(p, x, legendY, QStringLiteral("округленная поправка"), [&](const QRectF& box) {
+        p.setPen(QPen(kRoundedColour, 2));
+        QPainterPath step;
+        step.moveTo(box.left(), box.bottom() - 3);
+        step.lineTo(box.center().x(), box.bottom() - 3);
+        step.lineTo(box.center().x(), box.top() + 3);
+        step.lineTo(box.right(), box.top() + 3);
+        p.drawPath(step);
+    });
+
+    Chart c;
+    c.plot = QRectF(area.left() + 60, area.top() + 26, area.width() - 72, area.height() - 26 - 58);
+    c.x = {-0.5, 23.5, 1, 0};
+    c.y = NiceAxis(lo - pad, hi + pad, 6);
+    p.fillRect(c.plot, Qt::white);
+    p.setPen(QPen(kGrid, 1));
+    for (int h = 0; h < kHourCount; ++h)
+        p.drawLine(QPointF(c.X(h), c.plot.top()), QPointF(c.X(h), c.plot.bottom()));
+    DrawYAxis(p, c, area, QStringLiteral("Разность, поправка, нТл"));
+
+    p.save();
+    p.setClipRect(c.plot);
+    QPainterPath steps;
+    steps.moveTo(c.X(-0.5), c.Y(run.RoundedCorrection[0]));
+    for (int h = 0; h < kHourCount; ++h) {
+        steps.lineTo(c.X(h - 0.5), c.Y(run.RoundedCorrection[h]));
+        steps.lineTo(c.X(h + 0.5), c.Y(run.RoundedCorrection[h]));
+    }
+    p.setPen(QPen(kRoundedColour, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(steps);
+
+    // The smoothed corrections on the 24-hour circle: the line leaves both edges half way
+    // between hour 23 and hour 0.
+    const double wrap = (run.SmoothedCorrection[kHourCount - 1] + run.SmoothedCorrection[0]) / 2;
+    QPainterPath line;
+    line.moveTo(c.X(-0.5), c.Y(wrap));
+    for (int h = 0; h < kHourCount; ++h) line.lineTo(c.X(h), c.Y(run.SmoothedCorrection[h]));
+    line.lineTo(c.X(23.5), c.Y(wrap));
+    p.setPen(QPen(kSmoothedColour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(line);
+
+    p.setPen(QPen(kMeanColour.darker(130), 1));
+    p.setBrush(QColor(kMeanColour.red(), kMeanColour.green(), kMeanColour.blue(), 150));
+    for (int h = 0; h < kHourCount; ++h) {
+        if (run.HourCount[h] == 0) continue;
+        const double r = MeanDotRadius(run.HourCount[h], largest);
+        p.drawEllipse(QPointF(c.X(h), c.Y(run.HourMean[h])), r, r);
+    }
+    p.restore();
+
+    // Hours and counts under the chart; every second hour when they would crowd.
+    const bool everyHour = c.X(1) - c.X(0) >= 22;
+    const double hoursY = c.plot.bottom() + 3;
+    const double countsY = hoursY + 17;
+    for (int h = 0; h < kHourCount; ++h) {
+        if (!everyHour && h % 2 != 0) continue;
+        p.setFont(PlotFont(12));
+        p.setPen(kInk);
+        DrawTextAt(p, QPointF(c.X(h), hoursY), QString::number(h), Qt::AlignHCenter | Qt::AlignTop);
+        p.setFont(PlotFont(11));
+        p.setPen(run.HourCount[h] > 0 ? kMeanColour.darker(140) : kFrame);
+        DrawTextAt(p, QPointF(c.X(h), countsY), QString::number(run.HourCount[h]),
+                   Qt::AlignHCenter | Qt::AlignTop);
+    }
+    p.setFont(PlotFont(11));
+    p.setPen(kMeanColour.darker(140));
+    DrawTextAt(p, QPointF(c.plot.left() - 5, countsY), QStringLiteral("n"),
+               Qt::AlignRight | Qt::AlignTop);
+    p.setFont(PlotFont(12));
+    p.setPen(kInk);
+    DrawTextAt(p, QPointF(c.plot.center().x(), countsY + 17),
+               QStringLiteral("Час суток, ч (под часами - число разностей n)"),
+               Qt::AlignHCenter | Qt::AlignTop);
+}
+
+// The bins shared by both histograms: centred on 0, wide enough for the bulk of the differences
+// before and after; differences beyond them are counted apart.
+struct Bins {
+    double lo = -1;
+    double width = 1;
+    int count = 2;
+
+    double hi() const { return lo + width * count; }
+    // The bin of `value`, or -1 when it lies outside.
+    int Of(double value) const {
+        if (value < lo || value > hi()) return -1;
+        return std::min(count - 1, static_cast<int>(std::floor((value - lo) / width)));
+    }
+};
+
+Bins SharedBins(const std::vector<CrossingDifference>& crossings) {
+    std::vector<double> all;
+    for (const auto& c : crossings) {
+        all.push_back(c.before);
+        all.push_back(c.after);
+    }
+    std::sort(all.begin(), all.end());
+    double extent = 0;
+    if (all.size() < 40) {
+        for (const double v : all) extent = std::max(extent, std::fabs(v));
+    } else {
+        // The bulk: half as much again as the 5th and 95th percentiles, so that a few blunders
+        // far out do not squeeze the rest into a bar or two.
+        const auto at = [&](double q) {
+            return all[static_cast<std::size_t>(q * static_cast<double>(all.size() - 1))];
+        };
+        extent = 1.5 * std::max(std::fabs(at(0.05)), std::fabs(at(0.95)));
+    }
+    if (!(extent > 0)) extent = 1;
+    Bins bins;
+    bins.width = NiceStep(2 * extent / 30);
+    const int half = std::max(1, static_cast<int>(std::ceil(extent / bins.width - 1e-9)));
+    bins.count = 2 * half;
+    bins.lo = -half * bins.width;
+    return bins;
+}
+
+struct Histogram {
+    std::vector<int> counts;
+    int outside = 0;
+};
+
+Histogram Count(const Bins& bins, const std::vector<CrossingDifference>& crossings,
+                double CrossingDifference::*which) {
+    Histogram h;
+    h.counts.assign(static_cast<std::size_t>(bins.count), 0);
+    for (const auto& c : crossings) {
+        const int bin = bins.Of(c.*which);
+        if (bin < 0) {
+            ++h.outside;
+        } else {
+            ++h.counts[static_cast<std::size_t>(bin)];
+        }
+    }
+    return h;
+}
+
+void DrawHistogram(QPainter& p, const QRectF& area, const QString& title, double accuracy,
+                   const Bins& bins, const Histogram& h, const Axis& countAxis,
+                   const QColor& colour) {
+    p.setFont(PlotFont(13, true));
+    p.setPen(kInk);
+    DrawTextAt(p, QPointF(area.center().x() + 20, area.top()), title,
+               Qt::AlignHCenter | Qt::AlignTop);
+    p.setFont(PlotFont(12));
+    DrawTextAt(
+        p, QPointF(area.center().x() + 20, area.top() + 19),
+        QStringLiteral("точность измерений на галсе %1 нТл").arg(Text(FixedText(accuracy, 5, 1))),
+        Qt::AlignHCenter | Qt::AlignTop);
+
+    Chart c;
+    c.plot = QRectF(area.left() + 52, area.top() + 42, area.width() - 60, area.height() - 42 - 40);
+    c.x = NiceAxis(bins.lo, bins.hi(), 6);
+    c.x.lo = bins.lo;
+    c.x.hi = bins.hi();
+    c.y = countAxis;
+    p.fillRect(c.plot, Qt::white);
+    DrawYAxis(p, c, area, QStringLiteral("Число пересечений"));
+
+    p.setPen(QPen(colour.darker(140), 1));
+    p.setBrush(QColor(colour.red(), colour.green(), colour.blue(), 170));
+    for (int i = 0; i < bins.count; ++i) {
+        const int n = h.counts[static_cast<std::size_t>(i)];
+        if (n == 0) continue;
+        const double left = bins.lo + i * bins.width;
+        p.drawRect(QRectF(QPointF(c.X(left), c.Y(n)), QPointF(c.X(left + bins.width), c.Y(0))));
+    }
+    p.setPen(QPen(kInk, 1, Qt::DashLine));
+    p.drawLine(QPointF(c.X(0), c.plot.top()), QPointF(c.X(0), c.plot.bottom()));
+
+    p.setFont(PlotFont(12));
+    p.setPen(kInk);
+    const Axis ticks = NiceAxis(bins.lo, bins.hi(), 6);
+    for (const double tick : Ticks(ticks)) {
+        if (tick < bins.lo - 1e-9 || tick > bins.hi() + 1e-9) continue;
+        p.setPen(QPen(kFrame, 1));
+        p.drawLine(QPointF(c.X(tick), c.plot.bottom()), QPointF(c.X(tick), c.plot.bottom() + 4));
+        p.setPen(kInk);
+        DrawTextAt(p, QPointF(c.X(tick), c.plot.bottom() + 4), Number(tick, ticks.decimals),
+                   Qt::AlignHCenter | Qt::AlignTop);
+    }
+    DrawTextAt(p, QPointF(c.plot.center().x(), c.plot.bottom() + 21),
+               QStringLiteral("Разность КГ - Г, нТл"), Qt::AlignHCenter | Qt::AlignTop);
+    if (h.outside > 0) {
+        p.setFont(PlotFont(11));
+        DrawTextAt(p, QPointF(c.plot.right() - 6, c.plot.top() + 4),
+                   QStringLiteral("за краями графика: %1").arg(h.outside),
+                   Qt::AlignRight | Qt::AlignTop);
+    }
+}
+
+void DrawHistograms(QPainter& p, const QRectF& area, const VariationPlotData& data) {
+    const Bins bins = SharedBins(data.crossings);
+    const Histogram before = Count(bins, data.crossings, &CrossingDifference::before);
+    const Histogram after = Count(bins, data.crossings, &CrossingDifference::after);
+    int most = 1;
+    for (int i = 0; i < bins.count; ++i) {
+        most = std::max({most, before.counts[static_cast<std::size_t>(i)],
+                         after.counts[static_cast<std::size_t>(i)]});
+    }
+    const Axis countAxis = NiceAxis(0, most, 5, 1);
+    const double half = (area.width() - 24) / 2;
+    DrawHistogram(p, QRectF(area.left(), area.top(), half, area.height()),
+                  QStringLiteral("Разности до исправления"), data.run.AccuracyBefore, bins, before,
+                  countAxis, kBeforeColour);
+    DrawHistogram(p, QRectF(area.left() + half + 24, area.top(), half, area.height()),
+                  QStringLiteral("Разности после исправления"), data.run.AccuracyAfter, bins, after,
+                  countAxis, kAfterColour);
+}
+
+void DrawTable(QPainter& p, const QRectF& area, const VariationPlotData& data) {
+    constexpr double shares[kStatisticsColumns] = {1.1, 0.9, 1, 1, 1, 1, 1, 1};
+    double total = 0;
+    for (const double s : shares) total += s;
+    const double width = std::min(area.width(), 800.0);
+    const double left = area.left() + (area.width() - width) / 2;
+    double edges[kStatisticsColumns + 1] = {left};
+    for (std::size_t i = 0; i < kStatisticsColumns; ++i)
+        edges[i + 1] = edges[i] + width * shares[i] / total;
+
+    double y = area.top();
+    p.setPen(kInk);
+    p.setFont(PlotFont(13, true));
+    DrawTextAt(p, QPointF(left, y), Text(kStatisticsTitle), Qt::AlignLeft | Qt::AlignTop);
+    y += kTableLine;
+    p.setFont(PlotFont(11));
+    const QString note = QFontMetricsF(p.font()).elidedText(Text(kStatisticsNote), Qt::ElideRight,
+                                                            area.right() - left);
+    DrawTextAt(p, QPointF(left, y), note, Qt::AlignLeft | Qt::AlignTop);
+    y += kTableLine * 2;
+
+    p.setFont(PlotFont(12, true));
+    const auto groupTitle = [&](const char* text, std::size_t first, QColor colour) {
+        p.setPen(colour.darker(130));
+        DrawTextAt(p, QPointF((edges[first] + edges[first + 3]) / 2 + 4, y), Text(text),
+                   Qt::AlignHCenter | Qt::AlignTop);
+        p.drawLine(QPointF(edges[first] + 12, y + kTableLine - 2),
+                   QPointF(edges[first + 3] - 4, y + kTableLine - 2));
+    };
+    groupTitle(kBeforeCorrection, 2, kBeforeColour);
+    groupTitle(kAfterCorrection, 5, kAfterColour);
+    y += kTableLine;
+
+    const auto row = [&](const auto& texts, bool shaded) {
+        if (shaded) p.fillRect(QRectF(left, y, width, kTableLine), QColor(243, 243, 243));
+        p.setPen(kInk);
+        for (std::size_t i = 0; i < kStatisticsColumns; ++i) {
+            DrawTextAt(p, QPointF(edges[i + 1] - 8, y + kTableLine / 2), Text(texts[i]),
+                       Qt::AlignRight | Qt::AlignVCenter);
+        }
+        y += kTableLine;
+    };
+    row(StatisticsHeadings(), false);
+    p.setPen(QPen(kFrame, 1));
+    p.drawLine(QPointF(left, y), QPointF(left + width, y));
+    p.setFont(PlotFont(12));
+    bool shaded = false;
+    for (const ControlLineStatistics& line : data.byControlLine) {
+        row(StatisticsRowTexts(line), shaded);
+        shaded = !shaded;
+    }
+    p.setPen(QPen(kFrame, 1));
+    p.drawLine(QPointF(left, y), QPointF(left + width, y));
+    p.setFont(PlotFont(12, true));
+    row(StatisticsRowTexts(data.overall), false);
+}
+
+double TableHeight(const VariationPlotData& data) {
+    return kTableLine * (kTableHeadLines + static_cast<double>(data.byControlLine.size()) + 1);
+}
+
+}  // namespace
+
+QString VariationPlotTitle() { return QStringLiteral("График вариации"); }
+
+QSize VariationPlotSize(const VariationPlotData& data) {
+    const double height = kMargin + kTitleHeight + kCurveHeight + kGap + kHistogramHeight + kGap +
+                          TableHeight(data) + kMargin;
+    return {kPreferredWidth, static_cast<int>(std::ceil(height))};
+}
+
+void RenderVariationPlot(QPainter& painter, const QRectF& area, const VariationPlotData& data) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.fillRect(area, Qt::white);
+    painter.setClipRect(area);
+
+    const QRectF inner = area.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    double y = inner.top();
+    painter.setFont(PlotFont(15, true));
+    painter.setPen(kInk);
+    DrawTextAt(painter, QPointF(inner.center().x(), y),
+               QStringLiteral("Суточная вариация: средние разности по часам и поправки"),
+               Qt::AlignHCenter | Qt::AlignTop);
+    y += kTitleHeight;
+    DrawCurveChart(painter, QRectF(inner.left(), y, inner.width(), kCurveHeight), data.run);
+    y += kCurveHeight + kGap;
+    DrawHistograms(painter, QRectF(inner.left(), y, inner.width(), kHistogramHeight), data);
+    y += kHistogramHeight + kGap;
+    DrawTable(painter, QRectF(inner.left(), y, inner.width(), TableHeight(data)), data);
+    painter.restore();
+}
+
+}  // namespace kraneol

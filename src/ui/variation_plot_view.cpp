@@ -1,0 +1,39 @@
+#include "variation_plot_view.h"
+
+#include <QPainter>
+
+#include "plot/variation_plot.h"
+#include "plot/variation_plot_data.h"
+
+namespace kraneol {
+
+VariationPlotView::VariationPlotView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PlotView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void VariationPlotView::SetData(const VariationPlotData* data) {
+    data_ = data;
+    if (data_ != nullptr) {
+        setMinimumSize(kVariationPlotMinimumWidth, VariationPlotSize(*data_).height());
+    } else {
+        setMinimumSize(0, 0);
+    }
+    updateGeometry();
+    update();
+}
+
+QSize VariationPlotView::sizeHint() const {
+    return data_ != nullptr ? VariationPlotSize(*data_) : QSize(kVariationPlotMinimumWidth, 400);
+}
+
+void VariationPlotView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (data_ == nullptr) {
+        painter.fillRect(rect(), palette().window());
+        return;
+    }
+    RenderVariationPlot(painter, QRectF(rect()), *data_);
+}
+
+}  // namespace kraneol

@@ -1,0 +1,50 @@
+// The worked example of examples/: the files its README shows are what the programs give.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "batch_program.h"
+
+namespace kraneol {
+namespace {
+
+using test::BatchRun;
+using test::Quoted;
+using test::ReadFileBytes;
+
+std::filesystem::path Example(const std::string& name) {
+    return std::filesystem::path(KRANEOL_EXAMPLES_DIR) / name;
+}
+
+class ExampleSurvey : public test::BatchProgramTest {};
+
+TEST_F(ExampleSurvey, ReportAndStatisticsAreThoseOfTheExample) {
+    const BatchRun corrected =
+        Run("open " + Quoted(Example("survey.txt").string()) + " write differences correct");
+    ASSERT_EQ(corrected.status, 0) << corrected.err;
+    EXPECT_EQ(corrected.err, "");  // no crossing beyond the tolerance
+    EXPECT_EQ(corrected.out, ReadFileBytes(Example("survey.report")));
+
+    const BatchRun stats = Run("stats");
+    ASSERT_EQ(stats.status, 0) << stats.err;
+    EXPECT_EQ(stats.out, ReadFileBytes(Example("survey.stats")));
+}
+
+#ifdef KRANEOL_GENSURVEY_EXE
+TEST_F(ExampleSurvey, SurveyIsTheOneTheReadmeMakes) {
+    const std::string command = Quoted(KRANEOL_GENSURVEY_EXE) + " 300 12 --blunders 0";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, got);
+    ASSERT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(out, ReadFileBytes(Example("survey.txt")));
+}
+#endif
+
+}  // namespace
+}  // namespace kraneol

@@ -1,0 +1,110 @@
+// kraneol-batch "plot" run as a program with no display: the picture files it writes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "batch_program.h"
+
+namespace kraneol {
+namespace {
+
+using test::BatchRun;
+using test::FixturePath;
+using test::Quoted;
+using test::ReadFileBytes;
+
+std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+class PlotCommand : public test::BatchProgramTest {
+protected:
+    void SetUp() override {
+        BatchProgramTest::SetUp();
+        // The program must find its own way to draw without a display.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("QT_QPA_PLATFORM");
+    }
+
+    BatchRun CorrectAndPlot(const std::filesystem::path& picture) {
+        return Run("open " + Quoted(FixturePath("correction/golden_survey.txt").string()) +
+                   " write differences correct plot " + Quoted(picture.string()));
+    }
+};
+
+TEST_F(PlotCommand, PngHasTheSizeOfThePicture) {
+    const auto png = Scratch("variation.png");
+    const BatchRun run = CorrectAndPlot(png);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Разница на пересечении превышает допустимую точность\n");
+    // The report area is the correction's, as without the plot.
+    EXPECT_EQ(run.out, ReadFileBytes(FixturePath("correction/golden_survey.report")));
+
+    const std::string bytes = ReadFileBytes(png);
+    ASSERT_GT(bytes.size(), 20000u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+    EXPECT_EQ(BigEndian32(bytes, 16), 960u);  // width
+    EXPECT_GT(BigEndian32(bytes, 20), 800u);  // height: the three parts and the table
+}
+
+TEST_F(PlotCommand, SvgIsADrawingWithTheTextsOfThePicture) {
+    const auto svg = Scratch("variation.SVG");
+    const BatchRun run = CorrectAndPlot(svg);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string text = ReadFileBytes(svg);
+    ASSERT_GT(text.size(), 20000u);
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u);
+    EXPECT_NE(text.find("<svg "), std::string::npos);
+    EXPECT_NE(text.find("viewBox=\"0 0 960 "), std::string::npos);
+    EXPECT_NE(text.find("<title>График вариации</title>"), std::string::npos);
+    EXPECT_NE(text.find("Разности после исправления"), std::string::npos);
+    EXPECT_NE(text.find("Статистика пересечений по контрольным галсам"), std::string::npos);
+    EXPECT_NE(text.find("</svg>"), std::string::npos);
+}
+
+TEST_F(PlotCommand, RefusalsWriteNoFile) {
+    struct Case {
+        const char* name;
+        std::string commands;
+        std::string error;
+    };
+    const auto png = Scratch("refused.png");
+    const auto txt = Scratch("refused.txt");
+    const std::string survey = Quoted(FixturePath("correction/single_crossing.txt").string());
+    const Case cases[] = {
+        {"no correct in this run",
+         "open " + survey + " write differences plot " + Quoted(png.string()),
+         "plot needs a correct that completed earlier in the same run.\n"},
+        {"not a picture name",
+         "open " + survey + " write differences correct plot " + Quoted(txt.string()),
+         "Рисунок сохраняется только в файл PNG или SVG (.png, .svg): " + txt.string() + ".\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BatchRun run = Run(c.commands);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.error);
+        EXPECT_FALSE(std::filesystem::exists(png));
+        EXPECT_FALSE(std::filesystem::exists(txt));
+    }
+}
+
+TEST_F(PlotCommand, FileThatCannotBeMadeGivesItsName) {
+    const auto png = Scratch("no-such-folder") / "variation.png";
+    const BatchRun run = CorrectAndPlot(png);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Разница на пересечении превышает допустимую точность\nCannot create file " +
+                           png.string() + ".\n");
+}
+
+}  // namespace
+}  // namespace kraneol

@@ -1,0 +1,151 @@
+#include "variation_plot_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include "data/number_text.h"
+#include "error_box.h"
+#include "form_fixture.h"
+#include "plot/variation_plot.h"
+#include "qt_printers.h"
+#include "variation_plot_view.h"
+
+namespace kraneol::test {
+namespace {
+
+// Pixels that are not the white of the picture's background.
+int InkedPixels(const QImage& image) {
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) ++inked;
+    return inked;
+}
+
+// The variation plot window as the user reaches it: "График вариации" in the menu "Меню", filled
+// by "Расчет".
+class VariationPlotWindowTest : public FormTest {
+protected:
+    void SetUp() override {
+        SetDecimalSeparator('.');
+        OpenForm(0);
+        const auto file = temp_ / "survey.txt";
+        WriteFileBytes(file, ReadFileBytes(FixturePath("correction/golden_survey.txt")));
+        dialogs_.files = {file};
+        form_->N5Click();
+        form_->N6Click();
+        dialogs_.answers.clear();
+        form_->Button1Click();  // one crossing of the survey is beyond the tolerance
+        dialogs_.boxes.clear();
+    }
+
+    VariationPlotWindow& Plot() { return form_->PlotWindow(); }
+    bool ShowsNothing() {
+        return Plot().EmptyLabel->isVisibleTo(&Plot()) && !Plot().PlotArea->isVisibleTo(&Plot());
+    }
+};
+
+TEST_F(VariationPlotWindowTest, BeforeAnyRunItSaysThereIsNothingToShow) {
+    EXPECT_FALSE(Plot().isVisible());
+    form_->N7Click();
+    EXPECT_TRUE(Plot().isVisible());
+    EXPECT_FALSE(Plot().isModal());
+    EXPECT_EQ(Plot().windowTitle(), QString("График вариации"));
+    EXPECT_TRUE(ShowsNothing());
+    EXPECT_EQ(Plot().EmptyLabel->text(), QString("Графика пока нет: сначала выполните Расчет"));
+    EXPECT_FALSE(Plot().SaveButton->isEnabled());
+    EXPECT_EQ(Plot().SaveButton->text(), QString("Сохранить..."));
+    EXPECT_FALSE(Plot().Data().has_value());
+
+    // Shown again, it stays; closed, it is only hidden.
+    form_->N7Click();
+    EXPECT_TRUE(Plot().isVisible());
+    Plot().close();
+    EXPECT_FALSE(Plot().isVisible());
+    EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
+    form_->N7Click();
+    Plot().resize(1000, 760);
+    const QImage before = Plot().PlotArea->viewport()->grab().toImage();
+
+    form_->Button6Click();
+
+    ASSERT_TRUE(dialogs_.Errors().empty());
+    EXPECT_FALSE(ShowsNothing());
+    EXPECT_TRUE(Plot().SaveButton->isEnabled());
+    ASSERT_TRUE(Plot().Data().has_value());
+    const VariationPlotData& data = *Plot().Data();
+    EXPECT_EQ(data.run.TotalCount, 28);  // 14 crossings within the tolerance, two items each
+    EXPECT_EQ(data.crossings.size(), 15u);
+    EXPECT_EQ(data.byControlLine.size(), 3u);
+    EXPECT_EQ(data.overall.before.count, 15u);
+    // The accuracies are those of the report's last lines.
+    const ReportLines& report = form_->Report();
+    EXPECT_EQ(
+        "Точность измерений на галсе до исправления " + FixedText(data.run.AccuracyBefore, 5, 1),
+        report.Get(report.Count() - 4));
+    EXPECT_EQ(
+        "Точность измерений на галсе после исправления " + FixedText(data.run.AccuracyAfter, 5, 1),
+        report.Get(report.Count() - 2));
+
+    // The view asks for the whole picture and the scroll area shows it.
+    EXPECT_EQ(Plot().PlotView->minimumHeight(), VariationPlotSize(data).height());
+    const QImage after = Plot().PlotArea->viewport()->grab().toImage();
+    ASSERT_EQ(after.size(), Plot().PlotArea->viewport()->size());
+    EXPECT_GT(InkedPixels(after), after.width() * after.height() / 20);
+    EXPECT_NE(before, after);
+
+    form_->Edit1->setText("x");
+    form_->Button6Click();
+    EXPECT_EQ(dialogs_.Errors().size(), 1u);
+    EXPECT_TRUE(ShowsNothing());
+    EXPECT_FALSE(Plot().Data().has_value());
+    EXPECT_FALSE(Plot().SaveButton->isEnabled());
+}
+
+TEST_F(VariationPlotWindowTest, SaveWritesThePictureTheUserNames) {
+    form_->Button6Click();
+    ASSERT_TRUE(Plot().Data().has_value());
+    const QSize size = VariationPlotSize(*Plot().Data());
+
+    dialogs_.files = {temp_ / "plot.png", temp_ / "plot.svg", std::nullopt};
+    Plot().SaveButtonClick();
+    Plot().SaveButtonClick();
+    Plot().SaveButtonClick();  // cancelled
+
+    const auto asked = dialogs_.OfKind(FakeDialogs::Kind::SavePicture);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].filters, (QStringList{"Рисунок PNG (*.png)", "Рисунок SVG (*.svg)"}));
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    const QImage png((temp_ / "plot.png").c_str());
+    EXPECT_EQ(png.size(), size);
+    EXPECT_GT(InkedPixels(png), size.width() * size.height() / 20);
+    const std::string svg = ReadFileBytes(temp_ / "plot.svg");
+    EXPECT_NE(svg.find("<svg "), std::string::npos);
+    EXPECT_NE(svg.find("Разности до исправления"), std::string::npos);
+}
+
+TEST_F(VariationPlotWindowTest, SaveThatFailsShowsTheErrorBox) {
+    form_->Button6Click();
+    const auto missing = temp_ / "missing" / "plot.png";
+    dialogs_.files = {missing, temp_ / "plot.gif"};
+    Plot().SaveButtonClick();
+    Plot().SaveButtonClick();
+    const auto errors = dialogs_.Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].title, ProgramTitleText());
+    EXPECT_EQ(errors[0].text,
+              QString::fromStdString("Cannot create file " + missing.string() + "."));
+    EXPECT_TRUE(errors[1].text.startsWith("Рисунок сохраняется только в файл PNG или SVG"));
+    EXPECT_FALSE(std::filesystem::exists(temp_ / "plot.gif"));
+}
+
+}  // namespace
+}  // namespace kraneol::test
