@@ -328,6 +328,14 @@ TEST(LineDataCsv, HeaderNamesTheColumnsAndLinesFollowTheLineColumn) {
     EXPECT_EQ(data.points[1].x, 2);
 }
 
+TEST(LineDataCsv, ColumnNamedControlMarksTheControlLinesUnasked) {
+    const LineData data =
+        Read("s.csv", "line,x,y,time,field,Control\n1,1,2,3,4,yes\n2,1,2,3,4,no\n");
+    ASSERT_EQ(data.lines.size(), 2u);
+    EXPECT_TRUE(data.lines[0].control);
+    EXPECT_FALSE(data.lines[1].control);
+}
+
 TEST(LineDataCsv, ControlColumnMarksTheControlLines) {
     const LineData data =
         Read("s.csv",
