@@ -81,6 +81,8 @@ public:
         // About one cell per control segment, so that a cell holds few of them.
         const double width = maxX - minX_;
         const double height = maxY - minY_;
+        if (!std::isfinite(width) || !std::isfinite(height))
+            throw Error("The control lines span too far for the grid of the crossing search");
         const double count = static_cast<double>(std::max<std::size_t>(segments.size(), 1));
         double cell = std::sqrt(width * height / count);
         if (!(cell > 0)) cell = std::max(width, height) / count;

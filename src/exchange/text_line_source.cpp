@@ -15,7 +15,13 @@ constexpr std::size_t kBlock = std::size_t{1} << 22;
 
 TextLineSource::TextLineSource(const std::filesystem::path& path) : path_(path), buffer_(kBlock) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) file_.reset(std::fopen(path.c_str(), "rb"));
+    if (!std::filesystem::is_directory(path, ec)) {
+#ifdef _WIN32
+        file_.reset(_wfopen(path.c_str(), L"rb"));
+#else
+        file_.reset(std::fopen(path.c_str(), "rb"));
+#endif
+    }
     if (!file_) throw Error("Cannot open file " + FullFileName(path));
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec) fileSize_ = static_cast<std::size_t>(size);
