@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "correction/correction_run.h"
@@ -27,10 +28,18 @@ struct BatchSession {
     std::optional<CorrectionRun> lastRun = std::nullopt;
 };
 
+// What follows a command's name: its FILE and its options with their values, as given.
+struct BatchArguments {
+    std::string file;
+    std::vector<std::pair<std::string, std::string>> options;
+};
+
 struct BatchCommand {
     std::string name;
     bool takesFile;  // followed by a FILE argument
-    std::function<void(BatchSession&, const std::string& file)> run;
+    std::function<void(BatchSession&, const BatchArguments& arguments)> run;
+    // The options that may follow the command (after its FILE), each with one value.
+    std::vector<std::string> options = {};
 };
 
 // The commands kraneol-batch knows, in the order the usage text lists them.

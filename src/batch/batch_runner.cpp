@@ -1,5 +1,6 @@
 #include "batch_runner.h"
 
+#include <algorithm>
 #include <ostream>
 #include <utility>
 
@@ -18,7 +19,28 @@ constexpr const char* kUsage =
     "                    tables when it does not exist)\n"
     "  --variation TEXT  the text of the region variation entry (default \"18\")\n"
     "commands, run in the order given, sharing one report area and one set of 24 hour lists:\n"
-    "  open FILE | write | differences | report | correct | stats | plot FILE | save FILE | clear\n"
+    "  open FILE | cross FILE [CROSS OPTIONS] | write | differences | report | correct | stats |\n"
+    "  plot FILE | save FILE | clear\n"
+    "cross FILE reads the survey's line data and puts a crossing line into the report area for\n"
+    "every crossing of a control line with a survey line, in the layout open reads, ordered by\n"
+    "control line, survey line and position along the control line; so\n"
+    "  kraneol-batch cross lines.xyz write differences correct\n"
+    "runs a survey end to end. FILE is the XYZ exchange layout (\"/\" comments, a comment that\n"
+    "lists the column names names them; blocks \"Line NNN\" of survey lines and \"Tie NNN\" of\n"
+    "control lines; rows X Y TIME FIELD separated by blanks) or CSV with a header row (columns\n"
+    "line, x, y, time, field). Numbers are written with \".\"; \"*\" or an empty value is a gap.\n"
+    "TIME is seconds of the day, decimal hours or hh:mm:ss[.fff], recognised per file.\n"
+    "  --sheet TEXT        the map sheet of every crossing line (default: FILE's name without\n"
+    "                      its extension, cut to 25 characters)\n"
+    "  --control N,N,...   these lines are control lines (as are the \"Tie\" blocks, and in CSV\n"
+    "                      the rows marked in a control column)\n"
+    "  --columns ROLE=COLUMN,...  the column of a role, by name or 1-based position; roles x, y,\n"
+    "                      time, field, line (CSV) and control (CSV: a column holding 1 on the\n"
+    "                      rows of control lines, 0 on the others)\n"
+    "  --time seconds|hours|clock  the form of TIME, instead of recognising it\n"
+    "  --max-segment LENGTH  a step longer than this between two points breaks the track\n"
+    "Collinear overlaps of a control and a survey line give no crossing; their count goes to\n"
+    "stderr.\n"
     "stats puts the crossing statistics by control line, before and after the last correction,\n"
     "into the report area (replacing it, as report does);\n"
     "plot FILE.png|FILE.svg draws the variation picture of a correct earlier in the same run.\n"
@@ -43,8 +65,12 @@ const BatchCommand* FindCommand(const std::string& name) {
 
 struct Step {
     const BatchCommand* command;
-    std::string file;
+    BatchArguments arguments;
 };
+
+bool TakesOption(const BatchCommand& command, const std::string& name) {
+    return std::find(command.options.begin(), command.options.end(), name) != command.options.end();
+}
 
 void PrintReport(const ReportLines& report, std::ostream& out) {
     for (std::size_t i = 0; i < report.Count(); ++i) out << report.Get(i) << '\n';
@@ -81,7 +107,12 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         Step step{command, {}};
         if (command->takesFile) {
             if (i + 1 >= args.size()) return UsageError(err, arg + " needs a FILE");
-            step.file = args[++i];
+            step.arguments.file = args[++i];
+        }
+        while (i + 1 < args.size() && TakesOption(*command, args[i + 1])) {
+            if (i + 2 >= args.size()) return UsageError(err, args[i + 1] + " needs a value");
+            step.arguments.options.emplace_back(args[i + 1], args[i + 2]);
+            i += 2;
         }
         steps.push_back(std::move(step));
     }
@@ -104,7 +135,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     try {
         tables.OpenAll();
         for (const auto& step : steps) {
-            step.command->run(session, step.file);
+            step.command->run(session, step.arguments);
             tables.Flush();
         }
     } catch (const std::exception& e) {

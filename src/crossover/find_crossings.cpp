@@ -1,0 +1,318 @@
+#include "find_crossings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <tuple>
+
+#include "data/failure.h"
+
+namespace kraneol {
+namespace {
+
+using Index = std::uint32_t;
+
+bool IsValid(const LinePoint& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.time) &&
+           std::isfinite(p.reading);
+}
+
+// Twice the signed area of the triangle p, q, r: positive when r lies left of p -> q. Every
+// decision about a vertex is taken from this one value for the same three points, so the two
+// segments that meet at a vertex always agree about it.
+double Orient(const LinePoint& p, const LinePoint& q, const LinePoint& r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+}
+
+double Projection(const LinePoint& a, const LinePoint& b, const LinePoint& p) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    return std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+}
+
+// A segment joins two consecutive valid points of one line, not further apart than the longest
+// allowed, and not at the same place.
+bool IsSegment(const LinePoint& a, const LinePoint& b, double maxSquared) {
+    if (!IsValid(a) || !IsValid(b)) return false;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double squared = dx * dx + dy * dy;
+    return squared != 0 && squared <= maxSquared;
+}
+
+// The control lines' segments: the index of each one's first point, and its line's number.
+struct ControlSegments {
+    std::vector<Index> starts;
+    std::vector<std::int32_t> lines;
+};
+
+ControlSegments CollectControlSegments(const LineData& data, double maxSquared) {
+    ControlSegments segments;
+    for (const SurveyLine& line : data.lines) {
+        if (!line.control) continue;
+        for (std::size_t i = line.begin; i + 1 < line.end; ++i) {
+            if (!IsSegment(data.points[i], data.points[i + 1], maxSquared)) continue;
+            segments.starts.push_back(static_cast<Index>(i));
+            segments.lines.push_back(line.number);
+        }
+    }
+    return segments;
+}
+
+// A uniform grid of square cells over the control segments' extent; each cell lists the control
+// segments that may pass through it.
+class SegmentGrid {
+public:
+    SegmentGrid(const std::vector<LinePoint>& points, const std::vector<Index>& segments) {
+        minX_ = minY_ = std::numeric_limits<double>::infinity();
+        double maxX = -minX_;
+        double maxY = -minY_;
+        for (const Index s : segments) {
+            for (const LinePoint& p : {points[s], points[s + 1]}) {
+                minX_ = std::min(minX_, p.x);
+                maxX = std::max(maxX, p.x);
+                minY_ = std::min(minY_, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+        }
+        maxX_ = maxX;
+        maxY_ = maxY;
+        // About one cell per control segment, so that a cell holds few of them.
+        const double width = maxX - minX_;
+        const double height = maxY - minY_;
+        const double count = static_cast<double>(std::max<std::size_t>(segments.size(), 1));
+        double cell = std::sqrt(width * height / count);
+        if (!(cell > 0)) cell = std::max(width, height) / count;
+        if (!(cell > 0)) cell = 1;
+        constexpr double kMaxCells = 1 << 24;
+        while ((width / cell + 1) * (height / cell + 1) > kMaxCells) cell *= 2;
+        inverseCell_ = 1 / cell;
+        columns_ = static_cast<std::size_t>(width * inverseCell_) + 1;
+        rows_ = static_cast<std::size_t>(height * inverseCell_) + 1;
+
+        cellStart_.assign(columns_ * rows_ + 1, 0);
+        for (const Index s : segments)
+            ForEachCell(points[s], points[s + 1], [this](std::size_t c) { ++cellStart_[c + 1]; });
+        for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+        entries_.resize(cellStart_.back());
+        std::vector<Index> fill(cellStart_.begin(), cellStart_.end() - 1);
+        for (std::size_t k = 0; k < segments.size(); ++k) {
+            ForEachCell(points[segments[k]], points[segments[k] + 1],
+                        [&](std::size_t c) { entries_[fill[c]++] = static_cast<Index>(k); });
+        }
+    }
+
+    bool Misses(const LinePoint& a, const LinePoint& b) const {
+        return std::max(a.x, b.x) < minX_ || std::min(a.x, b.x) > maxX_ ||
+               std::max(a.y, b.y) < minY_ || std::min(a.y, b.y) > maxY_;
+    }
+
+    // Calls `visit` with every cell that the segment a -> b may touch (a few more near cell
+    // borders, never fewer).
+    template <typename Visit>
+    void ForEachCell(const LinePoint& a, const LinePoint& b, Visit&& visit) const {
+        const double ax = (a.x - minX_) * inverseCell_;
+        const double ay = (a.y - minY_) * inverseCell_;
+        const double bx = (b.x - minX_) * inverseCell_;
+        const double by = (b.y - minY_) * inverseCell_;
+        if (std::fabs(bx - ax) >= std::fabs(by - ay)) {
+            Walk(ax, ay, bx, by, columns_, rows_,
+                 [&](std::size_t column, std::size_t row) { visit(row * columns_ + column); });
+        } else {
+            Walk(ay, ax, by, bx, rows_, columns_,
+                 [&](std::size_t row, std::size_t column) { visit(row * columns_ + column); });
+        }
+    }
+
+    // The control segments (indices into the list the grid was built from) listed in a cell.
+    const Index* CellBegin(std::size_t cell) const { return entries_.data() + cellStart_[cell]; }
+    const Index* CellEnd(std::size_t cell) const { return entries_.data() + cellStart_[cell + 1]; }
+
+private:
+    // Steps along the major axis u one cell at a time; in each step the minor coordinate v of the
+    // segment spans a range, widened by a hair so that a point on a cell border is in both cells.
+    template <typename Visit>
+    static void Walk(double u0, double v0, double u1, double v1, std::size_t majorCount,
+                     std::size_t minorCount, Visit&& visit) {
+        constexpr double kHair = 1e-9;
+        if (u0 > u1) {
+            std::swap(u0, u1);
+            std::swap(v0, v1);
+        }
+        const double slope = u1 > u0 ? (v1 - v0) / (u1 - u0) : 0;
+        const double firstMajor = std::max(std::floor(u0 - kHair), 0.0);
+        const double lastMajor =
+            std::min(std::floor(u1 + kHair), static_cast<double>(majorCount - 1));
+        const double lastMinor = static_cast<double>(minorCount - 1);
+        for (double m = firstMajor; m <= lastMajor; ++m) {
+            const double from = std::max(m, u0);
+            const double to = std::min(m + 1, u1);
+            double va = v0 + (from - u0) * slope;
+            double vb = v0 + (std::max(from, to) - u0) * slope;
+            if (va > vb) std::swap(va, vb);
+            const double firstMinor = std::max(std::floor(va - kHair), 0.0);
+            const double endMinor = std::min(std::floor(vb + kHair), lastMinor);
+            for (double n = firstMinor; n <= endMinor; ++n)
+                visit(static_cast<std::size_t>(m), static_cast<std::size_t>(n));
+        }
+    }
+
+    double minX_, minY_, maxX_, maxY_;
+    double inverseCell_;
+    std::size_t columns_, rows_;
+    std::vector<Index> cellStart_;
+    std::vector<Index> entries_;
+};
+
+CrossingSide Side(const std::vector<LinePoint>& points, std::size_t point, double fraction) {
+    const LinePoint& a = points[point];
+    if (fraction <= 0) return {point, 0, a.time, a.reading};
+    if (fraction >= 1) return {point + 1, 0, points[point + 1].time, points[point + 1].reading};
+    const LinePoint& b = points[point + 1];
+    return {point, fraction, a.time + fraction * (b.time - a.time),
+            a.reading + fraction * (b.reading - a.reading)};
+}
+
+struct PairTester {
+    const std::vector<LinePoint>& points;
+    std::vector<Crossing>& crossings;
+    std::size_t& collinearOverlaps;
+
+    // Control segment i (a -> b) against survey segment j (c -> d).
+    void Test(std::size_t i, std::size_t j, std::int32_t controlLine, std::int32_t surveyLine) {
+        const LinePoint& a = points[i];
+        const LinePoint& b = points[i + 1];
+        const LinePoint& c = points[j];
+        const LinePoint& d = points[j + 1];
+        const double oa = Orient(c, d, a);
+        const double ob = Orient(c, d, b);
+        const double oc = Orient(a, b, c);
+        const double od = Orient(a, b, d);
+        if ((oa == 0 && ob == 0) || (oc == 0 && od == 0)) {
+            Collinear(i, j, controlLine, surveyLine);
+            return;
+        }
+        if ((oa > 0 && ob > 0) || (oa < 0 && ob < 0)) return;
+        if ((oc > 0 && od > 0) || (oc < 0 && od < 0)) return;
+
+        Crossing crossing{controlLine, surveyLine, 0, 0, {}, {}};
+        // At a vertex the crossing takes the vertex itself, so that the two segments meeting
+        // there give the same crossing and it is kept once.
+        if (oa == 0 || ob == 0) {
+            const std::size_t vertex = oa == 0 ? i : i + 1;
+            crossing.x = points[vertex].x;
+            crossing.y = points[vertex].y;
+            crossing.control = Side(points, vertex, 0);
+            if (oc == 0 || od == 0)
+                crossing.survey = Side(points, oc == 0 ? j : j + 1, 0);
+            else
+                crossing.survey = Side(points, j, Projection(c, d, points[vertex]));
+        } else if (oc == 0 || od == 0) {
+            const std::size_t vertex = oc == 0 ? j : j + 1;
+            crossing.x = points[vertex].x;
+            crossing.y = points[vertex].y;
+            crossing.control = Side(points, i, Projection(a, b, points[vertex]));
+            crossing.survey = Side(points, vertex, 0);
+        } else {
+            const double t = oa / (oa - ob);
+            crossing.x = a.x + t * (b.x - a.x);
+            crossing.y = a.y + t * (b.y - a.y);
+            crossing.control = Side(points, i, t);
+            crossing.survey = Side(points, j, oc / (oc - od));
+        }
+        crossings.push_back(crossing);
+    }
+
+    // Segments on one straight line: an overlap of some length gives no crossing and is counted;
+    // segments that only touch end to end meet at a vertex of both.
+    void Collinear(std::size_t i, std::size_t j, std::int32_t controlLine,
+                   std::int32_t surveyLine) {
+        const LinePoint& a = points[i];
+        const LinePoint& b = points[i + 1];
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double length = dx * dx + dy * dy;
+        const auto along = [&](const LinePoint& p) {
+            return ((p.x - a.x) * dx + (p.y - a.y) * dy) / length;
+        };
+        const double tc = along(points[j]);
+        const double td = along(points[j + 1]);
+        const double low = std::max(0.0, std::min(tc, td));
+        const double high = std::min(1.0, std::max(tc, td));
+        if (low < high) {
+            ++collinearOverlaps;
+            return;
+        }
+        if (low > high) return;
+        const std::size_t controlVertex = low == 0 ? i : i + 1;
+        const std::size_t surveyVertex = (tc == low) ? j : j + 1;
+        const LinePoint& p = points[controlVertex];
+        const LinePoint& q = points[surveyVertex];
+        if (p.x != q.x || p.y != q.y) return;
+        crossings.push_back({controlLine, surveyLine, p.x, p.y, Side(points, controlVertex, 0),
+                             Side(points, surveyVertex, 0)});
+    }
+};
+
+auto SortKey(const Crossing& c) {
+    return std::tie(c.controlLine, c.surveyLine, c.control.point, c.control.fraction,
+                    c.survey.point, c.survey.fraction);
+}
+
+}  // namespace
+
+CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options) {
+    if (data.points.size() >= std::numeric_limits<Index>::max())
+        throw Error("Too many points of line data: at most 4294967294");
+    for (const SurveyLine& line : data.lines) {
+        if (line.begin > line.end || line.end > data.points.size())
+            throw std::invalid_argument("FindCrossings: a line's points lie outside the data");
+    }
+    CrossingSearch search;
+    const double maxSquared = options.maxSegmentLength * options.maxSegmentLength;
+    const ControlSegments control = CollectControlSegments(data, maxSquared);
+    if (control.starts.empty()) return search;
+    const SegmentGrid grid(data.points, control.starts);
+    PairTester tester{data.points, search.crossings, search.collinearOverlaps};
+
+    // A control segment listed in several cells that one survey segment touches is tested once:
+    // lastTested holds the survey segment that tested it last (counted from 1).
+    std::vector<Index> lastTested(control.starts.size(), 0);
+    Index surveySegment = 0;
+    for (const SurveyLine& line : data.lines) {
+        if (line.control) continue;
+        for (std::size_t j = line.begin; j + 1 < line.end; ++j) {
+            const LinePoint& c = data.points[j];
+            const LinePoint& d = data.points[j + 1];
+            if (grid.Misses(c, d) || !IsSegment(c, d, maxSquared)) continue;
+            if (++surveySegment == 0) {
+                // After 2^32 - 1 survey segments the marks start over.
+                std::fill(lastTested.begin(), lastTested.end(), 0);
+                surveySegment = 1;
+            }
+            grid.ForEachCell(c, d, [&](std::size_t cell) {
+                for (const Index* k = grid.CellBegin(cell); k != grid.CellEnd(cell); ++k) {
+                    if (lastTested[*k] == surveySegment) continue;
+                    lastTested[*k] = surveySegment;
+                    tester.Test(control.starts[*k], j, control.lines[*k], line.number);
+                }
+            });
+        }
+    }
+
+    auto& crossings = search.crossings;
+    std::sort(crossings.begin(), crossings.end(),
+              [](const Crossing& l, const Crossing& r) { return SortKey(l) < SortKey(r); });
+    // The two segments that meet at a vertex each found the crossing there, at the very same
+    // point; so does a point repeated along a line.
+    const auto duplicate =
+        std::unique(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) {
+            return l.controlLine == r.controlLine && l.surveyLine == r.surveyLine && l.x == r.x &&
+                   l.y == r.y;
+        });
+    crossings.erase(duplicate, crossings.end());
+    return search;
+}
+
+}  // namespace kraneol

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "crossover/line_data.h"
+
+namespace kraneol {
+
+// Where a crossing lies on one of its two lines: the segment from points[point] to
+// points[point + 1] at `fraction` (0 to below 1) of its length; a crossing through a vertex is
+// at that vertex with fraction 0. `time` and `reading` are interpolated linearly there.
+struct CrossingSide {
+    std::size_t point;
+    double fraction;
+    double time;
+    double reading;
+};
+
+struct Crossing {
+    std::int32_t controlLine;
+    std::int32_t surveyLine;
+    double x;
+    double y;
+    CrossingSide control;
+    CrossingSide survey;
+};
+
+struct CrossingOptions {
+    // A segment longer than this (in the units of x and y) is not a segment: the track breaks
+    // there as at a gap.
+    double maxSegmentLength = std::numeric_limits<double>::infinity();
+};
+
+struct CrossingSearch {
+    // Ordered by control line number, survey line number, then position along the control line.
+    std::vector<Crossing> crossings;
+    // Pairs of a control line's and a survey line's segments that lie on one straight line and
+    // share more than a point: they give no crossing.
+    std::size_t collinearOverlaps = 0;
+};
+
+// Every intersection of a control line's track with an ordinary line's track, each track the
+// polyline through consecutive valid points of a line. A crossing through a vertex of either
+// track counts once; a pair of lines that meets several times gives every crossing. Cost about
+// linear in points plus crossings (the control segments are put into a uniform grid of cells).
+CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options = {});
+
+}  // namespace kraneol

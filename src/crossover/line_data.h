@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kraneol {
+
+// One reading along a line: position in the survey's plane coordinates, time in seconds of the
+// day, and the field reading. A point with any value not finite (NaN marks a gap in the file)
+// is not a valid point: the track breaks there.
+struct LinePoint {
+    double x;
+    double y;
+    double time;
+    double reading;
+};
+
+// One line of the survey: its points are points[begin, end) of its LineData, in the order the
+// line was run. A line number may occur in several runs (a line flown in parts).
+struct SurveyLine {
+    std::int32_t number;
+    bool control;  // a control (tie) line; otherwise an ordinary survey line
+    std::size_t begin;
+    std::size_t end;
+};
+
+// The line data of a survey: every point of every line in one array, so that ten million points
+// cost one allocation.
+struct LineData {
+    std::vector<LinePoint> points;
+    std::vector<SurveyLine> lines;
+};
+
+}  // namespace kraneol

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "crossover/find_crossings.h"
+
+namespace kraneol {
+
+// The decimals that the number fields of the crossings table keep: a reading written with this
+// many is stored by the import exactly as the field would keep the unrounded value.
+inline constexpr int kStoredReadingDecimals = 8;
+
+// The map sheet that crossings found in a line data file get unless one is given: the file's
+// name without its extension, cut to 25 characters, each blank made "_" (a blank would split the
+// crossing line's first field).
+std::string DefaultMapSheet(const std::filesystem::path& lineDataFile);
+
+// The whole hour of the day (0 to 23) of a time in seconds of the day; a time past midnight
+// counts on into the next day.
+int HourOfDay(double seconds);
+
+// A reading as the import reads it: fixed with kStoredReadingDecimals decimals, the decimal
+// separator of DecimalSeparator().
+std::string ReadingText(double reading);
+
+// One crossing line: map sheet, control line, survey line, hour and reading on the control line,
+// hour and reading on the survey line, separated by single blanks.
+std::string CrossingLineText(std::string_view sheet, const Crossing& crossing);
+
+}  // namespace kraneol

@@ -1,0 +1,123 @@
+#include <algorithm>
+#include <optional>
+
+#include "line_data_parser.h"
+
+namespace kraneol {
+namespace {
+
+constexpr std::array<const char*, kPointValues> kPointRoles = {"x", "y", "time", "field"};
+
+std::string_view Unquoted(std::string_view name) {
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    return name;
+}
+
+// The marks of a control line's rows in a control column; "0", "no" and the like, or nothing,
+// mark an ordinary line.
+std::optional<bool> ControlMark(std::string_view text) {
+    for (const char* yes : {"1", "yes", "y", "true", "t", "tie"})
+        if (SameColumnName(text, yes)) return true;
+    for (const char* no : {"", "0", "no", "n", "false", "f", "line"})
+        if (SameColumnName(text, no)) return false;
+    return std::nullopt;
+}
+
+class CsvParser : public LineDataParser {
+public:
+    CsvParser(LineDataBuilder& builder, const LineDataOptions& options)
+        : builder_(builder), options_(options) {}
+
+    void Line(std::string_view text) override {
+        if (TrimBlanks(text).empty()) return;
+        SplitColumns(text, ',', columns_);
+        if (!headerRead_) {
+            ReadHeader();
+            return;
+        }
+        if (columns_.size() < widest_ + 1) {
+            builder_.Fail("the row has " + std::to_string(columns_.size()) + " fields; it needs " +
+                          std::to_string(widest_ + 1) + ": '" + std::string(text) + "'");
+        }
+        const std::string_view lineText = columns_[lineColumn_];
+        const auto number = ParseLineNumber(lineText);
+        if (!number) {
+            builder_.Fail("'" + std::string(lineText) + "' is not a line number (column " +
+                          lineName_ + "): a whole number of 1 to 9 digits");
+        }
+        bool control = false;
+        if (controlColumn_) {
+            const std::string_view markText = columns_[*controlColumn_];
+            const auto mark = ControlMark(markText);
+            if (!mark) {
+                builder_.Fail("'" + std::string(markText) +
+                              "' does not mark a control line (column " + controlName_ +
+                              "): 1 or 0");
+            }
+            control = *mark;
+        }
+        if (!builder_.HasLine() || *number != currentLine_) {
+            builder_.BeginLine(*number, control);
+            currentLine_ = *number;
+            currentMark_ = control;
+        } else if (control != currentMark_) {
+            builder_.Fail("the control mark '" + std::string(columns_[*controlColumn_]) +
+                          "' differs from that of the earlier rows of line " +
+                          std::to_string(*number));
+        }
+        std::array<std::string_view, kPointValues> values;
+        for (std::size_t k = 0; k < kPointValues; ++k) values[k] = columns_[pointColumns_[k]];
+        builder_.AddPoint(values, pointNames_);
+    }
+
+private:
+    // The column of a role: by position, or by the name given (by default the role's own).
+    std::size_t Find(const char* role, std::string& name) {
+        const std::string given = ColumnOption(options_, role);
+        if (const auto position = ColumnPosition(given)) {
+            if (*position > columns_.size())
+                builder_.Fail("the header has no column " + given + " (for " + role + ")");
+            name = std::string(Unquoted(columns_[*position - 1]));
+            return *position - 1;
+        }
+        name = given.empty() ? role : given;
+        for (std::size_t k = 0; k < columns_.size(); ++k)
+            if (SameColumnName(Unquoted(columns_[k]), name)) return k;
+        builder_.Fail("the header has no column '" + name + "'");
+    }
+
+    void ReadHeader() {
+        lineColumn_ = Find("line", lineName_);
+        for (std::size_t k = 0; k < kPointValues; ++k)
+            pointColumns_[k] = Find(kPointRoles[k], pointNames_[k]);
+        if (!ColumnOption(options_, "control").empty())
+            controlColumn_ = Find("control", controlName_);
+        widest_ = std::max(lineColumn_, controlColumn_.value_or(0));
+        widest_ = std::max(widest_, *std::max_element(pointColumns_.begin(), pointColumns_.end()));
+        headerRead_ = true;
+    }
+
+    LineDataBuilder& builder_;
+    const LineDataOptions& options_;
+    bool headerRead_ = false;
+    std::size_t lineColumn_ = 0;
+    std::string lineName_;
+    std::optional<std::size_t> controlColumn_;
+    std::string controlName_;
+    std::array<std::size_t, kPointValues> pointColumns_{};
+    std::array<std::string, kPointValues> pointNames_;
+    std::size_t widest_ = 0;
+    std::int32_t currentLine_ = 0;
+    bool currentMark_ = false;
+    std::vector<std::string_view> columns_;
+};
+
+}  // namespace
+
+std::unique_ptr<LineDataParser> MakeCsvParser(LineDataBuilder& builder,
+                                              const LineDataOptions& options) {
+    return std::make_unique<CsvParser>(builder, options);
+}
+
+}  // namespace kraneol

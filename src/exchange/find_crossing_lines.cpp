@@ -1,0 +1,38 @@
+#include "find_crossing_lines.h"
+
+#include <algorithm>
+
+#include "crossing_line_text.h"
+#include "data/failure.h"
+
+namespace kraneol {
+
+void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOptions& options,
+                       ReportLines& report, Notifier& notifier) {
+    const std::string sheet = options.sheet ? *options.sheet : DefaultMapSheet(file);
+    if (sheet.find(' ') != std::string::npos)
+        throw Error("A map sheet holds no blank: '" + sheet + "'");
+    const LineData data = ReadLineData(file, options.lineData);
+    const std::string name = file.filename().string();
+    const auto hasLine = [&](bool control) {
+        return std::any_of(data.lines.begin(), data.lines.end(),
+                           [control](const SurveyLine& line) { return line.control == control; });
+    };
+    if (!hasLine(true)) throw Error(name + ": no control line (no \"Tie\" block, none listed)");
+    if (!hasLine(false)) throw Error(name + ": no survey line, only control lines");
+
+    const CrossingSearch search = FindCrossings(data, options.crossing);
+    std::string text;
+    for (const Crossing& crossing : search.crossings) {
+        text += CrossingLineText(sheet, crossing);
+        text += "\r\n";
+    }
+    report.SetText(text);
+    if (search.collinearOverlaps > 0) {
+        notifier.Message(name + ": " + std::to_string(search.collinearOverlaps) +
+                         " collinear overlaps of a control line and a survey line give no "
+                         "crossing");
+    }
+}
+
+}  // namespace kraneol

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "crossover/find_crossings.h"
+#include "data/notifier.h"
+#include "data/report_lines.h"
+#include "line_data_reader.h"
+
+namespace kraneol {
+
+struct CrossingLinesOptions {
+    LineDataOptions lineData;
+    CrossingOptions crossing;
+    // The map sheet of every crossing line; by default that of DefaultMapSheet.
+    std::optional<std::string> sheet;
+};
+
+// "Найти пересечения...": reads the line data file, finds the crossings of its control lines
+// with its survey lines and replaces `report` with one crossing line each, in the layout that
+// "Записать в БД" reads. Collinear overlaps, which give no crossing, are told through
+// `notifier`. A failure (the file, a line of it, no control or no survey line, a sheet with a
+// blank) raises kraneol::Error and leaves `report` as it was.
+void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOptions& options,
+                       ReportLines& report, Notifier& notifier);
+
+}  // namespace kraneol

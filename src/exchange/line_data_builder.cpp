@@ -1,0 +1,157 @@
+#include "line_data_builder.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "data/failure.h"
+
+namespace kraneol {
+namespace {
+
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+// A file of plain numbers whose times all stay at or below this is taken as decimal hours (a
+// survey that runs past midnight reaches beyond 24); seconds of the day would put the whole
+// survey into its first 48 seconds.
+constexpr double kLargestDecimalHour = 48;
+
+bool IsGap(std::string_view text) { return text.empty() || text == "*"; }
+
+// A number written with ".", an optional sign and exponent; false for anything else.
+bool ParseDecimal(std::string_view text, double& value) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.front() == '+') return false;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+// "hh:mm:ss" with an optional fraction of the second; hours of one or two digits.
+bool ParseClock(std::string_view text, double& seconds) {
+    const auto digits = [&](std::size_t at, std::size_t count, int& value) {
+        if (at + count > text.size()) return false;
+        value = 0;
+        for (std::size_t k = at; k < at + count; ++k) {
+            if (text[k] < '0' || text[k] > '9') return false;
+            value = value * 10 + (text[k] - '0');
+        }
+        return true;
+    };
+    const std::size_t colon = text.find(':');
+    if (colon != 1 && colon != 2) return false;
+    int hours = 0;
+    int minutes = 0;
+    int whole = 0;
+    if (!digits(0, colon, hours) || !digits(colon + 1, 2, minutes) || text.size() < colon + 6 ||
+        text[colon + 3] != ':' || !digits(colon + 4, 2, whole))
+        return false;
+    if (minutes > 59 || whole > 59) return false;
+    double fraction = 0;
+    const std::string_view rest = text.substr(colon + 6);
+    if (!rest.empty()) {
+        if (rest.front() != '.' || rest.size() == 1) return false;
+        for (const char c : rest.substr(1))
+            if (c < '0' || c > '9') return false;
+        std::from_chars(rest.data(), rest.data() + rest.size(), fraction);
+    }
+    seconds = hours * 3600.0 + minutes * 60.0 + whole + fraction;
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ParseLineNumber(std::string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    std::int32_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+bool SameColumnName(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char l, char r) { return lower(l) == lower(r); });
+}
+
+std::optional<std::size_t> ColumnPosition(std::string_view text) {
+    const auto number = ParseLineNumber(text);
+    if (!number || *number == 0) return std::nullopt;
+    return static_cast<std::size_t>(*number);
+}
+
+LineDataBuilder::LineDataBuilder(std::string fileName, const LineDataOptions& options,
+                                 std::size_t expectedPoints)
+    : fileName_(std::move(fileName)), options_(options), timeForm_(options.time) {
+    // Only the pages that the points fill are ever touched, so a generous guess costs address
+    // space, not memory, and saves the copies of a growing array.
+    data_.points.reserve(expectedPoints);
+}
+
+void LineDataBuilder::Fail(const std::string& what) const {
+    throw Error(fileName_ + ", line " + std::to_string(lineNumber_) + ": " + what);
+}
+
+void LineDataBuilder::BeginLine(std::int32_t number, bool control) {
+    const auto& listed = options_.controlLines;
+    control = control || std::find(listed.begin(), listed.end(), number) != listed.end();
+    const std::size_t at = data_.points.size();
+    data_.lines.push_back({number, control, at, at});
+}
+
+double LineDataBuilder::ReadTime(std::string_view text, const std::string& column) {
+    if (IsGap(text)) return kGap;
+    if (timeForm_ == TimeForm::Recognised) {
+        // The first time decides; plain numbers are told apart (hours or seconds) at the end.
+        timeForm_ =
+            text.find(':') != std::string_view::npos ? TimeForm::Clock : TimeForm::DecimalHours;
+        recognised_ = true;
+    }
+    double value = 0;
+    if (timeForm_ == TimeForm::Clock) {
+        if (!ParseClock(text, value))
+            Fail("'" + std::string(text) + "' is not a time hh:mm:ss (column " + column + ")");
+        return value;
+    }
+    if (!ParseDecimal(text, value))
+        Fail("'" + std::string(text) + "' is not a number (column " + column + ")");
+    if (value < 0)
+        Fail("'" + std::string(text) + "' is not a time of the day (column " + column + ")");
+    largestTime_ = std::max(largestTime_, value);
+    return timeForm_ == TimeForm::DecimalHours && !recognised_ ? value * 3600 : value;
+}
+
+void LineDataBuilder::AddPoint(const std::array<std::string_view, kPointValues>& values,
+                               const std::array<std::string, kPointValues>& columns) {
+    LinePoint point{};
+    double* targets[kPointValues] = {&point.x, &point.y, &point.time, &point.reading};
+    for (const std::size_t k : {kX, kY, kField}) {
+        if (IsGap(values[k])) {
+            *targets[k] = kGap;
+        } else if (!ParseDecimal(values[k], *targets[k])) {
+            Fail("'" + std::string(values[k]) + "' is not a number (column " + columns[k] + ")");
+        }
+    }
+    point.time = ReadTime(values[kTime], columns[kTime]);
+    data_.points.push_back(point);
+    data_.lines.back().end = data_.points.size();
+}
+
+LineData LineDataBuilder::Finish() {
+    if (data_.lines.empty()) {
+        lineNumber_ = 0;
+        throw Error(fileName_ + ": no line data (no \"Line\" or \"Tie\" block, no row)");
+    }
+    // A file whose layout of times was recognised holds decimal hours only while no time goes
+    // beyond the largest hour a survey day reaches; otherwise its numbers are seconds.
+    if (recognised_ && timeForm_ == TimeForm::DecimalHours && largestTime_ <= kLargestDecimalHour) {
+        for (LinePoint& point : data_.points) point.time *= 3600;
+    }
+    return std::move(data_);
+}
+
+}  // namespace kraneol

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "line_data_builder.h"
+#include "line_data_reader.h"
+
+namespace kraneol {
+
+// A parser of one layout of line data, fed the file line by line (the builder knows the line's
+// number); it raises the builder's error at the first fault.
+class LineDataParser {
+public:
+    virtual ~LineDataParser() = default;
+    virtual void Line(std::string_view text) = 0;
+};
+
+// The XYZ exchange layout: "/" comments, "Line NNN"/"Tie NNN" blocks, whitespace-separated rows.
+std::unique_ptr<LineDataParser> MakeXyzParser(LineDataBuilder& builder,
+                                              const LineDataOptions& options);
+// CSV with a header row; the first line given is the header.
+std::unique_ptr<LineDataParser> MakeCsvParser(LineDataBuilder& builder,
+                                              const LineDataOptions& options);
+
+// The text of the option for `role`, or empty when not given.
+std::string ColumnOption(const LineDataOptions& options, std::string_view role);
+
+// Blanks (space, tab) off both ends.
+std::string_view TrimBlanks(std::string_view text);
+
+// Splits at every `separator` (',' for CSV) or, when `separator` is 0, at runs of blanks.
+void SplitColumns(std::string_view text, char separator, std::vector<std::string_view>& columns);
+
+}  // namespace kraneol

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "crossover/line_data.h"
+
+namespace kraneol {
+
+// How the TIME column of a line data file is written.
+enum class TimeForm {
+    Recognised,    // per file: hh:mm:ss when the first time has ":", else decimal hours when no
+                   // time exceeds 48, else seconds of the day
+    SecondsOfDay,  // 37800.5
+    DecimalHours,  // 10.5
+    Clock,         // 10:30:00 or 10:30:00.5
+};
+
+struct LineDataOptions {
+    // Columns by role: "x", "y", "time", "field", and for CSV also "line" and "control" (a column
+    // that marks the rows of control lines). A value is a column name (matched without regard to
+    // letter case) or a 1-based position. Roles not given take their own name in CSV; in the XYZ
+    // layout they take the names X, Y, TIME and FIELD when a comment line names the columns, else
+    // the positions 1 to 4.
+    std::vector<std::pair<std::string, std::string>> columns;
+    // Line numbers that are control lines, besides the "Tie" blocks of the XYZ layout.
+    std::vector<std::int32_t> controlLines;
+    TimeForm time = TimeForm::Recognised;
+};
+
+// Reads a line data file: the XYZ exchange layout ("/" comments, "Line NNN" and "Tie NNN"
+// blocks of whitespace-separated rows) or CSV with a header row (a first line that neither starts
+// with "/" nor is a "Line"/"Tie" line, and holds a comma). Numbers are written with "."; "*" or an
+// empty value is a gap, which breaks the line's track. Times come back as seconds of the day.
+// Every line of the file is checked; the first fault raises kraneol::Error with the text
+// "<file name>, line <n>: <what is wrong>" and nothing is returned.
+LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options = {});
+
+}  // namespace kraneol

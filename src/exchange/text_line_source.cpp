@@ -1,0 +1,67 @@
+#include "text_line_source.h"
+
+#include <cstring>
+#include <system_error>
+
+#include "data/failure.h"
+#include "full_file_name.h"
+
+namespace kraneol {
+namespace {
+
+constexpr std::size_t kBlock = std::size_t{1} << 22;
+
+}  // namespace
+
+TextLineSource::TextLineSource(const std::filesystem::path& path) : path_(path), buffer_(kBlock) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) file_.reset(std::fopen(path.c_str(), "rb"));
+    if (!file_) throw Error("Cannot open file " + FullFileName(path));
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec) fileSize_ = static_cast<std::size_t>(size);
+}
+
+bool TextLineSource::Refill() {
+    if (atEnd_) return false;
+    // Keep the unfinished line, at the front of the buffer; a line longer than the buffer
+    // doubles it.
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    const std::size_t got =
+        std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_.get());
+    if (got < buffer_.size() - end_) {
+        if (std::ferror(file_.get())) throw Error("Cannot read file " + FullFileName(path_));
+        atEnd_ = true;
+    }
+    end_ += got;
+    return got > 0;
+}
+
+bool TextLineSource::Next(std::string_view& line) {
+    for (;;) {
+        const char* data = buffer_.data();
+        const void* feed = std::memchr(data + begin_, '\n', end_ - begin_);
+        std::size_t stop =
+            feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) : end_;
+        if (feed == nullptr && !atEnd_) {
+            Refill();
+            continue;
+        }
+        if (begin_ == end_) return false;
+        std::size_t next = feed ? stop + 1 : end_;
+        // A CR ends the line where it stands: CR LF, or a lone CR of an old Mac file.
+        if (const void* cr = std::memchr(data + begin_, '\r', stop - begin_)) {
+            stop = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+            next = stop + 1;
+            if (next < end_ && data[next] == '\n') ++next;
+        }
+        line = std::string_view(data + begin_, stop - begin_);
+        begin_ = next;
+        ++lineNumber_;
+        return true;
+    }
+}
+
+}  // namespace kraneol

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace kraneol {
+
+// The lines of a text file, read in blocks so that a file of any size costs one block of memory.
+// A line ends at LF, CR LF or a lone CR; the break is not part of the line.
+class TextLineSource {
+public:
+    // Fails with "Cannot open file <full name>".
+    explicit TextLineSource(const std::filesystem::path& path);
+
+    // The next line, valid until the following call; false at the end of the file. A read
+    // failure raises "Cannot read file <full name>".
+    bool Next(std::string_view& line);
+    // The 1-based number of the line Next returned last.
+    std::size_t LineNumber() const { return lineNumber_; }
+    // The size of the file in bytes, or 0 when it cannot be told.
+    std::size_t FileSize() const { return fileSize_; }
+
+private:
+    bool Refill();
+
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::filesystem::path path_;
+    std::unique_ptr<std::FILE, FileCloser> file_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;
+    std::size_t lineNumber_ = 0;
+    std::size_t fileSize_ = 0;
+};
+
+}  // namespace kraneol

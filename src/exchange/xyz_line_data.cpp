@@ -1,0 +1,121 @@
+#include <algorithm>
+#include <optional>
+
+#include "line_data_parser.h"
+
+namespace kraneol {
+namespace {
+
+constexpr std::array<const char*, kPointValues> kXyzRoles = {"x", "y", "time", "field"};
+constexpr std::array<const char*, kPointValues> kXyzNames = {"X", "Y", "TIME", "FIELD"};
+
+class XyzParser : public LineDataParser {
+public:
+    XyzParser(LineDataBuilder& builder, const LineDataOptions& options)
+        : builder_(builder), options_(options) {
+        bool anyGiven = false;
+        for (std::size_t k = 0; k < kPointValues; ++k) {
+            const std::string given = ColumnOption(options, kXyzRoles[k]);
+            anyGiven = anyGiven || !given.empty();
+            if (const auto position = ColumnPosition(given)) {
+                positions_[k] = *position - 1;
+                names_[k] = "column " + given;
+            } else {
+                names_[k] = given.empty() ? kXyzNames[k] : given;
+                byName_ = true;
+            }
+        }
+        // Without options a file with no naming comment is read by position.
+        namesRequired_ = anyGiven;
+    }
+
+    void Line(std::string_view text) override {
+        const std::string_view trimmed = TrimBlanks(text);
+        if (trimmed.empty()) return;
+        if (trimmed.front() == '/') {
+            if (!resolved_) TakeNamingComment(trimmed.substr(1));
+            return;
+        }
+        SplitColumns(trimmed, 0, columns_);
+        if (SameColumnName(columns_[0], "line") || SameColumnName(columns_[0], "tie")) {
+            BeginBlock(trimmed);
+            return;
+        }
+        if (!builder_.HasLine())
+            builder_.Fail("a row before the first \"Line\" or \"Tie\" line: '" +
+                          std::string(trimmed) + "'");
+        if (!resolved_) Resolve();
+        if (columns_.size() < widest_ + 1) {
+            builder_.Fail("the row has " + std::to_string(columns_.size()) + " columns; it needs " +
+                          std::to_string(widest_ + 1) + ": '" + std::string(trimmed) + "'");
+        }
+        std::array<std::string_view, kPointValues> values;
+        for (std::size_t k = 0; k < kPointValues; ++k) values[k] = columns_[positions_[k]];
+        builder_.AddPoint(values, names_);
+    }
+
+private:
+    void BeginBlock(std::string_view trimmed) {
+        const auto number = columns_.size() == 2 ? ParseLineNumber(columns_[1]) : std::nullopt;
+        if (!number) {
+            builder_.Fail("'" + std::string(trimmed) +
+                          "' does not start a line: \"Line\" or \"Tie\" and a whole line number "
+                          "of 1 to 9 digits");
+        }
+        builder_.BeginLine(*number, SameColumnName(columns_[0], "tie"));
+    }
+
+    // A comment that lists every column asked for by name names the columns.
+    void TakeNamingComment(std::string_view comment) {
+        if (!byName_) return;
+        std::vector<std::string_view> words;
+        SplitColumns(TrimBlanks(comment), 0, words);
+        std::array<std::size_t, kPointValues> found = positions_;
+        for (std::size_t k = 0; k < kPointValues; ++k) {
+            if (ColumnPosition(ColumnOption(options_, kXyzRoles[k]))) continue;
+            const auto at = std::find_if(words.begin(), words.end(), [&](std::string_view w) {
+                return SameColumnName(w, names_[k]);
+            });
+            if (at == words.end()) return;
+            found[k] = static_cast<std::size_t>(at - words.begin());
+        }
+        positions_ = found;
+        named_ = true;
+    }
+
+    void Resolve() {
+        if (byName_ && !named_) {
+            if (namesRequired_) {
+                std::string names;
+                for (std::size_t k = 0; k < kPointValues; ++k) {
+                    if (ColumnPosition(ColumnOption(options_, kXyzRoles[k]))) continue;
+                    names += (names.empty() ? "" : ", ") + names_[k];
+                }
+                builder_.Fail("no comment line before the first row names the columns " + names);
+            }
+            positions_ = {0, 1, 2, 3};
+        }
+        widest_ = *std::max_element(positions_.begin(), positions_.end());
+        resolved_ = true;
+    }
+
+    LineDataBuilder& builder_;
+    const LineDataOptions& options_;
+    std::array<std::size_t, kPointValues> positions_{0, 1, 2, 3};
+    std::array<std::string, kPointValues> names_;
+    bool byName_ = false;
+    bool namesRequired_ = false;
+    bool named_ = false;
+    bool resolved_ = false;
+    std::size_t widest_ = 3;
+    std::vector<std::string_view> columns_;
+};
+
+}  // namespace
+
+std::unique_ptr<LineDataParser> MakeXyzParser(LineDataBuilder& builder,
+                                              const LineDataOptions& options) {
+    return std::make_unique<XyzParser>(builder, options);
+}
+
+}  // namespace kraneol
