@@ -1,7 +1,6 @@
 // The worked example of examples/: the files its README shows are what the programs give.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -35,13 +34,9 @@ TEST_F(ExampleSurvey, ReportAndStatisticsAreThoseOfTheExample) {
 #ifdef KRANEOL_GENSURVEY_EXE
 TEST_F(ExampleSurvey, SurveyIsTheOneTheReadmeMakes) {
     const std::string command = Quoted(KRANEOL_GENSURVEY_EXE) + " 300 12 --blunders 0";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, got);
-    ASSERT_EQ(pclose(pipe), 0);
+    int status = 0;
+    const std::string out = test::CommandOutput(command, status);
+    ASSERT_EQ(status, 0);
     EXPECT_EQ(out, ReadFileBytes(Example("survey.txt")));
 }
 #endif
