@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
 #include "data/failure.h"
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace kraneol {
 namespace {
@@ -17,12 +22,31 @@ constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
 // survey into its first 48 seconds.
 constexpr double kLargestDecimalHour = 48;
 
+// Ten million points fill 300 MB; in pages of 2 MB instead of 4 KB that costs a few hundred
+// page faults instead of some 80,000, which is a good part of the time to read a large file.
+void AskForLargePages(void* start, std::size_t bytes) {
+#ifdef __linux__
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto first =
+        (reinterpret_cast<std::uintptr_t>(start) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kLargePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // only a hint
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
 bool IsGap(std::string_view text) { return text.empty() || text == "*"; }
 
 // A number written with ".", an optional sign and exponent; false for anything else.
 bool ParseDecimal(std::string_view text, double& value) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') return false;
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) return false;
+    }
+    if (text.empty()) return false;
     const auto [end, ec] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
@@ -90,6 +114,7 @@ LineDataBuilder::LineDataBuilder(std::string fileName, const LineDataOptions& op
     // Only the pages that the points fill are ever touched, so a generous guess costs address
     // space, not memory, and saves the copies of a growing array.
     data_.points.reserve(expectedPoints);
+    AskForLargePages(data_.points.data(), data_.points.capacity() * sizeof(LinePoint));
 }
 
 void LineDataBuilder::Fail(const std::string& what) const {

@@ -13,10 +13,8 @@ class XyzParser : public LineDataParser {
 public:
     XyzParser(LineDataBuilder& builder, const LineDataOptions& options)
         : builder_(builder), options_(options) {
-        bool anyGiven = false;
         for (std::size_t k = 0; k < kPointValues; ++k) {
             const std::string given = ColumnOption(options, kXyzRoles[k]);
-            anyGiven = anyGiven || !given.empty();
             if (const auto position = ColumnPosition(given)) {
                 positions_[k] = *position - 1;
                 names_[k] = "column " + given;
@@ -25,8 +23,6 @@ public:
                 byName_ = true;
             }
         }
-        // Without options a file with no naming comment is read by position.
-        namesRequired_ = anyGiven;
     }
 
     void Line(std::string_view text) override {
@@ -85,15 +81,19 @@ private:
 
     void Resolve() {
         if (byName_ && !named_) {
-            if (namesRequired_) {
-                std::string names;
-                for (std::size_t k = 0; k < kPointValues; ++k) {
-                    if (ColumnPosition(ColumnOption(options_, kXyzRoles[k]))) continue;
-                    names += (names.empty() ? "" : ", ") + names_[k];
+            // Names asked for must be found; the roles left to their own names are read by
+            // position, as in a file that names no columns.
+            std::string asked;
+            for (std::size_t k = 0; k < kPointValues; ++k) {
+                const std::string given = ColumnOption(options_, kXyzRoles[k]);
+                if (given.empty()) {
+                    positions_[k] = k;
+                } else if (!ColumnPosition(given)) {
+                    asked += (asked.empty() ? "" : ", ") + given;
                 }
-                builder_.Fail("no comment line before the first row names the columns " + names);
             }
-            positions_ = {0, 1, 2, 3};
+            if (!asked.empty())
+                builder_.Fail("no comment line before the first row names the columns " + asked);
         }
         widest_ = *std::max_element(positions_.begin(), positions_.end());
         resolved_ = true;
@@ -104,7 +104,6 @@ private:
     std::array<std::size_t, kPointValues> positions_{0, 1, 2, 3};
     std::array<std::string, kPointValues> names_;
     bool byName_ = false;
-    bool namesRequired_ = false;
     bool named_ = false;
     bool resolved_ = false;
     std::size_t widest_ = 3;

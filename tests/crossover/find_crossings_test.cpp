@@ -1,0 +1,235 @@
+// The crossing finder on hand-computed cases, and against a test of every pair of segments on
+// random tracks.
+#include "crossover/find_crossings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace kraneol {
+namespace {
+
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+
+struct Track {
+    std::int32_t number;
+    bool control;
+    std::vector<LinePoint> points;
+};
+
+LineData Tracks(const std::vector<Track>& tracks) {
+    LineData data;
+    for (const Track& track : tracks) {
+        const std::size_t begin = data.points.size();
+        data.points.insert(data.points.end(), track.points.begin(), track.points.end());
+        data.lines.push_back({track.number, track.control, begin, data.points.size()});
+    }
+    return data;
+}
+
+// A point whose time and reading tell where it is: time 1000 x + y, reading x - y.
+LinePoint P(double x, double y) { return {x, y, 1000 * x + y, x - y}; }
+
+// The control line 100 along y = 0 from x = 0 to x = 10, with a vertex at x = 5.
+Track Control() { return {100, true, {P(0, 0), P(5, 0), P(10, 0)}}; }
+
+std::vector<std::pair<double, double>> Positions(const CrossingSearch& search) {
+    std::vector<std::pair<double, double>> positions;
+    for (const Crossing& c : search.crossings) positions.emplace_back(c.x, c.y);
+    return positions;
+}
+
+using Positions_ = std::vector<std::pair<double, double>>;
+
+struct GeometryCase {
+    const char* name;
+    std::vector<LinePoint> survey;
+    Positions_ crossings;
+    std::size_t collinearOverlaps;
+};
+
+void PrintTo(const GeometryCase& c, std::ostream* out) { *out << c.name; }
+
+class CrossingGeometry : public ::testing::TestWithParam<GeometryCase> {};
+
+TEST_P(CrossingGeometry, FindsEachIntersectionOnce) {
+    const GeometryCase& c = GetParam();
+    const CrossingSearch search = FindCrossings(Tracks({Control(), {7, false, c.survey}}));
+    EXPECT_EQ(Positions(search), c.crossings);
+    EXPECT_EQ(search.collinearOverlaps, c.collinearOverlaps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CrossingGeometry,
+    ::testing::Values(
+        GeometryCase{"Interior", {P(2, -1), P(2, 1)}, {{2, 0}}, 0},
+        GeometryCase{"ThroughControlVertex", {P(5, -1), P(5, 1)}, {{5, 0}}, 0},
+        GeometryCase{"ThroughSurveyVertex", {P(3, -2), P(3, 0), P(3, 2)}, {{3, 0}}, 0},
+        GeometryCase{"VertexOnVertex", {P(4, -1), P(5, 0), P(6, 1)}, {{5, 0}}, 0},
+        GeometryCase{"DiagonalThroughVertex", {P(4, -1), P(6, 1)}, {{5, 0}}, 0},
+        GeometryCase{
+            "TouchAtSurveyVertexWithoutCrossing", {P(2, 1), P(3, 0), P(4, 1)}, {{3, 0}}, 0},
+        GeometryCase{"SurveyEndsOnControl", {P(7, 3), P(7, 0)}, {{7, 0}}, 0},
+        GeometryCase{"SurveyStartsAtControlEnd", {P(10, 0), P(12, 2)}, {{10, 0}}, 0},
+        GeometryCase{"Parallel", {P(0, 1), P(10, 1)}, {}, 0},
+        GeometryCase{"OnTheLineBeyondTheEnd", {P(11, 0), P(14, 0)}, {}, 0},
+        // Both control segments overlap the survey segment.
+        GeometryCase{"CollinearOverlap", {P(2, 0), P(7, 0)}, {}, 2},
+        GeometryCase{"InAlongAndOut", {P(3, -2), P(3, 0), P(4, 0), P(4, 2)}, {{3, 0}, {4, 0}}, 1},
+        GeometryCase{"EndToEndOnOneLine", {P(10, 0), P(12, 0)}, {{10, 0}}, 0},
+        GeometryCase{"ZigzagCrossesThreeTimes",
+                     {P(8, 1), P(7, -1), P(2, 1), P(1, -1)},
+                     {{1.5, 0}, {4.5, 0}, {7.5, 0}},
+                     0},
+        GeometryCase{"SurveyPointRepeatedOnTheControlLine",
+                     {P(6, -1), P(6, 0), P(6, 0), P(6, 1)},
+                     {{6, 0}},
+                     0},
+        GeometryCase{"GapBreaksTheTrack", {P(2, -1), {kGap, kGap, kGap, kGap}, P(2, 1)}, {}, 0},
+        GeometryCase{"GapInTheReadingBreaksTheTrack", {P(2, -1), {2, 1, 2001, kGap}}, {}, 0},
+        GeometryCase{"GapElsewhereLeavesTheCrossing",
+                     {P(2, -1), P(2, 1), {kGap, 0, 0, 0}, P(3, 2)},
+                     {{2, 0}},
+                     0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CrossingInterpolation, WorkedExample) {
+    // Control line 3 runs east from (0, 0) at 10:00:00 (36000 s), reading 50100, to (10, 0) at
+    // 36100 s, reading 50200. Survey line 8 runs north from (4, -1) at 40000 s, reading 49990,
+    // to (4, 3) at 40040 s, reading 50010. They cross at (4, 0): 0.4 of the control segment,
+    // time 36000 + 0.4 * 100 = 36040 s, reading 50100 + 0.4 * 100 = 50140; 0.25 of the survey
+    // segment, time 40000 + 0.25 * 40 = 40010 s, reading 49990 + 0.25 * 20 = 49995.
+    const LineData data = Tracks({{3, true, {{0, 0, 36000, 50100}, {10, 0, 36100, 50200}}},
+                                  {8, false, {{4, -1, 40000, 49990}, {4, 3, 40040, 50010}}}});
+    const CrossingSearch search = FindCrossings(data);
+    ASSERT_EQ(search.crossings.size(), 1u);
+    const Crossing& c = search.crossings[0];
+    EXPECT_EQ(c.controlLine, 3);
+    EXPECT_EQ(c.surveyLine, 8);
+    EXPECT_DOUBLE_EQ(c.x, 4);
+    EXPECT_DOUBLE_EQ(c.y, 0);
+    EXPECT_EQ(c.control.point, 0u);
+    EXPECT_DOUBLE_EQ(c.control.fraction, 0.4);
+    EXPECT_DOUBLE_EQ(c.control.time, 36040);
+    EXPECT_DOUBLE_EQ(c.control.reading, 50140);
+    EXPECT_EQ(c.survey.point, 2u);
+    EXPECT_DOUBLE_EQ(c.survey.fraction, 0.25);
+    EXPECT_DOUBLE_EQ(c.survey.time, 40010);
+    EXPECT_DOUBLE_EQ(c.survey.reading, 49995);
+}
+
+TEST(CrossingInterpolation, AtAVertexTheVertexValues) {
+    const CrossingSearch search =
+        FindCrossings(Tracks({Control(), {7, false, {P(4, -1), P(5, 0), P(6, 1)}}}));
+    ASSERT_EQ(search.crossings.size(), 1u);
+    const Crossing& c = search.crossings[0];
+    EXPECT_EQ(c.control.point, 1u);
+    EXPECT_EQ(c.control.fraction, 0);
+    EXPECT_EQ(c.control.time, 5000);
+    EXPECT_EQ(c.control.reading, 5);
+    EXPECT_EQ(c.survey.point, 4u);
+    EXPECT_EQ(c.survey.time, 5000);
+}
+
+TEST(CrossingSearchOptions, LongSegmentIsNoSegment) {
+    const LineData data = Tracks({Control(), {7, false, {P(2, -1), P(2, 1), P(3, -1), P(3, 50)}}});
+    CrossingOptions options;
+    options.maxSegmentLength = 10;
+    EXPECT_EQ(Positions(FindCrossings(data, options)), (Positions_{{2, 0}, {2.5, 0}}));
+    EXPECT_EQ(FindCrossings(data).crossings.size(), 3u);
+}
+
+TEST(CrossingOrder, ControlLineThenSurveyLineThenPositionAlongTheControlLine) {
+    // The control line 20 runs west, so its first crossing is the one furthest east; the two
+    // runs of control line 100 keep the order of the file.
+    const LineData data = Tracks({{9, false, {P(1, -5), P(1, 5)}},
+                                  {20, true, {P(10, 1), P(0, 1)}},
+                                  {4, false, {P(8, -5), P(8, 5)}},
+                                  {100, true, {P(0, 0), P(10, 0)}},
+                                  {4, false, {P(3, -5), P(3, 5)}},
+                                  {21, true, {P(20, 20), P(30, 20)}},
+                                  {100, true, {P(0, 2), P(10, 2)}}});
+    std::vector<std::tuple<int, int, double, double>> got;
+    for (const Crossing& c : FindCrossings(data).crossings)
+        got.emplace_back(c.controlLine, c.surveyLine, c.x, c.y);
+    const std::vector<std::tuple<int, int, double, double>> expected = {
+        {20, 4, 8, 1},  {20, 4, 3, 1},  {20, 9, 1, 1},  {100, 4, 3, 0}, {100, 4, 8, 0},
+        {100, 4, 3, 2}, {100, 4, 8, 2}, {100, 9, 1, 0}, {100, 9, 1, 2}};
+    EXPECT_EQ(got, expected);
+}
+
+TEST(CrossingSearch, NoControlLineNoCrossing) {
+    const LineData data = Tracks({{1, false, {P(0, 0), P(1, 1)}}, {2, false, {P(0, 1), P(1, 0)}}});
+    EXPECT_TRUE(FindCrossings(data).crossings.empty());
+}
+
+// Every pair of segments tested, for random tracks whose points fall on no other segment.
+std::vector<std::tuple<int, int, double, double>> AllPairs(const LineData& data) {
+    std::vector<std::tuple<int, int, double, double>> found;
+    for (const SurveyLine& control : data.lines) {
+        if (!control.control) continue;
+        for (const SurveyLine& survey : data.lines) {
+            if (survey.control) continue;
+            for (std::size_t i = control.begin; i + 1 < control.end; ++i) {
+                for (std::size_t j = survey.begin; j + 1 < survey.end; ++j) {
+                    const LinePoint& a = data.points[i];
+                    const LinePoint& b = data.points[i + 1];
+                    const LinePoint& c = data.points[j];
+                    const LinePoint& d = data.points[j + 1];
+                    const double denominator =
+                        (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
+                    const double t =
+                        ((c.x - a.x) * (d.y - c.y) - (c.y - a.y) * (d.x - c.x)) / denominator;
+                    const double u =
+                        ((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x)) / denominator;
+                    if (t >= 0 && t <= 1 && u >= 0 && u <= 1)
+                        found.emplace_back(control.number, survey.number, a.x + t * (b.x - a.x),
+                                           a.y + t * (b.y - a.y));
+                }
+            }
+        }
+    }
+    return found;
+}
+
+TEST(CrossingSearch, SameAsEveryPairOnRandomTracks) {
+    std::mt19937_64 random(13);
+    std::uniform_real_distribution<double> step(-1, 1);
+    std::uniform_real_distribution<double> start(-50, 50);
+    std::vector<Track> tracks;
+    for (int k = 0; k < 40; ++k) {
+        // Random walks, some with long strides across many cells, far from the origin.
+        Track track{k % 7, k % 5 == 0, {}};
+        double x = 1e6 + start(random);
+        double y = -2e5 + start(random);
+        const double stride = k % 3 == 0 ? 30 : 2;
+        for (int i = 0; i < 60; ++i) {
+            track.points.push_back({x, y, 36000.0 + i, 50000.0 + i});
+            x += stride * step(random);
+            y += stride * step(random);
+        }
+        tracks.push_back(track);
+    }
+    const LineData data = Tracks(tracks);
+    auto expected = AllPairs(data);
+    const CrossingSearch search = FindCrossings(data);
+    std::vector<std::tuple<int, int, double, double>> got;
+    for (const Crossing& c : search.crossings)
+        got.emplace_back(c.controlLine, c.surveyLine, c.x, c.y);
+    ASSERT_GT(expected.size(), 100u);
+    ASSERT_EQ(got.size(), expected.size());
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(std::get<0>(got[k]), std::get<0>(expected[k]));
+        EXPECT_EQ(std::get<1>(got[k]), std::get<1>(expected[k]));
+        EXPECT_NEAR(std::get<2>(got[k]), std::get<2>(expected[k]), 1e-6);
+        EXPECT_NEAR(std::get<3>(got[k]), std::get<3>(expected[k]), 1e-6);
+    }
+}
+
+}  // namespace
+}  // namespace kraneol

@@ -1,0 +1,131 @@
+// Crossing lines made from found crossings: their layout, and that the import stores exactly
+// what the fields would keep of the interpolated values.
+#include "exchange/crossing_line_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/number_text.h"
+#include "exchange/find_crossing_lines.h"
+#include "exchange/import_lines.h"
+#include "survey_test_tables.h"
+
+namespace kraneol {
+namespace {
+
+using test::AppendCrossing;
+using test::ErrorMessageOf;
+using test::OpenSurvey;
+using test::ReadCrossings;
+using test::SeparatorScope;
+using test::TempDir;
+using test::WriteFileBytes;
+
+Crossing MakeCrossing(double controlTime, double controlReading, double surveyTime,
+                      double surveyReading) {
+    return {
+        12, 345, 0, 0, {0, 0.5, controlTime, controlReading}, {0, 0.5, surveyTime, surveyReading}};
+}
+
+TEST(CrossingLineText, SevenFieldsInTheImportsOrder) {
+    SeparatorScope separator(',');
+    EXPECT_EQ(CrossingLineText("100-03-1", MakeCrossing(36000, 50012.5, 86399.9, -0.000000001)),
+              "100-03-1 12 345 10 50012,50000000 23 0,00000000");
+}
+
+TEST(CrossingLineText, WholeHourOfTheDay) {
+    const std::pair<double, int> cases[] = {{0, 0},      {3599.999, 0}, {3600, 1},
+                                            {86399, 23}, {86400, 0},    {90000, 1}};
+    for (const auto& [seconds, hour] : cases) EXPECT_EQ(HourOfDay(seconds), hour) << seconds;
+}
+
+TEST(CrossingLineText, DefaultSheetIsTheFileNameCutTo25Characters) {
+    EXPECT_EQ(DefaultMapSheet("/data/survey 2024.xyz"), "survey_2024");
+    EXPECT_EQ(DefaultMapSheet("lines.tar.csv"), "lines.tar");
+    EXPECT_EQ(DefaultMapSheet("Съёмка-участка-номер-семь-восемь.xyz"), "Съёмка-участка-номер-семь");
+}
+
+TEST(CrossingLineText, ImportStoresWhatTheFieldKeepsOfTheInterpolatedValue) {
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> reading(-99999, 99999);
+    std::uniform_real_distribution<double> fraction(0, 1);
+    std::vector<double> values = {0.125, 50000.123456785, 1e-9, -4.999999995e-9, 49999.999999995};
+    for (int k = 0; k < 200; ++k) {
+        const double a = reading(random);
+        const double b = a + reading(random) / 1000;
+        const double t = fraction(random);
+        values.push_back(a + t * (b - a));
+    }
+    for (const char separator : {'.', ','}) {
+        SeparatorScope scope(separator);
+        OpenSurvey survey;
+        ReportLines report;
+        for (std::size_t k = 0; k + 1 < values.size(); k += 2)
+            report.Add(CrossingLineText("S", MakeCrossing(0, values[k], 0, values[k + 1])));
+        WriteCrossingLines(report, survey.tables);
+        const std::size_t imported = survey.tables.Table1.RecordCount();
+        for (std::size_t k = 0; k + 1 < values.size(); k += 2)
+            AppendCrossing(survey.tables, {.tkg = values[k], .tg = values[k + 1]});
+        const auto records = ReadCrossings(survey.tables);
+        for (std::size_t k = 0; k < imported; ++k) {
+            EXPECT_EQ(records[k].tkg, records[imported + k].tkg) << separator << " " << k;
+            EXPECT_EQ(records[k].tg, records[imported + k].tg) << separator << " " << k;
+        }
+    }
+}
+
+class RecordingNotifier : public Notifier {
+public:
+    void Message(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+TEST(FindCrossingLines, ReplacesTheReportWithTheCrossingLines) {
+    SeparatorScope separator('.');
+    TempDir dir;
+    WriteFileBytes(dir / "block 7.xyz",
+                   "/ X Y TIME FIELD\n"
+                   "Tie 1\n0 0 9:00:00 100\n10 0 9:10:00 200\n"
+                   "Line 5\n4 -1 10:00:00 10\n4 3 10:00:40 30\n"
+                   "Line 6\n0 5 11:00:00 1\n0 0 11:00:10 2\n5 0 11:00:20 3\n5 -5 11:00:30 4\n");
+    ReportLines report;
+    report.SetText("earlier text\r\n");
+    RecordingNotifier notifier;
+    FindCrossingLines(dir / "block 7.xyz", {}, report, notifier);
+    EXPECT_EQ(report.Text(),
+              "block_7 1 5 9 140.00000000 10 15.00000000\r\n"
+              "block_7 1 6 9 100.00000000 11 2.00000000\r\n"
+              "block_7 1 6 9 150.00000000 11 3.00000000\r\n");
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_EQ(notifier.messages[0],
+              "block 7.xyz: 1 collinear overlaps of a control line and a survey line give no "
+              "crossing");
+}
+
+TEST(FindCrossingLines, FailureLeavesTheReportAsItWas) {
+    TempDir dir;
+    WriteFileBytes(dir / "only.xyz", "Line 5\n4 -1 36000 10\n4 3 36040 30\n");
+    WriteFileBytes(dir / "ties.xyz", "Tie 5\n4 -1 36000 10\n4 3 36040 30\n");
+    WriteFileBytes(dir / "bad.xyz", "Tie 1\n0 0 36000 1\nLine 2\n0 0 36000 x\n");
+    ReportLines report;
+    report.SetText("kept\r\n");
+    RecordingNotifier notifier;
+    CrossingLinesOptions options;
+    const auto run = [&](const char* name) {
+        return ErrorMessageOf([&] { FindCrossingLines(dir / name, options, report, notifier); });
+    };
+    EXPECT_EQ(run("only.xyz"), "only.xyz: no control line (no \"Tie\" block, none listed)");
+    EXPECT_EQ(run("ties.xyz"), "ties.xyz: no survey line, only control lines");
+    EXPECT_EQ(run("bad.xyz"), "bad.xyz, line 4: 'x' is not a number (column FIELD)");
+    options.sheet = "A B";
+    EXPECT_EQ(run("bad.xyz"), "A map sheet holds no blank: 'A B'");
+    EXPECT_EQ(report.Text(), "kept\r\n");
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+}  // namespace
+}  // namespace kraneol

@@ -1,0 +1,347 @@
+// The readers of line data: every malformed row kind with its message and line number, and what
+// well-formed files of both layouts give.
+#include "exchange/line_data_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace kraneol {
+namespace {
+
+using test::ErrorMessageOf;
+using test::TempDir;
+using test::WriteFileBytes;
+
+struct FailureCase {
+    const char* name;
+    const char* file;
+    const char* text;
+    LineDataOptions options;
+    const char* message;
+};
+
+LineDataOptions Columns(std::vector<std::pair<std::string, std::string>> columns) {
+    LineDataOptions options;
+    options.columns = std::move(columns);
+    return options;
+}
+
+LineDataOptions Time(TimeForm form) {
+    LineDataOptions options;
+    options.time = form;
+    return options;
+}
+
+const FailureCase kFailures[] = {
+    {"RowBeforeAnyBlock",
+     "a.xyz",
+     "/ X Y TIME FIELD\n1 2 3 4\n",
+     {},
+     "a.xyz, line 2: a row before the first \"Line\" or \"Tie\" line: '1 2 3 4'"},
+    {"LineNumberNotWhole",
+     "a.xyz",
+     "Line 12a\n",
+     {},
+     "a.xyz, line 1: 'Line 12a' does not start a line: \"Line\" or \"Tie\" and a whole line "
+     "number of 1 to 9 digits"},
+    {"LineNumberOfTenDigits",
+     "a.xyz",
+     "Line 1\n1 2 3 4\nTie 1234567890\n",
+     {},
+     "a.xyz, line 3: 'Tie 1234567890' does not start a line: \"Line\" or \"Tie\" and a whole "
+     "line number of 1 to 9 digits"},
+    {"LineWithoutNumber",
+     "a.xyz",
+     "tie\n",
+     {},
+     "a.xyz, line 1: 'tie' does not start a line: \"Line\" or \"Tie\" and a whole line number "
+     "of 1 to 9 digits"},
+    {"LineWithTwoNumbers",
+     "a.xyz",
+     "Line 1 2\n",
+     {},
+     "a.xyz, line 1: 'Line 1 2' does not start a line: \"Line\" or \"Tie\" and a whole line "
+     "number of 1 to 9 digits"},
+    {"TooFewColumns",
+     "a.xyz",
+     "Line 1\n1 2 3 4\n\n1 2 3\n",
+     {},
+     "a.xyz, line 4: the row has 3 columns; it needs 4: '1 2 3'"},
+    {"CommaAsDecimalSeparator",
+     "a.xyz",
+     "Line 1\n1,5 2 3 4\n",
+     {},
+     "a.xyz, line 2: '1,5' is not a number (column X)"},
+    {"TextInsteadOfReading",
+     "a.xyz",
+     "/ X Y TIME FIELD\nLine 1\n1 2 3 abc\n",
+     {},
+     "a.xyz, line 3: 'abc' is not a number (column FIELD)"},
+    {"NumberOutOfRange",
+     "a.xyz",
+     "Line 1\n1 1e999 3 4\n",
+     {},
+     "a.xyz, line 2: '1e999' is not a number (column Y)"},
+    {"NotANumberWord",
+     "a.xyz",
+     "Line 1\n1 2 3 nan\n",
+     {},
+     "a.xyz, line 2: 'nan' is not a number (column FIELD)"},
+    {"TwoSigns",
+     "a.xyz",
+     "Line 1\n+-1 2 3 4\n",
+     {},
+     "a.xyz, line 2: '+-1' is not a number (column X)"},
+    {"NegativeTime",
+     "a.xyz",
+     "Line 1\n1 2 -5 4\n",
+     {},
+     "a.xyz, line 2: '-5' is not a time of the day (column TIME)"},
+    {"ClockAfterNumbers",
+     "a.xyz",
+     "Line 1\n1 2 3600 4\n1 2 10:00:00 4\n",
+     {},
+     "a.xyz, line 3: '10:00:00' is not a number (column TIME)"},
+    {"NumberAfterClock",
+     "a.xyz",
+     "Line 1\n1 2 10:00:00 4\n1 2 3600 4\n",
+     {},
+     "a.xyz, line 3: '3600' is not a time hh:mm:ss (column TIME)"},
+    {"MinutesBeyond59",
+     "a.xyz",
+     "Line 1\n1 2 10:60:00 4\n",
+     {},
+     "a.xyz, line 2: '10:60:00' is not a time hh:mm:ss (column TIME)"},
+    {"ClockWithEmptyFraction", "a.xyz", "Line 1\n1 2 10:00:00. 4\n", Time(TimeForm::Clock),
+     "a.xyz, line 2: '10:00:00.' is not a time hh:mm:ss (column TIME)"},
+    {"ClockAskedNumberGiven", "a.xyz", "Line 1\n1 2 36000 4\n", Time(TimeForm::Clock),
+     "a.xyz, line 2: '36000' is not a time hh:mm:ss (column TIME)"},
+    {"NoCommentNamesTheColumns", "a.xyz", "/ X Y TIME FIELD\nLine 1\n1 2 3 4\n",
+     Columns({{"field", "MAG"}}),
+     "a.xyz, line 3: no comment line before the first row names the columns MAG"},
+    {"ColumnPositionBeyondTheRow", "a.xyz", "Line 1\n1 2 3 4\n", Columns({{"field", "6"}}),
+     "a.xyz, line 2: the row has 4 columns; it needs 6: '1 2 3 4'"},
+    {"CsvHeaderLacksColumn",
+     "a.csv",
+     "line,x,y,t,field\n1,2,3,4,5\n",
+     {},
+     "a.csv, line 1: the header has no column 'time'"},
+    {"CsvHeaderLacksNamedControlColumn", "a.csv", "line,x,y,time,field\n",
+     Columns({{"control", "tie"}}), "a.csv, line 1: the header has no column 'tie'"},
+    {"CsvRowTooShort",
+     "a.csv",
+     "line,x,y,time,field\n1,2,3,4,5\n1,2,3,4\n",
+     {},
+     "a.csv, line 3: the row has 4 fields; it needs 5: '1,2,3,4'"},
+    {"CsvLineNotWhole",
+     "a.csv",
+     "line,x,y,time,field\n1.5,2,3,4,5\n",
+     {},
+     "a.csv, line 2: '1.5' is not a line number (column line): a whole number of 1 to 9 "
+     "digits"},
+    {"CsvLineMissing",
+     "a.csv",
+     "line,x,y,time,field\n,2,3,4,5\n",
+     {},
+     "a.csv, line 2: '' is not a line number (column line): a whole number of 1 to 9 digits"},
+    {"CsvControlMarkUnknown", "a.csv", "line,x,y,time,field,tie\n1,2,3,4,5,maybe\n",
+     Columns({{"control", "tie"}}),
+     "a.csv, line 2: 'maybe' does not mark a control line (column tie): 1 or 0"},
+    {"CsvControlMarkChangesWithinALine", "a.csv",
+     "line,x,y,time,field,tie\n1,2,3,4,5,1\n1,2,3,4,5,0\n", Columns({{"control", "tie"}}),
+     "a.csv, line 3: the control mark '0' differs from that of the earlier rows of line 1"},
+    {"CsvReadingWithComma",
+     "a.csv",
+     "line,x,y,time,field\n1,2,3,4,\"5,5\"\n",
+     {},
+     "a.csv, line 2: '\"5' is not a number (column field)"},
+    {"EmptyFile", "a.xyz", "", {}, "a.xyz: no line data (no \"Line\" or \"Tie\" block, no row)"},
+    {"OnlyComments",
+     "a.xyz",
+     "/ X Y TIME FIELD\n\n",
+     {},
+     "a.xyz: no line data (no \"Line\" or \"Tie\" block, no row)"},
+    {"UnknownColumnRole", "a.xyz", "Line 1\n", Columns({{"z", "3"}}),
+     "Unknown column 'z': the columns are line, x, y, time, field and control"},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class LineDataFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(LineDataFailure, NamesTheLineAndWhatIsWrong) {
+    const FailureCase& c = GetParam();
+    TempDir dir;
+    WriteFileBytes(dir / c.file, c.text);
+    EXPECT_EQ(ErrorMessageOf([&] { ReadLineData(dir / c.file, c.options); }), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LineDataFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineDataFailure, LineNumbersCountCrLfAndLoneCrBreaks) {
+    TempDir dir;
+    WriteFileBytes(dir / "crlf.xyz", "Line 1\r\n1 2 3 4\r\n1 2 3 x\r\n");
+    EXPECT_EQ(ErrorMessageOf([&] { ReadLineData(dir / "crlf.xyz"); }),
+              "crlf.xyz, line 3: 'x' is not a number (column FIELD)");
+    WriteFileBytes(dir / "cr.xyz", "Line 1\r1 2 3 4\r\r1 2 3 x\r");
+    EXPECT_EQ(ErrorMessageOf([&] { ReadLineData(dir / "cr.xyz"); }),
+              "cr.xyz, line 4: 'x' is not a number (column FIELD)");
+}
+
+TEST(LineDataFailure, MissingFileCannotBeOpened) {
+    TempDir dir;
+    const auto missing = dir / "missing.xyz";
+    EXPECT_EQ(ErrorMessageOf([&] { ReadLineData(missing); }),
+              "Cannot open file " + missing.string());
+}
+
+LineData Read(const std::string& name, const std::string& text,
+              const LineDataOptions& options = {}) {
+    TempDir dir;
+    WriteFileBytes(dir / name, text);
+    return ReadLineData(dir / name, options);
+}
+
+void ExpectPoint(const LinePoint& p, double x, double y, double time, double reading) {
+    EXPECT_DOUBLE_EQ(p.x, x);
+    EXPECT_DOUBLE_EQ(p.y, y);
+    EXPECT_DOUBLE_EQ(p.time, time);
+    EXPECT_DOUBLE_EQ(p.reading, reading);
+}
+
+TEST(LineDataXyz, BlocksOfLinesAndTies) {
+    const LineData data = Read("s.xyz",
+                               "/ survey 7\n"
+                               "/ X Y TIME FIELD\n"
+                               "LINE 10\n"
+                               "  100.5\t200 36000 50012.25  \n"
+                               "101.5 201 36001.5 50013\n"
+                               "tie 900\n"
+                               "5 6 40000 49999.5\n");
+    ASSERT_EQ(data.lines.size(), 2u);
+    EXPECT_EQ(data.lines[0].number, 10);
+    EXPECT_FALSE(data.lines[0].control);
+    EXPECT_EQ(data.lines[0].begin, 0u);
+    EXPECT_EQ(data.lines[0].end, 2u);
+    EXPECT_EQ(data.lines[1].number, 900);
+    EXPECT_TRUE(data.lines[1].control);
+    EXPECT_EQ(data.lines[1].begin, 2u);
+    EXPECT_EQ(data.lines[1].end, 3u);
+    ExpectPoint(data.points[0], 100.5, 200, 36000, 50012.25);
+    ExpectPoint(data.points[1], 101.5, 201, 36001.5, 50013);
+    ExpectPoint(data.points[2], 5, 6, 40000, 49999.5);
+}
+
+TEST(LineDataXyz, CommentNamesColumnsInItsOrderAmongOthers) {
+    const LineData data = Read("s.xyz",
+                               "/ fid time mag easting northing\n"
+                               "Line 1\n"
+                               "1 36000 50001 10 20\n",
+                               Columns({{"x", "easting"}, {"y", "NORTHING"}, {"field", "mag"}}));
+    ExpectPoint(data.points[0], 10, 20, 36000, 50001);
+}
+
+TEST(LineDataXyz, ColumnsByPosition) {
+    const LineData data = Read("s.xyz", "Line 1\n9 10 20 36000 50001\n",
+                               Columns({{"x", "2"}, {"y", "3"}, {"time", "4"}, {"field", "5"}}));
+    ExpectPoint(data.points[0], 10, 20, 36000, 50001);
+}
+
+TEST(LineDataXyz, WithoutNamingCommentTheFirstFourColumns) {
+    const LineData data = Read("s.xyz", "/ no names here\nLine 1\n1 2 3600 4 99\n");
+    ExpectPoint(data.points[0], 1, 2, 3600, 4);
+}
+
+TEST(LineDataXyz, GapsBecomeNotANumber) {
+    const LineData data = Read("s.xyz", "Line 1\n1 2 3600 *\n* 2 3600 5\n");
+    EXPECT_TRUE(std::isnan(data.points[0].reading));
+    EXPECT_TRUE(std::isnan(data.points[1].x));
+    EXPECT_EQ(data.points[1].reading, 5);
+}
+
+TEST(LineDataXyz, ListedLinesAreControlLines) {
+    LineDataOptions options;
+    options.controlLines = {2};
+    const LineData data = Read("s.xyz", "Line 1\n1 2 3 4\nLine 2\n1 2 3 4\n", options);
+    EXPECT_FALSE(data.lines[0].control);
+    EXPECT_TRUE(data.lines[1].control);
+}
+
+struct TimeCase {
+    const char* name;
+    const char* time;
+    TimeForm form;
+    double seconds;
+};
+
+void PrintTo(const TimeCase& c, std::ostream* out) { *out << c.name; }
+
+class LineDataTime : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(LineDataTime, BecomesSecondsOfTheDay) {
+    const TimeCase& c = GetParam();
+    const LineData data =
+        Read("t.xyz", std::string("Line 1\n1 2 ") + c.time + " 4\n", Time(c.form));
+    EXPECT_DOUBLE_EQ(data.points[0].time, c.seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, LineDataTime,
+    ::testing::Values(TimeCase{"RecognisedDecimalHours", "10.5", TimeForm::Recognised, 37800},
+                      TimeCase{"RecognisedSecondsAbove48", "37800.5", TimeForm::Recognised,
+                               37800.5},
+                      TimeCase{"RecognisedClock", "10:30:00", TimeForm::Recognised, 37800},
+                      TimeCase{"ClockWithFraction", "9:05:07.25", TimeForm::Clock, 32707.25},
+                      TimeCase{"SecondsAsked", "10.5", TimeForm::SecondsOfDay, 10.5},
+                      TimeCase{"HoursAsked", "30", TimeForm::DecimalHours, 108000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineDataTime, RecognisedPerFileFromTheLargestTime) {
+    // 12 alone would be an hour; next to 40000 it is a second.
+    const LineData data = Read("t.xyz", "Line 1\n1 2 12 4\n1 2 40000 4\n");
+    EXPECT_DOUBLE_EQ(data.points[0].time, 12);
+    EXPECT_DOUBLE_EQ(data.points[1].time, 40000);
+}
+
+TEST(LineDataCsv, HeaderNamesTheColumnsAndLinesFollowTheLineColumn) {
+    LineDataOptions options;
+    options.controlLines = {7};
+    const LineData data = Read("s.csv",
+                               "\"LINE\", Time ,X,Y,Field\n"
+                               "3,36000,1,2,50000.5\n"
+                               "3,36001, 2 ,3,\n"
+                               "7,36002,5,6,*\n",
+                               options);
+    ASSERT_EQ(data.lines.size(), 2u);
+    EXPECT_EQ(data.lines[0].number, 3);
+    EXPECT_FALSE(data.lines[0].control);
+    EXPECT_EQ(data.lines[0].end, 2u);
+    EXPECT_TRUE(data.lines[1].control);
+    ExpectPoint(data.points[0], 1, 2, 36000, 50000.5);
+    EXPECT_TRUE(std::isnan(data.points[1].reading));
+    EXPECT_EQ(data.points[1].x, 2);
+}
+
+TEST(LineDataCsv, ControlColumnMarksTheControlLines) {
+    const LineData data =
+        Read("s.csv",
+             "id,kind,x,y,t,f\n"
+             "1,0,1,2,36000,5\n"
+             "2,1,1,2,36000,5\n"
+             "3,,1,2,36000,5\n",
+             Columns({{"line", "id"}, {"control", "kind"}, {"time", "t"}, {"field", "6"}}));
+    ASSERT_EQ(data.lines.size(), 3u);
+    EXPECT_FALSE(data.lines[0].control);
+    EXPECT_TRUE(data.lines[1].control);
+    EXPECT_FALSE(data.lines[2].control);
+    EXPECT_EQ(data.points[2].reading, 5);
+}
+
+}  // namespace
+}  // namespace kraneol
