@@ -10,6 +10,7 @@
 #include <string>
 
 #include "counting_notifier.h"
+#include "crossover/find_crossings.h"
 #include "data/number_text.h"
 #include "data/report_lines.h"
 #include "exchange/find_crossing_lines.h"
@@ -93,6 +94,14 @@ std::vector<Measurement> RunCrossBench(const std::filesystem::path& lineData, in
                 throw std::runtime_error("the reader missed numbers");
             return std::to_string(points) + " points, " + std::to_string(lines) + " lines";
         }));
+
+    {
+        const LineData data = ReadLineData(lineData);
+        std::size_t crossings = 0;
+        rows.push_back(timer.Measure(
+            "find", [&] { crossings = FindCrossings(data).crossings.size(); },
+            [&] { return std::to_string(crossings) + " crossings"; }));
+    }
 
     ReportLines report;
     CountingNotifier notifier;

@@ -12,6 +12,7 @@ namespace kraneol::bench {
 //   "read+convert"  the file read in blocks and every number of it converted into one array of
 //                   doubles: the least that any program that finds crossings must do first;
 //   "read lines"    the line data reader alone (ReadLineData);
+//   "find"          the crossing finder alone, on the points read (FindCrossings);
 //   "cross"         the whole command: read, find the crossings, write the crossing lines into
 //                   the report area (FindCrossingLines).
 // Raises kraneol::Error or std::runtime_error when a step fails or does not do its work.
