@@ -81,6 +81,8 @@ public:
         // About one cell per control segment, so that a cell holds few of them.
         const double width = maxX - minX_;
         const double height = maxY - minY_;
+        if (!std::isfinite(width) || !std::isfinite(height))
+            throw Error("The control lines span too far for the grid of the crossing search");
         const double count = static_cast<double>(std::max<std::size_t>(segments.size(), 1));
         double cell = std::sqrt(width * height / count);
         if (!(cell > 0)) cell = std::max(width, height) / count;
@@ -90,6 +92,8 @@ public:
         inverseCell_ = 1 / cell;
         columns_ = static_cast<std::size_t>(width * inverseCell_) + 1;
         rows_ = static_cast<std::size_t>(height * inverseCell_) + 1;
+        lastColumn_ = static_cast<double>(columns_ - 1);
+        lastRow_ = static_cast<double>(rows_ - 1);
 
         cellStart_.assign(columns_ * rows_ + 1, 0);
         for (const Index s : segments)
@@ -116,6 +120,19 @@ public:
         const double ay = (a.y - minY_) * inverseCell_;
         const double bx = (b.x - minX_) * inverseCell_;
         const double by = (b.y - minY_) * inverseCell_;
+        // A short segment, the common case, takes the cells of its bounding box when they are
+        // at most two by two.
+        const double firstColumn = std::max(std::floor(std::min(ax, bx) - kHair), 0.0);
+        const double lastColumn = std::min(std::floor(std::max(ax, bx) + kHair), lastColumn_);
+        const double firstRow = std::max(std::floor(std::min(ay, by) - kHair), 0.0);
+        const double lastRow = std::min(std::floor(std::max(ay, by) + kHair), lastRow_);
+        if (lastColumn - firstColumn <= 1 && lastRow - firstRow <= 1) {
+            for (double row = firstRow; row <= lastRow; ++row)
+                for (double column = firstColumn; column <= lastColumn; ++column)
+                    visit(static_cast<std::size_t>(row) * columns_ +
+                          static_cast<std::size_t>(column));
+            return;
+        }
         if (std::fabs(bx - ax) >= std::fabs(by - ay)) {
             Walk(ax, ay, bx, by, columns_, rows_,
                  [&](std::size_t column, std::size_t row) { visit(row * columns_ + column); });
@@ -135,7 +152,6 @@ private:
     template <typename Visit>
     static void Walk(double u0, double v0, double u1, double v1, std::size_t majorCount,
                      std::size_t minorCount, Visit&& visit) {
-        constexpr double kHair = 1e-9;
         if (u0 > u1) {
             std::swap(u0, u1);
             std::swap(v0, v1);
@@ -159,8 +175,11 @@ private:
     }
 
     double minX_, minY_, maxX_, maxY_;
+    // A point within this much of a cell border (in cells) counts in the cells on both sides.
+    static constexpr double kHair = 1e-9;
     double inverseCell_;
     std::size_t columns_, rows_;
+    double lastColumn_, lastRow_;
     std::vector<Index> cellStart_;
     std::vector<Index> entries_;
 };

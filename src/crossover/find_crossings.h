@@ -43,9 +43,13 @@ struct CrossingSearch {
 };
 
 // Every intersection of a control line's track with an ordinary line's track, each track the
-// polyline through consecutive valid points of a line. A crossing through a vertex of either
-// track counts once; a pair of lines that meets several times gives every crossing. Cost about
-// linear in points plus crossings (the control segments are put into a uniform grid of cells).
+// polyline through consecutive valid points of a line (see CrossingOptions for what breaks it).
+// A crossing through a vertex of either track counts once, and so does a track that only touches
+// the other at a vertex; a pair of lines that meets several times gives every crossing; segments
+// that overlap on one straight line give none and are counted. Control lines are not crossed
+// with each other, nor ordinary lines. Cost about linear in points plus crossings (the control
+// segments are put into a uniform grid of cells). Raises kraneol::Error when the coordinates
+// span beyond what a double can measure.
 CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options = {});
 
 }  // namespace kraneol

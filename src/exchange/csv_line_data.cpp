@@ -91,7 +91,11 @@ private:
         lineColumn_ = Find("line", lineName_);
         for (std::size_t k = 0; k < kPointValues; ++k)
             pointColumns_[k] = Find(kPointRoles[k], pointNames_[k]);
-        if (!ColumnOption(options_, "control").empty())
+        // A column named "control" marks the control lines unless another one is asked for.
+        const bool named = std::any_of(columns_.begin(), columns_.end(), [](std::string_view c) {
+            return SameColumnName(Unquoted(c), "control");
+        });
+        if (named || !ColumnOption(options_, "control").empty())
             controlColumn_ = Find("control", controlName_);
         widest_ = std::max(lineColumn_, controlColumn_.value_or(0));
         widest_ = std::max(widest_, *std::max_element(pointColumns_.begin(), pointColumns_.end()));

@@ -4,6 +4,7 @@
 
 #include "crossing_line_text.h"
 #include "data/failure.h"
+#include "load_text.h"
 
 namespace kraneol {
 
@@ -26,6 +27,7 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     for (const Crossing& crossing : search.crossings) {
         text += CrossingLineText(sheet, crossing);
         text += "\r\n";
+        if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
     }
     report.SetText(text);
     if (search.collinearOverlaps > 0) {

@@ -167,10 +167,8 @@ void LineDataBuilder::AddPoint(const std::array<std::string_view, kPointValues>&
 }
 
 LineData LineDataBuilder::Finish() {
-    if (data_.lines.empty()) {
-        lineNumber_ = 0;
+    if (data_.lines.empty())
         throw Error(fileName_ + ": no line data (no \"Line\" or \"Tie\" block, no row)");
-    }
     // A file whose layout of times was recognised holds decimal hours only while no time goes
     // beyond the largest hour a survey day reaches; otherwise its numbers are seconds.
     if (recognised_ && timeForm_ == TimeForm::DecimalHours && largestTime_ <= kLargestDecimalHour) {

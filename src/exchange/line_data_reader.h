@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crossover/line_data.h"
@@ -20,7 +21,7 @@ enum class TimeForm {
 
 struct LineDataOptions {
     // Columns by role: "x", "y", "time", "field", and for CSV also "line" and "control" (a column
-    // that marks the rows of control lines). A value is a column name (matched without regard to
+    // that marks the rows of control lines; a column named "control" does so unasked). A value is a column name (matched without regard to
     // letter case) or a 1-based position. Roles not given take their own name in CSV; in the XYZ
     // layout they take the names X, Y, TIME and FIELD when a comment line names the columns, else
     // the positions 1 to 4.

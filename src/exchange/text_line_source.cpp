@@ -1,5 +1,6 @@
 #include "text_line_source.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -15,7 +16,13 @@ constexpr std::size_t kBlock = std::size_t{1} << 22;
 
 TextLineSource::TextLineSource(const std::filesystem::path& path) : path_(path), buffer_(kBlock) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) file_.reset(std::fopen(path.c_str(), "rb"));
+    if (!std::filesystem::is_directory(path, ec)) {
+#ifdef _WIN32
+        file_.reset(_wfopen(path.c_str(), L"rb"));
+#else
+        file_.reset(std::fopen(path.c_str(), "rb"));
+#endif
+    }
     if (!file_) throw Error("Cannot open file " + FullFileName(path));
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec) fileSize_ = static_cast<std::size_t>(size);
@@ -28,6 +35,9 @@ bool TextLineSource::Refill() {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
+    // Refilled only when no LF is left: the search goes on with the new bytes.
+    feed_ = kNone;
+    searched_ = end_;
     if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
     const std::size_t got =
         std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_.get());
@@ -42,20 +52,35 @@ bool TextLineSource::Refill() {
 bool TextLineSource::Next(std::string_view& line) {
     for (;;) {
         const char* data = buffer_.data();
-        const void* feed = std::memchr(data + begin_, '\n', end_ - begin_);
-        std::size_t stop =
-            feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) : end_;
-        if (feed == nullptr && !atEnd_) {
-            Refill();
-            continue;
+        // The next LF is looked for once, from where the last search stopped, so that a file of
+        // lone CRs costs no search of its whole rest for every line.
+        if (feed_ == kNone || feed_ < begin_) {
+            const std::size_t from = std::max(begin_, searched_);
+            const void* feed = std::memchr(data + from, '\n', end_ - from);
+            feed_ = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) : kNone;
+            searched_ = feed ? feed_ : end_;
         }
-        if (begin_ == end_) return false;
-        std::size_t next = feed ? stop + 1 : end_;
+        const std::size_t limit = feed_ == kNone ? end_ : feed_;
+        std::size_t stop = 0;
+        std::size_t next = 0;
         // A CR ends the line where it stands: CR LF, or a lone CR of an old Mac file.
-        if (const void* cr = std::memchr(data + begin_, '\r', stop - begin_)) {
+        if (const void* cr = std::memchr(data + begin_, '\r', limit - begin_)) {
             stop = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+            if (stop + 1 == end_ && !atEnd_) {
+                Refill();  // the LF that may follow is in the next block
+                continue;
+            }
             next = stop + 1;
             if (next < end_ && data[next] == '\n') ++next;
+        } else if (feed_ != kNone) {
+            stop = feed_;
+            next = stop + 1;
+        } else if (!atEnd_) {
+            Refill();
+            continue;
+        } else {
+            if (begin_ == end_) return false;
+            stop = next = end_;
         }
         line = std::string_view(data + begin_, stop - begin_);
         begin_ = next;

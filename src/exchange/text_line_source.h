@@ -33,8 +33,11 @@ private:
     std::filesystem::path path_;
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::vector<char> buffer_;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    std::size_t feed_ = kNone;  // the next LF at or after begin_, when known
+    std::size_t searched_ = 0;  // no LF lies before this, from begin_ on
     bool atEnd_ = false;
     std::size_t lineNumber_ = 0;
     std::size_t fileSize_ = 0;

@@ -20,6 +20,7 @@
 #include "data/number_text.h"
 #include "dialogs.h"
 #include "error_box.h"
+#include "exchange/find_crossing_lines.h"
 #include "exchange/import_lines.h"
 #include "exchange/load_text.h"
 #include "exchange/save_report.h"
@@ -147,9 +148,15 @@ void TForm1::CreateMenu() {
     N5->setObjectName(QStringLiteral("N5"));
     N6 = N4->addAction(QStringLiteral("Записать в БД"), this, &TForm1::N6Click);
     N6->setObjectName(QStringLiteral("N6"));
+    N8 = N4->addAction(QStringLiteral("Найти пересечения..."), this, &TForm1::N8Click);
+    N8->setObjectName(QStringLiteral("N8"));
 }
 
 QStringList TForm1::OpenFilters() { return {QStringLiteral("Текст (*.txt)")}; }
+
+QStringList TForm1::LineDataFilters() {
+    return {QStringLiteral("Данные галсов (*.xyz *.csv *.txt)"), QStringLiteral("All (*.*)")};
+}
 
 QStringList TForm1::SaveFilters() {
     return {QStringLiteral("Текст (*.txt)"), QStringLiteral("Word (*.doc)"),
@@ -290,6 +297,13 @@ void TForm1::N5Click() {
 
 void TForm1::N6Click() {
     RunCommand([this] { WriteCrossingLines(report_, tables_); });
+}
+
+void TForm1::N8Click() {
+    RunCommand([this] {
+        if (const auto path = dialogs_.GetOpenFileName(LineDataFilters()))
+            FindCrossingLines(*path, {}, report_, notifier_);
+    });
 }
 
 void TForm1::FormCreate() {

@@ -60,6 +60,7 @@ public:
     QMenu* N4;
     QAction* N5;
     QAction* N6;
+    QAction* N8;  // "Найти пересечения...", after "Записать в БД"
 
     SurveyTables& Tables() { return tables_; }
     ReportLines& Report() { return report_; }
@@ -83,6 +84,7 @@ public:
     void N7Click();
     void N5Click();
     void N6Click();
+    void N8Click();
     void FormCreate();
     void FormClose();
 
@@ -90,8 +92,9 @@ public:
     // Table1, shows a failure and brings the grid and the navigator up to date.
     void NavigatorClick(NavigatorButton button);
 
-    // Filters of the open and save dialogs.
+    // Filters of the open and save dialogs, and of the open dialog of line data.
     static QStringList OpenFilters();
+    static QStringList LineDataFilters();
     static QStringList SaveFilters();
 
 protected:

@@ -194,6 +194,23 @@ TEST(LineDataFailure, LineNumbersCountCrLfAndLoneCrBreaks) {
               "cr.xyz, line 4: 'x' is not a number (column FIELD)");
 }
 
+TEST(LineDataFailure, LineNumbersHoldBeyondTheFirstBlockRead) {
+    // Files of some megabytes, past the block the reader takes at a time, with each kind of
+    // break; the CR of a CR LF may fall at the end of a block.
+    for (const std::string lineBreak : {"\n", "\r\n", "\r"}) {
+        std::string text = "Line 1" + lineBreak;
+        constexpr std::size_t kRows = 700000;
+        for (std::size_t k = 0; k < kRows; ++k) text += "1 2 3 4" + lineBreak;
+        text += "1 2 3 x" + lineBreak;
+        TempDir dir;
+        WriteFileBytes(dir / "big.xyz", text);
+        EXPECT_EQ(
+            ErrorMessageOf([&] { ReadLineData(dir / "big.xyz"); }),
+            "big.xyz, line " + std::to_string(kRows + 2) + ": 'x' is not a number (column FIELD)")
+            << lineBreak.size();
+    }
+}
+
 TEST(LineDataFailure, MissingFileCannotBeOpened) {
     TempDir dir;
     const auto missing = dir / "missing.xyz";
@@ -326,6 +343,14 @@ TEST(LineDataCsv, HeaderNamesTheColumnsAndLinesFollowTheLineColumn) {
     ExpectPoint(data.points[0], 1, 2, 36000, 50000.5);
     EXPECT_TRUE(std::isnan(data.points[1].reading));
     EXPECT_EQ(data.points[1].x, 2);
+}
+
+TEST(LineDataCsv, ColumnNamedControlMarksTheControlLinesUnasked) {
+    const LineData data =
+        Read("s.csv", "line,x,y,time,field,Control\n1,1,2,3,4,yes\n2,1,2,3,4,no\n");
+    ASSERT_EQ(data.lines.size(), 2u);
+    EXPECT_TRUE(data.lines[0].control);
+    EXPECT_FALSE(data.lines[1].control);
 }
 
 TEST(LineDataCsv, ControlColumnMarksTheControlLines) {

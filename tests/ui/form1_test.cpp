@@ -161,12 +161,13 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
     EXPECT_EQ(form->N1->title(), QString("Меню"));
     EXPECT_EQ(form->N4->title(), QString("Файл"));
     EXPECT_EQ(form->N1->actions(), (QList<QAction*>{form->N2, form->N3, form->N7}));
-    EXPECT_EQ(form->N4->actions(), (QList<QAction*>{form->N5, form->N6}));
+    EXPECT_EQ(form->N4->actions(), (QList<QAction*>{form->N5, form->N6, form->N8}));
     EXPECT_EQ(form->N2->text(), QString("Очистить таблицу"));
     EXPECT_EQ(form->N3->text(), QString("О программе"));
     EXPECT_EQ(form->N7->text(), QString("График вариации"));
     EXPECT_EQ(form->N5->text(), QString("Открыть..."));
     EXPECT_EQ(form->N6->text(), QString("Записать в БД"));
+    EXPECT_EQ(form->N8->text(), QString("Найти пересечения..."));
 }
 
 TEST_F(MainWindowTest, AboutWindowShowsItsSeventeenLinesDisabled) {
