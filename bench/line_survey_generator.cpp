@@ -69,6 +69,9 @@ struct FlightLine {
 void Validate(const LineSurveyOptions& o) {
     if (o.surveyLines < 1 || o.tieLines < 1)
         throw std::invalid_argument("at least one survey line and one tie line are needed");
+    // Line numbers have at most 9 digits.
+    if (o.surveyLines >= 100000000 || o.tieLines >= 100000000)
+        throw std::invalid_argument("at most 99,999,999 survey lines and tie lines");
     const auto lines = static_cast<std::size_t>(o.surveyLines) + o.tieLines;
     if (o.points / lines < 2) throw std::invalid_argument("fewer than 2 points a line");
     if (!(o.lineSpacing > 0) || !(o.speed > 0) || !std::isfinite(o.lineSpacing) ||

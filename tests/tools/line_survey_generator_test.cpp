@@ -168,6 +168,7 @@ TEST(LineSurveyGenerator, RefusesOptionsThatMakeNoSurvey) {
     const Case cases[] = {
         {"no survey line", [](LineSurveyOptions& o) { o.surveyLines = 0; }},
         {"no tie line", [](LineSurveyOptions& o) { o.tieLines = 0; }},
+        {"tie numbers of 10 digits", [](LineSurveyOptions& o) { o.surveyLines = 100000000; }},
         {"one point a line", [](LineSurveyOptions& o) { o.points = 21; }},
         {"zero speed", [](LineSurveyOptions& o) { o.speed = 0; }},
         {"a line of a day", [](LineSurveyOptions& o) { o.speed = 1e3 / 86400; }},
