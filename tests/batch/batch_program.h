@@ -60,6 +60,13 @@ inline std::string CommandOutput(const std::string& command, int& status) {
     return out;
 }
 
+#ifdef KRANEOL_EXAMPLES_DIR
+// A file of examples/ (the test target defines KRANEOL_EXAMPLES_DIR).
+inline std::filesystem::path ExampleFile(const std::string& name) {
+    return std::filesystem::path(KRANEOL_EXAMPLES_DIR) / name;
+}
+#endif
+
 // A test that runs kraneol-batch on a database directory of its own, in the C locale, so that
 // the decimal separator of the fixtures, ".", is the program's.
 class BatchProgramTest : public ::testing::Test {

@@ -19,10 +19,6 @@ using test::BatchRun;
 using test::Quoted;
 using test::ReadFileBytes;
 
-std::filesystem::path Example(const std::string& name) {
-    return std::filesystem::path(KRANEOL_EXAMPLES_DIR) / name;
-}
-
 // The arguments with which the README makes examples/lines.xyz.
 constexpr const char* kExampleArguments = "6600 12 --lines 120 --ties 12 --spacing 500";
 
@@ -99,13 +95,13 @@ TEST_F(LineSurveyExample, ExampleFilesAreWhatTheProgramsGive) {
     const std::string lines =
         test::CommandOutput(Quoted(KRANEOL_GENLINES_EXE) + " " + kExampleArguments, status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(lines, ReadFileBytes(Example("lines.xyz")));
+    EXPECT_EQ(lines, ReadFileBytes(test::ExampleFile("lines.xyz")));
 
-    const BatchRun corrected =
-        Run("cross " + Quoted(Example("lines.xyz").string()) + " write differences correct");
+    const BatchRun corrected = Run("cross " + Quoted(test::ExampleFile("lines.xyz").string()) +
+                                   " write differences correct");
     ASSERT_EQ(corrected.status, 0) << corrected.err;
     EXPECT_EQ(corrected.err, "");  // no crossing beyond the tolerance, no collinear overlap
-    EXPECT_EQ(corrected.out, ReadFileBytes(Example("lines.report")));
+    EXPECT_EQ(corrected.out, ReadFileBytes(test::ExampleFile("lines.report")));
 }
 
 // Line data -> cross -> write -> differences -> correct: every survey line crosses every tie
@@ -130,8 +126,8 @@ TEST_F(LineSurveyExample, CorrectionRecoversTheKnownHourlyVariation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(*c.arguments ? c.arguments : kExampleArguments);
-        const std::string file =
-            *c.arguments ? Generate(c.arguments, "lines.xyz") : Example("lines.xyz").string();
+        const std::string file = *c.arguments ? Generate(c.arguments, "lines.xyz")
+                                              : test::ExampleFile("lines.xyz").string();
         const std::string crossingLines = Scratch("crossings.txt").string();
         const BatchRun run = Run("cross " + Quoted(file) + " save " + Quoted(crossingLines) +
                                  " write differences correct");
