@@ -5,8 +5,8 @@
 #include "checks/control_line_report.h"
 #include "checks/crossing_differences.h"
 #include "correction/variation_correction.h"
+#include "counting_notifier.h"
 #include "data/hour_lists.h"
-#include "data/notifier.h"
 #include "data/number_text.h"
 #include "data/report_lines.h"
 #include "data/survey_tables.h"
@@ -16,16 +16,6 @@
 
 namespace kraneol::bench {
 namespace {
-
-// The batch front end writes each message to stderr; here they are only counted.
-class CountingNotifier : public Notifier {
-public:
-    void Message(const std::string&) override { ++count_; }
-    std::size_t Count() const { return count_; }
-
-private:
-    std::size_t count_ = 0;
-};
 
 constexpr const char* kRegionVariation = "18";
 

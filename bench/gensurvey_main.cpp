@@ -2,14 +2,13 @@
 // stdout.
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <system_error>
 
+#include "generator_arguments.h"
 #include "survey_generator.h"
 
 namespace {
@@ -24,12 +23,9 @@ constexpr const char* kUsage =
     "Readings are written with \".\" as decimal separator: import them with a locale that uses\n"
     "\".\" (LC_ALL=C).\n";
 
-template <typename T>
-bool ParseValue(std::string_view text, T& value) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
+using kraneol::bench::FinishOutput;
+using kraneol::bench::ParseArgumentValue;
+using kraneol::bench::ReadCountOrSeed;
 
 int UsageError(const std::string& what) {
     std::cerr << "kraneol-gensurvey: " << what << "\n" << kUsage;
@@ -50,7 +46,7 @@ int main(int argc, char** argv) {
         if (arg == "--amplitude" || arg == "--blunders") {
             if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a value");
             double value = 0;
-            if (!ParseValue(argv[++i], value) || !std::isfinite(value) || value < 0)
+            if (!ParseArgumentValue(argv[++i], value) || !std::isfinite(value) || value < 0)
                 return UsageError(std::string(arg) + ": not a number >= 0: " + argv[i]);
             if (arg == "--amplitude") {
                 options.amplitude = value;
@@ -60,25 +56,13 @@ int main(int argc, char** argv) {
             }
             continue;
         }
-        if (positional == 0) {
-            if (!ParseValue(arg, options.crossings))
-                return UsageError("N is not a whole number: " + std::string(arg));
-        } else if (positional == 1) {
-            if (!ParseValue(arg, options.seed))
-                return UsageError("SEED is not a whole number: " + std::string(arg));
-        } else {
-            return UsageError("unexpected argument " + std::string(arg));
-        }
-        ++positional;
+        const std::string wrong =
+            ReadCountOrSeed(arg, "N", positional, options.crossings, options.seed);
+        if (!wrong.empty()) return UsageError(wrong);
     }
     if (positional != 2) return UsageError("N and SEED are needed");
 
     std::ios::sync_with_stdio(false);
     kraneol::bench::GenerateSurvey(std::cout, options);
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "kraneol-gensurvey: cannot write the output: " << std::strerror(errno) << "\n";
-        return 1;
-    }
-    return 0;
+    return FinishOutput("kraneol-gensurvey");
 }

@@ -16,6 +16,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -26,6 +27,8 @@
 #include "batch_bench.h"
 #include "command_suite.h"
 #include "command_timer.h"
+#include "cross_bench.h"
+#include "line_survey_generator.h"
 #include "peak_memory.h"
 #include "survey_generator.h"
 #ifdef KRANEOL_BENCH_WINDOW
@@ -37,11 +40,15 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: kraneol_bench [--sizes N,N,...] [--runs R] [--gui] [--keep]\n"
+    "                     [--cross POINTS [--cross-lines S,T]]\n"
     "Times import, differences, report, correct and save on synthetic surveys of N crossings\n"
     "(default 10000,100000,1000000), each the median of R runs (default 3), and prints one\n"
     "table with the peak resident memory of each command.\n"
-    "  --gui   also run the commands through the main window's handlers (offscreen)\n"
-    "  --keep  keep the temporary directory with the surveys and databases\n";
+    "  --gui    also run the commands through the main window's handlers (offscreen)\n"
+    "  --keep   keep the temporary directory with the surveys and databases\n"
+    "  --cross POINTS  time cross on line data of POINTS readings (S survey lines and T tie\n"
+    "           lines, default 2000,100) beside reading and converting the file; without\n"
+    "           --sizes only this\n";
 
 // Targets at 1,000,000 crossings, batch front end; the window may take 1.5 times as long.
 const std::map<std::string, double> kBatchTargetSeconds = {
@@ -49,12 +56,20 @@ const std::map<std::string, double> kBatchTargetSeconds = {
 constexpr std::size_t kTargetSize = 1000000;
 constexpr double kWindowFactor = 1.5;
 constexpr double kPeakTargetBytes = 1e9;
+// Targets of cross at 10,000,000 points: seconds, and times the reading and converting.
+constexpr std::size_t kCrossTargetPoints = 10000000;
+constexpr double kCrossTargetSeconds = 3.0;
+constexpr double kCrossReadFactor = 2.0;
 
 struct Options {
     std::vector<std::size_t> sizes = {10000, 100000, 1000000};
     int runs = 3;
     bool gui = false;
     bool keep = false;
+    bool sizesGiven = false;
+    std::size_t crossPoints = 0;  // 0: no cross benchmark
+    int crossSurveyLines = 2000;
+    int crossTieLines = 100;
 };
 
 struct Row {
@@ -94,6 +109,23 @@ int ParseOptions(int argc, char** argv, Options& options) {
                 std::cerr << "kraneol_bench: --sizes takes whole numbers separated by commas\n";
                 return 2;
             }
+            options.sizesGiven = true;
+        } else if (arg == "--cross" && i + 1 < argc) {
+            std::vector<std::size_t> points;
+            if (!ParseSizes(argv[++i], points) || points.size() != 1) {
+                std::cerr << "kraneol_bench: --cross takes a whole number of points\n";
+                return 2;
+            }
+            options.crossPoints = points[0];
+        } else if (arg == "--cross-lines" && i + 1 < argc) {
+            std::vector<std::size_t> counts;
+            if (!ParseSizes(argv[++i], counts) || counts.size() != 2 || counts[0] > 1000000 ||
+                counts[1] > 1000000) {
+                std::cerr << "kraneol_bench: --cross-lines takes two whole numbers S,T\n";
+                return 2;
+            }
+            options.crossSurveyLines = static_cast<int>(counts[0]);
+            options.crossTieLines = static_cast<int>(counts[1]);
         } else if (arg == "--runs" && i + 1 < argc) {
             const std::string_view value = argv[++i];
             const auto [ptr, ec] =
@@ -150,10 +182,8 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-// Runs one front end on `input` in a child process. Raises std::runtime_error when the child
-// fails.
-std::vector<Measurement> RunInChild(const std::string& front, const BenchInput& input, int argc,
-                                    char** argv) {
+// Runs `measure` in a child process. Raises std::runtime_error when the child fails.
+std::vector<Measurement> RunInChild(const std::function<std::vector<Measurement>()>& measure) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     std::cout.flush();
@@ -165,15 +195,7 @@ std::vector<Measurement> RunInChild(const std::string& front, const BenchInput& 
         int status = 0;
         std::string text;
         try {
-#ifdef KRANEOL_BENCH_WINDOW
-            text = EncodeRows(front == "window" ? RunWindowBench(input, argc, argv)
-                                                : RunBatchBench(input));
-#else
-            (void)front;
-            (void)argc;
-            (void)argv;
-            text = EncodeRows(RunBatchBench(input));
-#endif
+            text = EncodeRows(measure());
         } catch (const std::exception& e) {
             text = std::string("!") + e.what() + "\n";
             status = 1;
@@ -280,6 +302,69 @@ void PrintTable(const std::vector<Row>& rows, const Options& options, bool peakP
                     static_cast<double>(peak) < kPeakTargetBytes ? "ok" : "MISSED");
 }
 
+// The cross benchmark: writes the line data, times it in a child process and prints its table.
+// Returns false when it failed.
+bool RunCross(const Options& options, const std::filesystem::path& work, bool peakPerCommand) {
+    LineSurveyOptions survey;
+    survey.points = options.crossPoints;
+    survey.surveyLines = options.crossSurveyLines;
+    survey.tieLines = options.crossTieLines;
+    const auto file = work / ("lines-" + std::to_string(survey.points) + ".xyz");
+    std::cerr << "kraneol_bench: writing " << survey.points << " points of line data...\n";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        GenerateLineSurvey(out, survey);
+        out.close();
+        if (!out) throw std::runtime_error("cannot write " + file.string());
+    }
+    const auto bytes = std::filesystem::file_size(file);
+    std::cerr << "kraneol_bench: cross on " << survey.points << " points...\n";
+    std::vector<Measurement> rows;
+    try {
+        rows = RunInChild([&] { return RunCrossBench(file, options.runs); });
+    } catch (const std::exception& e) {
+        std::cerr << "kraneol_bench: cross failed: " << e.what() << "\n";
+        return false;
+    }
+    if (!options.keep) std::filesystem::remove(file);
+
+    std::printf(
+        "Crossings from line data: %zu points (%d survey lines, %d tie lines, %.0f MB), median "
+        "of %d run%s; peak = peak resident memory %s\n",
+        survey.points, survey.surveyLines, survey.tieLines, static_cast<double>(bytes) / 1e6,
+        options.runs, options.runs == 1 ? "" : "s",
+        peakPerCommand ? "during the step's runs" : "of the process since it started");
+    std::printf("%-13s  %8s  %8s  %8s  %-40s  %s\n", "step", "seconds", "cpu s", "peak MB",
+                "target", "result");
+    double readSeconds = 0, readCpuSeconds = 0;
+    for (const Measurement& m : rows) {
+        if (m.command == "read+convert") {
+            readSeconds = m.seconds;
+            readCpuSeconds = m.cpuSeconds;
+        }
+        char target[96] = "";
+        if (m.command == "cross") {
+            const bool atTarget = survey.points == kCrossTargetPoints;
+            const double ratio = readSeconds > 0 ? m.seconds / readSeconds : 0;
+            const double cpuRatio = readCpuSeconds > 0 ? m.cpuSeconds / readCpuSeconds : 0;
+            std::snprintf(target, sizeof target, "%.2f x read+convert (cpu %.2f x)%s", ratio,
+                          cpuRatio,
+                          !atTarget ? ""
+                          : m.seconds < kCrossTargetSeconds && ratio <= kCrossReadFactor &&
+                                  static_cast<double>(m.peakBytes) < kPeakTargetBytes
+                              ? " ok"
+                              : " MISSED");
+        }
+        std::printf("%-13s  %8.3f  %8.3f  %8.1f  %-40s  %s\n", m.command.c_str(), m.seconds,
+                    m.cpuSeconds, static_cast<double>(m.peakBytes) / 1e6, target, m.note.c_str());
+    }
+    if (survey.points == kCrossTargetPoints)
+        std::printf(
+            "targets at %zu points: cross < %.0f s, < 1000 MB, within %.0f x read+convert\n",
+            kCrossTargetPoints, kCrossTargetSeconds, kCrossReadFactor);
+    return true;
+}
+
 int Main(int argc, char** argv) {
     Options options;
     if (const int status = ParseOptions(argc, argv, options); status != 0)
@@ -297,14 +382,21 @@ int Main(int argc, char** argv) {
     int status = 0;
     std::vector<std::string> fronts = {"batch"};
     if (options.gui) fronts.push_back("window");
+    if (options.crossPoints != 0 && !options.sizesGiven) options.sizes.clear();
     for (const std::size_t n : options.sizes) {
         const auto survey = work / ("survey-" + std::to_string(n) + ".txt");
         WriteSurvey(survey, n);
         for (const std::string& front : fronts) {
             std::cerr << "kraneol_bench: " << n << " crossings, " << front << "...\n";
             BenchInput input{survey, n, work / (std::to_string(n) + "-" + front), options.runs};
+            const auto measure = [&] {
+#ifdef KRANEOL_BENCH_WINDOW
+                if (front == "window") return RunWindowBench(input, argc, argv);
+#endif
+                return RunBatchBench(input);
+            };
             try {
-                for (const Measurement& m : RunInChild(front, input, argc, argv)) {
+                for (const Measurement& m : RunInChild(measure)) {
                     rows.push_back({n, front, m});
                     std::cerr << "  " << m.command << " " << m.seconds << " s\n";
                 }
@@ -317,7 +409,8 @@ int Main(int argc, char** argv) {
         }
         if (!options.keep) std::filesystem::remove(survey);
     }
-    PrintTable(rows, options, peakPerCommand);
+    if (!options.sizes.empty()) PrintTable(rows, options, peakPerCommand);
+    if (options.crossPoints != 0 && !RunCross(options, work, peakPerCommand)) status = 1;
     if (!options.keep) std::filesystem::remove_all(work);
     return status;
 }

@@ -45,6 +45,28 @@ inline BatchRun RunProgram(const std::string& arguments, const TempDir& scratch)
     return run;
 }
 
+// The stdout of a shell command line; `status` gets its exit status (-1 when it did not exit
+// normally).
+inline std::string CommandOutput(const std::string& command, int& status) {
+    std::string out;
+    status = -1;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, got);
+    const int raw = pclose(pipe);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+#ifdef KRANEOL_EXAMPLES_DIR
+// A file of examples/ (the test target defines KRANEOL_EXAMPLES_DIR).
+inline std::filesystem::path ExampleFile(const std::string& name) {
+    return std::filesystem::path(KRANEOL_EXAMPLES_DIR) / name;
+}
+#endif
+
 // A test that runs kraneol-batch on a database directory of its own, in the C locale, so that
 // the decimal separator of the fixtures, ".", is the program's.
 class BatchProgramTest : public ::testing::Test {

@@ -1,7 +1,6 @@
 // The worked example of examples/: the files its README shows are what the programs give.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -14,35 +13,27 @@ using test::BatchRun;
 using test::Quoted;
 using test::ReadFileBytes;
 
-std::filesystem::path Example(const std::string& name) {
-    return std::filesystem::path(KRANEOL_EXAMPLES_DIR) / name;
-}
-
 class ExampleSurvey : public test::BatchProgramTest {};
 
 TEST_F(ExampleSurvey, ReportAndStatisticsAreThoseOfTheExample) {
-    const BatchRun corrected =
-        Run("open " + Quoted(Example("survey.txt").string()) + " write differences correct");
+    const BatchRun corrected = Run("open " + Quoted(test::ExampleFile("survey.txt").string()) +
+                                   " write differences correct");
     ASSERT_EQ(corrected.status, 0) << corrected.err;
     EXPECT_EQ(corrected.err, "");  // no crossing beyond the tolerance
-    EXPECT_EQ(corrected.out, ReadFileBytes(Example("survey.report")));
+    EXPECT_EQ(corrected.out, ReadFileBytes(test::ExampleFile("survey.report")));
 
     const BatchRun stats = Run("stats");
     ASSERT_EQ(stats.status, 0) << stats.err;
-    EXPECT_EQ(stats.out, ReadFileBytes(Example("survey.stats")));
+    EXPECT_EQ(stats.out, ReadFileBytes(test::ExampleFile("survey.stats")));
 }
 
 #ifdef KRANEOL_GENSURVEY_EXE
 TEST_F(ExampleSurvey, SurveyIsTheOneTheReadmeMakes) {
     const std::string command = Quoted(KRANEOL_GENSURVEY_EXE) + " 300 12 --blunders 0";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, got);
-    ASSERT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(out, ReadFileBytes(Example("survey.txt")));
+    int status = 0;
+    const std::string out = test::CommandOutput(command, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(out, ReadFileBytes(test::ExampleFile("survey.txt")));
 }
 #endif
 

@@ -1,0 +1,109 @@
+// kraneol-genlines: writes a synthetic survey as line data in the XYZ exchange layout to stdout.
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "generator_arguments.h"
+#include "line_survey_generator.h"
+
+namespace {
+
+using kraneol::bench::FinishOutput;
+using kraneol::bench::ParseArgumentValue;
+using kraneol::bench::ReadCountOrSeed;
+
+constexpr const char* kUsage =
+    "Usage: kraneol-genlines POINTS SEED [options] > FILE.xyz\n"
+    "Writes a survey of POINTS readings as line data: a comment \"/ X Y TIME FIELD\", then blocks\n"
+    "\"Line N\" (survey lines, north-south) and \"Tie N\" (tie lines, east-west, from the first\n"
+    "power of ten above the number of survey lines, plus 1) in the order they were flown, rows\n"
+    "X Y TIME FIELD. The readings are an anomaly field plus a known daily variation plus noise;\n"
+    "the same arguments give the same bytes.\n"
+    "  --lines S        survey lines (default 200)\n"
+    "  --ties T         tie lines (default 10)\n"
+    "  --spacing M      distance between survey lines, m (default 100); the area is a square\n"
+    "                   of side S x M\n"
+    "  --speed V        speed along the lines and between them, m/s (default 60)\n"
+    "  --turn SECONDS   time of a turn between two lines (default 120)\n"
+    "  --start HOURS    time of day at which the survey starts (default 7)\n"
+    "  --time FORM      TIME as seconds of the day (seconds, the default), decimal hours\n"
+    "                   (hours) or hh:mm:ss.ss (clock)\n"
+    "  --amplitude A    range of the daily variation over the day, nT (default 30)\n"
+    "  --noise N        standard deviation of the noise on each reading, nT (default 0.5)\n"
+    "  --gaps P         share of readings written as a gap \"*\", 0..1 (default 0)\n"
+    "Numbers are written with \".\" as decimal separator.\n";
+
+int UsageError(const std::string& what) {
+    std::cerr << "kraneol-genlines: " << what << "\n" << kUsage;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kraneol::bench::LineSurveyOptions options;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg.starts_with("--")) {
+            if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a value");
+            const std::string_view text = argv[++i];
+            if (arg == "--lines" || arg == "--ties") {
+                int& count = arg == "--lines" ? options.surveyLines : options.tieLines;
+                if (!ParseArgumentValue(text, count) || count < 1)
+                    return UsageError(std::string(arg) +
+                                      ": not a whole number >= 1: " + std::string(text));
+                continue;
+            }
+            if (arg == "--time") {
+                using kraneol::bench::TimeForm;
+                if (text == "seconds")
+                    options.timeForm = TimeForm::SecondsOfDay;
+                else if (text == "hours")
+                    options.timeForm = TimeForm::DecimalHours;
+                else if (text == "clock")
+                    options.timeForm = TimeForm::Clock;
+                else
+                    return UsageError("--time takes seconds, hours or clock");
+                continue;
+            }
+            double* target = arg == "--spacing"     ? &options.lineSpacing
+                             : arg == "--speed"     ? &options.speed
+                             : arg == "--turn"      ? &options.turnSeconds
+                             : arg == "--start"     ? &options.startSecond
+                             : arg == "--amplitude" ? &options.amplitude
+                             : arg == "--noise"     ? &options.noise
+                             : arg == "--gaps"      ? &options.gapRate
+                                                    : nullptr;
+            if (target == nullptr) return UsageError("unknown option " + std::string(arg));
+            if (!ParseArgumentValue(text, *target) || !std::isfinite(*target) || *target < 0)
+                return UsageError(std::string(arg) + ": not a number >= 0: " + std::string(text));
+            if (arg == "--start") {
+                if (*target >= 24) return UsageError("--start takes an hour of the day, 0..24");
+                *target *= 3600.0;
+            }
+            continue;
+        }
+        const std::string wrong =
+            ReadCountOrSeed(arg, "POINTS", positional, options.points, options.seed);
+        if (!wrong.empty()) return UsageError(wrong);
+    }
+    if (positional != 2) return UsageError("POINTS and SEED are needed");
+
+    std::ios::sync_with_stdio(false);
+    try {
+        kraneol::bench::GenerateLineSurvey(std::cout, options);
+    } catch (const std::exception& e) {
+        return UsageError(e.what());
+    }
+    return FinishOutput("kraneol-genlines");
+}

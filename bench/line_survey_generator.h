@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <vector>
+
+// A synthetic magnetic survey as line data in the XYZ exchange layout, for the benchmarks, the
+// examples and the end-to-end tests of the crossing finder. It depends on nothing of Kraneol.
+namespace kraneol::bench {
+
+// How the TIME column is written.
+enum class TimeForm {
+    SecondsOfDay,  // "30125.40"
+    DecimalHours,  // "8.3681667"
+    Clock,         // "08:22:05.40"
+};
+
+struct LineSurveyOptions {
+    // Readings in the whole file, shared out evenly over the lines (at least 2 a line).
+    std::size_t points = 200000;
+    std::uint64_t seed = 1;
+    int surveyLines = 200;
+    int tieLines = 10;
+    // Distance between neighbouring survey lines, m; the survey area is a square of side
+    // surveyLines × lineSpacing, and the tie lines share its other side evenly.
+    double lineSpacing = 100.0;
+    // Ground speed on the lines and between them, m/s.
+    double speed = 60.0;
+    // Time for a turn from one line onto the next, s, on top of the flight between them.
+    double turnSeconds = 120.0;
+    // Time of day at which the survey starts, s.
+    double startSecond = 7.0 * 3600.0;
+    TimeForm timeForm = TimeForm::SecondsOfDay;
+    // Peak-to-peak range of the daily variation over the 24 hours, nT (the curve of
+    // DailyVariation in survey_generator.h).
+    double amplitude = 30.0;
+    // Standard deviation of the noise on each reading, nT.
+    double noise = 0.5;
+    // Share (0..1) of the readings written as a gap, "*".
+    double gapRate = 0.0;
+};
+
+// The side of the square survey area, m.
+double SurveySide(const LineSurveyOptions& options);
+
+// The number of the first tie line: the smallest power of ten above the number of survey lines
+// plus one (survey lines 1..200 have tie lines 1001, 1002, ...), so that no tie line shares a
+// number with a survey line.
+int FirstTieLine(const LineSurveyOptions& options);
+
+// The anomaly field of the survey area, nT: about 50,000 nT with a regional gradient and a dozen
+// smooth bodies of ±50..400 nT, a few per cent of the area wide. The same seed and side give the
+// same field.
+class AnomalyField {
+public:
+    AnomalyField(std::uint64_t seed, double side);
+    double operator()(double x, double y) const;
+
+private:
+    struct Body {
+        double x, y, width, amplitude;
+    };
+    double base_, gradientX_, gradientY_;
+    std::vector<Body> bodies_;
+};
+
+// Writes the survey: a comment line "/ X Y TIME FIELD" naming the columns, then one block a line
+// in the order the lines were flown, each started by "Line N" (survey lines 1..surveyLines, from
+// west to east) or "Tie N" (tie lines from FirstTieLine, from south to north), each row four
+// columns separated by one blank and ended by LF: X (east, m), Y (north, m) and the reading FIELD
+// (nT) with two decimals after a ".", TIME as `timeForm` says.
+//
+// Survey lines run north-south, tie lines east-west, each with a slight smooth sway, every survey
+// line crossing every tie line once. They are flown one after the other at `speed`, survey lines
+// turn about (up, down, up, ...), a tie line after each share of survey lines, so that the ties are
+// spread over the survey as the survey lines are; a line that would run past midnight waits and
+// starts at midnight, so the time of day only grows along a line. A reading is the anomaly field
+// at its point, plus DailyVariation of its time of day with `amplitude`, plus noise. The same
+// options give the same bytes. Raises std::invalid_argument when the options make no survey.
+void GenerateLineSurvey(std::ostream& out, const LineSurveyOptions& options);
+
+}  // namespace kraneol::bench
