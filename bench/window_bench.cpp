@@ -8,6 +8,7 @@
 #include "data/survey_tables.h"
 #include "dialogs.h"
 #include "form1.h"
+#include "qt_dialogs.h"
 
 namespace kraneol::bench {
 namespace {
@@ -21,6 +22,15 @@ public:
         if (error_.empty()) error_ = text.toStdString();
     }
     void ShowMessage(const QString&, const QString&) override { ++messages_; }
+    bool ShowMessageWithCheckBox(const QString&, const QString&, const QString&) override {
+        ++messages_;
+        return false;
+    }
+    // The progress box that the desktop shows, never cancelled: what it costs belongs to the
+    // window's time.
+    std::unique_ptr<ProgressBox> OpenProgress(const QString& command) override {
+        return desktop_.OpenProgress(command);
+    }
     bool AskYesNo(const QString&, const QString&) override { return true; }
     bool Confirm(const QString&, const QString&) override { return true; }
     std::optional<std::filesystem::path> GetOpenFileName(const QStringList&) override {
@@ -43,6 +53,7 @@ public:
 private:
     std::filesystem::path open_;
     std::filesystem::path save_;
+    QtDialogs desktop_;
     std::string error_;
     std::size_t messages_ = 0;
 };

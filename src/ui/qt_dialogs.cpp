@@ -1,12 +1,18 @@
 #include "qt_dialogs.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+
+#include "error_box.h"
 
 namespace kraneol {
 namespace {
@@ -60,6 +66,43 @@ std::optional<std::filesystem::path> RunFileDialog(QFileDialog& dialog) {
     return ToPath(files.first());
 }
 
+// A QProgressDialog that the command drives: it opens at once (the command decides when a box is
+// worth it) and never closes or resets itself.
+class QtProgressBox : public ProgressBox {
+public:
+    QtProgressBox(const QString& command, QWidget* parent) : dialog_(parent), command_(command) {
+        dialog_.setWindowTitle(ProgramTitleText());
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setCancelButtonText(QStringLiteral("Отмена"));
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setMinimumDuration(0);
+        dialog_.setMinimumWidth(320);
+        dialog_.setRange(0, 0);
+        dialog_.setLabelText(command_);
+        // The busy cursor of the command is not the box's: its button must look pressable.
+        dialog_.setCursor(Qt::ArrowCursor);
+        dialog_.show();
+    }
+
+    void SetProgress(std::size_t done, std::size_t total) override {
+        // The bar counts in thousandths, so that a million records fit its int range alike.
+        const int permille = total == 0 ? 0 : static_cast<int>(done * 1000 / total);
+        dialog_.setRange(0, 1000);
+        dialog_.setValue(permille);
+        const QLocale locale;
+        dialog_.setLabelText(QStringLiteral("%1\n%2 из %3")
+                                 .arg(command_, locale.toString(static_cast<qulonglong>(done)),
+                                      locale.toString(static_cast<qulonglong>(total))));
+    }
+
+    bool CancelPressed() const override { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+    QString command_;
+};
+
 }  // namespace
 
 std::filesystem::path ToPath(const QString& fileName) {
@@ -78,6 +121,19 @@ void QtDialogs::ShowError(const QString& title, const QString& text) {
 void QtDialogs::ShowMessage(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
     box.exec();
+}
+
+bool QtDialogs::ShowMessageWithCheckBox(const QString& title, const QString& text,
+                                        const QString& checkBoxText) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
+    auto* checkBox = new QCheckBox(checkBoxText, &box);
+    box.setCheckBox(checkBox);
+    box.exec();
+    return checkBox->isChecked();
+}
+
+std::unique_ptr<ProgressBox> QtDialogs::OpenProgress(const QString& command) {
+    return std::make_unique<QtProgressBox>(command, parent_);
 }
 
 bool QtDialogs::AskYesNo(const QString& title, const QString& text) {

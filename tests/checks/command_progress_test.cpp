@@ -100,6 +100,8 @@ std::vector<CommandCase> Commands() {
     };
 }
 
+void PrintTo(const CommandCase& command, std::ostream* out) { *out << command.name; }
+
 class CommandProgressTest : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(CommandProgressTest, StepsRunOnceFromZeroToTheTotal) {
