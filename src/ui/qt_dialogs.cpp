@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTreeView>
 
 #include "error_box.h"
 
@@ -59,7 +61,18 @@ QString FilterSuffix(const QString& filter) {
     return filter.mid(star + 2, close - star - 2);
 }
 
+// The platform's "OK" of the boxes the program names, whatever language Qt's own texts speak.
+void NameOkButton(QMessageBox& box) {
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(QStringLiteral("OK"));
+}
+
 std::optional<std::filesystem::path> RunFileDialog(QFileDialog& dialog) {
+    // Room for the name, size, type and date columns of the detail view.
+    dialog.resize(760, 440);
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->header()->setMinimumSectionSize(80);
+        details->header()->resizeSection(0, 300);
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;
@@ -115,17 +128,20 @@ std::filesystem::path ToPath(const QString& fileName) {
 
 void QtDialogs::ShowError(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent_);
+    NameOkButton(box);
     box.exec();
 }
 
 void QtDialogs::ShowMessage(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
+    NameOkButton(box);
     box.exec();
 }
 
 bool QtDialogs::ShowMessageWithCheckBox(const QString& title, const QString& text,
                                         const QString& checkBoxText) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
+    NameOkButton(box);
     auto* checkBox = new QCheckBox(checkBoxText, &box);
     box.setCheckBox(checkBox);
     box.exec();
