@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "crossings_delegate.h"
@@ -28,6 +29,7 @@ QStringList CrossingsGrid::ColumnSamples(int column) {
     const auto text = [](double value) { return QString::fromStdString(GeneralText(value)); };
     constexpr double kWidestReading = 999999.99;  // six digits before the point, two after
     constexpr double kWidestLine = 999999;
+    constexpr double kWidestDifference = 99999.99;
     if (field == "PLANSHET") {
         samples << CrossingsModel::PlanshetPickList();
     } else if (field == "KG" || field == "GALS" || field == "NUMBER") {
@@ -39,23 +41,33 @@ QStringList CrossingsGrid::ColumnSamples(int column) {
     } else if (field == "TKGTG" || field == "TGTKG") {
         samples << text(-kWidestReading);
     } else if (field == "SQUARE") {
-        samples << text(kWidestReading * kWidestReading);
+        // The square of a difference of 99999.99, the largest whose square the table's number
+        // field (N 19.8) holds.
+        samples << text(kWidestDifference * kWidestDifference);
     }
     return samples;
 }
 
+int CrossingsGrid::TextRoom(int columnWidth) const {
+    // The grid line, and the item delegate's text margin on each side.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return columnWidth - 1 - 2 * margin;
+}
+
 void CrossingsGrid::FitColumns() {
-    const QFontMetrics metrics(font());
-    // The item delegate's text margin on each side, and the grid line.
-    const int margins =
-        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    // Fractional advances, as the text is laid out when painted: a text a fraction of a pixel
+    // too wide is elided. One pixel to spare.
+    const QFontMetricsF metrics(font());
+    const int overhead = 1 - TextRoom(0);
     const auto& specs = CrossingsModel::Columns();
     for (std::size_t i = 0; i < specs.size(); ++i) {
         if (!specs[i].shown) continue;
         const int section = static_cast<int>(i);
         int width = specs[i].width;
-        for (const QString& sample : ColumnSamples(section))
-            width = std::max(width, metrics.horizontalAdvance(sample) + margins);
+        for (const QString& sample : ColumnSamples(section)) {
+            const int text = static_cast<int>(std::ceil(metrics.horizontalAdvance(sample)));
+            width = std::max(width, text + overhead);
+        }
         width = std::max(width, horizontalHeader()->sectionSizeHint(section));
         setColumnWidth(section, width);
     }
@@ -138,6 +150,8 @@ bool CrossingsGrid::CommitEditor() {
 void CrossingsGrid::ShowTableRecord() {
     model_->RefreshCurrentRecord();
     PutCurrentOnRecord();
+    // At the top of the grid, where a box over the middle of the window leaves it in sight.
+    if (currentIndex().isValid()) scrollTo(currentIndex(), QAbstractItemView::PositionAtTop);
 }
 
 void CrossingsGrid::RevertEditor() {

@@ -40,6 +40,8 @@ public:
     // The samples of what a column must show whole: its title and the widest value of a survey
     // (readings of six digits before the point and two after it, line numbers of six digits).
     static QStringList ColumnSamples(int column);
+    // The pixels a cell of a column this wide has for its text.
+    int TextRoom(int columnWidth) const;
 
 signals:
     // A failure inside the grid (a cell's text, a move), with the error's message.

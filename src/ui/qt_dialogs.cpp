@@ -68,10 +68,13 @@ void NameOkButton(QMessageBox& box) {
 
 std::optional<std::filesystem::path> RunFileDialog(QFileDialog& dialog) {
     // Room for the name, size, type and date columns of the detail view.
-    dialog.resize(760, 440);
+    dialog.resize(820, 440);
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        details->header()->setMinimumSectionSize(80);
-        details->header()->resizeSection(0, 300);
+        QHeaderView* columns = details->header();
+        columns->resizeSection(0, 230);  // name
+        columns->resizeSection(1, 90);   // size
+        columns->resizeSection(2, 150);  // type
+        columns->setStretchLastSection(true);
     }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();

@@ -3,11 +3,11 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyleOptionViewItem>
 
 #include "crossings_grid.h"
 #include "crossings_model.h"
@@ -241,23 +241,21 @@ TEST_F(GridEditingTest, WidestValuesOfASurveyFitTheirColumns) {
         t.Table1TIMEKG.SetNumber(23);
         t.Table1TIMEG.SetNumber(23);
         t.Table1TKG.SetNumber(999999.99);
-        t.Table1TG.SetNumber(0.01);
+        t.Table1TG.SetNumber(900000.01);
         t.Table1TKGTG.SetNumber(-999999.99);
         t.Table1TGTKG.SetNumber(-999999.99);
-        t.Table1SQUARE.SetNumber(999999.99 * 999999.99);
+        t.Table1SQUARE.SetNumber(99999.99 * 99999.99);
         t.Table1ROOT.SetNumber(999999.99);
         t.Table1.Post();
     });
     const int row = 3;
-    QStyleOptionViewItem option;
-    option.initFrom(Grid().viewport());
-    option.font = Grid().font();
+    // Measured as the text is laid out when painted, to the fraction of a pixel.
+    const QFontMetricsF metrics(Grid().font());
     for (int column = 0; column < Grid().model()->columnCount(); ++column) {
         if (Grid().isColumnHidden(column)) continue;
-        const QModelIndex cell = Grid().model()->index(row, column);
-        SCOPED_TRACE(cell.data().toString().toStdString());
-        EXPECT_LE(Grid().itemDelegate()->sizeHint(option, cell).width(),
-                  Grid().columnWidth(column));
+        const QString text = Grid().model()->index(row, column).data().toString();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(metrics.horizontalAdvance(text), Grid().TextRoom(Grid().columnWidth(column)));
     }
 
     // The map sheet's editor shows 25 characters.
