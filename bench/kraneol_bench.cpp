@@ -49,6 +49,12 @@ const std::map<std::string, double> kBatchTargetSeconds = {
 constexpr std::size_t kTargetSize = 1000000;
 constexpr double kWindowFactor = 1.5;
 constexpr double kPeakTargetBytes = 1e9;
+// The progress box and the repaints under it: a command with them within 1.1 times the same
+// without.
+constexpr double kProgressFactor = 1.1;
+// Window steps with a time of their own at 1,000,000 crossings.
+const std::map<std::string, double> kWindowTargetSeconds = {
+    {"first key", 2.0}, {"next key", 0.1}, {"hour lists", 0.2}, {"plot window", 0.2}};
 
 struct Options {
     std::vector<std::size_t> sizes = {10000, 100000, 1000000};
@@ -236,6 +242,23 @@ void WriteSurvey(const std::filesystem::path& path, std::size_t crossings) {
 std::string Verdict(const Row& row, const std::vector<Row>& rows) {
     char text[96] = "";
     if (row.front == "window") {
+        if (const auto target = kWindowTargetSeconds.find(row.m.command);
+            target != kWindowTargetSeconds.end()) {
+            if (row.crossings != kTargetSize) return text;
+            std::snprintf(text, sizeof text, "< %.1f s %s", target->second,
+                          row.m.seconds < target->second ? "ok" : "MISSED");
+            return text;
+        }
+        // A command's row with its progress box against the same command without one.
+        for (const Row& plain : rows) {
+            if (plain.front != "window" || plain.crossings != row.crossings ||
+                plain.m.command + kNoBoxSuffix != row.m.command || row.m.seconds <= 0)
+                continue;
+            const double ratio = plain.m.seconds / row.m.seconds;
+            std::snprintf(text, sizeof text, "box: %.2f x this %s", ratio,
+                          ratio <= kProgressFactor ? "ok" : "MISSED (1.1)");
+            return text;
+        }
         for (const Row& batch : rows) {
             if (batch.front != "batch" || batch.crossings != row.crossings ||
                 batch.m.command != row.m.command || batch.m.seconds <= 0)

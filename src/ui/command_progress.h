@@ -20,7 +20,7 @@ class CommandProgress : public Progress {
 public:
     struct Timing {
         std::chrono::milliseconds openAfter{500};
-        std::chrono::milliseconds updateEvery{50};
+        std::chrono::milliseconds updateEvery{100};
     };
 
     CommandProgress(Dialogs& dialogs, QString command, Timing timing);

@@ -120,5 +120,16 @@ TEST(VariationPlot, DrawsIntoTheAreaItIsGiven) {
     EXPECT_EQ(image.pixelColor(1290, 60), QColor(Qt::black));
 }
 
+TEST(VariationPlot, CountsKeepToAFewCharacters) {
+    const struct {
+        double count;
+        const char* label;
+    } cases[] = {
+        {0, "0"},         {9999, "9999"},   {10000, "10k"},    {81382, "81k"},   {300000, "300k"},
+        {999499, "999k"}, {999500, "1.0M"}, {1250000, "1.3M"}, {-20000, "-20k"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CompactCount(c.count), QString(c.label)) << c.count;
+}
+
 }  // namespace
 }  // namespace kraneol::test
