@@ -467,8 +467,15 @@ void DrawTable(QPainter& p, const QRectF& area, const VariationPlotData& data) {
     p.drawLine(QPointF(left, y), QPointF(left + width, y));
     p.setFont(PlotFont(12));
     bool shaded = false;
+    // A survey of a million crossings has thousands of control lines: only the rows in the
+    // painter's clip are laid out.
+    const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
     for (const ControlLineStatistics& line : data.byControlLine) {
-        row(StatisticsRowTexts(line), shaded);
+        if (!clip.isNull() && (y + kTableLine < clip.top() || y > clip.bottom())) {
+            y += kTableLine;
+        } else {
+            row(StatisticsRowTexts(line), shaded);
+        }
         shaded = !shaded;
     }
     p.setPen(QPen(kFrame, 1));
