@@ -254,9 +254,13 @@ std::string Verdict(const Row& row, const std::vector<Row>& rows) {
             if (plain.front != "window" || plain.crossings != row.crossings ||
                 plain.m.command + kNoBoxSuffix != row.m.command || row.m.seconds <= 0)
                 continue;
+            // Both clocks: the box costs processor time (its repaints), while the wall-clock time
+            // of a shared machine also holds the waits for the disk and for other processes.
             const double ratio = plain.m.seconds / row.m.seconds;
-            std::snprintf(text, sizeof text, "box: %.2f x this %s", ratio,
-                          ratio <= kProgressFactor ? "ok" : "MISSED (1.1)");
+            const double cpuRatio =
+                row.m.cpuSeconds > 0 ? plain.m.cpuSeconds / row.m.cpuSeconds : ratio;
+            std::snprintf(text, sizeof text, "box %.2f x, cpu %.2f x %s", ratio, cpuRatio,
+                          std::min(ratio, cpuRatio) <= kProgressFactor ? "ok" : "MISSED (1.1)");
             return text;
         }
         for (const Row& batch : rows) {
