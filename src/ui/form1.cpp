@@ -350,6 +350,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormClose() {
+    // A text that is not a number cannot be stored: it goes with the window, the tables close.
+    if (!DBGrid1->CommitEditor()) DBGrid1->RevertEditor();
     RunCommand([this] { tables_.CloseAll(); });
 }
 

@@ -171,6 +171,15 @@ TEST_F(GridEditingTest, EscGivesUpABadNumber) {
     EXPECT_EQ(Cell(0, "TG").data().toString().toStdString(), Stored(0, "TG"));
 }
 
+TEST_F(GridEditingTest, ClosingTheWindowOverABadNumberStillClosesTheTables) {
+    QLineEdit* editor = TypeInto(Cell(0, "TG"), "1e");
+    ASSERT_NE(editor, nullptr);
+    PressEnter(editor);
+    form_->close();
+    EXPECT_FALSE(Table1().Active());
+    EXPECT_FALSE(form_->Tables().Table3.Active());
+}
+
 TEST_F(GridEditingTest, EnterStoresTheCellAndMovesOn) {
     QLineEdit* editor = TypeInto(Cell(0, "KG"), "41");
     ASSERT_NE(editor, nullptr);
