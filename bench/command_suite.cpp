@@ -3,10 +3,21 @@
 #include <stdexcept>
 #include <string>
 
+#include "checks/crossing_differences.h"
 #include "data/report_lines.h"
 #include "data/survey_tables.h"
 
 namespace kraneol::bench {
+namespace {
+
+std::size_t FlaggedCrossings(SurveyTables& tables) {
+    std::size_t flagged = 0;
+    for (tables.Table1.First(); !tables.Table1.Eof(); tables.Table1.Next())
+        if (tables.Table1DIFFERENT.AsText() == kBeyondToleranceMark) ++flagged;
+    return flagged;
+}
+
+}  // namespace
 
 std::vector<Measurement> MeasureCommands(const BenchInput& input, const CommandSuite& suite) {
     const CommandTimer timer(input.runs);
@@ -25,7 +36,8 @@ std::vector<Measurement> MeasureCommands(const BenchInput& input, const CommandS
                                  [&] { return records(suite.tables->Table1, "import"); }));
     const std::size_t messagesBefore = suite.messages();
     rows.push_back(timer.Measure("differences", suite.differences, [&] {
-        return std::to_string((suite.messages() - messagesBefore) / runs) + " flagged";
+        return std::to_string(FlaggedCrossings(*suite.tables)) + " flagged, " +
+               std::to_string((suite.messages() - messagesBefore) / runs) + " messages";
     }));
     rows.push_back(timer.Measure("report", suite.report, lines));
     rows.push_back(timer.Measure("correct", suite.correct, [&] {

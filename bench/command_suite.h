@@ -32,9 +32,14 @@ struct CommandSuite {
     std::function<void()> save;  // the report area to `saved`
     SurveyTables* tables = nullptr;
     const ReportLines* reportLines = nullptr;
-    std::function<std::size_t()> messages;  // flag messages shown so far
+    // Flag messages shown so far: one a flagged crossing in the batch front end; in the window
+    // the user ticks "Больше не показывать до конца команды" in the first box of a command.
+    std::function<std::size_t()> messages;
     std::filesystem::path saved;
 };
+
+// The end of the name of a window row that ran its command with no progress box.
+inline constexpr const char* kNoBoxSuffix = " no box";
 
 // Measures the commands of `suite` in the order above, `input.runs` times each, and checks after
 // each command that it did its work (records imported, corrected records written, bytes saved).

@@ -60,6 +60,12 @@ constexpr double kPeakTargetBytes = 1e9;
 constexpr std::size_t kCrossTargetPoints = 10000000;
 constexpr double kCrossTargetSeconds = 3.0;
 constexpr double kCrossReadFactor = 2.0;
+// The progress box and the repaints under it: a command with them within 1.1 times the same
+// without.
+constexpr double kProgressFactor = 1.1;
+// Window steps with a time of their own at 1,000,000 crossings.
+const std::map<std::string, double> kWindowTargetSeconds = {
+    {"first key", 2.0}, {"next key", 0.1}, {"hour lists", 0.2}, {"plot window", 0.2}};
 
 struct Options {
     std::vector<std::size_t> sizes = {10000, 100000, 1000000};
@@ -258,6 +264,27 @@ void WriteSurvey(const std::filesystem::path& path, std::size_t crossings) {
 std::string Verdict(const Row& row, const std::vector<Row>& rows) {
     char text[96] = "";
     if (row.front == "window") {
+        if (const auto target = kWindowTargetSeconds.find(row.m.command);
+            target != kWindowTargetSeconds.end()) {
+            if (row.crossings != kTargetSize) return text;
+            std::snprintf(text, sizeof text, "< %.1f s %s", target->second,
+                          row.m.seconds < target->second ? "ok" : "MISSED");
+            return text;
+        }
+        // A command's row with its progress box against the same command without one.
+        for (const Row& plain : rows) {
+            if (plain.front != "window" || plain.crossings != row.crossings ||
+                plain.m.command + kNoBoxSuffix != row.m.command || row.m.seconds <= 0)
+                continue;
+            // Both clocks: the box costs processor time (its repaints), while the wall-clock time
+            // of a shared machine also holds the waits for the disk and for other processes.
+            const double ratio = plain.m.seconds / row.m.seconds;
+            const double cpuRatio =
+                row.m.cpuSeconds > 0 ? plain.m.cpuSeconds / row.m.cpuSeconds : ratio;
+            std::snprintf(text, sizeof text, "box %.2f x, cpu %.2f x %s", ratio, cpuRatio,
+                          std::min(ratio, cpuRatio) <= kProgressFactor ? "ok" : "MISSED (1.1)");
+            return text;
+        }
         for (const Row& batch : rows) {
             if (batch.front != "batch" || batch.crossings != row.crossings ||
                 batch.m.command != row.m.command || batch.m.seconds <= 0)

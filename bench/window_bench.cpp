@@ -1,6 +1,9 @@
 #include "window_bench.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -8,6 +11,10 @@
 #include "data/survey_tables.h"
 #include "dialogs.h"
 #include "form1.h"
+#include "form2.h"
+#include "qt_dialogs.h"
+#include "report_viewer.h"
+#include "variation_plot_window.h"
 
 namespace kraneol::bench {
 namespace {
@@ -21,6 +28,16 @@ public:
         if (error_.empty()) error_ = text.toStdString();
     }
     void ShowMessage(const QString&, const QString&) override { ++messages_; }
+    // The user ticks the check box in the first box: the command goes on without boxes.
+    bool ShowMessageWithCheckBox(const QString&, const QString&, const QString&) override {
+        ++messages_;
+        return true;
+    }
+    // The progress box that the desktop shows, never cancelled: what it costs belongs to the
+    // window's time.
+    std::unique_ptr<ProgressBox> OpenProgress(const QString& command) override {
+        return desktop_.OpenProgress(command);
+    }
     bool AskYesNo(const QString&, const QString&) override { return true; }
     bool Confirm(const QString&, const QString&) override { return true; }
     std::optional<std::filesystem::path> GetOpenFileName(const QStringList&) override {
@@ -43,6 +60,7 @@ public:
 private:
     std::filesystem::path open_;
     std::filesystem::path save_;
+    QtDialogs desktop_;
     std::string error_;
     std::size_t messages_ = 0;
 };
@@ -83,7 +101,47 @@ std::vector<Measurement> RunWindowBench(const BenchInput& input, int argc, char*
     suite.reportLines = &form.Report();
     suite.messages = [&dialogs] { return dialogs.Messages(); };
 
-    return MeasureCommands(input, suite);
+    std::vector<Measurement> rows = MeasureCommands(input, suite);
+    const CommandTimer timer(input.runs);
+
+    // The same long commands with no progress box (it would open only after a day): what the box
+    // and the repaints under it cost is the difference.
+    form.SetProgressTiming({std::chrono::hours(24), std::chrono::hours(24)});
+    for (const auto& [name, run] :
+         {std::pair{"differences", suite.differences}, std::pair{"report", suite.report},
+          std::pair{"correct", suite.correct}}) {
+        rows.push_back(timer.Measure(std::string(name) + kNoBoxSuffix, run, [] { return ""; }));
+    }
+    form.SetProgressTiming({});
+
+    // The report of the last command ("Расчет" leaves a short one): a listing of every crossing.
+    suite.report();
+    const std::size_t lines = form.Report().Count();
+    const auto typeKey = [&form] {
+        QWidget* area = form.Memo1View->isVisible() ? static_cast<QWidget*>(form.Memo1View)
+                                                    : static_cast<QWidget*>(form.Memo1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(area->isVisible() ? area : form.Memo1, &press);
+        QApplication::processEvents();
+    };
+    const auto lineNote = [lines] { return std::to_string(lines) + " lines"; };
+    // The first key moves a long report from its viewer into the editor once; later keys type.
+    rows.push_back(CommandTimer(1).Measure("first key", typeKey, lineNote));
+    rows.push_back(timer.Measure("next key", typeKey, lineNote));
+
+    const auto openAndClose = [](QWidget& window) {
+        return [&window] {
+            window.show();
+            QApplication::processEvents();
+            window.hide();
+            QApplication::processEvents();
+        };
+    };
+    suite.correct();
+    rows.push_back(timer.Measure("hour lists", openAndClose(form.Form2()), [] { return ""; }));
+    rows.push_back(
+        timer.Measure("plot window", openAndClose(form.PlotWindow()), [] { return ""; }));
+    return rows;
 }
 
 }  // namespace kraneol::bench

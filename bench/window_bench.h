@@ -13,6 +13,11 @@ namespace kraneol::bench {
 // answers at once: the open dialog gives the survey, the save dialog `database`/report.txt,
 // questions Yes, and each flag message is only counted. An error box raises std::runtime_error
 // with its text.
+//
+// Then, in the window only: "differences", "report" and "correct" again with no progress box
+// (their rows end in kNoBoxSuffix); the first and the next key typed into the report area
+// holding the listing of every crossing; the hour lists window and the plot window shown (and
+// hidden) after "Расчет".
 std::vector<Measurement> RunWindowBench(const BenchInput& input, int argc, char** argv);
 
 }  // namespace kraneol::bench

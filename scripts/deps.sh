@@ -15,5 +15,5 @@ kraneol_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-KRANEOL_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev)
+KRANEOL_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n)
 KRANEOL_TEST_PACKAGES=(libgtest-dev python3 python3-dbfread)

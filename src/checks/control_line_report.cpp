@@ -18,7 +18,7 @@ void AppendPiece(std::string& line, std::size_t count, const std::string& text) 
 
 }  // namespace
 
-void ControlLineReport(SurveyTables& tables, ReportLines& report) {
+void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& progress) {
     Table& table = tables.Table1;
     Field& kg = tables.Table1KG;
 
@@ -26,6 +26,8 @@ void ControlLineReport(SurveyTables& tables, ReportLines& report) {
     double total = 0.0;
     std::string line;  // reused, so that a long listing does not allocate a buffer per line
     table.First();
+    const auto records = static_cast<std::size_t>(table.RecordCount());
+    std::size_t done = 0;
     while (!table.Eof()) {
         const double groupKey = kg.AsNumber();
         line.assign(kHeaderLead);
@@ -35,6 +37,7 @@ void ControlLineReport(SurveyTables& tables, ReportLines& report) {
         report.Add(line);
 
         while (kg.AsNumber() == groupKey && !table.Eof()) {
+            progress.Step(done++, records);
             // Both differences of a record join the total at 80 bits; the total is rounded to
             // 64 bits once per record, after the second addition.
             long double sum = static_cast<long double>(total) + tables.Table1TKGTG.AsNumber();

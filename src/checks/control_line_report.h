@@ -1,12 +1,14 @@
 #pragma once
 
+#include "data/progress.h"
 #include "data/report_lines.h"
 #include "data/survey_tables.h"
 
 namespace kraneol {
 
 // "Отчет": replaces `report` with the crossings of Table1 listed by runs of the same control
-// line, and the total of the differences. Changes no table.
-void ControlLineReport(SurveyTables& tables, ReportLines& report);
+// line, and the total of the differences, telling `progress` before each record. Changes no table.
+void ControlLineReport(SurveyTables& tables, ReportLines& report,
+                       Progress& progress = Progress::None());
 
 }  // namespace kraneol

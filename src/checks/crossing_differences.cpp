@@ -8,7 +8,7 @@
 namespace kraneol {
 
 void CrossingDifferences(SurveyTables& tables, const std::string& regionVariation,
-                         Notifier& notifier) {
+                         Notifier& notifier, Progress& progress) {
     Table& table = tables.Table1;
     Field& tkg = tables.Table1TKG;
     Field& tg = tables.Table1TG;
@@ -18,7 +18,9 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
     Field& root = tables.Table1ROOT;
 
     table.First();
-    while (!table.Eof()) {
+    const auto total = static_cast<std::size_t>(table.RecordCount());
+    for (std::size_t done = 0; !table.Eof(); ++done) {
+        progress.Step(done, total);
         table.Edit();
         // Each value is formed in extended precision from the fields as they stand after the
         // previous step (the engine rounds a set value to the field's decimals), and rounded to

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/notifier.h"
+#include "data/progress.h"
 #include "data/survey_tables.h"
 
 namespace kraneol {
@@ -13,8 +14,9 @@ inline constexpr const char* kBeyondToleranceMark = "за пределом до�
 
 // "РазностьМПЗ": stores TKGTG, TGTKG, SQUARE and ROOT in every crossing of Table1 and flags each
 // crossing whose |TKGTG| exceeds 3 × ParseNumber(regionVariation), telling `notifier` once per
-// flagged crossing. Raises kraneol::Error; the records posted before a failure keep their values.
+// flagged crossing, and `progress` before each record. Raises kraneol::Error; the records posted
+// before a failure keep their values.
 void CrossingDifferences(SurveyTables& tables, const std::string& regionVariation,
-                         Notifier& notifier);
+                         Notifier& notifier, Progress& progress = Progress::None());
 
 }  // namespace kraneol

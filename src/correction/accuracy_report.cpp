@@ -49,9 +49,14 @@ double CorrectedReading(double reading, std::int64_t hour, const CorrectionRun& 
 
 }  // namespace
 
-void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLines& report) {
+void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLines& report,
+                              Progress& progress) {
+    const auto total = static_cast<std::size_t>(tables.Table1.RecordCount());
+    std::size_t done = 0;
+    PassProgress summing(progress, 0, 1, 3);
     DifferenceSums before;
     for (tables.Table1.First(); !tables.Table1.Eof(); tables.Table1.Next()) {
+        summing.Step(done++, total);
         // Every crossing counts, binned or not; the square is the one stored, not recomputed.
         before.squares = StoreDouble(
             Checked(before.squares + static_cast<long double>(tables.Table1SQUARE.AsNumber())));
@@ -63,7 +68,10 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
     for (int h = 0; h < kHourCount; ++h)
         run.RoundedCorrection[h] = static_cast<double>(RoundToInt64(run.SmoothedCorrection[h]));
 
+    PassProgress correcting(progress, 1, 1, 3);
+    done = 0;
     for (tables.Table1.First(); !tables.Table1.Eof(); tables.Table1.Next()) {
+        correcting.Step(done++, total);
         const std::int64_t controlHour = tables.Table1TIMEKG.AsInteger();
         tables.Table3.Append();
         tables.Table3TKG.SetNumber(CorrectedReading(tables.Table1TKG.AsNumber(), controlHour, run));
@@ -72,8 +80,11 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
         tables.Table3.Post();
     }
 
+    PassProgress resumming(progress, 2, 1, 3);
+    done = 0;
     DifferenceSums after;
     for (tables.Table3.First(); !tables.Table3.Eof(); tables.Table3.Next()) {
+        resumming.Step(done++, total);
         const long double difference =
             static_cast<long double>(tables.Table3TKG.AsNumber()) - tables.Table3TG.AsNumber();
         after.squares = StoreDouble(Checked(after.squares + Checked(difference * difference)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "correction_run.h"
+#include "data/progress.h"
 #include "data/report_lines.h"
 #include "data/survey_tables.h"
 
@@ -12,7 +13,9 @@ namespace kraneol {
 // correction of its hour; a reading whose hour is not 0..23 stays as it is) and adds the two
 // lines after correction, computed from the records read back; the two accuracies go to
 // run.AccuracyBefore and run.AccuracyAfter. A negative sum of SQUARE raises
-// "Invalid floating point operation" before any line or record.
-void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLines& report);
+// "Invalid floating point operation" before any line or record. `progress` hears of each record
+// of the three passes (sums before, corrected records, sums after) as one run.
+void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLines& report,
+                              Progress& progress = Progress::None());
 
 }  // namespace kraneol

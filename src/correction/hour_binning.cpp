@@ -8,7 +8,8 @@
 
 namespace kraneol {
 
-void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionVariation) {
+void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionVariation,
+              Progress& progress) {
     for (int h = 0; h < kHourCount; ++h) hours.Clear(h);
     tables.Table2.EmptyAndReopen();
     tables.Table3.EmptyAndReopen();
@@ -16,7 +17,9 @@ void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionV
     // First on the crossings table also stores a record left pending by an earlier command.
     tables.Table1.First();
     tables.Table2.First();
-    while (!tables.Table1.Eof()) {
+    const auto total = static_cast<std::size_t>(tables.Table1.RecordCount());
+    for (std::size_t done = 0; !tables.Table1.Eof(); ++done) {
+        progress.Step(done, total);
         const long double magnitude =
             std::fabs(static_cast<long double>(tables.Table1TKGTG.AsNumber()));
         // Parsed anew for every crossing, so a bad entry fails at the first one and an empty

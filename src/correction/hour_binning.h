@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/hour_lists.h"
+#include "data/progress.h"
 #include "data/survey_tables.h"
 
 namespace kraneol {
@@ -12,6 +13,8 @@ namespace kraneol {
 // of the hour of each reading: TKGTG as text into the list of TIMEKG, TGTKG as text into the list
 // of TIMEG, only for hours that are exactly whole numbers 0..23. The tolerance is three times the
 // region variation text, read afresh for every crossing. Leaves Table1 past its last record.
-void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionVariation);
+// Tells `progress` before each crossing.
+void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionVariation,
+              Progress& progress = Progress::None());
 
 }  // namespace kraneol

@@ -10,14 +10,17 @@
 namespace kraneol {
 
 void VariationCorrection(SurveyTables& tables, HourLists& hours, ReportLines& report,
-                         const std::string& regionVariation, CorrectionRun* completed) {
+                         const std::string& regionVariation, CorrectionRun* completed,
+                         Progress& progress) {
     CorrectionRun run;
-    BinHours(tables, hours, regionVariation);
+    PassProgress binning(progress, 0, 1, 4);
+    BinHours(tables, hours, regionVariation, binning);
     ComputeHourlyStatistics(hours, run);
     SmoothCorrections(run);
     WriteHourTable(run, hours, report, tables);
     ReportVariances(run, report);
-    CorrectAndReportAccuracy(run, tables, report);
+    PassProgress accuracy(progress, 1, 3, 4);
+    CorrectAndReportAccuracy(run, tables, report, accuracy);
     if (completed != nullptr) *completed = run;
 }
 

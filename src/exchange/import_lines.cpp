@@ -105,13 +105,15 @@ void CheckFieldsHoldTheNumbers(const std::vector<CrossingLine>& crossings, Surve
 
 }  // namespace
 
-void WriteCrossingLines(const ReportLines& report, SurveyTables& tables) {
+void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progress& progress) {
     // Every line is converted before the table is touched: one bad line must not cost the
     // survey the crossings it already holds.
     std::vector<CrossingLine> crossings;
     crossings.reserve(report.Count());
     std::array<std::string_view, kCrossingFields> fields;
+    PassProgress converting(progress, 0, 1, 2);
     for (std::size_t i = 0; i < report.Count(); ++i) {
+        converting.Step(i, report.Count());
         const std::string& line = report.Get(i);
         if (IsBlankLine(line)) continue;
         const std::size_t count = SplitFields(line, fields);
@@ -128,7 +130,10 @@ void WriteCrossingLines(const ReportLines& report, SurveyTables& tables) {
     Table& table = tables.Table1;
     const auto numberFields = NumberFields(tables);
     table.EmptyAndReopen();
-    for (const CrossingLine& crossing : crossings) {
+    PassProgress writing(progress, 1, 1, 2);
+    for (std::size_t k = 0; k < crossings.size(); ++k) {
+        const CrossingLine& crossing = crossings[k];
+        writing.Step(k, crossings.size());
         table.Append();
         tables.Table1PLANSHET.SetText(crossing.planshet);
         for (std::size_t k = 0; k < kNumberFields; ++k)

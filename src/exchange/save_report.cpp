@@ -14,7 +14,7 @@ constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 
 }  // namespace
 
-void SaveReport(const ReportLines& report, const std::filesystem::path& path) {
+void SaveReport(const ReportLines& report, const std::filesystem::path& path, Progress& progress) {
     // The lines go straight from the area to the file through one large buffer: the text is
     // never assembled as a whole, which for a long report would double its memory.
     const auto buffer = std::make_unique<char[]>(kWriteBuffer);
@@ -25,6 +25,7 @@ void SaveReport(const ReportLines& report, const std::filesystem::path& path) {
 
     const std::size_t count = report.Count();
     for (std::size_t i = 0; i < count && out; ++i) {
+        progress.Step(i, count);
         const std::string& line = report.Get(i);
         out.write(line.data(), static_cast<std::streamsize>(line.size()));
         if (i + 1 < count || report.EndsWithBreak()) out.write("\r\n", 2);

@@ -50,6 +50,12 @@ QString Number(double value, int decimals) {
     return Text(FixedText(value + 0.0, 15, decimals));  // + 0.0: no "-0"
 }
 
+// A tick label: counts of ten thousand and more in their short form, so that they stay clear of
+// the axis title.
+QString TickLabel(double value, int decimals) {
+    return std::fabs(value) >= 10000 ? CompactCount(value) : Number(value, decimals);
+}
+
 // An axis running from lo to hi with ticks every `step`, which is 1, 2, 2.5 or 5 times a power of
 // ten (the nearest such to the step asked for); `decimals` is what its tick labels need.
 struct Axis {
@@ -134,7 +140,7 @@ void DrawYAxis(QPainter& p, const Chart& c, const QRectF& outer, const QString& 
         p.setPen(QPen(tick == 0 ? kFrame : kGrid, 1));
         p.drawLine(QPointF(c.plot.left(), y), QPointF(c.plot.right(), y));
         p.setPen(kInk);
-        DrawTextAt(p, QPointF(c.plot.left() - 5, y), Number(tick, c.y.decimals),
+        DrawTextAt(p, QPointF(c.plot.left() - 5, y), TickLabel(tick, c.y.decimals),
                    Qt::AlignRight | Qt::AlignVCenter);
     }
     p.setPen(QPen(kFrame, 1));
@@ -249,7 +255,13 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run) {
     p.restore();
 
     // Hours and counts under the chart; every second hour when they would crowd.
-    const bool everyHour = c.X(1) - c.X(0) >= 22;
+    p.setFont(PlotFont(11));
+    double widestCount = 0;
+    for (int h = 0; h < kHourCount; ++h) {
+        widestCount = std::max(
+            widestCount, QFontMetricsF(p.font()).horizontalAdvance(CompactCount(run.HourCount[h])));
+    }
+    const bool everyHour = c.X(1) - c.X(0) >= std::max(22.0, widestCount + 6);
     const double hoursY = c.plot.bottom() + 3;
     const double countsY = hoursY + 17;
     for (int h = 0; h < kHourCount; ++h) {
@@ -259,7 +271,7 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run) {
         DrawTextAt(p, QPointF(c.X(h), hoursY), QString::number(h), Qt::AlignHCenter | Qt::AlignTop);
         p.setFont(PlotFont(11));
         p.setPen(run.HourCount[h] > 0 ? kMeanColour.darker(140) : kFrame);
-        DrawTextAt(p, QPointF(c.X(h), countsY), QString::number(run.HourCount[h]),
+        DrawTextAt(p, QPointF(c.X(h), countsY), CompactCount(run.HourCount[h]),
                    Qt::AlignHCenter | Qt::AlignTop);
     }
     p.setFont(PlotFont(11));
@@ -455,8 +467,15 @@ void DrawTable(QPainter& p, const QRectF& area, const VariationPlotData& data) {
     p.drawLine(QPointF(left, y), QPointF(left + width, y));
     p.setFont(PlotFont(12));
     bool shaded = false;
+    // A survey of a million crossings has thousands of control lines: only the rows in the
+    // painter's clip are laid out.
+    const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
     for (const ControlLineStatistics& line : data.byControlLine) {
-        row(StatisticsRowTexts(line), shaded);
+        if (!clip.isNull() && (y + kTableLine < clip.top() || y > clip.bottom())) {
+            y += kTableLine;
+        } else {
+            row(StatisticsRowTexts(line), shaded);
+        }
         shaded = !shaded;
     }
     p.setPen(QPen(kFrame, 1));
@@ -470,6 +489,13 @@ double TableHeight(const VariationPlotData& data) {
 }
 
 }  // namespace
+
+QString CompactCount(double count) {
+    const double size = std::fabs(count);
+    if (size < 10000) return QString::number(std::llround(count));
+    if (size < 999500) return QString::number(std::llround(count / 1000)) + QLatin1Char('k');
+    return QString::number(count / 1e6, 'f', 1) + QLatin1Char('M');
+}
 
 QString VariationPlotTitle() { return QStringLiteral("График вариации"); }
 

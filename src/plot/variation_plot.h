@@ -25,6 +25,10 @@ QSize VariationPlotSize(const VariationPlotData& data);
 // an area lower than VariationPlotSize cuts the bottom of the table.
 void RenderVariationPlot(QPainter& painter, const QRectF& area, const VariationPlotData& data);
 
+// A count as a label that keeps to a few characters: as it is below 10,000, else in thousands
+// ("81k" for 81,382) or millions ("1.3M"), rounded to the nearest.
+QString CompactCount(double count);
+
 // The picture's title, also its caption as a file.
 QString VariationPlotTitle();
 

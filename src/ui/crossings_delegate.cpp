@@ -1,7 +1,10 @@
 #include "crossings_delegate.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <algorithm>
 #include <exception>
 
 #include "crossings_model.h"
@@ -22,6 +25,8 @@ QWidget* CrossingsDelegate::createEditor(QWidget* parent, const QStyleOptionView
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(CrossingsModel::PlanshetPickList());
         combo->lineEdit()->setMaxLength(field.Spec().width);
+        combo->setMinimumContentsLength(field.Spec().width);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this, row] { BeginEdit(row); });
         connect(combo, &QComboBox::activated, combo, [this, row] { BeginEdit(row); });
         emit EditorCreated(combo);
@@ -56,6 +61,23 @@ void CrossingsDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         model->setData(index, edit->text(), Qt::EditRole);
     }
+}
+
+void CrossingsDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const {
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    if (qobject_cast<QComboBox*>(editor) != nullptr) {
+        QRect rect = editor->geometry();
+        rect.setWidth(std::max(rect.width(), editor->sizeHint().width()));
+        editor->setGeometry(rect);
+    }
+}
+
+bool CrossingsDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && QApplication::activeModalWidget() != nullptr) {
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void CrossingsDelegate::BeginEdit(int row) const {

@@ -19,6 +19,15 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
+    // The map sheet's drop-down is wide enough for a sheet of 25 characters, over the cells to
+    // its right when its column is narrower.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+protected:
+    // An editor that loses the focus to a modal box (the error box of its own text) is neither
+    // stored nor closed: the focus comes back to it.
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 signals:
     // Putting the record into edit mode failed.

@@ -3,10 +3,14 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "crossings_delegate.h"
 #include "crossings_model.h"
+#include "data/number_text.h"
 
 namespace kraneol {
 namespace {
@@ -17,6 +21,62 @@ constexpr int kIndicatorWidth = 14;
 }  // namespace
 
 int CrossingsGrid::RowHeight(const QFont& font) { return QFontMetrics(font).height() + 4; }
+
+QStringList CrossingsGrid::ColumnSamples(int column) {
+    const auto& spec = CrossingsModel::Columns()[static_cast<std::size_t>(column)];
+    QStringList samples{QString::fromUtf8(spec.title)};
+    const std::string field = spec.field;
+    const auto text = [](double value) { return QString::fromStdString(GeneralText(value)); };
+    constexpr double kWidestReading = 999999.99;  // six digits before the point, two after
+    constexpr double kWidestLine = 999999;
+    constexpr double kWidestDifference = 99999.99;
+    if (field == "PLANSHET") {
+        samples << CrossingsModel::PlanshetPickList();
+    } else if (field == "KG" || field == "GALS" || field == "NUMBER") {
+        samples << text(kWidestLine);
+    } else if (field == "TIMEKG" || field == "TIMEG") {
+        samples << text(23);
+    } else if (field == "TKG" || field == "TG" || field == "ROOT") {
+        samples << text(kWidestReading);
+    } else if (field == "TKGTG" || field == "TGTKG") {
+        samples << text(-kWidestReading);
+    } else if (field == "SQUARE") {
+        // The square of a difference of 99999.99, the largest whose square the table's number
+        // field (N 19.8) holds.
+        samples << text(kWidestDifference * kWidestDifference);
+    }
+    return samples;
+}
+
+int CrossingsGrid::TextRoom(int columnWidth) const {
+    // The grid line, and the item delegate's text margin on each side.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return columnWidth - 1 - 2 * margin;
+}
+
+void CrossingsGrid::FitColumns() {
+    // Fractional advances, as the text is laid out when painted: a text a fraction of a pixel
+    // too wide is elided. One pixel to spare.
+    const QFontMetricsF metrics(font());
+    const int overhead = 1 - TextRoom(0);
+    const auto& specs = CrossingsModel::Columns();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        if (!specs[i].shown) continue;
+        const int section = static_cast<int>(i);
+        int width = specs[i].width;
+        for (const QString& sample : ColumnSamples(section)) {
+            const int text = static_cast<int>(std::ceil(metrics.horizontalAdvance(sample)));
+            width = std::max(width, text + overhead);
+        }
+        width = std::max(width, horizontalHeader()->sectionSizeHint(section));
+        setColumnWidth(section, width);
+    }
+}
+
+void CrossingsGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitColumns();
+}
 
 CrossingsGrid::CrossingsGrid(Table& table, QWidget* parent)
     : QTableView(parent),
@@ -55,6 +115,7 @@ CrossingsGrid::CrossingsGrid(Table& table, QWidget* parent)
         if (specs[i].width > 0) columns->resizeSection(section, specs[i].width);
         setColumnHidden(section, !specs[i].shown);
     }
+    FitColumns();
 
     connect(model_, &CrossingsModel::Failed, this, &CrossingsGrid::Failed, Qt::QueuedConnection);
     connect(delegate_, &CrossingsDelegate::Failed, this, &CrossingsGrid::Failed,
@@ -77,11 +138,20 @@ void CrossingsGrid::SyncToTable() {
     PutCurrentOnRecord();
 }
 
-void CrossingsGrid::CommitEditor() {
+bool CrossingsGrid::CommitEditor() {
     if (QWidget* editor = openEditor_) {
         commitData(editor);
+        if (model_->LastEditFailed()) return false;
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+    return true;
+}
+
+void CrossingsGrid::ShowTableRecord() {
+    model_->RefreshCurrentRecord();
+    PutCurrentOnRecord();
+    // At the top of the grid, where a box over the middle of the window leaves it in sight.
+    if (currentIndex().isValid()) scrollTo(currentIndex(), QAbstractItemView::PositionAtTop);
 }
 
 void CrossingsGrid::RevertEditor() {
@@ -99,8 +169,26 @@ void CrossingsGrid::PutCurrentOnRecord() {
 }
 
 void CrossingsGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (QWidget* editor = openEditor_; editor != nullptr && !syncing_ && previous.isValid()) {
+        // A text that does not convert keeps its cell: the user corrects it or presses Esc.
+        commitData(editor);
+        if (model_->LastEditFailed()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, cell = QPersistentModelIndex(previous)] {
+                    syncing_ = true;
+                    selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+                    syncing_ = false;
+                    if (QWidget* open = openEditor_) open->setFocus();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+    }
     // The base commits and closes an editor left open on the previous cell first.
+    changingCurrent_ = true;
     QTableView::currentChanged(current, previous);
+    changingCurrent_ = false;
     if (!current.isValid()) return;
     column_ = current.column();
     if (syncing_) return;
@@ -115,7 +203,41 @@ void CrossingsGrid::currentChanged(const QModelIndex& current, const QModelIndex
     emit RecordChanged();
 }
 
+bool CrossingsGrid::OnLastRow() const {
+    return currentIndex().isValid() && currentIndex().row() == model_->rowCount() - 1;
+}
+
+void CrossingsGrid::MoveToNextCell() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    int column = current.column() + 1;
+    while (column < model_->columnCount() && isColumnHidden(column)) ++column;
+    QModelIndex next = model_->index(current.row(), column);
+    if (column >= model_->columnCount()) {
+        if (current.row() + 1 >= model_->rowCount()) return;
+        next = model_->index(current.row() + 1, kFirstShownColumn);
+    }
+    setCurrentIndex(next);
+}
+
 void CrossingsGrid::keyPressEvent(QKeyEvent* event) {
+    const int pressed = event->key();
+    const Qt::KeyboardModifiers pressedWith = event->modifiers() & ~Qt::KeypadModifier;
+    if ((pressed == Qt::Key_Return || pressed == Qt::Key_Enter) && pressedWith == Qt::NoModifier &&
+        state() != EditingState) {
+        MoveToNextCell();
+        return;
+    }
+    // Down on the last row, from a cell being typed into too: the cell is stored and a record
+    // appended, as a data grid does.
+    if (pressed == Qt::Key_Down && pressedWith == Qt::NoModifier && OnLastRow() &&
+        table_.Active()) {
+        if (!CommitEditor()) return;
+        if (table_.State() != TableState::Insert) {
+            emit NavigatorKey(NavigatorButton::Insert);
+            return;
+        }
+    }
     if (state() != EditingState && table_.Active()) {
         const TableState tableState = table_.State();
         const bool pending = tableState == TableState::Edit || tableState == TableState::Insert;
@@ -133,19 +255,24 @@ void CrossingsGrid::keyPressEvent(QKeyEvent* event) {
             emit NavigatorKey(NavigatorButton::Cancel);
             return;
         }
-        if (key == Qt::Key_Down && modifiers == Qt::NoModifier &&
-            tableState == TableState::Browse && currentIndex().isValid() &&
-            currentIndex().row() == model_->rowCount() - 1) {
-            emit NavigatorKey(NavigatorButton::Insert);
-            return;
-        }
     }
     QTableView::keyPressEvent(event);
 }
 
 void CrossingsGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    if (editor == openEditor_) openEditor_ = nullptr;
+    if (editor == openEditor_) {
+        // The editor's own commit (Enter, Tab, leaving it) came just before: a text that did
+        // not convert stays in it.
+        if (hint == QAbstractItemDelegate::RevertModelCache) model_->ForgetFailedEdit();
+        if (model_->LastEditFailed()) {
+            editor->setFocus();
+            return;
+        }
+        openEditor_ = nullptr;
+    }
     QTableView::closeEditor(editor, hint);
+    // Enter stores the cell and moves on.
+    if (hint == QAbstractItemDelegate::SubmitModelCache && !changingCurrent_) MoveToNextCell();
 }
 
 void CrossingsGrid::ReportFailure(const QString& message) {

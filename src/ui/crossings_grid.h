@@ -26,12 +26,22 @@ public:
     void ResetToTable();
     // After an operation of the navigator: rows reconciled, the current row on the record.
     void SyncToTable();
-    // Writes the text of an open cell editor into its field and closes the editor.
-    void CommitEditor();
+    // Writes the text of an open cell editor into its field and closes the editor. A text that
+    // does not convert is told (Failed) and stays in its open editor: false then.
+    bool CommitEditor();
     // Closes an open cell editor, dropping what was typed into it.
     void RevertEditor();
 
+    // During a command: the table's current record in sight, current, with its values as the
+    // command has set them so far.
+    void ShowTableRecord();
+
     static int RowHeight(const QFont& font);
+    // The samples of what a column must show whole: its title and the widest value of a survey
+    // (readings of six digits before the point and two after it, line numbers of six digits).
+    static QStringList ColumnSamples(int column);
+    // The pixels a cell of a column this wide has for its text.
+    int TextRoom(int columnWidth) const;
 
 signals:
     // A failure inside the grid (a cell's text, a move), with the error's message.
@@ -46,9 +56,17 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void PutCurrentOnRecord();
+    // Each shown column at the width the layout gives it or the width its samples need at the
+    // grid's font, whichever is larger.
+    void FitColumns();
+    // Enter: the cell is stored, the next cell becomes current (the next row's first after the
+    // last column).
+    void MoveToNextCell();
+    bool OnLastRow() const;
     void ReportFailure(const QString& message);
 
     Table& table_;
@@ -57,6 +75,7 @@ private:
     QPointer<QWidget> openEditor_;
     int column_;  // the column the current cell stays in when the grid follows the table
     bool syncing_ = false;
+    bool changingCurrent_ = false;
 };
 
 }  // namespace kraneol

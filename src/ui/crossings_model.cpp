@@ -1,8 +1,10 @@
 #include "crossings_model.h"
 
+#include <QColor>
 #include <QStringList>
-#include <algorithm>
 #include <exception>
+
+#include "checks/crossing_differences.h"
 
 namespace kraneol {
 namespace {
@@ -40,7 +42,7 @@ const QStringList& CrossingsModel::PlanshetPickList() {
 }
 
 CrossingsModel::CrossingsModel(Table& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table) {
+    : QAbstractTableModel(parent), table_(table), different_(&table.FieldByName("DIFFERENT")) {
     for (const Column& column : Columns()) fields_.push_back(&table_.FieldByName(column.field));
     rows_ = TableRows();
     indicatorRow_ = table_.Active() ? table_.RecNo() : -1;
@@ -65,6 +67,13 @@ QVariant CrossingsModel::data(const QModelIndex& index, int role) const {
         return IsNumberColumn(index.column()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                               : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     }
+    if (role == Qt::BackgroundRole) {
+        return Flagged(index.row()) ? QVariant(QColor(255, 214, 214)) : QVariant();
+    }
+    if (role == Qt::ToolTipRole) {
+        return Flagged(index.row()) ? QVariant(QString::fromUtf8(kBeyondToleranceMark))
+                                    : QVariant();
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (index.row() >= TableRows()) return {};
     try {
@@ -73,6 +82,15 @@ QVariant CrossingsModel::data(const QModelIndex& index, int role) const {
         // A painted cell must not throw into the view; the table's failures reach the user
         // through the command or action that caused them.
         return {};
+    }
+}
+
+bool CrossingsModel::Flagged(int row) const {
+    if (row < 0 || row >= TableRows()) return false;
+    try {
+        return table_.TextAt(row, *different_) == kBeyondToleranceMark;
+    } catch (const std::exception&) {
+        return false;
     }
 }
 
@@ -99,6 +117,7 @@ Qt::ItemFlags CrossingsModel::flags(const QModelIndex& index) const {
 bool CrossingsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid()) return false;
     const int row = index.row();
+    lastEditFailed_ = false;
     try {
         const std::string text = value.toString().toStdString();
         Field& field = FieldOf(index.column());
@@ -111,6 +130,7 @@ bool CrossingsModel::setData(const QModelIndex& index, const QVariant& value, in
         RefreshIndicator();
         return true;
     } catch (const std::exception& error) {
+        lastEditFailed_ = true;
         RefreshIndicator();
         emit Failed(QString::fromStdString(error.what()));
         return false;
@@ -142,6 +162,12 @@ void CrossingsModel::Reconcile() {
     indicatorRow_ = table_.Active() ? table_.RecNo() : -1;
 }
 
+void CrossingsModel::RefreshCurrentRecord() {
+    const int row = table_.Active() ? table_.RecNo() : -1;
+    if (row >= 0 && row < rows_) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    RefreshIndicator();
+}
+
 void CrossingsModel::MoveCursor(int row) {
     if (!table_.Active() || row == table_.RecNo()) return;
     const bool appending = table_.State() == TableState::Insert;
@@ -159,11 +185,12 @@ void CrossingsModel::BeginEdit(int row) {
 
 void CrossingsModel::RefreshIndicator() {
     const int current = table_.Active() ? table_.RecNo() : -1;
-    const int first = std::min(current, indicatorRow_);
-    const int last = std::max(current, indicatorRow_);
+    const int previous = indicatorRow_;
     indicatorRow_ = current;
-    if (last < 0 || rows_ == 0) return;
-    emit headerDataChanged(Qt::Vertical, std::max(first, 0), std::min(last, rows_ - 1));
+    // Row by row: the mark may have jumped across a million rows in between.
+    for (const int row : {previous, current}) {
+        if (row >= 0 && row < rows_) emit headerDataChanged(Qt::Vertical, row, row);
+    }
 }
 
 }  // namespace kraneol

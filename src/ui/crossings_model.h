@@ -39,8 +39,15 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Sets the cell's field from its text; a failure is reported through Failed() and leaves
-    // the cell as it was.
+    // the cell as it was, and LastEditFailed() tells it until the next edit.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    bool LastEditFailed() const { return lastEditFailed_; }
+    // The user gave up the text that failed (Esc).
+    void ForgetFailedEdit() { lastEditFailed_ = false; }
+
+    // Whether the record at `row` is flagged beyond the tolerance (its DIFFERENT); such rows are
+    // tinted and carry the flag as their tool tip.
+    bool Flagged(int row) const;
 
     Table& table() const { return table_; }
     Field& FieldOf(int column) const { return *fields_[static_cast<std::size_t>(column)]; }
@@ -54,6 +61,10 @@ public:
     // After an operation of the grid or the navigator: rows added or removed at the end and
     // every shown cell read again.
     void Reconcile();
+
+    // The table's current record, as a command left it: its cells read again and the record
+    // indicator on it.
+    void RefreshCurrentRecord();
 
     // Makes the record at `row` current; a pending record on another row is stored if a field
     // was set and dropped otherwise. Raises kraneol::Error.
@@ -71,6 +82,8 @@ private:
 
     Table& table_;
     std::vector<Field*> fields_;
+    Field* different_;
+    bool lastEditFailed_ = false;
     int rows_ = 0;
     int indicatorRow_ = -1;
 };

@@ -2,10 +2,23 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 namespace kraneol {
+
+// The modal progress box of a long command: the command's name, records done of the total, a
+// bar and the button "Отмена". It stands until the object goes; the window under it repaints
+// whenever the command lets events through.
+class ProgressBox {
+public:
+    virtual ~ProgressBox() = default;
+    virtual void SetProgress(std::size_t done, std::size_t total) = 0;
+    // Whether the user pressed "Отмена" (or closed the box).
+    virtual bool CancelPressed() const = 0;
+};
 
 // Every box and file dialog the windows open goes through this interface, so that tests can
 // answer them without a modal wait. All calls are modal: they return once the user has answered.
@@ -17,6 +30,12 @@ public:
     virtual void ShowError(const QString& title, const QString& text) = 0;
     // The plain message box: no icon, the single button OK.
     virtual void ShowMessage(const QString& title, const QString& text) = 0;
+    // The plain message box with a check box `checkBoxText` under the text, unticked. True when
+    // the user ticked it before pressing OK.
+    virtual bool ShowMessageWithCheckBox(const QString& title, const QString& text,
+                                         const QString& checkBoxText) = 0;
+    // Opens the progress box of `command`, modal over the whole program.
+    virtual std::unique_ptr<ProgressBox> OpenProgress(const QString& command) = 0;
     // A question of the information kind with "&Yes" (the default) and "&No"; Esc or closing the
     // box answers No. Centred on the screen. True on Yes.
     virtual bool AskYesNo(const QString& title, const QString& text) = 0;

@@ -7,7 +7,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -27,6 +29,7 @@
 #include "form2.h"
 #include "form3.h"
 #include "form_font.h"
+#include "menu_bar_keys.h"
 #include "plot/variation_plot_data.h"
 #include "report_area.h"
 #include "report_viewer.h"
@@ -51,15 +54,27 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
+// The width at which `entry` shows `characters` digits whole: the text, its margins and frame.
+int EntryWidth(const QLineEdit& entry, int characters) {
+    const int text = entry.fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('0')));
+    const int frame = entry.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &entry);
+    constexpr int kTextMargins = 2 * 2 + 1;  // the line edit's own margins and its cursor
+    return text + 2 * frame + kTextMargins;
+}
+
 }  // namespace
 
 TForm1::TForm1(const std::filesystem::path& databaseDirectory, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), tables_(databaseDirectory), notifier_(dialogs) {
+    : QMainWindow(parent),
+      dialogs_(dialogs),
+      tables_(databaseDirectory),
+      notifier_(dialogs, [this] { DBGrid1->ShowTableRecord(); }) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Кранеоль"));
     setFont(FormFont());
     CreateControls();
     CreateMenu();
+    new MenuBarKeys(*this);
     reportArea_ = std::make_unique<ReportArea>(*Memo1, *Memo1View, report_);
     PlaceWindow(*this, QSize(608, 504), std::nullopt);
 
@@ -103,6 +118,10 @@ void TForm1::CreateControls() {
                                         "значениями и расчитывает точности на галсе до и после"),
                          508, 45);
     Edit1 = Place(new QLineEdit(QStringLiteral("18"), client), "Edit1", 476, 4, 25, 21);
+    // The entry shows six characters ("1000.5") at the window's font, wider than the layout's 25
+    // pixels when need be, with "Расчет" moved right to make room (the "..." button stays).
+    Edit1->resize(std::max(Edit1->width(), EntryWidth(*Edit1, 6)), Edit1->height());
+    Button6->move(std::max(Button6->x(), Edit1->geometry().right() + 4), Button6->y());
     Label1 = Place(new QLabel(QStringLiteral("Вариция района"), client), "Label1", 424, 4, 43, 26);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -164,23 +183,41 @@ QStringList TForm1::SaveFilters() {
 }
 
 void TForm1::RunCommand(const std::function<void()>& command) {
-    // A cell still being typed into belongs to the table before the command sees it.
-    DBGrid1->CommitEditor();
+    RunCommand(QString(), [&command](Progress&) { command(); });
+}
+
+void TForm1::RunCommand(const QString& name, const std::function<void(Progress&)>& command) {
+    if (commandRunning_) return;
+    // A cell still being typed into belongs to the table before the command sees it; a text
+    // that is not a number has been told and stays in its editor.
+    if (!DBGrid1->CommitEditor()) return;
+    commandRunning_ = true;
     reportArea_->TakeFromWidget();
 
     std::vector<std::string> failures;
     std::optional<std::size_t> failedLine;
-    try {
-        command();
-    } catch (const ImportLineError& error) {
-        failures.emplace_back(error.what());
-        failedLine = error.line();
-    } catch (const std::exception& error) {
-        failures.emplace_back(error.what());
+    bool cancelled = false;
+    {
+        CommandProgress progress(dialogs_, name, progressTiming_);
+        notifier_.BeginCommand(&progress);
+        try {
+            StoreUserEdit();
+            command(progress);
+        } catch (const CommandCancelled&) {
+            cancelled = true;
+        } catch (const ImportLineError& error) {
+            failures.emplace_back(error.what());
+            failedLine = error.line();
+        } catch (const std::exception& error) {
+            failures.emplace_back(error.what());
+        }
+        notifier_.EndCommand();
     }
     try {
-        // A failed command leaves no half-filled record behind for a later move to post.
-        if (!failures.empty()) tables_.DropPending();
+        // A failed command leaves no half-filled record behind for a later move to post. The
+        // user's own edit was stored before the command began, so this drops only the
+        // command's own.
+        if (cancelled || !failures.empty()) tables_.DropPending();
         tables_.Flush();
     } catch (const std::exception& error) {
         failures.emplace_back(error.what());
@@ -190,6 +227,15 @@ void TForm1::RunCommand(const std::function<void()>& command) {
     RefreshViews();
     for (const std::string& failure : failures) ShowFailure(failure);
     if (failedLine) reportArea_->PutCursorOnLine(*failedLine);
+    commandRunning_ = false;
+}
+
+void TForm1::StoreUserEdit() {
+    Table& table = tables_.Table1;
+    if (!table.Active()) return;
+    const TableState state = table.State();
+    // Staying on the record is a move: the record is stored if a field was set, else dropped.
+    if (state == TableState::Edit || state == TableState::Insert) table.MoveTo(table.RecNo());
 }
 
 void TForm1::ShowFailure(std::string_view message) { ShowErrorBox(dialogs_, message); }
@@ -249,25 +295,31 @@ void TForm1::ShowWindow(QWidget& window) {
 }
 
 void TForm1::Button1Click() {
-    RunCommand([this] { CrossingDifferences(tables_, Edit1->text().toStdString(), notifier_); });
+    RunCommand(Button1->text(), [this](Progress& progress) {
+        CrossingDifferences(tables_, Edit1->text().toStdString(), notifier_, progress);
+    });
 }
 
 void TForm1::Button2Click() {
-    RunCommand([this] { ControlLineReport(tables_, report_); });
+    RunCommand(Button2->text(),
+               [this](Progress& progress) { ControlLineReport(tables_, report_, progress); });
 }
 
 void TForm1::Button3Click() {
-    RunCommand([this] {
-        if (const auto path = dialogs_.GetSaveFileName(SaveFilters())) SaveReport(report_, *path);
+    RunCommand(Button3->text(), [this](Progress& progress) {
+        if (const auto path = dialogs_.GetSaveFileName(SaveFilters())) {
+            SaveReport(report_, *path, progress);
+        }
     });
 }
 
 void TForm1::Button6Click() {
     // The plot shows the last run that completed: a run that fails leaves nothing to show.
-    plotWindow_->SetData(std::nullopt);
-    RunCommand([this] {
+    RunCommand(Button6->text(), [this](Progress& progress) {
+        plotWindow_->SetData(std::nullopt);
         CorrectionRun run;
-        VariationCorrection(tables_, form2_->Hours(), report_, Edit1->text().toStdString(), &run);
+        VariationCorrection(tables_, form2_->Hours(), report_, Edit1->text().toStdString(), &run,
+                            progress);
         plotWindow_->SetData(CollectVariationPlotData(run, tables_));
     });
 }
@@ -296,7 +348,8 @@ void TForm1::N5Click() {
 }
 
 void TForm1::N6Click() {
-    RunCommand([this] { WriteCrossingLines(report_, tables_); });
+    RunCommand(N6->text(),
+               [this](Progress& progress) { WriteCrossingLines(report_, tables_, progress); });
 }
 
 void TForm1::N8Click() {
@@ -311,6 +364,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormClose() {
+    // A text that is not a number cannot be stored: it goes with the window, the tables close.
+    if (!DBGrid1->CommitEditor()) DBGrid1->RevertEditor();
     RunCommand([this] { tables_.CloseAll(); });
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "command_progress.h"
+#include "data/progress.h"
 #include "data/report_lines.h"
 #include "data/survey_tables.h"
 #include "dialog_notifier.h"
@@ -68,11 +70,22 @@ public:
     TForm3& Form3() { return *form3_; }
     VariationPlotWindow& PlotWindow() { return *plotWindow_; }
 
-    // Runs one command: the report lines are taken from the report area, the command runs, a
-    // kraneol::Error (or any std::exception) is shown in the error box after the tables' pending
-    // records are dropped, and at the end the tables are made whole on disk and the report
-    // area, the grid and the hour lists show what the command left.
+    // Runs one command named `name` (its caption, for the progress box): the text of an open
+    // cell editor is stored into its field (when it is not a number, the command does not run),
+    // the report lines are taken from the report area, a record the user left in edit or insert
+    // mode in the grid is stored or dropped as the command's first move would, and the command
+    // runs with the progress of the window. A kraneol::Error (or any std::exception) is shown in
+    // the error box after the pending records the command left are dropped; a command the user
+    // stopped ends the same way without a box. At the end the tables are made whole on disk and
+    // the report area, the grid and the hour lists show what the command left. While a command
+    // runs no other starts.
+    void RunCommand(const QString& name, const std::function<void(Progress&)>& command);
+    // A command that shows no progress.
     void RunCommand(const std::function<void()>& command);
+
+    // When the progress box of a long command opens and how often it is updated.
+    void SetProgressTiming(CommandProgress::Timing timing) { progressTiming_ = timing; }
+    bool CommandRunning() const { return commandRunning_; }
 
     void Button1Click();
     void Button2Click();
@@ -109,11 +122,14 @@ private:
     void UpdateNavigator();
     void GridRecordChanged();
     static void ShowWindow(QWidget& window);
+    void StoreUserEdit();
 
     Dialogs& dialogs_;
     SurveyTables tables_;
     ReportLines report_;
     DialogNotifier notifier_;
+    CommandProgress::Timing progressTiming_;
+    bool commandRunning_ = false;
     std::unique_ptr<ReportArea> reportArea_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;

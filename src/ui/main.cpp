@@ -6,9 +6,12 @@
 #include "error_box.h"
 #include "form1.h"
 #include "qt_dialogs.h"
+#include "qt_translations.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    const auto qtTexts = kraneol::LoadQtTranslations();
+    if (qtTexts) QApplication::installTranslator(qtTexts.get());
     kraneol::SetDecimalSeparator(kraneol::ReadLocaleDecimalSeparator());
 
     kraneol::QtDialogs dialogs;

@@ -1,12 +1,20 @@
 #include "qt_dialogs.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTreeView>
+
+#include "error_box.h"
 
 namespace kraneol {
 namespace {
@@ -53,12 +61,63 @@ QString FilterSuffix(const QString& filter) {
     return filter.mid(star + 2, close - star - 2);
 }
 
+// The platform's "OK" of the boxes the program names, whatever language Qt's own texts speak.
+void NameOkButton(QMessageBox& box) {
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(QStringLiteral("OK"));
+}
+
 std::optional<std::filesystem::path> RunFileDialog(QFileDialog& dialog) {
+    // Room for the name, size, type and date columns of the detail view.
+    dialog.resize(820, 440);
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* columns = details->header();
+        columns->resizeSection(0, 230);  // name
+        columns->resizeSection(1, 90);   // size
+        columns->resizeSection(2, 150);  // type
+        columns->setStretchLastSection(true);
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     return ToPath(files.first());
 }
+
+// A QProgressDialog that the command drives: it opens at once (the command decides when a box is
+// worth it) and never closes or resets itself.
+class QtProgressBox : public ProgressBox {
+public:
+    QtProgressBox(const QString& command, QWidget* parent) : dialog_(parent), command_(command) {
+        dialog_.setWindowTitle(ProgramTitleText());
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setCancelButtonText(QStringLiteral("Отмена"));
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setMinimumDuration(0);
+        dialog_.setMinimumWidth(320);
+        dialog_.setRange(0, 0);
+        dialog_.setLabelText(command_);
+        // The busy cursor of the command is not the box's: its button must look pressable.
+        dialog_.setCursor(Qt::ArrowCursor);
+        dialog_.show();
+    }
+
+    void SetProgress(std::size_t done, std::size_t total) override {
+        // The bar counts in thousandths, so that a million records fit its int range alike.
+        const int permille = total == 0 ? 0 : static_cast<int>(done * 1000 / total);
+        dialog_.setRange(0, 1000);
+        dialog_.setValue(permille);
+        const QLocale locale;
+        dialog_.setLabelText(QStringLiteral("%1\n%2 из %3")
+                                 .arg(command_, locale.toString(static_cast<qulonglong>(done)),
+                                      locale.toString(static_cast<qulonglong>(total))));
+    }
+
+    bool CancelPressed() const override { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+    QString command_;
+};
 
 }  // namespace
 
@@ -72,12 +131,28 @@ std::filesystem::path ToPath(const QString& fileName) {
 
 void QtDialogs::ShowError(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent_);
+    NameOkButton(box);
     box.exec();
 }
 
 void QtDialogs::ShowMessage(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
+    NameOkButton(box);
     box.exec();
+}
+
+bool QtDialogs::ShowMessageWithCheckBox(const QString& title, const QString& text,
+                                        const QString& checkBoxText) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
+    NameOkButton(box);
+    auto* checkBox = new QCheckBox(checkBoxText, &box);
+    box.setCheckBox(checkBox);
+    box.exec();
+    return checkBox->isChecked();
+}
+
+std::unique_ptr<ProgressBox> QtDialogs::OpenProgress(const QString& command) {
+    return std::make_unique<QtProgressBox>(command, parent_);
 }
 
 bool QtDialogs::AskYesNo(const QString& title, const QString& text) {

@@ -16,6 +16,9 @@ public:
 
     void ShowError(const QString& title, const QString& text) override;
     void ShowMessage(const QString& title, const QString& text) override;
+    bool ShowMessageWithCheckBox(const QString& title, const QString& text,
+                                 const QString& checkBoxText) override;
+    std::unique_ptr<ProgressBox> OpenProgress(const QString& command) override;
     bool AskYesNo(const QString& title, const QString& text) override;
     bool Confirm(const QString& title, const QString& text) override;
     std::optional<std::filesystem::path> GetOpenFileName(const QStringList& filters) override;

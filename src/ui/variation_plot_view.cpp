@@ -1,5 +1,6 @@
 #include "variation_plot_view.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "plot/variation_plot.h"
@@ -27,8 +28,10 @@ QSize VariationPlotView::sizeHint() const {
     return data_ != nullptr ? VariationPlotSize(*data_) : QSize(kVariationPlotMinimumWidth, 400);
 }
 
-void VariationPlotView::paintEvent(QPaintEvent*) {
+void VariationPlotView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // Only the part in sight of the scroll area is drawn.
+    painter.setClipRect(event->rect());
     if (data_ == nullptr) {
         painter.fillRect(rect(), palette().window());
         return;

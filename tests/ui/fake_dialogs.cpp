@@ -12,6 +12,39 @@ void FakeDialogs::ShowMessage(const QString& title, const QString& text) {
     boxes.push_back({Kind::Message, title, text, {}});
 }
 
+bool FakeDialogs::ShowMessageWithCheckBox(const QString& title, const QString& text,
+                                          const QString& checkBoxText) {
+    const std::size_t index = OfKind(Kind::Message).size();
+    boxes.push_back({Kind::Message, title, text, {}, checkBoxText});
+    if (whileMessageShown) whileMessageShown();
+    return tickAtMessage == index;
+}
+
+namespace {
+
+class FakeProgressBox : public ProgressBox {
+public:
+    FakeProgressBox(FakeDialogs& dialogs, std::size_t index) : dialogs_(dialogs), index_(index) {}
+    ~FakeProgressBox() override { Record().open = false; }
+    void SetProgress(std::size_t done, std::size_t total) override {
+        Record().shown.emplace_back(done, total);
+        if (dialogs_.cancelWhenDone && done >= *dialogs_.cancelWhenDone) Record().cancelled = true;
+    }
+    bool CancelPressed() const override { return dialogs_.progress[index_].cancelled; }
+
+private:
+    FakeDialogs::ProgressShown& Record() { return dialogs_.progress[index_]; }
+    FakeDialogs& dialogs_;
+    std::size_t index_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressBox> FakeDialogs::OpenProgress(const QString& command) {
+    progress.push_back({command, {}, false, true});
+    return std::make_unique<FakeProgressBox>(*this, progress.size() - 1);
+}
+
 bool FakeDialogs::AskYesNo(const QString& title, const QString& text) {
     boxes.push_back({Kind::YesNo, title, text, {}});
     return NextAnswer();

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "dialogs.h"
@@ -19,10 +23,15 @@ public:
         QString title;
         QString text;
         QStringList filters;
+        QString checkBox{};  // the check box under a message's text, if it has one
     };
 
     void ShowError(const QString& title, const QString& text) override;
     void ShowMessage(const QString& title, const QString& text) override;
+    // Ticks the check box when `tickAtMessage` says so for this message (counted from 0).
+    bool ShowMessageWithCheckBox(const QString& title, const QString& text,
+                                 const QString& checkBoxText) override;
+    std::unique_ptr<ProgressBox> OpenProgress(const QString& command) override;
     bool AskYesNo(const QString& title, const QString& text) override;
     bool Confirm(const QString& title, const QString& text) override;
     std::optional<std::filesystem::path> GetOpenFileName(const QStringList& filters) override;
@@ -32,6 +41,20 @@ public:
     std::vector<Box> boxes;
     std::deque<bool> answers;
     std::deque<std::optional<std::filesystem::path>> files;
+    std::optional<std::size_t> tickAtMessage;
+    // Called whenever a message box is up, as the user would look at the window behind it.
+    std::function<void()> whileMessageShown;
+
+    // The progress boxes opened: the command's name, every (done, total) shown, and whether
+    // "Отмена" was pressed. `cancelWhenDone` presses it once a box has shown that many records.
+    struct ProgressShown {
+        QString command;
+        std::vector<std::pair<std::size_t, std::size_t>> shown;
+        bool cancelled = false;
+        bool open = true;
+    };
+    std::vector<ProgressShown> progress;
+    std::optional<std::size_t> cancelWhenDone;
 
     // The boxes of one kind, in the order they were shown.
     std::vector<Box> OfKind(Kind kind) const;

@@ -55,6 +55,9 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHi
         QRect geometry;
         QString caption;
         QString hint;
+        // The entry is widened to show six characters and "Расчет" moved right beside it:
+        // their left edge and size are at least the layout's.
+        bool atLeast = false;
     };
     const Case cases[] = {
         {form->DBGrid1, "DBGrid1", {0, 32, 597, 197}, {}, {}},
@@ -81,8 +84,9 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHi
          {508, 4, 45, 25},
          "Расчет",
          "Расставляет поправки во временные интервалы Расчет сред знач в интервале дисперсий "
-         "исправляет поправками значениями и расчитывает точности на галсе до и после"},
-        {form->Edit1, "Edit1", {476, 4, 25, 21}, "18", {}},
+         "исправляет поправками значениями и расчитывает точности на галсе до и после",
+         true},
+        {form->Edit1, "Edit1", {476, 4, 25, 21}, "18", {}, true},
         {form->Label1, "Label1", {424, 4, 43, 26}, "Вариция района", {}},
         {form->SpeedButton1, "SpeedButton1", {576, 4, 23, 22}, "...", {}},
     };
@@ -90,10 +94,21 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHi
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.control->objectName(), QString::fromLatin1(c.name));
         EXPECT_EQ(c.control->parentWidget(), form->centralWidget());
-        EXPECT_EQ(c.control->geometry(), c.geometry);
+        if (c.atLeast) {
+            const QRect g = c.control->geometry();
+            EXPECT_GE(g.x(), c.geometry.x());
+            EXPECT_EQ(g.y(), c.geometry.y());
+            EXPECT_GE(g.width(), c.geometry.width());
+            EXPECT_EQ(g.height(), c.geometry.height());
+        } else {
+            EXPECT_EQ(c.control->geometry(), c.geometry);
+        }
         EXPECT_EQ(CaptionOf(c.control), c.caption);
         EXPECT_EQ(c.control->toolTip(), c.hint);
     }
+    // The moved controls overlap neither each other nor the "..." button.
+    EXPECT_LT(form->Edit1->geometry().right(), form->Button6->geometry().left());
+    EXPECT_LT(form->Button6->geometry().right(), form->SpeedButton1->geometry().left());
     EXPECT_EQ(form->windowTitle(), QString("Кранеоль"));
     EXPECT_TRUE(form->Label1->wordWrap());
     EXPECT_EQ(form->SpeedButton1->focusPolicy(), Qt::NoFocus);

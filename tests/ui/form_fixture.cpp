@@ -9,4 +9,12 @@ void FormTest::OpenForm(int records) {
     form_ = std::make_unique<TForm1>(directory_, dialogs_);
 }
 
+std::string FormTest::Stored(int row, const char* field) {
+    SurveyTables other(directory_);
+    other.Table1.Open();
+    const std::string text = other.Table1.TextAt(row, other.Table1.FieldByName(field));
+    other.Table1.Close();
+    return text;
+}
+
 }  // namespace kraneol::test

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "fake_dialogs.h"
 #include "form1.h"
@@ -17,6 +18,9 @@ class FormTest : public ::testing::Test {
 protected:
     // Fills Cross.dbf with `records` sample crossings and opens the main window over it.
     void OpenForm(int records);
+    // What the file holds for record `row`, read through a second opening of the tables: what
+    // the grid, the navigator and the commands stored must be in the file without a flush.
+    std::string Stored(int row, const char* field);
 
     TempDir temp_;
     std::filesystem::path directory_ = temp_ / "quelt";

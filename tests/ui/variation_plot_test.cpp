@@ -120,5 +120,33 @@ TEST(VariationPlot, DrawsIntoTheAreaItIsGiven) {
     EXPECT_EQ(image.pixelColor(1290, 60), QColor(Qt::black));
 }
 
+TEST(VariationPlot, ClippedDrawingDrawsTheClipAsTheWholeDoes) {
+    const VariationPlotData data = HandMade(20, 40);
+    const QSize size = VariationPlotSize(data);
+    const QImage whole = VariationPlotImage(data);
+    // A band across the table of control lines, as a scroll area paints what it shows.
+    const QRect band(0, size.height() - 300, size.width(), 120);
+    QImage clipped(size, QImage::Format_RGB32);
+    clipped.fill(Qt::white);
+    QPainter painter(&clipped);
+    painter.setClipRect(band);
+    RenderVariationPlot(painter, QRectF(QPointF(0, 0), size), data);
+    painter.end();
+    EXPECT_GT(InkedPixels(clipped.copy(band)), 100);
+    EXPECT_EQ(clipped.copy(band).convertToFormat(QImage::Format_RGB32),
+              whole.copy(band).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(VariationPlot, CountsKeepToAFewCharacters) {
+    const struct {
+        double count;
+        const char* label;
+    } cases[] = {
+        {0, "0"},         {9999, "9999"},   {10000, "10k"},    {81382, "81k"},   {300000, "300k"},
+        {999499, "999k"}, {999500, "1.0M"}, {1250000, "1.3M"}, {-20000, "-20k"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CompactCount(c.count), QString(c.label)) << c.count;
+}
+
 }  // namespace
 }  // namespace kraneol::test

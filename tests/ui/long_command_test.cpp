@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <chrono>
+
+#include "checks/crossing_differences.h"
+#include "crossings_grid.h"
+#include "crossings_model.h"
+#include "data/number_text.h"
+#include "dialog_notifier.h"
+#include "form_fixture.h"
+#include "qt_printers.h"
+
+namespace kraneol::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long commands in the window: the box of a flagged crossing over its row, the check box that
+// silences the rest of the command's boxes, the tint of flagged rows, and the progress box with
+// its "Отмена".
+class LongCommandTest : public FormTest {
+protected:
+    void SetUp() override {
+        SetDecimalSeparator('.');
+        OpenForm(kRecords);
+        // Every record's TKG and TG differ by far more than 3 × 18 on the odd rows only.
+        Table& table = form_->Tables().Table1;
+        form_->RunCommand([&] {
+            for (table.First(); !table.Eof(); table.Next()) {
+                table.Edit();
+                const int row = table.RecNo();
+                form_->Tables().Table1TG.SetNumber(row % 2 == 1 ? 1000.0 : 100.0);
+                table.Post();
+            }
+        });
+        // The progress box opens at the first record and is looked at on every one.
+        form_->SetProgressTiming({0ms, 0ms});
+        ASSERT_TRUE(dialogs_.boxes.empty());
+    }
+
+    Table& Table1() { return form_->Tables().Table1; }
+    int ColumnOf(const char* field) {
+        const auto& columns = CrossingsModel::Columns();
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (std::string(columns[i].field) == field) return static_cast<int>(i);
+        return -1;
+    }
+
+    static constexpr int kRecords = 8;
+};
+
+TEST_F(LongCommandTest, FlagBoxStandsOverItsRecordInTheGrid) {
+    std::vector<int> rowsBehindTheBox;
+    dialogs_.whileMessageShown = [&] {
+        // What the user sees: the current row of the grid, and that row's difference.
+        const QModelIndex current = form_->DBGrid1->currentIndex();
+        rowsBehindTheBox.push_back(current.row());
+        EXPECT_TRUE(form_->DBGrid1->Model().Flagged(current.row()));
+        EXPECT_EQ(form_->DBGrid1->Model()
+                      .index(current.row(), ColumnOf("TGTKG"))
+                      .data()
+                      .toString()
+                      .toDouble(),
+                  Table1().FieldByName("TG").AsNumber() - Table1().FieldByName("TKG").AsNumber());
+    };
+    form_->Button1Click();
+    EXPECT_EQ(rowsBehindTheBox, (std::vector<int>{1, 3, 5, 7}));
+    const auto messages = dialogs_.OfKind(FakeDialogs::Kind::Message);
+    ASSERT_EQ(messages.size(), 4u);
+    for (const auto& box : messages) {
+        EXPECT_EQ(box.text, QString::fromUtf8(kBeyondToleranceMessage));
+        EXPECT_EQ(box.checkBox, QString("Больше не показывать до конца команды"));
+    }
+}
+
+TEST_F(LongCommandTest, TickedCheckBoxSilencesTheCommandButEveryCrossingIsFlagged) {
+    dialogs_.tickAtMessage = 1;  // on the second box
+    form_->Button1Click();
+    EXPECT_EQ(dialogs_.OfKind(FakeDialogs::Kind::Message).size(), 2u);
+    for (int row = 0; row < kRecords; ++row) {
+        EXPECT_EQ(form_->DBGrid1->Model().Flagged(row), row % 2 == 1) << row;
+    }
+    // The next run asks again.
+    dialogs_.tickAtMessage.reset();
+    form_->Button1Click();
+    EXPECT_EQ(dialogs_.OfKind(FakeDialogs::Kind::Message).size(), 6u);
+}
+
+TEST_F(LongCommandTest, FlaggedRowsAreTintedAndTellTheFlagAsTheirToolTip) {
+    dialogs_.tickAtMessage = 0;
+    form_->Button1Click();
+    const CrossingsModel& model = form_->DBGrid1->Model();
+    for (int row = 0; row < kRecords; ++row) {
+        for (const char* field : {"PLANSHET", "TKG", "ROOT"}) {
+            const QModelIndex cell = model.index(row, ColumnOf(field));
+            SCOPED_TRACE(std::to_string(row) + field);
+            if (row % 2 == 1) {
+                EXPECT_TRUE(cell.data(Qt::BackgroundRole).isValid());
+                EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), QString("за пределом допуска"));
+            } else {
+                EXPECT_FALSE(cell.data(Qt::BackgroundRole).isValid());
+                EXPECT_FALSE(cell.data(Qt::ToolTipRole).isValid());
+            }
+        }
+    }
+    // No column for the flag.
+    EXPECT_EQ(ColumnOf("DIFFERENT"), -1);
+}
+
+TEST_F(LongCommandTest, ProgressBoxCountsTheRecordsOfTheCommand) {
+    dialogs_.tickAtMessage = 0;
+    form_->Button1Click();
+    ASSERT_EQ(dialogs_.progress.size(), 1u);
+    const auto& box = dialogs_.progress[0];
+    EXPECT_EQ(box.command, QString("РазностьМПЗ"));
+    EXPECT_FALSE(box.open);
+    ASSERT_EQ(box.shown.size(), std::size_t{kRecords});
+    for (std::size_t i = 0; i < box.shown.size(); ++i)
+        EXPECT_EQ(box.shown[i], (std::pair<std::size_t, std::size_t>{i, kRecords}));
+    EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(LongCommandTest, ShortCommandOpensNoProgressBox) {
+    form_->SetProgressTiming({});  // the desktop's: half a second before the box
+    form_->Button2Click();
+    EXPECT_TRUE(dialogs_.progress.empty());
+}
+
+TEST_F(LongCommandTest, CancelStopsTheCommandAtTheNextRecordAsAFailureWould) {
+    dialogs_.tickAtMessage = 0;
+    dialogs_.cancelWhenDone = 3;  // pressed while the box shows the fourth record
+    form_->Button1Click();
+    ASSERT_EQ(dialogs_.progress.size(), 1u);
+    EXPECT_TRUE(dialogs_.progress[0].cancelled);
+    EXPECT_EQ(dialogs_.progress[0].shown.back().first, 3u);
+    // No error box for a stop the user asked for.
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    EXPECT_EQ(Table1().State(), TableState::Browse);
+    // The three records before the stop have their differences, the rest none; the file says
+    // the same to a second reader.
+    for (int row = 0; row < kRecords; ++row)
+        EXPECT_EQ(Stored(row, "TKGTG").empty(), row >= 3) << row;
+}
+
+TEST_F(LongCommandTest, NoOtherCommandStartsWhileOneRuns) {
+    int reportsStarted = 0;
+    dialogs_.tickAtMessage = 0;
+    dialogs_.whileMessageShown = [&] {
+        EXPECT_TRUE(form_->CommandRunning());
+        form_->RunCommand([&] { ++reportsStarted; });
+        form_->Button2Click();
+    };
+    form_->Button1Click();
+    EXPECT_EQ(reportsStarted, 0);
+    EXPECT_TRUE(form_->Report().Count() == 0);
+    EXPECT_FALSE(form_->CommandRunning());
+}
+
+}  // namespace
+}  // namespace kraneol::test
