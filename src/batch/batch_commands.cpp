@@ -5,6 +5,7 @@
 #include "checks/crossing_differences.h"
 #include "correction/variation_correction.h"
 #include "data/failure.h"
+#include "data/path_text.h"
 #include "exchange/import_lines.h"
 #include "exchange/load_text.h"
 #include "exchange/save_report.h"
@@ -23,7 +24,7 @@ void WritePlot(BatchSession& s, const std::string& file) {
     if (!s.lastRun) throw Error("plot needs a correct that completed earlier in the same run");
     const VariationPlotData data = CollectVariationPlotData(*s.lastRun, s.tables);
     DrawingApplication application;
-    SaveVariationPlot(data, file);
+    SaveVariationPlot(data, PathFromText(file));
 #else
     (void)s;
     (void)file;
@@ -36,7 +37,9 @@ void WritePlot(BatchSession& s, const std::string& file) {
 const std::vector<BatchCommand>& BatchCommands() {
     static const std::vector<BatchCommand> commands = {
         {"open", true,
-         [](BatchSession& s, const std::string& file) { LoadCrossingLines(file, s.report); }},
+         [](BatchSession& s, const std::string& file) {
+             LoadCrossingLines(PathFromText(file), s.report);
+         }},
         {"write", false,
          [](BatchSession& s, const std::string&) { WriteCrossingLines(s.report, s.tables); }},
         {"differences", false,
@@ -58,7 +61,9 @@ const std::vector<BatchCommand>& BatchCommands() {
          }},
         {"plot", true, WritePlot},
         {"save", true,
-         [](BatchSession& s, const std::string& file) { SaveReport(s.report, file); }},
+         [](BatchSession& s, const std::string& file) {
+             SaveReport(s.report, PathFromText(file));
+         }},
         {"clear", false, [](BatchSession& s, const std::string&) { ClearCrossings(s.tables); }},
     };
     return commands;

@@ -34,15 +34,10 @@ TEST_F(ExampleSurvey, ReportAndStatisticsAreThoseOfTheExample) {
 
 #ifdef KRANEOL_GENSURVEY_EXE
 TEST_F(ExampleSurvey, SurveyIsTheOneTheReadmeMakes) {
-    const std::string command = Quoted(KRANEOL_GENSURVEY_EXE) + " 300 12 --blunders 0";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, got);
-    ASSERT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(out, ReadFileBytes(Example("survey.txt")));
+    const test::BatchRun run =
+        test::RunCommandLine(Quoted(KRANEOL_GENSURVEY_EXE) + " 300 12 --blunders 0");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, ReadFileBytes(Example("survey.txt")));
 }
 #endif
 
