@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "data/failure.h"
@@ -41,6 +42,11 @@ public:
 private:
     char saved_;
 };
+
+// Sets the environment variable `name` to `value`, or removes it when there is no value.
+void SetEnvironment(const char* name, const std::optional<std::string>& value);
+// The value of the environment variable `name`, if it is set.
+std::optional<std::string> Environment(const char* name);
 
 // A file of tests/fixtures.
 std::filesystem::path FixturePath(const std::string& name);

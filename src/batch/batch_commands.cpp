@@ -7,6 +7,7 @@
 #include "checks/crossing_differences.h"
 #include "correction/variation_correction.h"
 #include "data/failure.h"
+#include "data/path_text.h"
 #include "exchange/find_crossing_lines.h"
 #include "exchange/import_lines.h"
 #include "exchange/line_data_builder.h"
@@ -28,7 +29,7 @@ void WritePlot(BatchSession& s, const BatchArguments& arguments) {
     if (!s.lastRun) throw Error("plot needs a correct that completed earlier in the same run");
     const VariationPlotData data = CollectVariationPlotData(*s.lastRun, s.tables);
     DrawingApplication application;
-    SaveVariationPlot(data, file);
+    SaveVariationPlot(data, PathFromText(file));
 #else
     (void)s;
     (void)file;
@@ -94,11 +95,13 @@ CrossingLinesOptions CrossOptions(const BatchArguments& arguments) {
 const std::vector<BatchCommand>& BatchCommands() {
     static const std::vector<BatchCommand> commands = {
         {"open", true,
-         [](BatchSession& s, const BatchArguments& a) { LoadCrossingLines(a.file, s.report); }},
+         [](BatchSession& s, const BatchArguments& a) {
+             LoadCrossingLines(PathFromText(a.file), s.report);
+         }},
         {"cross",
          true,
          [](BatchSession& s, const BatchArguments& a) {
-             FindCrossingLines(a.file, CrossOptions(a), s.report, s.notifier);
+             FindCrossingLines(PathFromText(a.file), CrossOptions(a), s.report, s.notifier);
          },
          {"--sheet", "--control", "--columns", "--time", "--max-segment"}},
         {"write", false,
@@ -122,7 +125,9 @@ const std::vector<BatchCommand>& BatchCommands() {
          }},
         {"plot", true, WritePlot},
         {"save", true,
-         [](BatchSession& s, const BatchArguments& a) { SaveReport(s.report, a.file); }},
+         [](BatchSession& s, const BatchArguments& a) {
+             SaveReport(s.report, PathFromText(a.file));
+         }},
         {"clear", false, [](BatchSession& s, const BatchArguments&) { ClearCrossings(s.tables); }},
     };
     return commands;

@@ -7,6 +7,7 @@
 #include "batch_commands.h"
 #include "data/failure.h"
 #include "data/number_text.h"
+#include "data/path_text.h"
 #include "exchange/import_lines.h"
 
 namespace kraneol {
@@ -98,7 +99,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (arg == "--db" || arg == "--variation") {
             if (i + 1 >= args.size()) return UsageError(err, arg + " needs a value");
             if (arg == "--db")
-                directory = args[++i];
+                directory = PathFromText(args[++i]);
             else
                 variation = args[++i];
             continue;

@@ -1,10 +1,9 @@
 #include <iostream>
-#include <string>
-#include <vector>
 
 #include "batch_runner.h"
+#include "program_arguments.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    return kraneol::RunBatch(args, std::cout, std::cerr);
+    kraneol::UseBinaryStandardStreams();
+    return kraneol::RunBatch(kraneol::ProgramArguments(argc, argv), std::cout, std::cerr);
 }

@@ -1,7 +1,5 @@
 #include "code_page.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -9,6 +7,12 @@
 #include <mutex>
 
 #include "failure.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
 
 namespace kraneol {
 namespace {
@@ -45,12 +49,89 @@ std::pair<long, std::size_t> NextCodePoint(std::string_view text) {
     return {cp, length};
 }
 
+#ifdef _WIN32
+
+// The Windows code page number for iconv's name of a single-byte code page, 0 when unknown.
+unsigned WindowsCodePage(const std::string& name) {
+    const auto number = [](std::string_view digits) -> unsigned {
+        if (digits.empty() || digits.size() > 5) return 0;
+        unsigned value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return 0;
+            value = value * 10 + static_cast<unsigned>(c - '0');
+        }
+        return value;
+    };
+    if (name.rfind("CP", 0) == 0) return number(std::string_view(name).substr(2));
+    if (name.rfind("ISO-8859-", 0) == 0) {
+        const unsigned part = number(std::string_view(name).substr(9));
+        return part >= 1 && part <= 15 ? 28590 + part : 0;
+    }
+    if (name == "KOI8-R") return 20866;
+    if (name == "KOI8-U") return 21866;
+    return 0;
+}
+
+// Every byte of the code page as UTF-8; an empty text for a byte it does not define. Fails with
+// kraneol::Error when Windows does not know the code page or it is not a single-byte one.
+std::array<std::string, 256> DecodeTable(const std::string& name) {
+    const unsigned codePage = WindowsCodePage(name);
+    CPINFO info{};
+    if (codePage == 0 || !GetCPInfo(codePage, &info) || info.MaxCharSize != 1)
+        throw Error("Unknown code page '" + name + "'");
+    std::array<std::string, 256> table;
+    for (int b = 0; b < 256; ++b) {
+        const char in = static_cast<char>(b);
+        wchar_t wide[2];
+        const int count = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &in, 1, wide, 2);
+        if (count != 1) continue;
+        // Windows gives the bytes that a code page leaves undefined (0x98 of cp1251) the C1
+        // control of the same number, where iconv has no character; only the ISO 8859 pages
+        // really hold those controls.
+        if (b >= 0x80 && wide[0] == static_cast<wchar_t>(b) && b < 0xA0 &&
+            name.rfind("ISO-8859-", 0) != 0)
+            continue;
+        char out[8];
+        const int length =
+            WideCharToMultiByte(CP_UTF8, 0, wide, 1, out, sizeof out, nullptr, nullptr);
+        if (length > 0)
+            table[static_cast<std::size_t>(b)].assign(out, static_cast<std::size_t>(length));
+    }
+    return table;
+}
+
+#else
+
 // iconv's input pointer is `char**` in glibc and `const char**` in some other libraries.
 template <typename InPointer>
 std::size_t Convert(std::size_t (*convert)(iconv_t, InPointer, std::size_t*, char**, std::size_t*),
                     iconv_t cd, char** in, std::size_t* inLeft, char** out, std::size_t* outLeft) {
     return convert(cd, const_cast<InPointer>(in), inLeft, out, outLeft);
 }
+
+// Every byte of the code page as UTF-8; an empty text for a byte it does not define. Fails with
+// kraneol::Error when iconv does not know the code page.
+std::array<std::string, 256> DecodeTable(const std::string& name) {
+    iconv_t cd = iconv_open("UTF-8", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw Error("Unknown code page '" + name + "'");
+    std::array<std::string, 256> table;
+    for (int b = 0; b < 256; ++b) {
+        char in[1] = {static_cast<char>(b)};
+        char out[8];
+        char* inPtr = in;
+        char* outPtr = out;
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        Convert(iconv, cd, nullptr, nullptr, nullptr, nullptr);
+        const std::size_t done = Convert(iconv, cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        if (done != static_cast<std::size_t>(-1) && inLeft == 0)
+            table[static_cast<std::size_t>(b)].assign(out, static_cast<std::size_t>(outPtr - out));
+    }
+    iconv_close(cd);
+    return table;
+}
+
+#endif
 
 std::string Upper(std::string_view text) {
     std::string out(text);
@@ -84,20 +165,11 @@ std::size_t Utf8PrefixBytes(std::string_view text, std::size_t maxChars) {
 CodePage::CodePage(std::string name) : name_(std::move(name)) {
     utf8_ = name_ == "UTF-8";
     if (utf8_) return;
-    iconv_t cd = iconv_open("UTF-8", name_.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw Error("Unknown code page '" + name_ + "'");
+    const std::array<std::string, 256> table = DecodeTable(name_);
     encodeBmp_.assign(0x10000, 0);
     for (int b = 255; b >= 0; --b) {
-        char in[1] = {static_cast<char>(b)};
-        char out[8];
-        char* inPtr = in;
-        char* outPtr = out;
-        std::size_t inLeft = 1;
-        std::size_t outLeft = sizeof out;
-        Convert(iconv, cd, nullptr, nullptr, nullptr, nullptr);
-        const std::size_t done = Convert(iconv, cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        std::string text(out, static_cast<std::size_t>(outPtr - out));
-        if (done == static_cast<std::size_t>(-1) || inLeft != 0 || text.empty()) {
+        const std::string& text = table[static_cast<std::size_t>(b)];
+        if (text.empty()) {
             decode_[b] = std::string(kReplacement);
             continue;
         }
@@ -107,7 +179,6 @@ CodePage::CodePage(std::string name) : name_(std::move(name)) {
         if (cp >= 0 && cp < 0x10000 && length == text.size())
             encodeBmp_[static_cast<std::size_t>(cp)] = static_cast<std::uint8_t>(b);
     }
-    iconv_close(cd);
 }
 
 const CodePage& CodePage::Named(const std::string& iconvName) {

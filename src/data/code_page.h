@@ -13,7 +13,8 @@ namespace kraneol {
 
 // The character set of a table's text fields, converting between it and the program's UTF-8.
 // Single-byte code pages convert through a 256-entry decode table and a reverse map, both built
-// once per code page with iconv; a UTF-8 table is copied as it is.
+// once per code page with iconv (the Windows code page functions on Windows); a UTF-8 table is
+// copied as it is.
 class CodePage {
 public:
     // The code page for iconv's name ("CP1251", "UTF-8"); the object lives as long as the

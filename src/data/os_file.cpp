@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "failure.h"
+#include "path_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -26,7 +27,7 @@ void OsFile::Fail(const char* what) const {
 #else
     const std::string reason = std::strerror(errno);
 #endif
-    throw Error(std::string("Cannot ") + what + " " + path_.string() + ": " + reason);
+    throw Error(std::string("Cannot ") + what + " " + PathText(path_) + ": " + reason);
 }
 
 #ifdef _WIN32
@@ -123,10 +124,15 @@ void OsFile::Truncate(std::uint64_t size) {
 }
 
 namespace {
+// Windows locks are mandatory: a locked range refuses the reads and writes of other handles, and
+// a shared lock refuses writes even through the handle that holds it. So the lock covers one byte
+// far past the data of any table, which no read or write touches, and stands for the whole file.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+
 bool TryLock(void* handle, DWORD flags) {
     OVERLAPPED at{};
-    if (LockFileEx(static_cast<HANDLE>(handle), flags | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                   MAXDWORD, &at))
+    at.OffsetHigh = kLockOffsetHigh;
+    if (LockFileEx(static_cast<HANDLE>(handle), flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
         return true;
     return GetLastError() != ERROR_LOCK_VIOLATION;
 }

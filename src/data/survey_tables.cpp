@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "failure.h"
+#include "path_text.h"
 
 namespace kraneol {
 namespace {
@@ -94,7 +95,7 @@ void EnsureDatabaseDirectory(const std::filesystem::path& directory) {
     std::error_code error;
     if (std::filesystem::exists(directory, error) || error) return;
     if (!std::filesystem::create_directories(directory, error) && error)
-        throw Error("Cannot create the database directory " + directory.string() + ": " +
+        throw Error("Cannot create the database directory " + PathText(directory) + ": " +
                     error.message());
     Table::CreateFile(directory / kCrossingsFile, CrossingsLayout());
     Table::CreateFile(directory / kHourTableFile, HourTableLayout());

@@ -8,6 +8,7 @@
 #include "failure.h"
 #include "float_checks.h"
 #include "number_text.h"
+#include "path_text.h"
 #include "table_file.h"
 
 namespace kraneol {
@@ -360,7 +361,7 @@ void Table::CreateFile(const std::filesystem::path& path, const std::vector<Fiel
     std::vector<DbfColumn> columns;
     for (const auto& spec : fields) {
         if (spec.name.empty() || spec.name.size() > 10)
-            throw Error("Cannot create table " + path.string() + ": bad field name '" + spec.name +
+            throw Error("Cannot create table " + PathText(path) + ": bad field name '" + spec.name +
                         "'");
         DbfColumn column;
         column.name = spec.name;
@@ -370,7 +371,7 @@ void Table::CreateFile(const std::filesystem::path& path, const std::vector<Fiel
             column.decimals = 8;
         } else {
             if (spec.width < 1 || spec.width > 254)
-                throw Error("Cannot create table " + path.string() + ": bad width of field '" +
+                throw Error("Cannot create table " + PathText(path) + ": bad width of field '" +
                             spec.name + "'");
             column.type = 'C';
             column.length = spec.width;

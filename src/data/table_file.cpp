@@ -7,6 +7,7 @@
 
 #include "dbf_value.h"
 #include "failure.h"
+#include "path_text.h"
 
 namespace kraneol {
 namespace {
@@ -19,7 +20,7 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 [[noreturn]] void CannotOpen(const std::filesystem::path& path, const std::string& why) {
-    throw Error("Cannot open table " + path.string() + ": " + why);
+    throw Error("Cannot open table " + PathText(path) + ": " + why);
 }
 
 // The .cpg file beside a table names its code page and takes precedence over the header.
@@ -42,7 +43,7 @@ const CodePage& CodePageOf(const std::filesystem::path& path, std::uint8_t langu
             try {
                 return CodePage::Named(*name);
             } catch (const Error&) {
-                CannotOpen(path, "unknown code page '" + *name + "' in " + cpg->string());
+                CannotOpen(path, "unknown code page '" + *name + "' in " + PathText(*cpg));
             }
         }
     }
@@ -67,7 +68,7 @@ void ReadCheckedHeader(const OsFile& file, DbfHeader& header, Fail fail) {
 void OpenAndReadHeader(OsFile& file, const std::filesystem::path& path, DbfHeader& header,
                        const std::string& what) {
     auto fail = [&](const std::string& why) {
-        throw Error("Cannot " + what + " table " + path.string() + ": " + why);
+        throw Error("Cannot " + what + " table " + PathText(path) + ": " + why);
     };
     const OsFile::OpenResult opened = file.Open(path);
     if (opened == OsFile::OpenResult::Missing) fail("no such file");
@@ -119,7 +120,7 @@ void TableFile::EmptyFile(const std::filesystem::path& path) {
     DbfHeader header;
     OpenAndReadHeader(file, path, header, "empty");
     const auto fail = [&](const std::string& why) {
-        throw Error("Cannot empty table " + path.string() + ": " + why);
+        throw Error("Cannot empty table " + PathText(path) + ": " + why);
     };
     if (file.ReadOnly()) fail("the file is read-only");
     if (!file.TryLockExclusive()) fail("it is open in another program");
@@ -220,7 +221,7 @@ void TableFile::Reload() {
     Flush();
     const std::vector<DbfColumn> columns = header_.columns;
     ReadCheckedHeader(file_, header_, [&](const std::string& why) {
-        throw Error("Cannot read table " + path_.string() + ": " + why);
+        throw Error("Cannot read table " + PathText(path_) + ": " + why);
     });
     // Another program may have restructured the file; the bindings hold only for the same
     // fields in the same places.
@@ -230,7 +231,7 @@ void TableFile::Reload() {
     };
     if (!std::equal(columns.begin(), columns.end(), header_.columns.begin(), header_.columns.end(),
                     same))
-        throw Error("Cannot read table " + path_.string() + ": its fields have changed");
+        throw Error("Cannot read table " + PathText(path_) + ": its fields have changed");
     LoadRecords();
 }
 

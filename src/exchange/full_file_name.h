@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "data/path_text.h"
+
 namespace kraneol {
 
 // The full name of a file for the messages "Cannot open file %s" and "Cannot create file %s":
@@ -11,7 +13,7 @@ namespace kraneol {
 inline std::string FullFileName(const std::filesystem::path& path) {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(path, ec);
-    return (ec ? path : full).string();
+    return PathText(ec ? path : full);
 }
 
 }  // namespace kraneol

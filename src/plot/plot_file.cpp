@@ -61,7 +61,7 @@ QImage VariationPlotImage(const VariationPlotData& data) {
 
 void SaveVariationPlot(const VariationPlotData& data, const std::filesystem::path& path) {
     const std::string extension = LowerExtension(path);
-    if (extension != ".png" && extension != ".svg") throw Error(kNotAPictureName + path.string());
+    if (extension != ".png" && extension != ".svg") throw Error(kNotAPictureName + PathText(path));
     // Drawn in memory first, so that a file that cannot be made is told as such, not as a
     // picture that failed.
     const QByteArray bytes = extension == ".png" ? PngBytes(data) : SvgBytes(data);

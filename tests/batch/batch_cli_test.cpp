@@ -3,6 +3,7 @@
 #include <string>
 
 #include "batch_program.h"
+#include "data/path_text.h"
 #include "data/survey_tables.h"
 
 // Runs the kraneol-batch program itself, as a user or a script would.
@@ -10,7 +11,9 @@ namespace kraneol {
 namespace {
 
 using test::BatchRun;
+using test::FixturePath;
 using test::Quoted;
+using test::ReadFileBytes;
 using test::RunProgram;
 using test::TempDir;
 
@@ -71,6 +74,84 @@ TEST(BatchCliTest, MissingTableFailsWithItsMessage) {
     const BatchRun run = RunProgram("--db " + Quoted(db.string()) + " clear", scratch);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Cannot open table " + (db / kHourTableFile).string() + ": no such file.\n");
+}
+
+// Without --db the program works in its own directory, D:\Kelmaro\quelt on Windows and
+// ~/Kelmaro/quelt elsewhere, and the first run creates it with the three tables empty. On Windows
+// the test runs only where D: is a scratch drive (scripts/test-windows maps it to a temporary
+// folder and says so in KRANEOL_SCRATCH_DRIVE_D).
+TEST(BatchCliTest, FirstRunCreatesTheDefaultDirectory) {
+    TempDir scratch;
+#ifdef _WIN32
+    if (test::Environment("KRANEOL_SCRATCH_DRIVE_D") != "1")
+        GTEST_SKIP() << "D: is not a scratch drive (KRANEOL_SCRATCH_DRIVE_D)";
+    const std::filesystem::path db = "D:\\Kelmaro\\quelt";
+    std::filesystem::remove_all("D:\\Kelmaro");
+#else
+    const auto savedHome = test::Environment("HOME");
+    test::SetEnvironment("HOME", PathText(scratch.path()));
+    const auto db = scratch / "Kelmaro" / "quelt";
+#endif
+    const BatchRun run = RunProgram("clear", scratch);
+#ifndef _WIN32
+    test::SetEnvironment("HOME", savedHome);
+#endif
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(RecordCountOf(db, kCrossingsFile, CrossingsLayout()), 0);
+    EXPECT_EQ(RecordCountOf(db, kHourTableFile, HourTableLayout()), 0);
+    EXPECT_EQ(RecordCountOf(db, kCorrectedFile, CorrectedLayout()), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(db), {}), 3);
+}
+
+// Another program (here the test itself, a process apart from kraneol-batch) holds the crossings
+// table open: neither "clear" nor the import may empty it, and the engine's message says why.
+TEST(BatchCliTest, TableHeldByAnotherProgramIsNotEmptied) {
+    TempDir scratch;
+    const auto db = scratch / "quelt";
+    const std::string crossings = Quoted(PathText(FixturePath("crossings.txt")));
+    ASSERT_EQ(RunProgram("--db " + Quoted(PathText(db)) + " open " + crossings + " write", scratch)
+                  .status,
+              0);
+    Table holder(kCrossingsFile, CrossingsLayout(), db);
+    holder.Open();
+    const int records = holder.RecordCount();
+    ASSERT_GT(records, 0);
+    const std::string message = "Cannot empty table " + PathText(db / kCrossingsFile) +
+                                ": it is open in another program.\n";
+    for (const std::string& commands : {std::string("clear"), "open " + crossings + " write"}) {
+        SCOPED_TRACE(commands);
+        const BatchRun run = RunProgram("--db " + Quoted(PathText(db)) + " " + commands, scratch);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, message);
+    }
+    holder.Close();
+    EXPECT_EQ(RecordCountOf(db, kCrossingsFile, CrossingsLayout()), records);
+}
+
+// Cyrillic folder and file names: the database directory, the crossings file and the saved report.
+TEST(BatchCliTest, CyrillicNamesOpenAndSave) {
+    TempDir scratch;
+    const auto folder = scratch.path() / PathFromText("Съёмка №2");
+    std::filesystem::create_directory(folder);
+    const auto crossings = folder / PathFromText("пересечения.txt");
+    std::filesystem::copy_file(FixturePath("crossings.txt"), crossings);
+    const auto saved = folder / PathFromText("отчёт");
+    const BatchRun run = RunProgram("--db " + Quoted(PathText(folder / PathFromText("база"))) +
+                                        " open " + Quoted(PathText(crossings)) +
+                                        " write differences report save " + Quoted(PathText(saved)),
+                                    scratch);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string expected = ReadFileBytes(FixturePath("crossings_report.txt"));
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(ReadFileBytes(saved), test::WithCrLf(expected));
+
+    const BatchRun missing =
+        RunProgram("--db " + Quoted(PathText(folder / PathFromText("база"))) + " open " +
+                       Quoted(PathText(folder / PathFromText("нет.txt"))),
+                   scratch);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "Cannot open file " + PathText(folder / PathFromText("нет.txt")) + ".\n");
 }
 
 }  // namespace

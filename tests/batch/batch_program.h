@@ -1,14 +1,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "data/path_text.h"
 #include "test_support.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 // Running the kraneol-batch program itself, as a user or a script would. The test target defines
 // KRANEOL_BATCH_EXE as the program's path.
@@ -20,6 +24,29 @@ struct BatchRun {
     std::string err;
 };
 
+#ifdef _WIN32
+
+// `text` quoted for cmd.exe and the program's command line (file names hold no '"').
+inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Runs `command` (UTF-8) with cmd.exe and collects its stdout byte for byte.
+inline BatchRun RunCommandLine(const std::string& command) {
+    // cmd.exe /c drops the first and the last '"' of a line that holds more than two: the
+    // outer pair keeps those of the command. The line goes to cmd.exe in UTF-16, so that any
+    // file name reaches the program unchanged.
+    const std::wstring line = PathFromText("\"" + command + "\"").native();
+    BatchRun run{};
+    FILE* pipe = _wpopen(line.c_str(), L"rb");
+    if (pipe == nullptr) return {-1, "", "_wpopen failed"};
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, got);
+    run.status = _pclose(pipe);
+    return run;
+}
+
+#else
+
 // `text` quoted for the POSIX shell.
 inline std::string Quoted(const std::string& text) {
     std::string quoted = "'";
@@ -27,37 +54,27 @@ inline std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
-// Runs kraneol-batch with `arguments` (quoted as the shell needs); its stderr passes through a
-// file in `scratch`.
-inline BatchRun RunProgram(const std::string& arguments, const TempDir& scratch) {
-    const auto errFile = scratch / "stderr.txt";
-    const std::string command =
-        Quoted(KRANEOL_BATCH_EXE) + " " + arguments + " 2>" + Quoted(errFile.string());
+// Runs `command` with the shell and collects its stdout.
+inline BatchRun RunCommandLine(const std::string& command) {
     BatchRun run{};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return {-1, "", "popen failed"};
     char buffer[4096];
-    std::size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, got);
     const int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = ReadFileBytes(errFile);
     return run;
 }
 
-// The stdout of a shell command line; `status` gets its exit status (-1 when it did not exit
+#endif
+
+// The stdout of a command line; `status` gets its exit status (-1 when it did not exit
 // normally).
 inline std::string CommandOutput(const std::string& command, int& status) {
-    std::string out;
-    status = -1;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, got);
-    const int raw = pclose(pipe);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    BatchRun run = RunCommandLine(command);
+    status = run.status;
+    return std::move(run.out);
 }
 
 #ifdef KRANEOL_EXAMPLES_DIR
@@ -67,14 +84,34 @@ inline std::filesystem::path ExampleFile(const std::string& name) {
 }
 #endif
 
+// Runs kraneol-batch with `arguments` (quoted as the shell needs); its stderr passes through a
+// file in `scratch`.
+inline BatchRun RunProgram(const std::string& arguments, const TempDir& scratch) {
+    const auto errFile = scratch / "stderr.txt";
+    BatchRun run = RunCommandLine(Quoted(KRANEOL_BATCH_EXE) + " " + arguments + " 2>" +
+                                  Quoted(PathText(errFile)));
+    if (run.err.empty()) run.err = ReadFileBytes(errFile);
+    return run;
+}
+
+// `text` with every "\n" made CR LF, as a saved report breaks its lines.
+inline std::string WithCrLf(const std::string& text) {
+    std::string converted;
+    for (const char ch : text) {
+        if (ch == '\n') converted += '\r';
+        converted += ch;
+    }
+    return converted;
+}
+
 // A test that runs kraneol-batch on a database directory of its own, in the C locale, so that
 // the decimal separator of the fixtures, ".", is the program's.
 class BatchProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("LC_ALL", "C", 1); }
+    void SetUp() override { SetEnvironment("LC_ALL", "C"); }
 
     BatchRun Run(const std::string& commands) {
-        return RunProgram("--db " + Quoted((dir_ / "db").string()) + " " + commands, dir_);
+        return RunProgram("--db " + Quoted(PathText(dir_ / "db")) + " " + commands, dir_);
     }
     std::filesystem::path Scratch(const std::string& name) const { return dir_ / name; }
 

@@ -13,6 +13,7 @@ using test::BatchRun;
 using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
+using test::WithCrLf;
 using test::WriteFileBytes;
 
 constexpr const char* kBeyondTolerance = "Разница на пересечении превышает допустимую точность\n";
@@ -20,15 +21,6 @@ constexpr const char* kBeyondTolerance = "Разница на пересечен
 using BatchCrossings = test::BatchProgramTest;
 
 std::string Fixture(const std::string& name) { return Quoted(FixturePath(name).string()); }
-
-std::string WithCrLf(const std::string& text) {
-    std::string converted;
-    for (const char ch : text) {
-        if (ch == '\n') converted += '\r';
-        converted += ch;
-    }
-    return converted;
-}
 
 TEST_F(BatchCrossings, ReportOfImportedCrossingsMatchesExpectedFile) {
     const BatchRun run = Run("open " + Fixture("crossings.txt") + " write differences report");

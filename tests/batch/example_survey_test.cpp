@@ -29,11 +29,10 @@ TEST_F(ExampleSurvey, ReportAndStatisticsAreThoseOfTheExample) {
 
 #ifdef KRANEOL_GENSURVEY_EXE
 TEST_F(ExampleSurvey, SurveyIsTheOneTheReadmeMakes) {
-    const std::string command = Quoted(KRANEOL_GENSURVEY_EXE) + " 300 12 --blunders 0";
-    int status = 0;
-    const std::string out = test::CommandOutput(command, status);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(out, ReadFileBytes(test::ExampleFile("survey.txt")));
+    const test::BatchRun run =
+        test::RunCommandLine(Quoted(KRANEOL_GENSURVEY_EXE) + " 300 12 --blunders 0");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, ReadFileBytes(test::ExampleFile("survey.txt")));
 }
 #endif
 

@@ -67,6 +67,8 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--cases", type=int, default=1000)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--emulator", action="append", default=[],
+                        help="a program (and its arguments, one a time) that runs the probe")
     args = parser.parse_args()
 
     rng = random.Random(args.seed)
@@ -76,7 +78,7 @@ def main():
         cases.append([[random_item(rng) for _ in range(rng.choice(sizes))]
                       for _ in range(model.HOURS)])
     text = "".join(" ".join(items) + "\n" for hours in cases for items in hours)
-    run = subprocess.run([args.probe], input=text.encode("utf-8"), capture_output=True,
+    run = subprocess.run(args.emulator + [args.probe], input=text.encode("utf-8"), capture_output=True,
                          check=True)
     blocks = run.stdout.decode("utf-8").split("END\n")
 

@@ -151,7 +151,7 @@ def check_survey(survey, outcome, args, workdir):
     crossings = os.path.join(workdir, "crossings.txt")
     with open(crossings, "w", encoding="utf-8") as out:
         out.write(survey.loader_text())
-    subprocess.run([args.loader, database, crossings], check=True)
+    subprocess.run(args.emulator + [args.loader, database, crossings], check=True)
 
     # The set-up itself: the table must hold what the model works from.
     rows = read_table(os.path.join(database, "Cross.dbf"))
@@ -163,7 +163,7 @@ def check_survey(survey, outcome, args, workdir):
         return problems
 
     env = dict(os.environ, LC_ALL="C")
-    run = subprocess.run([args.batch, "--db", database, "--variation", survey.variation,
+    run = subprocess.run(args.emulator + [args.batch, "--db", database, "--variation", survey.variation,
                           "correct"], capture_output=True, env=env)
     report = run.stdout.decode("utf-8").split("\n")
     if report and report[-1] == "":
@@ -192,6 +192,8 @@ def main():
     parser.add_argument("--surveys", type=int, default=300)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--show-failures", type=int, default=5)
+    parser.add_argument("--emulator", action="append", default=[],
+                        help="a program (and its arguments, one a time) that runs the others")
     args = parser.parse_args()
 
     rng = random.Random(args.seed)

@@ -16,8 +16,20 @@
 #include "correction/variance_report.h"
 #include "data/failure.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 int main() {
     using namespace kraneol;
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);  // "\n" stays one byte, as the reader expects
+#endif
+    // Whole blocks through the pipes: a system call a character is slow under an emulator.
+    std::ios::sync_with_stdio(false);
+    static char outBuffer[1 << 16];
+    std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
     std::string line;
     for (;;) {
         HourLists hours;

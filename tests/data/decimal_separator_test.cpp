@@ -9,26 +9,17 @@
 #include <string>
 
 #include "data/number_text.h"
+#include "test_support.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace kraneol {
 namespace {
 
-void SetEnvironment(const char* name, const std::optional<std::string>& value) {
-#ifdef _WIN32
-    _putenv_s(name, value ? value->c_str() : "");
-#else
-    if (value) {
-        setenv(name, value->c_str(), 1);
-    } else {
-        unsetenv(name);
-    }
-#endif
-}
-
-std::optional<std::string> Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
+using test::Environment;
+using test::SetEnvironment;
 
 // The first of `candidates` installed on this machine whose decimal point satisfies `wanted`,
 // or "" when there is none.
@@ -54,7 +45,7 @@ std::string FindCommaLocale() {
 }
 
 // A locale whose decimal point is a character outside ASCII (Pashto writes U+066B).
-std::string FindNonAsciiPointLocale() {
+[[maybe_unused]] std::string FindNonAsciiPointLocale() {
     return FindLocale({"ps_AF.UTF-8", "ps_AF.utf8"}, [](const std::string& point) {
         return !point.empty() && static_cast<unsigned char>(point[0]) >= 0x80;
     });
@@ -89,6 +80,19 @@ private:
     std::optional<std::string> savedAll_;
 };
 
+#ifdef _WIN32
+// Windows takes the user's locale from the regional settings, not from the environment.
+TEST_F(DecimalSeparatorTest, ReadsTheSeparatorOfTheRegionalSettings) {
+    wchar_t separator[8] = {};
+    ASSERT_GT(GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8), 0);
+    const char expected =
+        separator[0] > 0 && separator[0] < 0x80 ? static_cast<char>(separator[0]) : '.';
+    EXPECT_EQ(ReadLocaleDecimalSeparator(), expected);
+    EXPECT_EQ(DecimalSeparator(), '.');  // reading does not set it
+    EXPECT_EQ(NumericLocale(), "C");
+    EXPECT_EQ(Printed(1.5), "1.50");
+}
+#else
 TEST_F(DecimalSeparatorTest, ReadsTheCommaOfTheUserLocale) {
     const std::string comma = FindCommaLocale();
     if (comma.empty()) GTEST_SKIP() << kNoCommaLocale;
@@ -120,6 +124,8 @@ TEST_F(DecimalSeparatorTest, FallsBackToThePointForADecimalPointOutsideAscii) {
     EXPECT_EQ(ReadLocaleDecimalSeparator(), '.');
     EXPECT_EQ(NumericLocale(), "C");
 }
+
+#endif
 
 // Another library may set the numeric locale of the process (a GUI toolkit does so at start);
 // the conversions must still use only their own separator.

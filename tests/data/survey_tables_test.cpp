@@ -188,16 +188,16 @@ TEST_F(OpenSurveyTablesTest, FlushMakesEveryFileWholeWhileOpen) {
     EXPECT_EQ(reader.FieldByName("F24").AsText(), "0123456789");
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+TEST(SurveyTablesTest, DefaultDirectoryIsOnDriveD) {
+    EXPECT_EQ(DefaultDatabaseDirectory().native(), L"D:\\Kelmaro\\quelt");
+}
+#else
 TEST(SurveyTablesTest, DefaultDirectoryIsUnderHome) {
-    const char* old = std::getenv("HOME");
-    const std::string saved = old != nullptr ? old : "";
-    setenv("HOME", "/home/surveyor", 1);
+    const auto saved = test::Environment("HOME");
+    test::SetEnvironment("HOME", "/home/surveyor");
     EXPECT_EQ(DefaultDatabaseDirectory(), std::filesystem::path("/home/surveyor/Kelmaro/quelt"));
-    if (old != nullptr)
-        setenv("HOME", saved.c_str(), 1);
-    else
-        unsetenv("HOME");
+    test::SetEnvironment("HOME", saved);
 }
 #endif
 

@@ -93,8 +93,9 @@ TEST(SaveReport, FolderNameCannotBeCreated) {
 
 TEST(SaveReport, RelativeNameIsReportedInFull) {
     const std::filesystem::path relative = "kraneol-no-such-folder/out.txt";
-    ExpectSaveFails(relative,
-                    "Cannot create file " + (std::filesystem::current_path() / relative).string());
+    // The full name in the system's own form (on Windows with "\\" between its parts).
+    const auto full = (std::filesystem::current_path() / relative).make_preferred();
+    ExpectSaveFails(relative, "Cannot create file " + full.string());
 }
 
 TEST(SaveReport, FullDeviceIsAStreamWriteError) {
