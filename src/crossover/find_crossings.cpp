@@ -78,13 +78,22 @@ public:
         }
         maxX_ = maxX;
         maxY_ = maxY;
-        // About one cell per control segment, so that a cell holds few of them.
         const double width = maxX - minX_;
         const double height = maxY - minY_;
         if (!std::isfinite(width) || !std::isfinite(height))
             throw Error("The control lines span too far for the grid of the crossing search");
         const double count = static_cast<double>(std::max<std::size_t>(segments.size(), 1));
-        double cell = std::sqrt(width * height / count);
+        // Cells about as long as a control segment, so that a cell holds one or two of them and
+        // most of the area lies in empty cells, whose survey points are passed over in runs
+        // (see AnyListed); but between one and four cells per control segment, which bounds the
+        // memory and keeps long segments apart.
+        double lengths = 0;
+        for (const Index s : segments)
+            lengths += std::hypot(points[s + 1].x - points[s].x, points[s + 1].y - points[s].y);
+        constexpr double kMostCellsPerSegment = 4;
+        double cell =
+            std::clamp(lengths / count, std::sqrt(width * height / (kMostCellsPerSegment * count)),
+                       std::sqrt(width * height / count));
         if (!(cell > 0)) cell = std::max(width, height) / count;
         if (!(cell > 0)) cell = 1;
         constexpr double kMaxCells = 1 << 24;
@@ -105,6 +114,64 @@ public:
             ForEachCell(points[segments[k]], points[segments[k] + 1],
                         [&](std::size_t c) { entries_[fill[c]++] = static_cast<Index>(k); });
         }
+
+        // listedBelow_[Corner(row + 1, column + 1)]: the count of cells that list a segment in
+        // rows 0 to row and columns 0 to column. Survey lines mostly run across the control
+        // lines, so the table is laid out along their way: by columns when the control lines
+        // run mostly along x, which keeps the look-ups of one survey line close together.
+        double alongX = 0;
+        double alongY = 0;
+        for (const Index s : segments) {
+            alongX += std::fabs(points[s + 1].x - points[s].x);
+            alongY += std::fabs(points[s + 1].y - points[s].y);
+        }
+        byColumns_ = alongX > alongY;
+        listedBelow_.assign((columns_ + 1) * (rows_ + 1), 0);
+        for (std::size_t row = 0; row < rows_; ++row) {
+            Index inRow = 0;
+            for (std::size_t column = 0; column < columns_; ++column) {
+                const std::size_t c = row * columns_ + column;
+                inRow += cellStart_[c + 1] != cellStart_[c] ? 1 : 0;
+                listedBelow_[Corner(row + 1, column + 1)] =
+                    listedBelow_[Corner(row, column + 1)] + inRow;
+            }
+        }
+    }
+
+    // Whether any cell that a segment between two of `points` may touch (as ForEachCell finds
+    // them) lists a control segment. Points that are not valid are passed over: they end no
+    // segment. False for no valid point.
+    bool AnyListed(const LinePoint* first, const LinePoint* last) const {
+        double lowX = std::numeric_limits<double>::infinity();
+        double lowY = lowX;
+        double highX = -lowX;
+        double highY = -lowX;
+        // A NaN never wins these comparisons; an infinite coordinate widens the box to the edge
+        // of the grid, which only makes the answer yes more often.
+        for (const LinePoint* p = first; p != last; ++p) {
+            lowX = p->x < lowX ? p->x : lowX;
+            highX = p->x > highX ? p->x : highX;
+            lowY = p->y < lowY ? p->y : lowY;
+            highY = p->y > highY ? p->y : highY;
+        }
+        // Twice the hair, so that a cell ForEachCell reaches through the rounding of its walk is
+        // always inside.
+        constexpr double kMargin = 2 * kHair;
+        const double firstColumn =
+            std::max(std::floor((lowX - minX_) * inverseCell_ - kMargin), 0.0);
+        const double lastColumn =
+            std::min(std::floor((highX - minX_) * inverseCell_ + kMargin), lastColumn_);
+        const double firstRow = std::max(std::floor((lowY - minY_) * inverseCell_ - kMargin), 0.0);
+        const double lastRow =
+            std::min(std::floor((highY - minY_) * inverseCell_ + kMargin), lastRow_);
+        if (!(firstColumn <= lastColumn) || !(firstRow <= lastRow)) return false;
+        const auto c0 = static_cast<std::size_t>(firstColumn);
+        const auto c1 = static_cast<std::size_t>(lastColumn) + 1;
+        const auto r0 = static_cast<std::size_t>(firstRow);
+        const auto r1 = static_cast<std::size_t>(lastRow) + 1;
+        return listedBelow_[Corner(r1, c1)] - listedBelow_[Corner(r0, c1)] -
+                   listedBelow_[Corner(r1, c0)] + listedBelow_[Corner(r0, c0)] !=
+               0;
     }
 
     bool Misses(const LinePoint& a, const LinePoint& b) const {
@@ -182,14 +249,29 @@ private:
     double lastColumn_, lastRow_;
     std::vector<Index> cellStart_;
     std::vector<Index> entries_;
+    std::vector<Index> listedBelow_;
+    bool byColumns_ = false;
+
+    std::size_t Corner(std::size_t row, std::size_t column) const {
+        return byColumns_ ? column * (rows_ + 1) + row : row * (columns_ + 1) + column;
+    }
 };
+
+constexpr double kSecondsOfTheDay = 86400;
+
+// The time at the end of a segment, as seen from its start: a line runs forward in time, so a
+// time lower than the one before by more than half a day belongs to the next day (the clock went
+// past midnight between the two points).
+double EndTime(double startTime, double endTime) {
+    return startTime - endTime > kSecondsOfTheDay / 2 ? endTime + kSecondsOfTheDay : endTime;
+}
 
 CrossingSide Side(const std::vector<LinePoint>& points, std::size_t point, double fraction) {
     const LinePoint& a = points[point];
     if (fraction <= 0) return {point, 0, a.time, a.reading};
     if (fraction >= 1) return {point + 1, 0, points[point + 1].time, points[point + 1].reading};
     const LinePoint& b = points[point + 1];
-    return {point, fraction, a.time + fraction * (b.time - a.time),
+    return {point, fraction, a.time + fraction * (EndTime(a.time, b.time) - a.time),
             a.reading + fraction * (b.reading - a.reading)};
 }
 
@@ -299,25 +381,42 @@ CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& option
     // lastTested holds the survey segment that tested it last (counted from 1).
     std::vector<Index> lastTested(control.starts.size(), 0);
     Index surveySegment = 0;
-    for (const SurveyLine& line : data.lines) {
-        if (line.control) continue;
-        for (std::size_t j = line.begin; j + 1 < line.end; ++j) {
-            const LinePoint& c = data.points[j];
-            const LinePoint& d = data.points[j + 1];
-            if (grid.Misses(c, d) || !IsSegment(c, d, maxSquared)) continue;
-            if (++surveySegment == 0) {
-                // After 2^32 - 1 survey segments the marks start over.
-                std::fill(lastTested.begin(), lastTested.end(), 0);
-                surveySegment = 1;
-            }
-            grid.ForEachCell(c, d, [&](std::size_t cell) {
-                for (const Index* k = grid.CellBegin(cell); k != grid.CellEnd(cell); ++k) {
-                    if (lastTested[*k] == surveySegment) continue;
-                    lastTested[*k] = surveySegment;
-                    tester.Test(control.starts[*k], j, control.lines[*k], line.number);
-                }
-            });
+    const auto testSegment = [&](std::size_t j, std::int32_t surveyLine) {
+        const LinePoint& c = data.points[j];
+        const LinePoint& d = data.points[j + 1];
+        if (grid.Misses(c, d) || !IsSegment(c, d, maxSquared)) return;
+        if (++surveySegment == 0) {
+            // After 2^32 - 1 survey segments the marks start over.
+            std::fill(lastTested.begin(), lastTested.end(), 0);
+            surveySegment = 1;
         }
+        grid.ForEachCell(c, d, [&](std::size_t cell) {
+            for (const Index* k = grid.CellBegin(cell); k != grid.CellEnd(cell); ++k) {
+                if (lastTested[*k] == surveySegment) continue;
+                lastTested[*k] = surveySegment;
+                tester.Test(control.starts[*k], j, control.lines[*k], surveyLine);
+            }
+        });
+    };
+    // Most of a survey line runs through cells that list no control segment: a run of its
+    // points whose cells list none is passed over whole, and one whose cells list some is
+    // halved until its pieces are single segments, in the order of the line.
+    const auto testRun = [&](auto& self, std::size_t first, std::size_t last,
+                             std::int32_t surveyLine) -> void {
+        if (!grid.AnyListed(data.points.data() + first, data.points.data() + last + 1)) return;
+        if (last - first == 1) {
+            testSegment(first, surveyLine);
+            return;
+        }
+        const std::size_t middle = first + (last - first) / 2;
+        self(self, first, middle, surveyLine);
+        self(self, middle, last, surveyLine);
+    };
+    constexpr std::size_t kRunSegments = 32;
+    for (const SurveyLine& line : data.lines) {
+        if (line.control || line.end - line.begin < 2) continue;
+        for (std::size_t first = line.begin; first + 1 < line.end; first += kRunSegments)
+            testRun(testRun, first, std::min(first + kRunSegments, line.end - 1), line.number);
     }
 
     auto& crossings = search.crossings;

@@ -11,7 +11,10 @@ namespace kraneol {
 
 // Where a crossing lies on one of its two lines: the segment from points[point] to
 // points[point + 1] at `fraction` (0 to below 1) of its length; a crossing through a vertex is
-// at that vertex with fraction 0. `time` and `reading` are interpolated linearly there.
+// at that vertex with fraction 0. `time` and `reading` are interpolated linearly there. A
+// segment whose end time is lower than its start time by more than half a day ran past midnight:
+// its end is taken as that time of the next day (plus 86400 s), so `time` may pass 86400 and its
+// hour of the day is the hour counted modulo 24.
 struct CrossingSide {
     std::size_t point;
     double fraction;

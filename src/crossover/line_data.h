@@ -7,8 +7,9 @@
 namespace kraneol {
 
 // One reading along a line: position in the survey's plane coordinates, time in seconds of the
-// day, and the field reading. A point with any value not finite (NaN marks a gap in the file)
-// is not a valid point: the track breaks there.
+// day, and the field reading. Along a line the clock may pass midnight: a time lower than the
+// one before by more than half a day is of the next day. A point with any value not finite (NaN
+// marks a gap in the file) is not a valid point: the track breaks there.
 struct LinePoint {
     double x;
     double y;

@@ -121,6 +121,49 @@ TEST(CrossingInterpolation, WorkedExample) {
     EXPECT_DOUBLE_EQ(c.survey.reading, 49995);
 }
 
+struct MidnightCase {
+    const char* name;
+    double surveyStart;  // the survey line runs north from (2, -1) to (2, 3), crossing at 1/4
+    double surveyEnd;
+    double surveyTime;
+};
+
+void PrintTo(const MidnightCase& c, std::ostream* out) { *out << c.name; }
+
+class CrossingTimeAcrossMidnight : public ::testing::TestWithParam<MidnightCase> {};
+
+TEST_P(CrossingTimeAcrossMidnight, InterpolatesForwardInTime) {
+    const MidnightCase& c = GetParam();
+    const LineData data = Tracks({{1, true, {{0, 0, 86000, 1}, {10, 0, 86100, 2}}},
+                                  {2, false, {{2, -1, c.surveyStart, 0}, {2, 3, c.surveyEnd, 4}}}});
+    const CrossingSearch search = FindCrossings(data);
+    ASSERT_EQ(search.crossings.size(), 1u);
+    EXPECT_DOUBLE_EQ(search.crossings[0].survey.time, c.surveyTime);
+    EXPECT_DOUBLE_EQ(search.crossings[0].survey.reading, 1);
+    EXPECT_DOUBLE_EQ(search.crossings[0].control.time, 86020);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CrossingTimeAcrossMidnight,
+    ::testing::Values(
+        // 23:59:50 to 00:00:30: the crossing is at 00:00:00 of the next day.
+        MidnightCase{"SecondsWrapPastMidnight", 86390, 30, 86400},
+        MidnightCase{"WrittenPast24Hours", 86390, 86430, 86400},
+        MidnightCase{"WrapWellAfterMidnight", 86000, 1200, 86000 + 400},
+        // A line may step back in time a little (a clock corrected); that is no new day.
+        MidnightCase{"SmallStepBackIsTheSameDay", 50000, 49600, 49900},
+        MidnightCase{"HalfADayBackIsTheSameDay", 43200, 0, 32400}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CrossingInterpolation, ControlLineAcrossMidnight) {
+    const LineData data = Tracks({{1, true, {{0, 0, 86380, 1}, {10, 0, 20, 2}}},
+                                  {2, false, {{4, -1, 100, 0}, {4, 1, 110, 4}}}});
+    const CrossingSearch search = FindCrossings(data);
+    ASSERT_EQ(search.crossings.size(), 1u);
+    EXPECT_DOUBLE_EQ(search.crossings[0].control.time, 86396);
+    EXPECT_DOUBLE_EQ(search.crossings[0].survey.time, 105);
+}
+
 TEST(CrossingInterpolation, AtAVertexTheVertexValues) {
     const CrossingSearch search =
         FindCrossings(Tracks({Control(), {7, false, {P(4, -1), P(5, 0), P(6, 1)}}}));

@@ -106,6 +106,35 @@ TEST(FindCrossingLines, ReplacesTheReportWithTheCrossingLines) {
               "crossing");
 }
 
+TEST(FindCrossingLines, HourOfALineThatRunsPastMidnight) {
+    SeparatorScope separator('.');
+    TempDir dir;
+    // The survey line crosses the control line at 00:00:00 exactly, whatever form its times
+    // take; the control line crosses it at 23:59:20.
+    const std::pair<const char*, const char*> files[] = {
+        {"clock.xyz",
+         "Tie 1\n0 50 23:59:00 100\n100 50 23:59:40 300\n"
+         "Line 1\n50 0 23:59:50 10\n50 100 00:00:10 400\n"},
+        {"past24.xyz",
+         "Tie 1\n0 50 23:59:00 100\n100 50 23:59:40 300\n"
+         "Line 1\n50 0 23:59:50 10\n50 100 24:00:10 400\n"},
+        {"seconds.xyz",
+         "Tie 1\n0 50 86340 100\n100 50 86380 300\n"
+         "Line 1\n50 0 86390 10\n50 100 10 400\n"},
+        {"hours.xyz",
+         "Tie 1\n0 50 23.95 100\n100 50 23.99 300\n"
+         "Line 1\n50 0 23.99 10\n50 100 0.03 400\n"},
+    };
+    for (const auto& [name, text] : files) {
+        WriteFileBytes(dir / name, text);
+        ReportLines report;
+        RecordingNotifier notifier;
+        FindCrossingLines(dir / name, {}, report, notifier);
+        EXPECT_EQ(report.Text(), DefaultMapSheet(name) + " 1 1 23 200.00000000 0 205.00000000\r\n")
+            << name;
+    }
+}
+
 TEST(FindCrossingLines, FailureLeavesTheReportAsItWas) {
     TempDir dir;
     WriteFileBytes(dir / "only.xyz", "Line 5\n4 -1 36000 10\n4 3 36040 30\n");
