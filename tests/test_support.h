@@ -42,6 +42,13 @@ private:
     char saved_;
 };
 
+// Runs `command` with the shell; its standard output, and whether it exited with status 0.
+struct CommandOutput {
+    std::string out;
+    bool succeeded = false;
+};
+CommandOutput RunCommand(const std::string& command);
+
 // A file of tests/fixtures.
 std::filesystem::path FixturePath(const std::string& name);
 
