@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -63,6 +64,17 @@ std::optional<std::string> Environment(const char* name) {
 
 std::filesystem::path FixturePath(const std::string& name) {
     return std::filesystem::path(KRANEOL_FIXTURES_DIR) / name;
+}
+
+CommandOutput RunCommand(const std::string& command) {
+    CommandOutput result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
+    result.succeeded = pclose(pipe) == 0;
+    return result;
 }
 
 }  // namespace kraneol::test

@@ -47,6 +47,12 @@ private:
 void SetEnvironment(const char* name, const std::optional<std::string>& value);
 // The value of the environment variable `name`, if it is set.
 std::optional<std::string> Environment(const char* name);
+// Runs `command` with the shell; its standard output, and whether it exited with status 0.
+struct CommandOutput {
+    std::string out;
+    bool succeeded = false;
+};
+CommandOutput RunCommand(const std::string& command);
 
 // A file of tests/fixtures.
 std::filesystem::path FixturePath(const std::string& name);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "batch_commands.h"
+#include "checks/crossing_differences.h"
 #include "data/failure.h"
 #include "data/number_text.h"
 #include "data/path_text.h"
@@ -77,7 +78,7 @@ bool TakesOption(const BatchCommand& command, const std::string& name) {
 }
 
 void PrintReport(const ReportLines& report, std::ostream& out) {
-    for (std::size_t i = 0; i < report.Count(); ++i) out << report.Get(i) << '\n';
+    for (std::size_t i = 0; i < report.Count(); ++i) out << report.Line(i) << '\n';
     out.flush();
 }
 
@@ -143,17 +144,34 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             tables.Flush();
         }
     } catch (const std::exception& e) {
-        tables.DropPending();
+        // The clean-up may fail as well (a full disk refuses the last write too): its failure is
+        // added to the message, and the tables keep what they last held complete.
+        std::string message = e.what();
+        try {
+            tables.DropPending();
+        } catch (const std::exception& cleanUp) {
+            message = WithCleanUpFailure(message, cleanUp.what());
+        }
         PrintReport(report, out);
-        err << ErrorBoxText(e.what()) << '\n';
+        err << ErrorBoxText(message) << '\n';
         // The window puts its cursor on the line that failed; here the user gets its number.
         if (const auto* lineError = dynamic_cast<const ImportLineError*>(&e))
             err << "kraneol-batch: the failing line is line " << lineError->line() + 1
                 << " of the report area\n";
+        // The window leaves the failing crossing current; here the user gets where it is.
+        if (const auto* crossing = dynamic_cast<const CrossingError*>(&e))
+            err << "kraneol-batch: the failing crossing is record " << crossing->position()
+                << " (control line " << crossing->controlLine() << ", survey line "
+                << crossing->surveyLine() << ")\n";
         status = 1;
     }
     if (status == 0) PrintReport(report, out);
-    tables.CloseAll();
+    try {
+        tables.CloseAll();
+    } catch (const std::exception& e) {
+        if (status == 0) err << ErrorBoxText(e.what()) << '\n';
+        status = 1;
+    }
     return status;
 }
 

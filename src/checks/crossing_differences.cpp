@@ -6,6 +6,24 @@
 #include "data/number_text.h"
 
 namespace kraneol {
+namespace {
+
+// The entry's failure, kept apart from the failures of a crossing.
+class EntryError : public Error {
+public:
+    using Error::Error;
+};
+
+// The entry is read anew for every record, as the user may not have typed a number.
+long double Tolerance(const std::string& regionVariation) {
+    try {
+        return Checked(ParseNumber(regionVariation) * 3.0L);
+    } catch (const Error& e) {
+        throw EntryError(std::string(e.what()));
+    }
+}
+
+}  // namespace
 
 void CrossingDifferences(SurveyTables& tables, const std::string& regionVariation,
                          Notifier& notifier, Progress& progress) {
@@ -20,27 +38,34 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
     table.First();
     const auto total = static_cast<std::size_t>(table.RecordCount());
     for (std::size_t done = 0; !table.Eof(); ++done) {
+        // A stop asked for between records is not a failure of this crossing.
         progress.Step(done, total);
-        table.Edit();
-        // Each value is formed in extended precision from the fields as they stand after the
-        // previous step (the engine rounds a set value to the field's decimals), and rounded to
-        // 64 bits where it is stored.
-        tkgtg.SetNumber(StoreDouble(static_cast<long double>(tkg.AsNumber()) - tg.AsNumber()));
-        tgtkg.SetNumber(StoreDouble(static_cast<long double>(tg.AsNumber()) - tkg.AsNumber()));
+        try {
+            table.Edit();
+            // Each value is formed in extended precision from the fields as they stand after the
+            // previous step (the engine rounds a set value to the field's decimals), and rounded
+            // to 64 bits where it is stored.
+            tkgtg.SetNumber(StoreDouble(static_cast<long double>(tkg.AsNumber()) - tg.AsNumber()));
+            tgtkg.SetNumber(StoreDouble(static_cast<long double>(tg.AsNumber()) - tkg.AsNumber()));
 
-        const long double difference = std::fabs(static_cast<long double>(tkgtg.AsNumber()));
-        // The entry is read anew for every record, as the user may not have typed a number.
-        const long double tolerance = Checked(ParseNumber(regionVariation) * 3.0L);
-        if (difference > tolerance) {
-            tables.Table1DIFFERENT.SetText(kBeyondToleranceMark);
-            notifier.Message(kBeyondToleranceMessage);
+            const long double difference = std::fabs(static_cast<long double>(tkgtg.AsNumber()));
+            if (difference > Tolerance(regionVariation)) {
+                tables.Table1DIFFERENT.SetText(kBeyondToleranceMark);
+                notifier.Message(kBeyondToleranceMessage);
+            }
+
+            const long double reverse = tgtkg.AsNumber();
+            square.SetNumber(StoreDouble(Checked(reverse * reverse)));
+            root.SetNumber(StoreDouble(CheckedSqrt(square.AsNumber())));
+
+            table.Post();
+        } catch (const EntryError& e) {
+            throw Error(e.what());
+        } catch (const Error& e) {
+            if (!table.Active()) throw;
+            throw CrossingError(e.what(), table.RecNo() + 1, tables.Table1KG.AsText(),
+                                tables.Table1GALS.AsText());
         }
-
-        const long double reverse = tgtkg.AsNumber();
-        square.SetNumber(StoreDouble(Checked(reverse * reverse)));
-        root.SetNumber(StoreDouble(CheckedSqrt(square.AsNumber())));
-
-        table.Post();
         table.Next();
     }
 }

@@ -95,15 +95,9 @@ void PutGeneralLayout(const DigitString& ds, int precision, char separator, Text
     }
 }
 
-// Raises the failure of a conversion: the whole text between apostrophes, then `what`.
+// Raises the failure of a conversion: the text (cut when long) between apostrophes, then `what`.
 [[noreturn]] void Fail(std::string_view text, std::string_view what) {
-    std::string message;
-    message.reserve(text.size() + what.size() + 2);
-    message += '\'';
-    message += text;
-    message += '\'';
-    message += what;
-    throw Error(message);
+    throw Error("'" + QuotedExcerpt(text) + "'" + std::string(what));
 }
 
 [[noreturn]] void FailNumber(std::string_view text) {

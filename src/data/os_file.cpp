@@ -1,6 +1,8 @@
 #include "os_file.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "failure.h"
 #include "path_text.h"
@@ -18,6 +20,89 @@
 #endif
 
 namespace kraneol {
+namespace {
+
+struct FaultState {
+    FileFaults::Kind kind = FileFaults::Kind::None;
+    std::uint64_t nth = 0;
+    std::uint64_t writes = 0;
+    std::uint64_t reads = 0;
+};
+
+FaultState& Faults() {
+    static FaultState state;
+    return state;
+}
+
+enum class WriteFault { None, Fail, Stop, Half };
+
+// Counts one write (a rename or sync counts as one) and tells what the armed fault makes of it.
+WriteFault NextWrite() {
+    FaultState& f = Faults();
+    ++f.writes;
+    if (f.kind == FileFaults::Kind::FailWritesFrom && f.writes >= f.nth) return WriteFault::Fail;
+    if (f.writes != f.nth) return WriteFault::None;
+    switch (f.kind) {
+        case FileFaults::Kind::FailWrite:
+            return WriteFault::Fail;
+        case FileFaults::Kind::StopBeforeWrite:
+            return WriteFault::Stop;
+        case FileFaults::Kind::StopInWrite:
+            return WriteFault::Half;
+        default:
+            return WriteFault::None;
+    }
+}
+
+[[noreturn]] void InjectedFault(const char* what, const std::filesystem::path& path) {
+    throw Error(std::string("Cannot ") + what + " " + path.string() + ": injected fault");
+}
+
+// A rename or sync: failed or stopped at as a whole.
+void CountWholeWrite(const char* what, const std::filesystem::path& path) {
+    switch (NextWrite()) {
+        case WriteFault::None:
+            return;
+        case WriteFault::Fail:
+            InjectedFault(what, path);
+        case WriteFault::Stop:
+        case WriteFault::Half:
+            std::_Exit(FileFaults::kStopStatus);
+    }
+}
+
+}  // namespace
+
+void FileFaults::Arm(Kind kind, std::uint64_t nth) { Faults() = FaultState{kind, nth, 0, 0}; }
+void FileFaults::Disarm() { Faults() = FaultState{}; }
+std::uint64_t FileFaults::Writes() { return Faults().writes; }
+std::uint64_t FileFaults::Reads() { return Faults().reads; }
+
+void OsFile::BeforeWrite(std::uint64_t offset, const void* buffer, std::size_t size) {
+    switch (NextWrite()) {
+        case WriteFault::None:
+            return;
+        case WriteFault::Fail:
+            InjectedFault("write", path_);
+        case WriteFault::Stop:
+            std::_Exit(FileFaults::kStopStatus);
+        case WriteFault::Half:
+            Faults().nth = 0;
+            WriteAt(offset, buffer, size / 2);
+            std::_Exit(FileFaults::kStopStatus);
+    }
+}
+
+void OsFile::BeforeRead() const {
+    FaultState& f = Faults();
+    ++f.reads;
+    if (f.kind == FileFaults::Kind::FailRead && f.reads == f.nth) InjectedFault("read", path_);
+}
+
+void RemoveQuietly(const std::filesystem::path& path) noexcept {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
 
 OsFile::~OsFile() { Close(); }
 
@@ -36,7 +121,8 @@ OsFile::OpenResult OsFile::Open(const std::filesystem::path& path) {
     Close();
     path_ = path;
     readOnly_ = false;
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    // FILE_SHARE_DELETE lets a new table file, held open here, be renamed into its place.
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
@@ -59,9 +145,9 @@ void OsFile::Create(const std::filesystem::path& path) {
     Close();
     path_ = path;
     readOnly_ = false;
-    HANDLE h =
-        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) Fail("create");
     handle_ = h;
 }
@@ -80,6 +166,7 @@ std::uint64_t OsFile::Size() const {
 }
 
 std::size_t OsFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
+    BeforeRead();
     std::size_t done = 0;
     while (done < size) {
         OVERLAPPED at{};
@@ -100,6 +187,7 @@ std::size_t OsFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size)
 }
 
 void OsFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t size) {
+    BeforeWrite(offset, buffer, size);
     std::size_t done = 0;
     while (done < size) {
         OVERLAPPED at{};
@@ -116,6 +204,7 @@ void OsFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t size)
 }
 
 void OsFile::Truncate(std::uint64_t size) {
+    CountWholeWrite("write", path_);
     FILE_END_OF_FILE_INFO info{};
     info.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
     if (!SetFileInformationByHandle(static_cast<HANDLE>(handle_), FileEndOfFileInfo, &info,
@@ -140,6 +229,25 @@ bool TryLock(void* handle, DWORD flags) {
 
 bool OsFile::TryLockShared() { return TryLock(handle_, 0); }
 bool OsFile::TryLockExclusive() { return TryLock(handle_, LOCKFILE_EXCLUSIVE_LOCK); }
+
+// A file open here without FILE_SHARE_DELETE cannot be renamed over, so the name still holds it.
+bool OsFile::StillNamedBy(const std::filesystem::path&) const { return true; }
+
+void OsFile::CopyPermissionsFrom(const OsFile&) {}
+
+void OsFile::Sync() {
+    CountWholeWrite("sync", path_);
+    if (!FlushFileBuffers(static_cast<HANDLE>(handle_))) Fail("sync");
+}
+
+void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to,
+                OsFile& heldTarget) {
+    CountWholeWrite("replace", to);
+    heldTarget.Close();
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw Error("Cannot replace " + to.string() + ": system error " +
+                    std::to_string(GetLastError()));
+}
 
 #else
 
@@ -189,6 +297,7 @@ std::uint64_t OsFile::Size() const {
 }
 
 std::size_t OsFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const {
+    BeforeRead();
     std::size_t done = 0;
     while (done < size) {
         const ssize_t got = ::pread(fd_, static_cast<char*>(buffer) + done, size - done,
@@ -204,6 +313,7 @@ std::size_t OsFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size)
 }
 
 void OsFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t size) {
+    BeforeWrite(offset, buffer, size);
     std::size_t done = 0;
     while (done < size) {
         const ssize_t put = ::pwrite(fd_, static_cast<const char*>(buffer) + done, size - done,
@@ -217,6 +327,7 @@ void OsFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t size)
 }
 
 void OsFile::Truncate(std::uint64_t size) {
+    CountWholeWrite("write", path_);
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail("write");
 }
 
@@ -232,6 +343,42 @@ bool TryLock(int fd, int operation) {
 
 bool OsFile::TryLockShared() { return TryLock(fd_, LOCK_SH); }
 bool OsFile::TryLockExclusive() { return TryLock(fd_, LOCK_EX); }
+
+bool OsFile::StillNamedBy(const std::filesystem::path& path) const {
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd_, &held) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+void OsFile::CopyPermissionsFrom(const OsFile& model) {
+    struct stat info {};
+    // Permissions are a courtesy: a file system that refuses them still gets the data.
+    if (::fstat(model.fd_, &info) == 0) (void)::fchmod(fd_, info.st_mode & 07777);
+}
+
+void OsFile::Sync() {
+    CountWholeWrite("sync", path_);
+    if (::fsync(fd_) != 0) Fail("sync");
+}
+
+void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to,
+                OsFile& heldTarget) {
+    CountWholeWrite("replace", to);
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throw Error("Cannot replace " + to.string() + ": " + std::strerror(errno));
+    // Held until the new file has the name, so that nobody opens the old one meanwhile.
+    heldTarget.Close();
+    // The rename is done; a directory that cannot be synced (some file systems refuse) leaves it
+    // done, only less durable against a power cut.
+    const std::filesystem::path directory =
+        to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
 
 #endif
 

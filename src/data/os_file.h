@@ -44,8 +44,20 @@ public:
     bool TryLockShared();
     bool TryLockExclusive();
 
+    // Whether `path` still names the file this handle has open (another program may have
+    // replaced it by a rename since it was opened). True where a file held open cannot be
+    // renamed over (Windows).
+    bool StillNamedBy(const std::filesystem::path& path) const;
+    // Gives this (new) file the permissions of `model` (POSIX; nothing on Windows).
+    void CopyPermissionsFrom(const OsFile& model);
+    // Makes the file's data and size durable (fsync, FlushFileBuffers).
+    void Sync();
+
 private:
     [[noreturn]] void Fail(const char* what) const;
+    // The injected fault of the next write or read, if any (FileFaults below).
+    void BeforeWrite(std::uint64_t offset, const void* buffer, std::size_t size);
+    void BeforeRead() const;
 
     std::filesystem::path path_;
     std::string errorText_;
@@ -55,6 +67,34 @@ private:
 #else
     int fd_ = -1;
 #endif
+};
+
+// Puts the file at `from` in the place of `to` with one atomic rename, so that `to` names the old
+// file or the new one, never a part of either; then makes the rename durable (the directory is
+// synced on POSIX; Windows writes the move through). `heldTarget`, a handle on the old `to` that
+// keeps other programs out while the new file is prepared, is closed after the rename where a
+// file held open can be renamed over, and before it where it cannot (Windows). Raises
+// kraneol::Error naming `to`.
+void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to,
+                OsFile& heldTarget);
+// Removes a file, quietly: for the clean-up of a new file that was not put in place.
+void RemoveQuietly(const std::filesystem::path& path) noexcept;
+
+// Fault injection for the tests of what a failing disk or a crash leaves behind: counts the
+// writes (a sync or rename counts as one) and reads of every OsFile of the process and makes the
+// Nth fail ("Cannot write <file>: injected fault"), or every write from the Nth on, as a full disk
+// does, or stops the process there with _exit, as a kill would: before the write, or after the
+// first half of its bytes (a write cut short). The program itself never sets it.
+struct FileFaults {
+    enum class Kind { None, FailWrite, FailWritesFrom, FailRead, StopBeforeWrite, StopInWrite };
+    static constexpr int kStopStatus = 86;  // the exit status of a stop
+
+    // Arms the fault at the `nth` (1-based) write or read from now; counts restart at 0.
+    static void Arm(Kind kind, std::uint64_t nth);
+    static void Disarm();
+    // Writes and reads seen since the last Arm or Disarm.
+    static std::uint64_t Writes();
+    static std::uint64_t Reads();
 };
 
 }  // namespace kraneol

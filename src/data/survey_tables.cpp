@@ -69,12 +69,30 @@ void SurveyTables::OpenAll() {
     for (Table* table : InOrder()) table->Open();
 }
 
+namespace {
+
+// Does `step` on every table, whatever fails on one of them; raises the failures together.
+template <typename Step>
+void OnEveryTable(const std::array<Table*, 3>& tables, Step step) {
+    std::string failures;
+    for (Table* table : tables) {
+        try {
+            step(*table);
+        } catch (const std::exception& e) {
+            failures = failures.empty() ? e.what() : WithCleanUpFailure(failures, e.what());
+        }
+    }
+    if (!failures.empty()) throw Error(failures);
+}
+
+}  // namespace
+
 void SurveyTables::CloseAll() {
-    for (Table* table : InOrder()) table->Close();
+    OnEveryTable(InOrder(), [](Table& table) { table.Close(); });
 }
 
 void SurveyTables::DropPending() {
-    for (Table* table : InOrder()) table->DropPending();
+    OnEveryTable(InOrder(), [](Table& table) { table.DropPending(); });
 }
 
 void SurveyTables::Flush() {

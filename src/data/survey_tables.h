@@ -37,10 +37,11 @@ public:
     // Opens Table1, Table2, Table3 in this order; the first failure is raised and the tables
     // after it stay closed.
     void OpenAll();
-    // Closes Table1, Table2, Table3 in this order.
+    // Closes Table1, Table2, Table3 in this order. A failure does not stop the others; the
+    // failures are raised together.
     void CloseAll();
-    // After a failed command: the pending record of each table is dropped, and the files made
-    // whole.
+    // After a failed command: the pending record of each table is dropped, a replacement in
+    // progress abandoned, and the files made whole. Like CloseAll, it goes through all three.
     void DropPending();
     // Makes every open table's file whole (end of a command).
     void Flush();

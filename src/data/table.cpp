@@ -6,6 +6,7 @@
 
 #include "dbf_value.h"
 #include "failure.h"
+#include "file_replacement.h"
 #include "float_checks.h"
 #include "number_text.h"
 #include "path_text.h"
@@ -73,7 +74,7 @@ void Field::SetText(std::string_view text) {
         try {
             value = ParseNumber(text);
         } catch (const Error&) {
-            throw Error("'" + std::string(text) +
+            throw Error("'" + QuotedExcerpt(text) +
                         "' is not a valid floating point value for field '" + spec_.name + "'");
         }
         if (!(std::fabs(value) <= std::numeric_limits<double>::max()))
@@ -82,6 +83,13 @@ void Field::SetText(std::string_view text) {
         return;
     }
     const auto width = static_cast<std::size_t>(spec_.width > 0 ? spec_.width : column.length);
+    // A NUL is not stored: other dBASE readers end or strip a text at it.
+    std::string withoutNul;
+    if (text.find('\0') != std::string_view::npos) {
+        for (const char ch : text)
+            if (ch != '\0') withoutNul += ch;
+        text = withoutNul;
+    }
     const std::string bytes =
         table_.file_->Codes().Encode(text, width, static_cast<std::size_t>(column.length));
     char* field = record + column.offset;
@@ -125,7 +133,11 @@ std::vector<FieldSpec> Table::Specs() const {
 
 void Table::Open() {
     if (Active()) return;
-    file_ = std::make_unique<TableFile>(FilePath(), Specs());
+    OpenOn(FilePath(), {});
+}
+
+void Table::OpenOn(const std::filesystem::path& path, const std::filesystem::path& tablePath) {
+    file_ = std::make_unique<TableFile>(path, Specs(), tablePath);
     state_ = TableState::Browse;
     physical_ = file_->NextVisible(0);
     bof_ = true;
@@ -133,6 +145,10 @@ void Table::Open() {
 }
 
 void Table::Close() {
+    if (replacement_) {
+        AbandonReplacement();
+        return;
+    }
     if (!Active()) return;
     // The file is released (and the pending record dropped) even when the last write fails.
     const std::unique_ptr<TableFile> file = std::move(file_);
@@ -143,13 +159,49 @@ void Table::Close() {
 
 void Table::Empty() {
     if (Active()) throw Error(kOpenDataset);
-    TableFile::EmptyFile(FilePath());
+    FileReplacement replacement(FilePath());
+    TableFile::BeginEmptyReplacement(FilePath(), replacement);
+    replacement.Commit();
 }
 
 void Table::EmptyAndReopen() {
+    BeginReplacement();
+    CommitReplacement();
+}
+
+void Table::BeginReplacement() {
     Close();
-    Empty();
-    Open();
+    auto replacement = std::make_unique<FileReplacement>(FilePath());
+    TableFile::BeginEmptyReplacement(FilePath(), *replacement);
+    const std::filesystem::path newPath = replacement->NewPath();
+    replacement_ = std::move(replacement);
+    try {
+        OpenOn(newPath, FilePath());
+    } catch (...) {
+        AbandonReplacement();
+        throw;
+    }
+}
+
+void Table::CommitReplacement() {
+    if (!replacement_) return;
+    try {
+        file_->Flush();
+        replacement_->Commit();
+    } catch (...) {
+        AbandonReplacement();
+        throw;
+    }
+    replacement_.reset();
+    file_->Renamed(FilePath());
+}
+
+void Table::AbandonReplacement() noexcept {
+    // The new file is dropped unwritten: nothing of it needs to reach the disk.
+    file_.reset();
+    state_ = TableState::Inactive;
+    pendingModified_ = false;
+    replacement_.reset();
 }
 
 bool Table::Active() const { return state_ != TableState::Inactive; }
@@ -331,6 +383,11 @@ void Table::Refresh() {
 }
 
 void Table::DropPending() {
+    if (replacement_) {
+        AbandonReplacement();
+        Open();
+        return;
+    }
     if (!Active()) return;
     Cancel();
     file_->Flush();

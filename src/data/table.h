@@ -23,6 +23,7 @@ namespace kraneol {
 
 class Table;
 class TableFile;  // the file behind an open table (table_file.h)
+class FileReplacement;
 
 enum class FieldKind { Number, Text };
 
@@ -110,11 +111,24 @@ public:
     void Close();
     // Removes every record, keeping the layout. Only while closed ("Cannot perform this
     // operation on an open dataset"); fails with "Cannot empty table <path>: it is open in
-    // another program" when another handle (another Kraneol) holds the file.
+    // another program" when another handle (another Kraneol) holds the file. The empty table is
+    // written beside the file and renamed over it, so the file is never half emptied.
     void Empty();
-    // Close, Empty, Open: what clearing, the import and the correction's set-up do. When Empty
-    // fails the table stays closed.
+    // Close, Empty, Open: what clearing and the correction's set-up do. When emptying fails the
+    // table stays closed.
     void EmptyAndReopen();
+
+    // Replacing the whole content, so that the file under the table's name is the old table or
+    // the new one, complete, whatever happens meanwhile. BeginReplacement closes the table, holds
+    // its file against every other handle (failing as Empty does, the table then closed) and
+    // opens the table on an empty table of the same layout beside it; the records appended then
+    // go there. CommitReplacement syncs that file and renames it over the old one; when it
+    // fails, the replacement is abandoned. A replacement that is not committed is abandoned by
+    // DropPending and Close: the new file is removed and the old table stays (DropPending opens
+    // it again).
+    void BeginReplacement();
+    void CommitReplacement();
+    bool Replacing() const { return replacement_ != nullptr; }
 
     bool Active() const;
     TableState State() const { return state_; }
@@ -152,7 +166,8 @@ public:
     // position. When the file can no longer be read the table is closed and the error raised.
     void Refresh();
 
-    // The failure clean-up: a pending record is dropped, never posted, and the file made whole.
+    // The failure clean-up: a pending record is dropped, never posted, and the file made whole; a
+    // replacement in progress is abandoned and the old table opened again.
     void DropPending();
     // Writes everything held in memory: afterwards the file is a complete dBASE table.
     void Flush();
@@ -175,6 +190,8 @@ private:
     void RequireActive() const;
     void RequireWritable() const;
     void StoreOrDropPending();
+    void OpenOn(const std::filesystem::path& path, const std::filesystem::path& tablePath);
+    void AbandonReplacement() noexcept;
     std::vector<FieldSpec> Specs() const;
 
     // The bytes of the current record (the pending one in edit or insert mode), nullptr when
@@ -190,6 +207,7 @@ private:
     std::filesystem::path directory_;
     std::vector<std::unique_ptr<Field>> fields_;
     std::unique_ptr<TableFile> file_;
+    std::unique_ptr<FileReplacement> replacement_;  // while the content is being replaced
     TableState state_ = TableState::Inactive;
     std::size_t physical_ = static_cast<std::size_t>(-1);  // current record in the file, or none
     std::size_t returnTo_ = static_cast<std::size_t>(-1);  // current record before Append

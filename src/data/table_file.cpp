@@ -23,6 +23,10 @@ bool SameName(std::string_view a, std::string_view b) {
     throw Error("Cannot open table " + PathText(path) + ": " + why);
 }
 
+[[noreturn]] void CannotEmpty(const std::filesystem::path& path, const std::string& why) {
+    throw Error("Cannot empty table " + PathText(path) + ": " + why);
+}
+
 // The .cpg file beside a table names its code page and takes precedence over the header.
 std::optional<std::filesystem::path> CpgFileOf(const std::filesystem::path& path) {
     for (const char* extension : {".cpg", ".CPG", ".Cpg"}) {
@@ -64,26 +68,36 @@ void ReadCheckedHeader(const OsFile& file, DbfHeader& header, Fail fail) {
     if (!DbfHeader::Parse(std::move(bytes), header, problem)) fail(problem);
 }
 
-// Opens the file and reads its header; `what` names the action for the messages.
+// Opens the file under a lock and reads its header; `what` names the action for the messages.
+// The lock comes first, so that the header read is the one of the table that is held: a table
+// whose lock was taken after another program replaced it (renamed a new file over it) is opened
+// again under its name.
+template <typename Lock>
 void OpenAndReadHeader(OsFile& file, const std::filesystem::path& path, DbfHeader& header,
-                       const std::string& what) {
+                       const std::string& what, Lock lock) {
     auto fail = [&](const std::string& why) {
         throw Error("Cannot " + what + " table " + PathText(path) + ": " + why);
     };
-    const OsFile::OpenResult opened = file.Open(path);
-    if (opened == OsFile::OpenResult::Missing) fail("no such file");
-    if (opened == OsFile::OpenResult::Failed) fail(file.ErrorText());
+    for (int attempt = 0;; ++attempt) {
+        const OsFile::OpenResult opened = file.Open(path);
+        if (opened == OsFile::OpenResult::Missing) fail("no such file");
+        if (opened == OsFile::OpenResult::Failed) fail(file.ErrorText());
+        lock(fail);
+        if (file.StillNamedBy(path) || attempt == 8) break;
+    }
     ReadCheckedHeader(file, header, fail);
 }
 
 }  // namespace
 
-TableFile::TableFile(const std::filesystem::path& path, const std::vector<FieldSpec>& fields)
+TableFile::TableFile(const std::filesystem::path& path, const std::vector<FieldSpec>& fields,
+                     const std::filesystem::path& tablePath)
     : path_(path) {
-    OpenAndReadHeader(file_, path_, header_, "open");
+    OpenAndReadHeader(file_, path_, header_, "open", [&](const auto& fail) {
+        if (!file_.TryLockShared()) fail("it is being emptied by another program");
+    });
     LoadRecords();
-    if (!file_.TryLockShared()) CannotOpen(path_, "it is being emptied by another program");
-    codePage_ = &CodePageOf(path_, header_.languageDriver);
+    codePage_ = &CodePageOf(tablePath.empty() ? path_ : tablePath, header_.languageDriver);
     for (const auto& spec : fields) {
         const auto found =
             std::find_if(header_.columns.begin(), header_.columns.end(),
@@ -106,35 +120,61 @@ void TableFile::LoadRecords() {
     // A record count past the end of the file is not trusted: the records that are there are.
     const std::uint64_t available =
         size > header_.headerLength ? (size - header_.headerLength) / header_.recordLength : 0;
-    const auto records =
+    auto records =
         static_cast<std::size_t>(std::min<std::uint64_t>(header_.recordCount, available));
+    // Complete records behind the count, up to the end marker, are records too: a writer stopped
+    // between its records and its header leaves them, and readers that read up to the marker
+    // show them.
+    for (std::uint64_t at = header_.headerLength + std::uint64_t{records} * header_.recordLength;
+         records < available; at += header_.recordLength) {
+        char flag = 0;
+        if (file_.ReadAt(at, &flag, 1) != 1 || (flag != ' ' && flag != '*')) break;
+        ++records;
+    }
     blank_ = header_.BlankRecord();
     cache_ =
-        std::make_unique<RecordCache>(file_, header_.headerLength, header_.recordLength, records);
+        std::make_unique<RecordCache>(file_, header_.headerLength, header_.recordLength, records,
+                                      [this](std::size_t count) { WriteCount(count); });
     deleted_.reset();
     changed_ = false;
 }
 
-void TableFile::EmptyFile(const std::filesystem::path& path) {
-    OsFile file;
+void TableFile::BeginEmptyReplacement(const std::filesystem::path& path,
+                                      FileReplacement& replacement) {
+    const auto fail = [&](const std::string& why) { CannotEmpty(path, why); };
+    switch (replacement.HoldTarget()) {
+        case FileReplacement::Hold::Held:
+            break;
+        case FileReplacement::Hold::Missing:
+            CannotEmpty(path, "no such file");
+        case FileReplacement::Hold::ReadOnly:
+            CannotEmpty(path, "the file is read-only");
+        case FileReplacement::Hold::Busy:
+            CannotEmpty(path, "it is open in another program");
+        case FileReplacement::Hold::Failed:
+            CannotEmpty(path, replacement.ErrorText());
+    }
     DbfHeader header;
-    OpenAndReadHeader(file, path, header, "empty");
-    const auto fail = [&](const std::string& why) {
-        throw Error("Cannot empty table " + PathText(path) + ": " + why);
-    };
-    if (file.ReadOnly()) fail("the file is read-only");
-    if (!file.TryLockExclusive()) fail("it is open in another program");
+    ReadCheckedHeader(replacement.Target(), header, fail);
     header.Stamp(0);
-    file.WriteAt(0, header.bytes.data(), DbfHeader::kPrefixSize);
-    file.Truncate(header.headerLength);
-    file.WriteAt(header.headerLength, &DbfHeader::kEndOfFile, 1);
+    OsFile& file = replacement.CreateNew();
+    file.WriteAt(0, header.bytes.data(), header.bytes.size());
+    file.WriteAt(header.bytes.size(), &DbfHeader::kEndOfFile, 1);
 }
 
 void TableFile::CreateFile(const std::filesystem::path& path, const DbfHeader& header) {
-    OsFile file;
-    file.Create(path);
+    FileReplacement replacement(path);
+    const FileReplacement::Hold hold = replacement.HoldTarget();
+    const auto fail = [&](const std::string& why) {
+        throw Error("Cannot create table " + PathText(path) + ": " + why);
+    };
+    if (hold == FileReplacement::Hold::ReadOnly) fail("the file is read-only");
+    if (hold == FileReplacement::Hold::Busy) fail("it is open in another program");
+    if (hold == FileReplacement::Hold::Failed) fail(replacement.ErrorText());
+    OsFile& file = replacement.CreateNew();
     file.WriteAt(0, header.bytes.data(), header.bytes.size());
     file.WriteAt(header.bytes.size(), &DbfHeader::kEndOfFile, 1);
+    replacement.Commit();
 }
 
 void TableFile::WriteRecord(std::size_t physical, const std::string& bytes) {
@@ -203,6 +243,14 @@ std::size_t TableFile::PhysicalToVisible(std::size_t physical) {
                                     deleted.begin());
 }
 
+void TableFile::WriteCount(std::size_t count) {
+    // The records and their end marker are in the file before the count that includes them: a
+    // stop in between leaves the old count, with complete records behind it up to the marker,
+    // which LoadRecords reads as dbfread does.
+    header_.Stamp(static_cast<std::uint32_t>(count));
+    file_.WriteAt(0, header_.bytes.data(), DbfHeader::kPrefixSize);
+}
+
 void TableFile::Flush() {
     const bool written = cache_->Flush();
     if (!written && !changed_) return;
@@ -220,7 +268,7 @@ void TableFile::Flush() {
 void TableFile::Reload() {
     Flush();
     const std::vector<DbfColumn> columns = header_.columns;
-    ReadCheckedHeader(file_, header_, [&](const std::string& why) {
+    ReadCheckedHeader(file_, header_, [&](const std::string& why) -> void {
         throw Error("Cannot read table " + PathText(path_) + ": " + why);
     });
     // Another program may have restructured the file; the bindings hold only for the same

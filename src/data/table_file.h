@@ -9,6 +9,7 @@
 
 #include "code_page.h"
 #include "dbf_header.h"
+#include "file_replacement.h"
 #include "os_file.h"
 #include "record_cache.h"
 #include "table.h"
@@ -23,16 +24,22 @@ class TableFile {
 public:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    // Opens `path` holding a shared lock, and binds `fields` by name. Fails with kraneol::Error
-    // naming the file, a missing field ("Field '%s' not found") or a type mismatch.
-    TableFile(const std::filesystem::path& path, const std::vector<FieldSpec>& fields);
+    // Opens `path` holding a shared lock, taken before the header is read, and binds `fields` by
+    // name. Fails with kraneol::Error naming the file, a missing field ("Field '%s' not found")
+    // or a type mismatch. `tablePath`, when given, is the table's own name for a file that is
+    // still to be put in its place: the code page file beside it counts.
+    TableFile(const std::filesystem::path& path, const std::vector<FieldSpec>& fields,
+              const std::filesystem::path& tablePath = {});
     ~TableFile();
     TableFile(const TableFile&) = delete;
     TableFile& operator=(const TableFile&) = delete;
 
-    // Removes every record of the closed table file at `path`, keeping its header. Fails when
-    // another handle holds the file open.
-    static void EmptyFile(const std::filesystem::path& path);
+    // Starts replacing the closed table file at `path` with an empty table of the same header:
+    // holds the old file against every other handle and writes the new file beside it
+    // (`replacement` then names it). Fails with "Cannot empty table <path>: <reason>", leaving
+    // the old file as it was.
+    static void BeginEmptyReplacement(const std::filesystem::path& path,
+                                      FileReplacement& replacement);
     // Writes a new empty table file.
     static void CreateFile(const std::filesystem::path& path, const DbfHeader& header);
 
@@ -63,11 +70,14 @@ public:
 
     // Makes the file a complete table: changed and appended records, record count, date.
     void Flush();
+    // The file now has the table's own name (a replacement was put in place).
+    void Renamed(const std::filesystem::path& path) { path_ = path; }
     // Flushes, then reads the header and records afresh from the file.
     void Reload();
 
 private:
     void LoadRecords();
+    void WriteCount(std::size_t count);
     const std::vector<std::size_t>& Deleted();
 
     std::filesystem::path path_;

@@ -54,7 +54,7 @@ std::size_t SplitFields(std::string_view line,
 std::string FieldCountMessage(std::size_t lineIndex, std::size_t count, std::string_view line) {
     return "Line " + std::to_string(lineIndex + 1) + " has " + std::to_string(count) +
            (count == 1 ? " field" : " fields") + "; a crossing line needs " +
-           std::to_string(kCrossingFields) + ": '" + std::string(line) + "'";
+           std::to_string(kCrossingFields) + ": '" + QuotedExcerpt(line) + "'";
 }
 
 // Converts the fields in the order they are written: map sheet, control line, survey line, hour
@@ -114,7 +114,7 @@ void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progres
     PassProgress converting(progress, 0, 1, 2);
     for (std::size_t i = 0; i < report.Count(); ++i) {
         converting.Step(i, report.Count());
-        const std::string& line = report.Get(i);
+        const std::string_view line = report.Line(i);
         if (IsBlankLine(line)) continue;
         const std::size_t count = SplitFields(line, fields);
         if (count < kCrossingFields) throw ImportLineError(FieldCountMessage(i, count, line), i);
@@ -129,7 +129,9 @@ void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progres
 
     Table& table = tables.Table1;
     const auto numberFields = NumberFields(tables);
-    table.EmptyAndReopen();
+    // The new crossings go to a table beside the old one, which is put in its place once they
+    // are all written: a full disk, a crash or a stop midway leaves the old survey.
+    table.BeginReplacement();
     PassProgress writing(progress, 1, 1, 2);
     for (std::size_t k = 0; k < crossings.size(); ++k) {
         const CrossingLine& crossing = crossings[k];
@@ -140,6 +142,7 @@ void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progres
             numberFields[k]->SetNumber(crossing.numbers[k]);
         table.Post();
     }
+    table.CommitReplacement();
 }
 
 }  // namespace kraneol

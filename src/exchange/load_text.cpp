@@ -47,17 +47,17 @@ void LoadCrossingLines(const std::filesystem::path& path, ReportLines& report) {
     }
     if (in.bad()) throw cannotOpen();
 
-    std::string_view view = bytes;
-    std::string converted;
-    if (IsValidUtf8(view)) {
+    if (IsValidUtf8(bytes)) {
         // A byte order mark would otherwise become the invisible start of the first map sheet.
-        if (view.starts_with(kUtf8ByteOrderMark)) view.remove_prefix(kUtf8ByteOrderMark.size());
+        if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark))
+            bytes.erase(0, kUtf8ByteOrderMark.size());
     } else {
-        converted = CodePage::Named("CP1251").Decode(view);
+        std::string converted = CodePage::Named("CP1251").Decode(bytes);
         if (converted.size() > kReportCapacity) FailCapacity();
-        view = converted;
+        bytes = std::move(converted);
     }
-    report.SetText(view);
+    // The area takes the file's own buffer: a file of B bytes and L lines costs B + 8 L bytes.
+    report.TakeText(std::move(bytes));
 }
 
 }  // namespace kraneol

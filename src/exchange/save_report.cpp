@@ -1,10 +1,10 @@
 #include "save_report.h"
 
-#include <fstream>
-#include <memory>
+#include <string>
 #include <system_error>
 
 #include "data/failure.h"
+#include "data/file_replacement.h"
 #include "full_file_name.h"
 
 namespace kraneol {
@@ -12,26 +12,69 @@ namespace {
 
 constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 
+// Where the new file goes: a link is followed, so that the file it names is replaced and the
+// link stays.
+std::filesystem::path ReplacedFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : resolved;
+}
+
 }  // namespace
 
 void SaveReport(const ReportLines& report, const std::filesystem::path& path, Progress& progress) {
-    // The lines go straight from the area to the file through one large buffer: the text is
-    // never assembled as a whole, which for a long report would double its memory.
-    const auto buffer = std::make_unique<char[]>(kWriteBuffer);
-    std::ofstream out;
-    out.rdbuf()->pubsetbuf(buffer.get(), static_cast<std::streamsize>(kWriteBuffer));
-    out.open(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) throw Error("Cannot create file " + FullFileName(path));
-
-    const std::size_t count = report.Count();
-    for (std::size_t i = 0; i < count && out; ++i) {
-        progress.Step(i, count);
-        const std::string& line = report.Get(i);
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
-        if (i + 1 < count || report.EndsWithBreak()) out.write("\r\n", 2);
+    const auto cannotCreate = [&path] { return Error("Cannot create file " + FullFileName(path)); };
+    FileReplacement replacement(ReplacedFile(path));
+    switch (replacement.HoldTarget()) {
+        case FileReplacement::Hold::Held:
+        case FileReplacement::Hold::Missing:
+            break;
+        // Held open by a program (this one's tables included), read-only, or not a file.
+        case FileReplacement::Hold::ReadOnly:
+        case FileReplacement::Hold::Busy:
+        case FileReplacement::Hold::Failed:
+            throw cannotCreate();
     }
-    out.close();
-    if (out.fail()) throw Error("Stream write error");
+    OsFile* file = nullptr;
+    try {
+        file = &replacement.CreateNew();
+    } catch (const Error&) {
+        throw cannotCreate();
+    }
+
+    // The lines go straight from the area to the file through one buffer: the text is never
+    // assembled as a whole, which for a long report would double its memory.
+    try {
+        std::string buffer;
+        buffer.reserve(kWriteBuffer);
+        std::uint64_t offset = 0;
+        const auto writeOut = [&] {
+            file->WriteAt(offset, buffer.data(), buffer.size());
+            offset += buffer.size();
+            buffer.clear();
+        };
+        const std::size_t count = report.Count();
+        for (std::size_t i = 0; i < count; ++i) {
+            progress.Step(i, count);
+            const std::string_view line = report.Line(i);
+            if (buffer.size() + line.size() + 2 > kWriteBuffer) writeOut();
+            if (line.size() + 2 > kWriteBuffer) {
+                file->WriteAt(offset, line.data(), line.size());
+                offset += line.size();
+            } else {
+                buffer += line;
+            }
+            if (i + 1 < count || report.EndsWithBreak()) buffer += "\r\n";
+        }
+        writeOut();
+        replacement.Commit();
+    } catch (const CommandCancelled&) {
+        // A stop leaves the file that was there as it was, as a failure does.
+        throw;
+    } catch (const Error&) {
+        // The file that was there stays as it was; the new one is removed with `replacement`.
+        throw Error("Stream write error");
+    }
 }
 
 }  // namespace kraneol

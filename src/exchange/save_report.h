@@ -7,10 +7,13 @@
 
 namespace kraneol {
 
-// "Save...": writes the report area's text to `path` (created, or emptied when it exists) in one
-// piece: UTF-8, lines joined with CR LF as the area holds them, no byte order mark. Fails with
-// "Cannot create file <path>" or "Stream write error". Tells `progress` before each line; a stop
-// leaves the lines written so far.
+// "Save...": writes the report area's text to `path` in one piece: UTF-8, lines joined with CR LF
+// as the area holds them, no byte order mark. The text goes to a new file beside `path`, which
+// replaces the old one by a rename once it is complete, so a failed or stopped save leaves the
+// file that was there untouched. Fails with "Cannot create file <path>" when the file cannot be
+// created or replaced: a folder without write access, a read-only file, a file that a program
+// holds open (this one's tables included); with "Stream write error" when writing fails (a full
+// disk). Tells `progress` before each line.
 void SaveReport(const ReportLines& report, const std::filesystem::path& path,
                 Progress& progress = Progress::None());
 

@@ -19,6 +19,7 @@
 #include "checks/crossing_differences.h"
 #include "correction/variation_correction.h"
 #include "crossings_grid.h"
+#include "data/failure.h"
 #include "data/number_text.h"
 #include "dialogs.h"
 #include "error_box.h"
@@ -220,7 +221,11 @@ void TForm1::RunCommand(const QString& name, const std::function<void(Progress&)
         if (cancelled || !failures.empty()) tables_.DropPending();
         tables_.Flush();
     } catch (const std::exception& error) {
-        failures.emplace_back(error.what());
+        // A clean-up that fails after a failure is part of that failure's story: one box.
+        if (failures.empty())
+            failures.emplace_back(error.what());
+        else
+            failures.back() = WithCleanUpFailure(failures.back(), error.what());
     }
     // What the command wrote stands on screen before its error box, as it would had the views
     // followed every line.

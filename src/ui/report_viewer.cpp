@@ -57,7 +57,7 @@ void ReportViewer::SetLines(const ReportLines* lines) {
     if (lines_ != nullptr && lines_->Count() > 0) {
         std::size_t longest = 0;
         for (std::size_t i = 1; i < lines_->Count(); ++i) {
-            if (lines_->Get(i).size() > lines_->Get(longest).size()) longest = i;
+            if (lines_->Line(i).size() > lines_->Line(longest).size()) longest = i;
         }
         contentWidth_ = fontMetrics().horizontalAdvance(LineText(longest));
     }

@@ -154,5 +154,43 @@ TEST(BatchCliTest, CyrillicNamesOpenAndSave) {
               "Cannot open file " + PathText(folder / PathFromText("нет.txt")) + ".\n");
 }
 
+class BatchFailureTest : public test::BatchProgramTest {};
+
+// A blunder stops "differences" at its crossing; the second line says which crossing it is.
+TEST_F(BatchFailureTest, DifferencesNameTheFailingCrossing) {
+    test::WriteFileBytes(Scratch("survey.txt"),
+                         "100-03-1 7 40 9 50001 10 50004\n"
+                         "100-03-1 7 41 9 150001 10 50000\n"
+                         "100-03-2 8 42 9 50002 10 50001\n");
+    const BatchRun run =
+        Run("open " + Quoted(Scratch("survey.txt").string()) + " write differences");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "Разница на пересечении превышает допустимую точность\n"
+              "Value 10000200001 does not fit field 'SQUARE' (N 19.8)\n"
+              "kraneol-batch: the failing crossing is record 2 (control line 7, survey line 41)\n");
+}
+
+// Saving over a table the program holds open fails as over another program's file, and the
+// table stays a table.
+TEST_F(BatchFailureTest, SaveOverAnOpenTableFails) {
+    test::WriteFileBytes(Scratch("survey.txt"), "100-03-1 7 40 9 50001 10 50004\n");
+    const auto cross = Scratch("db") / kCrossingsFile;
+    const BatchRun run = Run("open " + Quoted(Scratch("survey.txt").string()) + " write save " +
+                             Quoted(cross.string()));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Cannot create file " + cross.string() + ".\n");
+    EXPECT_EQ(RecordCountOf(Scratch("db"), kCrossingsFile, CrossingsLayout()), 1);
+}
+
+// An offending line of 1 MB is quoted in 200 characters.
+TEST_F(BatchFailureTest, LongOffendingLineIsQuotedShort) {
+    test::WriteFileBytes(Scratch("long.txt"), std::string(1000000, 'x') + "\n");
+    const BatchRun run = Run("open " + Quoted(Scratch("long.txt").string()) + " write");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Line 1 has 1 field; a crossing line needs 7: '" + std::string(200, 'x') +
+                           "…'\nkraneol-batch: the failing line is line 1 of the report area\n");
+}
+
 }  // namespace
 }  // namespace kraneol

@@ -175,5 +175,32 @@ TEST(CrossingDifferences, RootMatchesAbsoluteDifferenceToStoredRounding) {
     }
 }
 
+// A blunder whose square does not fit SQUARE (N 19.8) stops the command at that crossing: the
+// message says which one, the crossing stays current, the records before it keep their values.
+TEST(CrossingDifferences, ValueThatDoesNotFitNamesItsCrossingAndStaysCurrent) {
+    OpenSurvey survey;
+    AppendCrossing(survey.tables, {.kg = 3, .gals = 40, .tkg = 50001, .tg = 50004});
+    AppendCrossing(survey.tables, {.kg = 3, .gals = 41, .tkg = 150001, .tg = 50000});
+    AppendCrossing(survey.tables, {.kg = 4, .gals = 42, .tkg = 50002, .tg = 50001});
+    RecordingNotifier notifier;
+
+    try {
+        CrossingDifferences(survey.tables, "18", notifier);
+        FAIL() << "no error";
+    } catch (const CrossingError& e) {
+        EXPECT_EQ(std::string(e.what()), "Value 10000200001 does not fit field 'SQUARE' (N 19.8)");
+        EXPECT_EQ(e.position(), 2);
+        EXPECT_EQ(e.controlLine(), "3");
+        EXPECT_EQ(e.surveyLine(), "41");
+    }
+    EXPECT_EQ(survey.tables.Table1.RecNo(), 1);
+    survey.tables.Table1.DropPending();
+    EXPECT_EQ(survey.tables.Table1.RecNo(), 1);
+    const auto records = ReadCrossings(survey.tables);
+    EXPECT_EQ(records[0].square, 9);
+    EXPECT_FALSE(records[1].tkgtg.has_value());
+    EXPECT_FALSE(records[2].tkgtg.has_value());
+}
+
 }  // namespace
 }  // namespace kraneol

@@ -52,5 +52,39 @@ TEST(ProgramTitle, TakesTheFileNameUpToTheFirstDotWithLaterLettersLowered) {
     }
 }
 
+TEST(QuotedExcerpt, CutsLongTextsToTwoHundredCharactersWithAnEllipsis) {
+    const std::string cyrillic200 = [] {
+        std::string text;
+        for (int i = 0; i < 200; ++i) text += "ж";
+        return text;
+    }();
+    const TextCase cases[] = {
+        {"", ""},
+        {"short", "short"},
+        {std::string(200, 'x'), std::string(200, 'x')},
+        {std::string(201, 'x'), std::string(200, 'x') + "…"},
+        {std::string(100000000, 'y'), std::string(200, 'y') + "…"},
+        // Characters, not bytes: 200 two-byte letters stay whole, the 201st is cut.
+        {cyrillic200, cyrillic200},
+        {cyrillic200 + "ж", cyrillic200 + "…"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuotedExcerpt(c.input), c.expected) << c.input.substr(0, 20);
+}
+
+TEST(Error, NulByteDoesNotCutTheMessage) {
+    constexpr char kMessage[] =
+        "'12\0"
+        "34' is not a valid integer value";
+    const Error error(std::string(kMessage, sizeof kMessage - 1));
+    EXPECT_EQ(std::string(error.what()), "'12\u240034' is not a valid integer value");
+}
+
+TEST(WithCleanUpFailure, AddsTheCleanUpFailureAfterTheFirstMessage) {
+    EXPECT_EQ(WithCleanUpFailure("Cannot write a: disk full", "Cannot open table b: gone"),
+              "Cannot write a: disk full. Cannot open table b: gone");
+    EXPECT_EQ(WithCleanUpFailure("Ends with a stop.", "then"), "Ends with a stop. then");
+}
+
 }  // namespace
 }  // namespace kraneol

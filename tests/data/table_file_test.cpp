@@ -286,13 +286,8 @@ std::string ReadWithDbfread(const std::filesystem::path& path) {
         "    print('|'.join('' if v is None else repr(v) if isinstance(v, float) else str(v) "
         "for v in r.values()))\" '" +
         path.string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "SKIP";
-    std::string out;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    return pclose(pipe) == 0 ? out : "FAILED: " + out;
+    const test::CommandOutput run = test::RunCommand(command);
+    return run.succeeded ? run.out : "FAILED: " + run.out;
 }
 
 TEST_F(TableFileTest, IndependentReaderSeesTheSameValuesAndTexts) {
@@ -369,6 +364,100 @@ TEST_F(TableFileTest, IndependentReaderSeesTheSameValuesAndTexts) {
     }
     EXPECT_EQ(normalised.str(), expected.str());
     EXPECT_NE(expected.str().find("за пределом допуска"), std::string::npos);
+}
+
+// The header's record count, read straight from the file.
+std::uint32_t HeaderCount(const std::filesystem::path& path) {
+    const std::string bytes = test::ReadFileBytes(path);
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[4])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[5])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[6])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[7])) << 24;
+}
+
+// Appended records that leave the cache before any flush reach the file with the count that
+// covers them: a crash then leaves a table whose count is its complete records.
+TEST_F(TableFileTest, AppendedRecordsReachTheFileWithTheirCount) {
+    Table::CreateFile(dir / "Cross.dbf", CrossingsLayout());
+    Table table("Cross.dbf", CrossingsLayout(), dir.path());
+    table.Open();
+    constexpr int kRecords = 40000;  // 10 MB: more than the cache holds
+    for (int i = 0; i < kRecords; ++i) {
+        table.Append();
+        table.FieldByName("KG").SetNumber(i);
+        table.Post();
+    }
+    const std::uint32_t count = HeaderCount(dir / "Cross.dbf");
+    const std::uintmax_t size = std::filesystem::file_size(dir / "Cross.dbf");
+    EXPECT_GT(count, 0u);
+    EXPECT_LT(count, static_cast<std::uint32_t>(kRecords));
+    // The records the count promises are all in the file.
+    const std::string header = test::ReadFileBytes(dir / "Cross.dbf").substr(0, 12);
+    const unsigned headerLength = static_cast<unsigned char>(header[8]) |
+                                  static_cast<unsigned>(static_cast<unsigned char>(header[9])) << 8;
+    EXPECT_GE(size, headerLength + std::uintmax_t{count} * 255);
+
+    Table reader("Cross.dbf", CrossingsLayout(), dir.path());
+    reader.Open();
+    EXPECT_EQ(reader.RecordCount(), static_cast<int>(count));
+    reader.Last();
+    EXPECT_EQ(reader.FieldByName("KG").AsNumber(), count - 1.0);
+    reader.Close();
+    table.Close();
+    EXPECT_EQ(HeaderCount(dir / "Cross.dbf"), static_cast<std::uint32_t>(kRecords));
+}
+
+TEST_F(TableFileTest, NulIsNotStoredInATextField) {
+    Table::CreateFile(dir / "t.dbf", kNameValue);
+    Table table("t.dbf", kNameValue, dir.path());
+    table.Open();
+    table.Append();
+    table.FieldByName("NAME").SetText(std::string("ab\0cd\0", 6));
+    table.Post();
+    EXPECT_EQ(table.FieldByName("NAME").AsText(), "abcd");
+    table.Close();
+    EXPECT_EQ(test::ReadFileBytes(dir / "t.dbf").find('\0', 32 * 3 + 1), std::string::npos);
+}
+
+// A replacement is seen by nobody until it is committed; abandoned, it leaves the old table and
+// no file beside it.
+TEST_F(TableFileTest, ReplacementIsPutInPlaceOnlyWhenCommitted) {
+    Table::CreateFile(dir / "t.dbf", kNameValue);
+    Table table("t.dbf", kNameValue, dir.path());
+    table.Open();
+    table.Append();
+    table.FieldByName("NAME").SetText("old");
+    table.Post();
+    table.Flush();
+    const std::string old = test::ReadFileBytes(dir / "t.dbf");
+
+    for (const bool commit : {false, true}) {
+        table.BeginReplacement();
+        EXPECT_TRUE(table.Replacing());
+        EXPECT_EQ(table.RecordCount(), 0);
+        table.Append();
+        table.FieldByName("NAME").SetText("new");
+        table.Post();
+        table.Flush();
+        EXPECT_EQ(test::ReadFileBytes(dir / "t.dbf"), old);
+        // Nobody else opens the old table meanwhile.
+        Table other("t.dbf", kNameValue, dir.path());
+        EXPECT_NE(test::ErrorMessageOf([&] { other.Open(); }), "");
+        if (commit) {
+            table.CommitReplacement();
+        } else {
+            table.DropPending();
+            EXPECT_EQ(test::ReadFileBytes(dir / "t.dbf"), old);
+        }
+        EXPECT_FALSE(table.Replacing());
+        EXPECT_FALSE(std::filesystem::exists(dir / "t.dbf.kraneol-new"));
+        table.Flush();
+        EXPECT_EQ(table.RecordCount(), 1);
+        EXPECT_EQ(table.FieldByName("NAME").AsText(), commit ? "new" : "old");
+    }
+    Table reader("t.dbf", kNameValue, dir.path());
+    reader.Open();
+    EXPECT_EQ(reader.FieldByName("NAME").AsText(), "new");
 }
 
 }  // namespace

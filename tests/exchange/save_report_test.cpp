@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "data/os_file.h"
 #include "exchange/load_text.h"
+#include "survey_test_tables.h"
 #include "test_support.h"
 
 namespace kraneol {
@@ -98,9 +101,65 @@ TEST(SaveReport, RelativeNameIsReportedInFull) {
     ExpectSaveFails(relative, "Cannot create file " + full.string());
 }
 
-TEST(SaveReport, FullDeviceIsAStreamWriteError) {
+TEST(SaveReport, FullDiskIsAStreamWriteError) {
+    TempDir dir;
+    FileFaults::Arm(FileFaults::Kind::FailWritesFrom, 1);
+    ExpectSaveFails(dir / "out.txt", "Stream write error");
+    FileFaults::Disarm();
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+}
+
+// A device is no file to replace: the new file would take the device's name.
+TEST(SaveReport, DeviceCannotBeSavedOver) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    ExpectSaveFails("/dev/full", "Stream write error");
+    ExpectSaveFails("/dev/full", "Cannot create file /dev/full");
+}
+
+// A table this program holds open is a file held by a program: saving over it fails as saving
+// over another program's file does, and the table stays as it was.
+TEST(SaveReport, OpenTableCannotBeSavedOver) {
+    test::OpenSurvey survey;
+    test::AppendCrossing(survey.tables, {.planshet = "kept"});
+    survey.tables.Flush();
+    for (const char* name : {kCrossingsFile, kHourTableFile, kCorrectedFile}) {
+        const auto path = survey.Directory() / name;
+        const std::string bytes = ReadFileBytes(path);
+        ExpectSaveFails(path, "Cannot create file " + path.string());
+        EXPECT_EQ(ReadFileBytes(path), bytes) << name;
+    }
+    survey.tables.Table1.Refresh();
+    EXPECT_EQ(survey.tables.Table1PLANSHET.AsText(), "kept");
+}
+
+// A save that fails at any write leaves the file that was there untouched and nothing beside it.
+TEST(SaveReport, FailedSaveLeavesTheOldFile) {
+    TempDir dir;
+    WriteFileBytes(dir / "out.txt", "old\r\n");
+    ReportLines report;
+    for (int i = 0; i < 300000; ++i) report.Add("line " + std::to_string(i));
+    for (std::uint64_t nth = 1;; ++nth) {
+        FileFaults::Arm(FileFaults::Kind::FailWrite, nth);
+        const std::string message =
+            test::ErrorMessageOf([&] { SaveReport(report, dir / "out.txt"); });
+        const bool reached = FileFaults::Writes() >= nth;
+        FileFaults::Disarm();
+        if (!reached) break;
+        EXPECT_EQ(message, "Stream write error") << nth;
+        EXPECT_EQ(ReadFileBytes(dir / "out.txt"), "old\r\n") << nth;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.txt.kraneol-new")) << nth;
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "out.txt"), report.Text());
+}
+
+TEST(SaveReport, ReadOnlyFileCannotBeReplaced) {
+    TempDir dir;
+    WriteFileBytes(dir / "ro.txt", "old");
+    std::filesystem::permissions(dir / "ro.txt", std::filesystem::perms::owner_read);
+    // Root writes read-only files, and so does Wine run by root.
+    if (std::ofstream(dir / "ro.txt", std::ios::app).is_open())
+        GTEST_SKIP() << "this user writes read-only files";
+    ExpectSaveFails(dir / "ro.txt", "Cannot create file " + (dir / "ro.txt").string());
+    EXPECT_EQ(ReadFileBytes(dir / "ro.txt"), "old");
 }
 
 }  // namespace

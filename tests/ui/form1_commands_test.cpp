@@ -123,6 +123,24 @@ TEST_F(WindowCommandTest, RegionVariationThatIsNotANumberGivesTheErrorBox) {
     EXPECT_EQ(dialogs_.Errors()[0].text, QString("'x' is not a valid floating point value."));
 }
 
+// A blunder whose square does not fit its field stops the command there, and the grid shows that
+// crossing, with the records before it done and the rest as they were.
+TEST_F(WindowCommandTest, DifferencesStopAtABlunderAndLeaveItsCrossingCurrent) {
+    Import(
+        "100-03-1 7 40 9 50001 10 50004\r\n"
+        "100-03-1 7 41 9 150001 10 50000\r\n"
+        "100-03-2 8 42 9 50002 10 50001\r\n");
+    form_->Button1Click();
+    ASSERT_EQ(dialogs_.Errors().size(), 1u);
+    EXPECT_EQ(dialogs_.Errors()[0].text,
+              QString("Value 10000200001 does not fit field 'SQUARE' (N 19.8)."));
+    EXPECT_EQ(form_->Tables().Table1.RecNo(), 1);
+    EXPECT_EQ(form_->DBGrid1->currentIndex().row(), 1);
+    EXPECT_EQ(Cell(0, "SQUARE"), QString("9"));
+    EXPECT_EQ(Cell(1, "TKGTG"), QString(""));
+    EXPECT_EQ(Cell(2, "TKGTG"), QString(""));
+}
+
 TEST_F(WindowCommandTest, CommandOnAClosedTableGivesTheEnginesMessage) {
     form_->RunCommand([&] { form_->Tables().Table1.Close(); });
     form_->Button2Click();

@@ -1,0 +1,273 @@
+#!/usr/bin/env python3
+"""Kills kraneol-batch with SIGKILL at random moments of its commands on a large survey and counts
+what the tables look like afterwards.
+
+    storage_torture.py --batch build-release/src/batch/kraneol-batch \
+        --gensurvey build-release/bench/kraneol-gensurvey [--crossings 1000000] [--kills 100]
+        [--work /dev/shm/kraneol-torture] [--seed 1] [--commands import,clear,...]
+
+For each command (import, clear, differences, correct, save) the database directory is set up
+once, the command is timed once without a kill, and then it is run --kills times on a fresh copy
+of the directory and killed after a random time between 0 and 1.05 times its duration. After
+each kill every table is checked: a valid dBASE file (a header that describes its own fields, no
+record promised beyond the end of the file, each record flagged live or deleted), and in a state
+the command allows:
+
+  import, clear   Cross.dbf holds exactly the old survey or exactly the new one (byte for byte)
+  differences     the first k records as after the command, the rest as before (one record may
+                  be torn where the kill cut a write in the middle of it)
+  correct         Cross.dbf unchanged; time.DBF and Cross_1.dbf the old records or a first part
+                  of the new ones
+  save            the report file the old one or the new one, byte for byte
+
+The records of a table are those that dbfread reads (up to the end marker); the engine reads the
+header's count and complete records behind it up to the marker, which is the same. A run that
+stopped between a table's records and its header is shown with "header count behind".
+
+Prints a table of counts per command; exits 1 when any run left a table outside those states.
+Readings are written with "." as the decimal separator, so the programs run under LC_ALL=C.
+"""
+import argparse
+import hashlib
+import os
+import random
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+
+TABLES = ["Cross.dbf", "time.DBF", "Cross_1.dbf"]
+REPORT = "report.txt"
+
+
+def run_batch(args, db, commands, check=True):
+    env = dict(os.environ, LC_ALL="C")
+    result = subprocess.run([args.batch, "--db", db] + commands, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    if check and result.returncode != 0:
+        sys.exit("kraneol-batch %s failed: %s" % (" ".join(commands), result.stderr.decode()))
+    return result
+
+
+def copy_db(source, target):
+    shutil.rmtree(target, ignore_errors=True)
+    shutil.copytree(source, target)
+
+
+class Table:
+    """A dBASE file checked for validity; `problem` says why it is not valid."""
+
+    def __init__(self, path):
+        self.problem = None
+        self.header_behind = 0
+        self.count = 0
+        self.records = b""
+        self.record_length = 1
+        with open(path, "rb") as f:
+            data = f.read()
+        if len(data) < 32:
+            self.problem = "shorter than a header"
+            return
+        count, header_length, record_length = struct.unpack("<IHH", data[4:12])
+        fields = data[32:header_length]
+        terminator = fields.find(b"\r")
+        if terminator < 0 or terminator % 32 != 0:
+            self.problem = "no field list terminator"
+            return
+        width = 1 + sum(fields[i + 16] for i in range(0, terminator, 32))
+        if width != record_length:
+            self.problem = "fields do not fill the record"
+            return
+        end = header_length + count * record_length
+        if end > len(data):
+            self.problem = "records promised beyond the end of the file"
+            return
+        # dbfread reads records up to the end marker, this engine up to the header's count and
+        # then on over complete records up to the marker: both must come to the same records.
+        flags = data[header_length::record_length]
+        complete = (len(data) - header_length) // record_length
+        scanned = min(len(flags) - len(flags.lstrip(b" *")), complete)
+        if scanned < count:
+            self.problem = "an end marker or a bad flag within the header's count"
+            return
+        self.count = scanned
+        self.header_behind = scanned - count
+        self.record_length = record_length
+        self.records = data[header_length:header_length + scanned * record_length]
+
+    def record(self, i):
+        return self.records[i * self.record_length:(i + 1) * self.record_length]
+
+
+def snapshot(db):
+    return {name: Table(os.path.join(db, name)) for name in TABLES}
+
+
+def read_report(db):
+    path = os.path.join(db, REPORT)
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def classify_whole(now, before, after):
+    if now.records == before.records:
+        return "old"
+    if now.records == after.records:
+        return "new"
+    return "BAD neither old nor new"
+
+
+def classify_prefix_update(now, before, after):
+    """Records updated in place: the first k new, the rest old, one record torn at most."""
+    if now.count != before.count:
+        return "BAD record count changed"
+    length = now.record_length
+    k = 0
+    step = 4096
+    while k < now.count:
+        chunk = min(step, now.count - k)
+        if now.records[k * length:(k + chunk) * length] == after.records[k * length:(k + chunk) * length]:
+            k += chunk
+            continue
+        while now.record(k) == after.record(k):
+            k += 1
+        break
+    if k == now.count:
+        return "new"
+    if now.records[(k + 1) * length:] != before.records[(k + 1) * length:]:
+        return "BAD old records after the first old one changed"
+    if now.record(k) == before.record(k):
+        return "old" if k == 0 else "first part new"
+    return "first part new, one record torn"
+
+
+def classify_output(now, before, after):
+    if now.records == before.records:
+        return "old"
+    if now.count <= after.count and now.records == after.records[:len(now.records)]:
+        if now.count == after.count:
+            return "new"
+        return "empty" if now.count == 0 else "first part new"
+    return "BAD neither old nor a first part of new"
+
+
+def outcome(command, db, before, after, report_before, report_after):
+    tables = snapshot(db)
+    state = classify(command, db, tables, before, after, report_before, report_after)
+    behind = [n for n, t in tables.items() if t.header_behind]
+    if behind and not state.startswith("BAD"):
+        state += " (header count behind the records in %s)" % ", ".join(behind)
+    return state
+
+
+def classify(command, db, tables, before, after, report_before, report_after):
+    for name, table in tables.items():
+        if table.problem:
+            return "BAD %s: %s" % (name, table.problem)
+    if command in ("import", "clear"):
+        return classify_whole(tables["Cross.dbf"], before["Cross.dbf"], after["Cross.dbf"])
+    if command == "differences":
+        return classify_prefix_update(tables["Cross.dbf"], before["Cross.dbf"], after["Cross.dbf"])
+    if tables["Cross.dbf"].records != before["Cross.dbf"].records:
+        return "BAD Cross.dbf changed"
+    if command == "correct":
+        kinds = [classify_output(tables[n], before[n], after[n]) for n in ("time.DBF", "Cross_1.dbf")]
+        bad = [k for k in kinds if k.startswith("BAD")]
+        return bad[0] if bad else "time.DBF %s, Cross_1.dbf %s" % tuple(kinds)
+    report = read_report(db)
+    if report == report_before:
+        return "old"
+    if report == report_after:
+        return "new"
+    return "BAD report neither old nor new"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--batch", required=True)
+    parser.add_argument("--gensurvey", required=True)
+    parser.add_argument("--crossings", type=int, default=1000000)
+    parser.add_argument("--kills", type=int, default=100)
+    parser.add_argument("--work", default="/dev/shm/kraneol-torture")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--commands", default="import,clear,differences,correct,save")
+    args = parser.parse_args()
+    random.seed(args.seed)
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    surveys = {}
+    for name, seed in (("first", 1), ("second", 2), ("third", 3)):
+        surveys[name] = os.path.join(args.work, name + ".txt")
+        with open(surveys[name], "wb") as out:
+            subprocess.run([args.gensurvey, str(args.crossings), str(seed)], stdout=out, check=True)
+
+    print("setting up %d crossings in %s" % (args.crossings, args.work), flush=True)
+    plain = os.path.join(args.work, "plain")
+    differenced = os.path.join(args.work, "differenced")
+    run_batch(args, plain, ["open", surveys["first"], "write", "differences", "correct",
+                            "open", surveys["second"], "write"])
+    copy_db(plain, differenced)
+    run_batch(args, differenced, ["differences"])
+    for base in (plain, differenced):
+        with open(os.path.join(base, REPORT), "wb") as f:
+            f.write(b"the report saved before\r\n")
+
+    commands = {
+        "import": (plain, ["open", surveys["third"], "write"]),
+        "clear": (plain, ["clear"]),
+        "differences": (plain, ["differences"]),
+        "correct": (differenced, ["correct"]),
+        "save": (differenced, ["report", "save", None]),
+    }
+    db = os.path.join(args.work, "db")
+    bad_runs = 0
+    results = []
+    for command in args.commands.split(","):
+        base, arguments = commands[command]
+        arguments = [os.path.join(db, REPORT) if a is None else a for a in arguments]
+        copy_db(base, db)
+        before = snapshot(db)
+        report_before = read_report(db)
+        started = time.monotonic()
+        run_batch(args, db, arguments)
+        duration = time.monotonic() - started
+        after = snapshot(db)
+        report_after = read_report(db)
+
+        counts = {}
+        leftovers = 0
+        for _ in range(args.kills):
+            copy_db(base, db)
+            env = dict(os.environ, LC_ALL="C")
+            process = subprocess.Popen([args.batch, "--db", db] + arguments, env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(random.uniform(0, 1.05 * duration))
+            killed = process.poll() is None
+            if killed:
+                os.kill(process.pid, signal.SIGKILL)
+            process.wait()
+            state = outcome(command, db, before, after, report_before, report_after)
+            if state.startswith("BAD"):
+                bad_runs += 1
+            key = ("killed: " if killed else "finished: ") + state
+            counts[key] = counts.get(key, 0) + 1
+            leftovers += any(n.endswith(".kraneol-new") for n in os.listdir(db))
+        results.append((command, duration, counts, leftovers))
+        print("%-12s %6.1f s without a kill; %d runs" % (command, duration, args.kills), flush=True)
+        for key in sorted(counts):
+            print("    %4d  %s" % (counts[key], key), flush=True)
+        print("    %4d  left a new file beside a table (removed by the next replacement)" % leftovers,
+              flush=True)
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    print("runs outside the allowed states: %d" % bad_runs)
+    return 1 if bad_runs else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

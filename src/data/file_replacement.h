@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "os_file.h"
+
+namespace kraneol {
+
+// Replaces a whole file so that its name always holds the old content or the new one, complete:
+// the new content goes to a file beside the target, which is synced and then renamed over the
+// target. While the replacement is prepared, the old file is held under an exclusive lock, so
+// that no other program (and no other handle of this one, such as an open table) has it open or
+// opens it. A replacement that is not committed removes its new file and leaves the target as it
+// was.
+class FileReplacement {
+public:
+    enum class Hold { Held, Missing, ReadOnly, Busy, Failed };
+
+    explicit FileReplacement(std::filesystem::path target);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Opens the file now under the target's name and locks it exclusively. Missing: there is
+    // none; ReadOnly: it cannot be written; Busy: another handle holds it open; Failed: any other
+    // reason (ErrorText()). Only after Held is Target() open.
+    Hold HoldTarget();
+    const OsFile& Target() const { return target_; }
+    const std::string& ErrorText() const { return target_.ErrorText(); }
+
+    // The new file: the target's name with ".kraneol-new" added, in the same directory.
+    const std::filesystem::path& NewPath() const { return newPath_; }
+    // Creates the new file (a stale one from an interrupted run is emptied) with the permissions
+    // of the held target; the handle stays open until Commit or abandonment.
+    OsFile& CreateNew();
+    // Syncs the new file (all it holds, whichever handle wrote it), puts it in the target's
+    // place (RenameOver) and releases the target. Raises kraneol::Error; the caller then
+    // abandons.
+    void Commit();
+    // Removes the new file and releases the target; the target stays as it was.
+    void Abandon() noexcept;
+
+private:
+    std::filesystem::path targetPath_;
+    std::filesystem::path newPath_;
+    OsFile target_;
+    OsFile new_;
+    bool created_ = false;
+};
+
+}  // namespace kraneol
