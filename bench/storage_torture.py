@@ -51,9 +51,19 @@ def run_batch(args, db, commands, check=True):
     return result
 
 
-def copy_db(source, target):
+def copy_db(source, target, copied=None):
+    """Copies the directory; with `copied`, only those files, the others are hard links (for
+    the files a command only reads or replaces by a rename: the source stays as it was)."""
     shutil.rmtree(target, ignore_errors=True)
-    shutil.copytree(source, target)
+    if copied is None:
+        shutil.copytree(source, target)
+        return
+    os.makedirs(target)
+    for name in os.listdir(source):
+        if name in copied:
+            shutil.copy2(os.path.join(source, name), os.path.join(target, name))
+        else:
+            os.link(os.path.join(source, name), os.path.join(target, name))
 
 
 class Table:
@@ -217,18 +227,21 @@ def main():
         with open(os.path.join(base, REPORT), "wb") as f:
             f.write(b"the report saved before\r\n")
 
+    # The base directory, the arguments, and the files the command writes in place (copied for
+    # each run; the others are linked, and a run that changed one would show as BAD in every
+    # run after it).
     commands = {
-        "import": (plain, ["open", surveys["third"], "write"]),
-        "clear": (plain, ["clear"]),
-        "differences": (plain, ["differences"]),
-        "correct": (differenced, ["correct"]),
-        "save": (differenced, ["report", "save", None]),
+        "import": (plain, ["open", surveys["third"], "write"], ()),
+        "clear": (plain, ["clear"], ()),
+        "differences": (plain, ["differences"], ("Cross.dbf",)),
+        "correct": (differenced, ["correct"], ()),
+        "save": (differenced, ["report", "save", None], ()),
     }
     db = os.path.join(args.work, "db")
     bad_runs = 0
     results = []
     for command in args.commands.split(","):
-        base, arguments = commands[command]
+        base, arguments, written = commands[command]
         arguments = [os.path.join(db, REPORT) if a is None else a for a in arguments]
         copy_db(base, db)
         before = snapshot(db)
@@ -242,15 +255,17 @@ def main():
         counts = {}
         leftovers = 0
         for _ in range(args.kills):
-            copy_db(base, db)
+            copy_db(base, db, written)
             env = dict(os.environ, LC_ALL="C")
             process = subprocess.Popen([args.batch, "--db", db] + arguments, env=env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(random.uniform(0, 1.05 * duration))
-            killed = process.poll() is None
-            if killed:
+            try:
+                process.wait(timeout=random.uniform(0, 1.05 * duration))
+                killed = False
+            except subprocess.TimeoutExpired:
                 os.kill(process.pid, signal.SIGKILL)
-            process.wait()
+                process.wait()
+                killed = True
             state = outcome(command, db, before, after, report_before, report_after)
             if state.startswith("BAD"):
                 bad_runs += 1
