@@ -7,8 +7,9 @@ what the tables look like afterwards.
         [--work /dev/shm/kraneol-torture] [--seed 1] [--commands import,clear,...]
 
 For each command (import, clear, differences, correct, save) the database directory is set up
-once, the command is timed once without a kill, and then it is run --kills times on a fresh copy
-of the directory and killed after a random time between 0 and 1.05 times its duration. After
+once, the command is timed once without a kill, and then it is run on a fresh copy of the directory
+and killed after a random time between 0 and 1.05 times its duration, until --kills runs were
+killed (a run that ends before its moment counts as finished). After
 each kill every table is checked: a valid dBASE file (a header that describes its own fields, no
 record promised beyond the end of the file, each record flagged live or deleted), and in a state
 the command allows:
@@ -254,7 +255,11 @@ def main():
 
         counts = {}
         leftovers = 0
-        for _ in range(args.kills):
+        kills = 0
+        runs = 0
+        # Runs until --kills of them were killed (a run may end before its moment comes).
+        while kills < args.kills and runs < 3 * args.kills:
+            runs += 1
             copy_db(base, db, written)
             env = dict(os.environ, LC_ALL="C")
             process = subprocess.Popen([args.batch, "--db", db] + arguments, env=env,
@@ -266,6 +271,7 @@ def main():
                 os.kill(process.pid, signal.SIGKILL)
                 process.wait()
                 killed = True
+                kills += 1
             state = outcome(command, db, before, after, report_before, report_after)
             if state.startswith("BAD"):
                 bad_runs += 1
@@ -273,7 +279,8 @@ def main():
             counts[key] = counts.get(key, 0) + 1
             leftovers += any(n.endswith(".kraneol-new") for n in os.listdir(db))
         results.append((command, duration, counts, leftovers))
-        print("%-12s %6.1f s without a kill; %d runs" % (command, duration, args.kills), flush=True)
+        print("%-12s %6.1f s without a kill; %d runs, %d killed" % (command, duration, runs, kills),
+              flush=True)
         for key in sorted(counts):
             print("    %4d  %s" % (counts[key], key), flush=True)
         print("    %4d  left a new file beside a table (removed by the next replacement)" % leftovers,
