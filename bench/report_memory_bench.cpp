@@ -5,6 +5,7 @@
 //     report_memory_bench [DIR]     (default: the system's temporary folder)
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,9 +53,11 @@ int main(int argc, char** argv) {
         kraneol::bench::ResetPeakMemory();
         const std::uint64_t before = kraneol::bench::PeakMemoryBytes();
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         kraneol::LoadCrossingLines(path, report);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         const std::uint64_t peak = kraneol::bench::PeakMemoryBytes() - before;
         std::filesystem::remove(path);
         if (report.Count() != lines) {
@@ -62,9 +65,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double bound = static_cast<double>(size + 16 * lines) / (1 << 20);
-        std::printf("%-32s %10zu %12llu %12.1f %12.1f %8.2f\n", c.name, lines,
+        std::printf("%-32s %10zu %12llu %10.1f %10.1f %8.2f %8.2f\n", c.name, lines,
                     static_cast<unsigned long long>(size), static_cast<double>(peak) / (1 << 20),
-                    bound, seconds);
+                    bound, seconds, cpu);
     }
     return 0;
 }

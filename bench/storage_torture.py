@@ -7,8 +7,9 @@ what the tables look like afterwards.
         [--work /dev/shm/kraneol-torture] [--seed 1] [--commands import,clear,...]
 
 For each command (import, clear, differences, correct, save) the database directory is set up
-once, the command is timed once without a kill, and then it is run --kills times on a fresh copy
-of the directory and killed after a random time between 0 and 1.05 times its duration. After
+once, the command is timed once without a kill, and then it is run on a fresh copy of the directory
+and killed after a random time between 0 and 1.05 times its duration, until --kills runs were
+killed (a run that ends before its moment counts as finished). After
 each kill every table is checked: a valid dBASE file (a header that describes its own fields, no
 record promised beyond the end of the file, each record flagged live or deleted), and in a state
 the command allows:
@@ -51,9 +52,19 @@ def run_batch(args, db, commands, check=True):
     return result
 
 
-def copy_db(source, target):
+def copy_db(source, target, copied=None):
+    """Copies the directory; with `copied`, only those files, the others are hard links (for
+    the files a command only reads or replaces by a rename: the source stays as it was)."""
     shutil.rmtree(target, ignore_errors=True)
-    shutil.copytree(source, target)
+    if copied is None:
+        shutil.copytree(source, target)
+        return
+    os.makedirs(target)
+    for name in os.listdir(source):
+        if name in copied:
+            shutil.copy2(os.path.join(source, name), os.path.join(target, name))
+        else:
+            os.link(os.path.join(source, name), os.path.join(target, name))
 
 
 class Table:
@@ -217,18 +228,21 @@ def main():
         with open(os.path.join(base, REPORT), "wb") as f:
             f.write(b"the report saved before\r\n")
 
+    # The base directory, the arguments, and the files the command writes in place (copied for
+    # each run; the others are linked, and a run that changed one would show as BAD in every
+    # run after it).
     commands = {
-        "import": (plain, ["open", surveys["third"], "write"]),
-        "clear": (plain, ["clear"]),
-        "differences": (plain, ["differences"]),
-        "correct": (differenced, ["correct"]),
-        "save": (differenced, ["report", "save", None]),
+        "import": (plain, ["open", surveys["third"], "write"], ()),
+        "clear": (plain, ["clear"], ()),
+        "differences": (plain, ["differences"], ("Cross.dbf",)),
+        "correct": (differenced, ["correct"], ()),
+        "save": (differenced, ["report", "save", None], ()),
     }
     db = os.path.join(args.work, "db")
     bad_runs = 0
     results = []
     for command in args.commands.split(","):
-        base, arguments = commands[command]
+        base, arguments, written = commands[command]
         arguments = [os.path.join(db, REPORT) if a is None else a for a in arguments]
         copy_db(base, db)
         before = snapshot(db)
@@ -241,16 +255,23 @@ def main():
 
         counts = {}
         leftovers = 0
-        for _ in range(args.kills):
-            copy_db(base, db)
+        kills = 0
+        runs = 0
+        # Runs until --kills of them were killed (a run may end before its moment comes).
+        while kills < args.kills and runs < 3 * args.kills:
+            runs += 1
+            copy_db(base, db, written)
             env = dict(os.environ, LC_ALL="C")
             process = subprocess.Popen([args.batch, "--db", db] + arguments, env=env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(random.uniform(0, 1.05 * duration))
-            killed = process.poll() is None
-            if killed:
+            try:
+                process.wait(timeout=random.uniform(0, 1.05 * duration))
+                killed = False
+            except subprocess.TimeoutExpired:
                 os.kill(process.pid, signal.SIGKILL)
-            process.wait()
+                process.wait()
+                killed = True
+                kills += 1
             state = outcome(command, db, before, after, report_before, report_after)
             if state.startswith("BAD"):
                 bad_runs += 1
@@ -258,7 +279,8 @@ def main():
             counts[key] = counts.get(key, 0) + 1
             leftovers += any(n.endswith(".kraneol-new") for n in os.listdir(db))
         results.append((command, duration, counts, leftovers))
-        print("%-12s %6.1f s without a kill; %d runs" % (command, duration, args.kills), flush=True)
+        print("%-12s %6.1f s without a kill; %d runs, %d killed" % (command, duration, runs, kills),
+              flush=True)
         for key in sorted(counts):
             print("    %4d  %s" % (counts[key], key), flush=True)
         print("    %4d  left a new file beside a table (removed by the next replacement)" % leftovers,

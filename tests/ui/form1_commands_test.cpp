@@ -133,7 +133,7 @@ TEST_F(WindowCommandTest, DifferencesStopAtABlunderAndLeaveItsCrossingCurrent) {
     form_->Button1Click();
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text,
-              QString("Value 10000200001 does not fit field 'SQUARE' (N 19.8)."));
+              QString("Value 10000200001 does not fit field 'SQUARE' (N 19.8)"));
     EXPECT_EQ(form_->Tables().Table1.RecNo(), 1);
     EXPECT_EQ(form_->DBGrid1->currentIndex().row(), 1);
     EXPECT_EQ(Cell(0, "SQUARE"), QString("9"));
