@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/number_text.h"
+#include "data/path_text.h"
 
 namespace kraneol {
 namespace {
@@ -24,7 +25,7 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
 }  // namespace
 
 std::string DefaultMapSheet(const std::filesystem::path& lineDataFile) {
-    std::string sheet(FirstCharacters(lineDataFile.stem().string(), kSheetCharacters));
+    std::string sheet(FirstCharacters(PathText(lineDataFile.stem()), kSheetCharacters));
     std::replace(sheet.begin(), sheet.end(), ' ', '_');
     return sheet;
 }

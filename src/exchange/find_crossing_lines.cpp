@@ -4,6 +4,7 @@
 
 #include "crossing_line_text.h"
 #include "data/failure.h"
+#include "data/path_text.h"
 #include "load_text.h"
 
 namespace kraneol {
@@ -14,7 +15,7 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     if (sheet.find(' ') != std::string::npos)
         throw Error("A map sheet holds no blank: '" + sheet + "'");
     const LineData data = ReadLineData(file, options.lineData);
-    const std::string name = file.filename().string();
+    const std::string name = PathText(file.filename());
     const auto hasLine = [&](bool control) {
         return std::any_of(data.lines.begin(), data.lines.end(),
                            [control](const SurveyLine& line) { return line.control == control; });

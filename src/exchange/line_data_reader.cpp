@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/failure.h"
+#include "data/path_text.h"
 #include "line_data_builder.h"
 #include "line_data_parser.h"
 #include "text_line_source.h"
@@ -73,7 +74,7 @@ void SplitColumns(std::string_view text, char separator, std::vector<std::string
 LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options) {
     CheckOptions(options);
     TextLineSource source(path);
-    LineDataBuilder builder(path.filename().string(), options,
+    LineDataBuilder builder(PathText(path.filename()), options,
                             source.FileSize() / kShortestRow + 1);
     std::unique_ptr<LineDataParser> parser;
     std::string_view line;

@@ -17,7 +17,7 @@ using test::WriteFileBytes;
 using BatchCross = test::BatchProgramTest;
 
 std::string Fixture(const std::string& name) {
-    return Quoted(FixturePath("linedata/" + name).string());
+    return Quoted(PathText(FixturePath("linedata/" + name)));
 }
 
 std::string Expected() { return ReadFileBytes(FixturePath("linedata/survey_crossings.txt")); }
@@ -63,8 +63,8 @@ TEST_F(BatchCross, RunsASurveyEndToEnd) {
 
 TEST_F(BatchCross, FaultyFileFailsWithItsLine) {
     WriteFileBytes(Scratch("bad.xyz"), "Tie 1\n0 0 36000 1\n0 1 36000 1,5\n");
-    const BatchRun run =
-        Run("open " + Fixture("survey_crossings.txt") + " cross " + Quoted(Scratch("bad.xyz")));
+    const BatchRun run = Run("open " + Fixture("survey_crossings.txt") + " cross " +
+                             Quoted(PathText(Scratch("bad.xyz"))));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "bad.xyz, line 3: '1,5' is not a number (column FIELD)\n");
     // The report area keeps what the earlier command put there.

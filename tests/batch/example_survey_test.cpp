@@ -16,7 +16,7 @@ using test::ReadFileBytes;
 class ExampleSurvey : public test::BatchProgramTest {};
 
 TEST_F(ExampleSurvey, ReportAndStatisticsAreThoseOfTheExample) {
-    const BatchRun corrected = Run("open " + Quoted(test::ExampleFile("survey.txt").string()) +
+    const BatchRun corrected = Run("open " + Quoted(PathText(test::ExampleFile("survey.txt"))) +
                                    " write differences correct");
     ASSERT_EQ(corrected.status, 0) << corrected.err;
     EXPECT_EQ(corrected.err, "");  // no crossing beyond the tolerance

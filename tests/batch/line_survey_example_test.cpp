@@ -81,7 +81,7 @@ class LineSurveyExample : public test::BatchProgramTest {
 protected:
     // Writes kraneol-genlines' survey for `arguments` into the scratch folder.
     std::string Generate(const std::string& arguments, const std::string& name) {
-        const std::string file = Scratch(name).string();
+        const std::string file = PathText(Scratch(name));
         int status = 0;
         test::CommandOutput(Quoted(KRANEOL_GENLINES_EXE) + " " + arguments + " > " + Quoted(file),
                             status);
@@ -97,7 +97,7 @@ TEST_F(LineSurveyExample, ExampleFilesAreWhatTheProgramsGive) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(lines, ReadFileBytes(test::ExampleFile("lines.xyz")));
 
-    const BatchRun corrected = Run("cross " + Quoted(test::ExampleFile("lines.xyz").string()) +
+    const BatchRun corrected = Run("cross " + Quoted(PathText(test::ExampleFile("lines.xyz"))) +
                                    " write differences correct");
     ASSERT_EQ(corrected.status, 0) << corrected.err;
     EXPECT_EQ(corrected.err, "");  // no crossing beyond the tolerance, no collinear overlap
@@ -127,8 +127,8 @@ TEST_F(LineSurveyExample, CorrectionRecoversTheKnownHourlyVariation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(*c.arguments ? c.arguments : kExampleArguments);
         const std::string file = *c.arguments ? Generate(c.arguments, "lines.xyz")
-                                              : test::ExampleFile("lines.xyz").string();
-        const std::string crossingLines = Scratch("crossings.txt").string();
+                                              : PathText(test::ExampleFile("lines.xyz"));
+        const std::string crossingLines = PathText(Scratch("crossings.txt"));
         const BatchRun run = Run("cross " + Quoted(file) + " save " + Quoted(crossingLines) +
                                  " write differences correct");
         ASSERT_EQ(run.status, 0) << run.err;

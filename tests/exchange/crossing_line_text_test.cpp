@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/number_text.h"
+#include "data/path_text.h"
 #include "exchange/find_crossing_lines.h"
 #include "exchange/import_lines.h"
 #include "survey_test_tables.h"
@@ -46,7 +47,8 @@ TEST(CrossingLineText, WholeHourOfTheDay) {
 TEST(CrossingLineText, DefaultSheetIsTheFileNameCutTo25Characters) {
     EXPECT_EQ(DefaultMapSheet("/data/survey 2024.xyz"), "survey_2024");
     EXPECT_EQ(DefaultMapSheet("lines.tar.csv"), "lines.tar");
-    EXPECT_EQ(DefaultMapSheet("Съёмка-участка-номер-семь-восемь.xyz"), "Съёмка-участка-номер-семь");
+    EXPECT_EQ(DefaultMapSheet(PathFromText("Съёмка-участка-номер-семь-восемь.xyz")),
+              "Съёмка-участка-номер-семь");
 }
 
 TEST(CrossingLineText, ImportStoresWhatTheFieldKeepsOfTheInterpolatedValue) {
