@@ -9,6 +9,11 @@
 #include <string_view>
 #include <system_error>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 // The command lines of the survey generators: "PROGRAM COUNT SEED [options] > FILE".
 namespace kraneol::bench {
 
@@ -33,6 +38,14 @@ inline std::string ReadCountOrSeed(std::string_view arg, const char* countName, 
     if (positional > 1) return "unexpected argument " + std::string(arg);
     ++positional;
     return {};
+}
+
+// Writes stdout as bytes on every system: lines end with "\n", not CR LF, so that the same
+// arguments give the same file everywhere.
+inline void WriteStdoutAsBytes() {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
 }
 
 // Flushes the survey written to stdout; returns the exit status, 1 with a message naming

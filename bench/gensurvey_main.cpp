@@ -11,11 +11,6 @@
 #include "generator_arguments.h"
 #include "survey_generator.h"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace {
 
 constexpr const char* kUsage =
@@ -40,10 +35,7 @@ int UsageError(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    // The same bytes on every system: lines end with "\n", not CR LF.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    kraneol::bench::WriteStdoutAsBytes();
     kraneol::bench::SurveyOptions options;
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
