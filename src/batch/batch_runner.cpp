@@ -125,8 +125,6 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (directory.empty()) directory = DefaultDatabaseDirectory();
 
     SetDecimalSeparator(ReadLocaleDecimalSeparator());
-    ReportLines report;
-    HourLists hours;
     StreamNotifier notifier(err);
     try {
         EnsureDatabaseDirectory(directory);
@@ -134,13 +132,16 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << ErrorBoxText(e.what()) << '\n';
         return 1;
     }
-    SurveyTables tables(directory);
-    BatchSession session{tables, report, hours, variation, notifier};
+    Session session(directory);
+    session.regionVariation = variation;
+    SurveyTables& tables = session.tables;
+    const ReportLines& report = session.report;
+    BatchRun run{session, notifier};
     int status = 0;
     try {
         tables.OpenAll();
         for (const auto& step : steps) {
-            step.command->run(session, step.arguments);
+            step.command->run(run, step.arguments);
             tables.Flush();
         }
     } catch (const std::exception& e) {

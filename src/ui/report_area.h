@@ -12,9 +12,9 @@ namespace kraneol {
 
 class ReportViewer;
 
-// Binds ReportLines to the report area: the editor Memo1 and, in its place, a read-only viewer
-// for long reports. During a command ReportLines is the area's content; the widgets are brought
-// in line only at the edges of a command, in one piece.
+// Binds ReportLines to the report area: the editor reportEditor and, in its place, a read-only
+// viewer for long reports. During a command ReportLines is the area's content; the widgets are
+// brought in line only at the edges of a command, in one piece.
 //
 // A report of more than kViewerThreshold lines is shown in the viewer, which paints the lines
 // straight from ReportLines: a text document of a million lines costs seconds and hundreds of MB.

@@ -9,10 +9,10 @@
 
 #include "dialogs.h"
 #include "error_box.h"
-#include "form_font.h"
 #include "plot/plot_file.h"
 #include "plot/variation_plot.h"
 #include "variation_plot_view.h"
+#include "window_font.h"
 #include "window_placement.h"
 
 namespace kraneol {
@@ -29,7 +29,7 @@ VariationPlotWindow::VariationPlotWindow(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs) {
     setObjectName(QStringLiteral("VariationPlotWindow"));
     setWindowTitle(VariationPlotTitle());
-    setFont(FormFont());
+    setFont(WindowFont());
     setAttribute(Qt::WA_QuitOnClose, false);
 
     SaveButton = new QPushButton(QStringLiteral("Сохранить..."), this);

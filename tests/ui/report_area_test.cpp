@@ -12,9 +12,9 @@
 #include <string>
 
 #include "exchange/import_lines.h"
-#include "form_fixture.h"
 #include "qt_printers.h"
 #include "report_viewer.h"
+#include "window_fixture.h"
 
 namespace kraneol::test {
 namespace {
@@ -25,36 +25,40 @@ std::string LineOf(std::size_t i) { return "line " + std::to_string(i); }
 
 // The report area of a shown main window: which of its two widgets shows a report, and what the
 // user does there.
-class ReportAreaTest : public FormTest {
+class ReportAreaTest : public WindowTest {
 protected:
     void SetUp() override {
-        OpenForm(0);
-        form_->show();
+        OpenWindow(0);
+        window_->show();
     }
     // A command that writes `count` lines "line i".
     void ShowReport(std::size_t count) {
-        form_->RunCommand([&] {
-            form_->Report().Clear();
-            for (std::size_t i = 0; i < count; ++i) form_->Report().Add(LineOf(i));
+        window_->RunCommand([&] {
+            window_->Report().Clear();
+            for (std::size_t i = 0; i < count; ++i) window_->Report().Add(LineOf(i));
         });
     }
-    bool ViewerShown() const { return form_->Memo1->isHidden() && !form_->Memo1View->isHidden(); }
-    bool EditorShown() const { return !form_->Memo1->isHidden() && form_->Memo1View->isHidden(); }
+    bool ViewerShown() const {
+        return window_->reportEditor->isHidden() && !window_->reportViewer->isHidden();
+    }
+    bool EditorShown() const {
+        return !window_->reportEditor->isHidden() && window_->reportViewer->isHidden();
+    }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(form_->Memo1View, &press);
+        QApplication::sendEvent(window_->reportViewer, &press);
     }
     // The middle of line `line` of the viewer, which must be in sight.
     QPoint PointOnLine(std::size_t line) const {
-        const int height = form_->Memo1View->fontMetrics().lineSpacing();
-        const auto row = static_cast<int>(line - form_->Memo1View->FirstVisibleLine());
+        const int height = window_->reportViewer->fontMetrics().lineSpacing();
+        const auto row = static_cast<int>(line - window_->reportViewer->FirstVisibleLine());
         return {20, 4 + row * height + height / 2};
     }
     void Mouse(QEvent::Type type, std::size_t line, Qt::KeyboardModifiers modifiers = {}) {
         const QPointF at = PointOnLine(line);
-        QMouseEvent event(type, at, form_->Memo1View->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, modifiers);
-        QApplication::sendEvent(form_->Memo1View->viewport(), &event);
+        QMouseEvent event(type, at, window_->reportViewer->viewport()->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(window_->reportViewer->viewport(), &event);
     }
 };
 
@@ -73,18 +77,19 @@ TEST_F(ReportAreaTest, LongReportGoesToTheViewerAndAShortOneToTheEditor) {
         ShowReport(c.lines);
         if (c.viewer) {
             ASSERT_TRUE(ViewerShown());
-            EXPECT_EQ(form_->Memo1View->LineCount(), c.lines);
-            EXPECT_EQ(form_->Memo1View->FirstVisibleLine(), 0u);
-            EXPECT_EQ(form_->Memo1View->LineText(0), QString("line 0"));
-            EXPECT_EQ(form_->Memo1View->LineText(c.lines - 1),
+            EXPECT_EQ(window_->reportViewer->LineCount(), c.lines);
+            EXPECT_EQ(window_->reportViewer->FirstVisibleLine(), 0u);
+            EXPECT_EQ(window_->reportViewer->LineText(0), QString("line 0"));
+            EXPECT_EQ(window_->reportViewer->LineText(c.lines - 1),
                       QString::fromStdString(LineOf(c.lines - 1)));
             // No document is built for it.
-            EXPECT_EQ(form_->Memo1->document()->blockCount(), 1);
+            EXPECT_EQ(window_->reportEditor->document()->blockCount(), 1);
         } else {
             ASSERT_TRUE(EditorShown());
-            EXPECT_EQ(form_->Memo1->document()->blockCount(), static_cast<int>(c.lines) + 1);
+            EXPECT_EQ(window_->reportEditor->document()->blockCount(),
+                      static_cast<int>(c.lines) + 1);
             if (c.lines > 0) {
-                EXPECT_EQ(form_->Memo1->document()->lastBlock().previous().text(),
+                EXPECT_EQ(window_->reportEditor->document()->lastBlock().previous().text(),
                           QString::fromStdString(LineOf(c.lines - 1)));
             }
         }
@@ -93,16 +98,16 @@ TEST_F(ReportAreaTest, LongReportGoesToTheViewerAndAShortOneToTheEditor) {
 
 TEST_F(ReportAreaTest, ViewerLooksLikeTheEditor) {
     ShowReport(kThreshold + 1);
-    EXPECT_EQ(form_->Memo1View->geometry(), form_->Memo1->geometry());
-    EXPECT_EQ(form_->Memo1View->font(), form_->Memo1->font());
-    EXPECT_EQ(form_->Memo1View->viewport()->palette().color(QPalette::Base),
-              form_->Memo1->viewport()->palette().color(QPalette::Base));
-    EXPECT_EQ(form_->Memo1View->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(form_->Memo1View->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(window_->reportViewer->geometry(), window_->reportEditor->geometry());
+    EXPECT_EQ(window_->reportViewer->font(), window_->reportEditor->font());
+    EXPECT_EQ(window_->reportViewer->viewport()->palette().color(QPalette::Base),
+              window_->reportEditor->viewport()->palette().color(QPalette::Base));
+    EXPECT_EQ(window_->reportViewer->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(window_->reportViewer->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     // The whole report can be scrolled through.
-    const int visible = form_->Memo1View->verticalScrollBar()->pageStep();
+    const int visible = window_->reportViewer->verticalScrollBar()->pageStep();
     EXPECT_GT(visible, 1);
-    EXPECT_EQ(form_->Memo1View->verticalScrollBar()->maximum(),
+    EXPECT_EQ(window_->reportViewer->verticalScrollBar()->maximum(),
               static_cast<int>(kThreshold + 1) - visible);
 }
 
@@ -112,17 +117,17 @@ TEST_F(ReportAreaTest, TypingInTheViewerEditsTheTextThatTheNextCommandTakes) {
     Key(Qt::Key_Down);
     Key(Qt::Key_X, Qt::NoModifier, "x");
     ASSERT_TRUE(EditorShown());
-    EXPECT_EQ(form_->Memo1->textCursor().blockNumber(), 2);
-    EXPECT_EQ(form_->Memo1->document()->blockCount(), static_cast<int>(kThreshold) + 2);
-    EXPECT_EQ(form_->Memo1->document()->findBlockByNumber(2).text(), QString("xline 2"));
-    EXPECT_EQ(form_->Memo1->document()->findBlockByNumber(kThreshold).text(),
+    EXPECT_EQ(window_->reportEditor->textCursor().blockNumber(), 2);
+    EXPECT_EQ(window_->reportEditor->document()->blockCount(), static_cast<int>(kThreshold) + 2);
+    EXPECT_EQ(window_->reportEditor->document()->findBlockByNumber(2).text(), QString("xline 2"));
+    EXPECT_EQ(window_->reportEditor->document()->findBlockByNumber(kThreshold).text(),
               QString::fromStdString(LineOf(kThreshold)));
 
     std::size_t count = 0;
     std::string line2;
-    form_->RunCommand([&] {
-        count = form_->Report().Count();
-        line2 = form_->Report().Get(2);
+    window_->RunCommand([&] {
+        count = window_->Report().Count();
+        line2 = window_->Report().Get(2);
     });
     EXPECT_EQ(count, kThreshold + 1);
     EXPECT_EQ(line2, "xline 2");
@@ -132,55 +137,55 @@ TEST_F(ReportAreaTest, TypingInTheViewerEditsTheTextThatTheNextCommandTakes) {
     // A command that writes a long report again shows it in the viewer.
     ShowReport(kThreshold + 2);
     EXPECT_TRUE(ViewerShown());
-    EXPECT_EQ(form_->Memo1View->LineText(2), QString("line 2"));
+    EXPECT_EQ(window_->reportViewer->LineText(2), QString("line 2"));
 }
 
 TEST_F(ReportAreaTest, DoubleClickOpensTheLineForEditingWithTheTextKept) {
     ShowReport(kThreshold + 1);
     Mouse(QEvent::MouseButtonDblClick, 3);
     ASSERT_TRUE(EditorShown());
-    EXPECT_EQ(form_->Memo1->textCursor().blockNumber(), 3);
-    EXPECT_EQ(form_->Memo1->textCursor().positionInBlock(), 0);
+    EXPECT_EQ(window_->reportEditor->textCursor().blockNumber(), 3);
+    EXPECT_EQ(window_->reportEditor->textCursor().positionInBlock(), 0);
     // Unchanged, so the command reads the lines as they were and nothing is converted back.
-    const std::size_t revision = form_->Report().Revision();
-    form_->RunCommand([] {});
-    EXPECT_EQ(form_->Report().Revision(), revision);
-    EXPECT_EQ(form_->Report().Count(), kThreshold + 1);
+    const std::size_t revision = window_->Report().Revision();
+    window_->RunCommand([] {});
+    EXPECT_EQ(window_->Report().Revision(), revision);
+    EXPECT_EQ(window_->Report().Count(), kThreshold + 1);
 
-    form_->Memo1->insertPlainText("edited\n");
+    window_->reportEditor->insertPlainText("edited\n");
     std::string line3;
-    form_->RunCommand([&] { line3 = form_->Report().Get(3); });
+    window_->RunCommand([&] { line3 = window_->Report().Get(3); });
     EXPECT_EQ(line3, "edited");
-    EXPECT_EQ(form_->Report().Count(), kThreshold + 2);
+    EXPECT_EQ(window_->Report().Count(), kThreshold + 2);
 }
 
 TEST_F(ReportAreaTest, CommandAfterAnEditInTheEditorTakesTheEdit) {
     ShowReport(3);
     ASSERT_TRUE(EditorShown());
-    form_->Memo1->moveCursor(QTextCursor::End);
-    form_->Memo1->insertPlainText("typed");
+    window_->reportEditor->moveCursor(QTextCursor::End);
+    window_->reportEditor->insertPlainText("typed");
     std::string last;
-    form_->RunCommand([&] { last = form_->Report().Get(form_->Report().Count() - 1); });
+    window_->RunCommand([&] { last = window_->Report().Get(window_->Report().Count() - 1); });
     EXPECT_EQ(last, "typed");
-    EXPECT_EQ(form_->Report().Count(), 4u);
+    EXPECT_EQ(window_->Report().Count(), 4u);
 }
 
 TEST_F(ReportAreaTest, ViewerSelectsLinesAndCopiesThem) {
     ShowReport(kThreshold + 1);
     Mouse(QEvent::MouseButtonPress, 4);
     Mouse(QEvent::MouseButtonPress, 6, Qt::ShiftModifier);
-    EXPECT_EQ(form_->Memo1View->CurrentLine(), 6u);
-    EXPECT_EQ(form_->Memo1View->SelectedText(), QString("line 4\nline 5\nline 6"));
+    EXPECT_EQ(window_->reportViewer->CurrentLine(), 6u);
+    EXPECT_EQ(window_->reportViewer->SelectedText(), QString("line 4\nline 5\nline 6"));
     Key(Qt::Key_C, Qt::ControlModifier, "\x03");
     EXPECT_EQ(QApplication::clipboard()->text(), QString("line 4\nline 5\nline 6"));
     // Neither selecting nor copying is an edit.
     EXPECT_TRUE(ViewerShown());
 
     Key(Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(form_->Memo1View->CurrentLine(), kThreshold);
-    EXPECT_EQ(form_->Memo1View->FirstVisibleLine(),
+    EXPECT_EQ(window_->reportViewer->CurrentLine(), kThreshold);
+    EXPECT_EQ(window_->reportViewer->FirstVisibleLine(),
               kThreshold + 1 -
-                  static_cast<std::size_t>(form_->Memo1View->verticalScrollBar()->pageStep()));
+                  static_cast<std::size_t>(window_->reportViewer->verticalScrollBar()->pageStep()));
 }
 
 TEST_F(ReportAreaTest, ImportLineErrorShowsItsLineInEitherWidget) {
@@ -191,14 +196,14 @@ TEST_F(ReportAreaTest, ImportLineErrorShowsItsLineInEitherWidget) {
     const Case cases[] = {{10, 7}, {kThreshold + 1, kThreshold / 2}, {kThreshold + 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
-        form_->RunCommand([&] {
-            form_->Report().Clear();
-            for (std::size_t i = 0; i < c.lines; ++i) form_->Report().Add(LineOf(i));
+        window_->RunCommand([&] {
+            window_->Report().Clear();
+            for (std::size_t i = 0; i < c.lines; ++i) window_->Report().Add(LineOf(i));
             throw ImportLineError("'' is not a valid integer value", c.failed);
         });
         if (c.lines > kThreshold) {
             ASSERT_TRUE(ViewerShown());
-            ReportViewer& viewer = *form_->Memo1View;
+            ReportViewer& viewer = *window_->reportViewer;
             EXPECT_EQ(viewer.CurrentLine(), c.failed);
             EXPECT_EQ(viewer.SelectedText(), QString::fromStdString(LineOf(c.failed)));
             EXPECT_LE(viewer.FirstVisibleLine(), c.failed);
@@ -207,8 +212,9 @@ TEST_F(ReportAreaTest, ImportLineErrorShowsItsLineInEitherWidget) {
                           static_cast<std::size_t>(viewer.verticalScrollBar()->pageStep()));
         } else {
             ASSERT_TRUE(EditorShown());
-            EXPECT_EQ(form_->Memo1->textCursor().blockNumber(), static_cast<int>(c.failed));
-            EXPECT_EQ(form_->Memo1->textCursor().positionInBlock(), 0);
+            EXPECT_EQ(window_->reportEditor->textCursor().blockNumber(),
+                      static_cast<int>(c.failed));
+            EXPECT_EQ(window_->reportEditor->textCursor().positionInBlock(), 0);
         }
     }
     EXPECT_EQ(dialogs_.Errors().size(), 3u);

@@ -10,10 +10,10 @@
 
 #include "data/number_text.h"
 #include "error_box.h"
-#include "form_fixture.h"
 #include "plot/variation_plot.h"
 #include "qt_printers.h"
 #include "variation_plot_view.h"
+#include "window_fixture.h"
 
 namespace kraneol::test {
 namespace {
@@ -29,22 +29,22 @@ int InkedPixels(const QImage& image) {
 
 // The variation plot window as the user reaches it: "График вариации" in the menu "Меню", filled
 // by "Расчет".
-class VariationPlotWindowTest : public FormTest {
+class VariationPlotWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         SetDecimalSeparator('.');
-        OpenForm(0);
+        OpenWindow(0);
         const auto file = temp_ / "survey.txt";
         WriteFileBytes(file, ReadFileBytes(FixturePath("correction/golden_survey.txt")));
         dialogs_.files = {file};
-        form_->N5Click();
-        form_->N6Click();
+        window_->OpenCrossingLines();
+        window_->WriteToDatabase();
         dialogs_.answers.clear();
-        form_->Button1Click();  // one crossing of the survey is beyond the tolerance
+        window_->ComputeDifferences();  // one crossing of the survey is beyond the tolerance
         dialogs_.boxes.clear();
     }
 
-    VariationPlotWindow& Plot() { return form_->PlotWindow(); }
+    VariationPlotWindow& Plot() { return window_->PlotWindow(); }
     bool ShowsNothing() {
         return Plot().EmptyLabel->isVisibleTo(&Plot()) && !Plot().PlotArea->isVisibleTo(&Plot());
     }
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(VariationPlotWindowTest, BeforeAnyRunItSaysThereIsNothingToShow) {
     EXPECT_FALSE(Plot().isVisible());
-    form_->N7Click();
+    window_->ShowVariationPlot();
     EXPECT_TRUE(Plot().isVisible());
     EXPECT_FALSE(Plot().isModal());
     EXPECT_EQ(Plot().windowTitle(), QString("График вариации"));
@@ -63,7 +63,7 @@ TEST_F(VariationPlotWindowTest, BeforeAnyRunItSaysThereIsNothingToShow) {
     EXPECT_FALSE(Plot().Data().has_value());
 
     // Shown again, it stays; closed, it is only hidden.
-    form_->N7Click();
+    window_->ShowVariationPlot();
     EXPECT_TRUE(Plot().isVisible());
     Plot().close();
     EXPECT_FALSE(Plot().isVisible());
@@ -71,11 +71,11 @@ TEST_F(VariationPlotWindowTest, BeforeAnyRunItSaysThereIsNothingToShow) {
 }
 
 TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
-    form_->N7Click();
+    window_->ShowVariationPlot();
     Plot().resize(1000, 760);
     const QImage before = Plot().PlotArea->viewport()->grab().toImage();
 
-    form_->Button6Click();
+    window_->ComputeCorrection();
 
     ASSERT_TRUE(dialogs_.Errors().empty());
     EXPECT_FALSE(ShowsNothing());
@@ -87,7 +87,7 @@ TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
     EXPECT_EQ(data.byControlLine.size(), 3u);
     EXPECT_EQ(data.overall.before.count, 15u);
     // The accuracies are those of the report's last lines.
-    const ReportLines& report = form_->Report();
+    const ReportLines& report = window_->Report();
     EXPECT_EQ(
         "Точность измерений на галсе до исправления " + FixedText(data.run.AccuracyBefore, 5, 1),
         report.Get(report.Count() - 4));
@@ -102,8 +102,8 @@ TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
     EXPECT_GT(InkedPixels(after), after.width() * after.height() / 20);
     EXPECT_NE(before, after);
 
-    form_->Edit1->setText("x");
-    form_->Button6Click();
+    window_->regionVariationEntry->setText("x");
+    window_->ComputeCorrection();
     EXPECT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_TRUE(ShowsNothing());
     EXPECT_FALSE(Plot().Data().has_value());
@@ -111,7 +111,7 @@ TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
 }
 
 TEST_F(VariationPlotWindowTest, SaveWritesThePictureTheUserNames) {
-    form_->Button6Click();
+    window_->ComputeCorrection();
     ASSERT_TRUE(Plot().Data().has_value());
     const QSize size = VariationPlotSize(*Plot().Data());
 
@@ -133,7 +133,7 @@ TEST_F(VariationPlotWindowTest, SaveWritesThePictureTheUserNames) {
 }
 
 TEST_F(VariationPlotWindowTest, SaveThatFailsShowsTheErrorBox) {
-    form_->Button6Click();
+    window_->ComputeCorrection();
     const auto missing = temp_ / "missing" / "plot.png";
     dialogs_.files = {missing, temp_ / "plot.gif"};
     Plot().SaveButtonClick();
