@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "data/float_checks.h"
-#include "data/number_text.h"
+#include "tolerance.h"
 
 namespace kraneol {
 namespace {
@@ -17,7 +17,7 @@ public:
 // The entry is read anew for every record, as the user may not have typed a number.
 long double Tolerance(const std::string& regionVariation) {
     try {
-        return Checked(ParseNumber(regionVariation) * 3.0L);
+        return CrossingTolerance(regionVariation);
     } catch (const Error& e) {
         throw EntryError(std::string(e.what()));
     }

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
+#include "checks/tolerance.h"
 #include "correction_run.h"
-#include "data/float_checks.h"
-#include "data/number_text.h"
 
 namespace kraneol {
 
@@ -24,7 +23,7 @@ void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionV
             std::fabs(static_cast<long double>(tables.crossing.tkgtg.AsNumber()));
         // Parsed anew for every crossing, so a bad entry fails at the first one and an empty
         // table never reads it; kept at 80 bits.
-        const long double tolerance = Checked(3.0L * ParseNumber(regionVariation));
+        const long double tolerance = CrossingTolerance(regionVariation);
         if (magnitude < tolerance) {
             const double controlHour = tables.crossing.timekg.AsNumber();
             const double crossingHour = tables.crossing.timeg.AsNumber();

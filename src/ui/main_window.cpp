@@ -71,7 +71,7 @@ MainWindow::MainWindow(const std::filesystem::path& databaseDirectory, Dialogs& 
       dialogs_(dialogs),
       session_(databaseDirectory),
       notifier_(dialogs, [this] { crossingsGrid->ShowTableRecord(); }) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Кранеоль"));
     setFont(WindowFont());
     CreateControls();
@@ -157,8 +157,8 @@ void MainWindow::CreateControls() {
     connect(saveButton, &QPushButton::clicked, this, &MainWindow::SaveReportAs);
     connect(correctionButton, &QPushButton::clicked, this, &MainWindow::ComputeCorrection);
     connect(hourListsButton, &QToolButton::clicked, this, &MainWindow::ShowHourLists);
-    connect(navigator, &RecordNavigator::Clicked, this, &MainWindow::NavigatorClick);
-    connect(crossingsGrid, &CrossingsGrid::NavigatorKey, this, &MainWindow::NavigatorClick);
+    connect(navigator, &RecordNavigator::Clicked, this, &MainWindow::PressNavigatorButton);
+    connect(crossingsGrid, &CrossingsGrid::NavigatorKey, this, &MainWindow::PressNavigatorButton);
     connect(crossingsGrid, &CrossingsGrid::RecordChanged, this, &MainWindow::GridRecordChanged);
     connect(crossingsGrid, &CrossingsGrid::Failed, this,
             [this](const QString& message) { ShowFailure(message.toStdString()); });
@@ -288,7 +288,7 @@ void MainWindow::GridRecordChanged() {
     UpdateNavigator();
 }
 
-void MainWindow::NavigatorClick(NavigatorButton button) {
+void MainWindow::PressNavigatorButton(NavigatorButton button) {
     if (!NavigatorButtonEnabled(session_.tables.crossings, button)) return;
     if (button == NavigatorButton::Cancel || button == NavigatorButton::Refresh) {
         crossingsGrid->RevertEditor();

@@ -103,7 +103,7 @@ public:
 
     // A navigator button or its key in the grid: asks before Delete, applies the button to
     // crossings, shows a failure and brings the grid and the navigator up to date.
-    void NavigatorClick(NavigatorButton button);
+    void PressNavigatorButton(NavigatorButton button);
 
     // Filters of the open and save dialogs, and of the open dialog of line data.
     static QStringList OpenFilters();

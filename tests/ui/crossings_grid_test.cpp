@@ -121,7 +121,7 @@ TEST_F(CrossingsGridTest, EditedCellPutsTheRecordInEditModeAndLeavingTheRowPosts
 TEST_F(CrossingsGridTest, TextTypedIntoACellIsPostedByTheNavigator) {
     Grid().setCurrentIndex(Cell(1, "PLANSHET"));
     ASSERT_TRUE(Model().setData(Cell(1, "PLANSHET"), QString("Лист-7")));
-    window_->NavigatorClick(NavigatorButton::Post);
+    window_->PressNavigatorButton(NavigatorButton::Post);
     EXPECT_EQ(crossings().State(), TableState::Browse);
     EXPECT_EQ(Stored(1, "PLANSHET"), "Лист-7");
 }
@@ -147,7 +147,7 @@ TEST_F(CrossingsGridTest, CurrentRowAndTableRecordFollowEachOther) {
 }
 
 TEST_F(CrossingsGridTest, AppendedRowIsDroppedWhenLeftEmptyAndKeptWhenFilled) {
-    window_->NavigatorClick(NavigatorButton::Insert);
+    window_->PressNavigatorButton(NavigatorButton::Insert);
     EXPECT_EQ(crossings().State(), TableState::Insert);
     EXPECT_EQ(Model().rowCount(), 5);
     EXPECT_EQ(Grid().currentIndex().row(), 4);
@@ -157,7 +157,7 @@ TEST_F(CrossingsGridTest, AppendedRowIsDroppedWhenLeftEmptyAndKeptWhenFilled) {
     EXPECT_EQ(Model().rowCount(), 4);
     EXPECT_EQ(crossings().RecordCount(), 4);
 
-    window_->NavigatorClick(NavigatorButton::Insert);
+    window_->PressNavigatorButton(NavigatorButton::Insert);
     ASSERT_TRUE(Model().setData(Cell(4, "KG"), QString("77")));
     Grid().setCurrentIndex(Cell(0, "KG"));
     EXPECT_EQ(Model().rowCount(), 5);

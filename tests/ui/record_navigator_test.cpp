@@ -56,22 +56,22 @@ TEST_F(RecordNavigatorTest, ButtonsStandInOrderWithTheirHints) {
 TEST_F(RecordNavigatorTest, ButtonsAreEnabledAsTheTableAllows) {
     Open(3);
     EXPECT_EQ(Enabled(), "..NLIDE..R");
-    window_->NavigatorClick(B::Next);
+    window_->PressNavigatorButton(B::Next);
     EXPECT_EQ(Enabled(), "FPNLIDE..R");
-    window_->NavigatorClick(B::Last);
+    window_->PressNavigatorButton(B::Last);
     EXPECT_EQ(Enabled(), "FP..IDE..R");
-    window_->NavigatorClick(B::Edit);
+    window_->PressNavigatorButton(B::Edit);
     EXPECT_EQ(crossings().State(), TableState::Edit);
     EXPECT_EQ(Enabled(), "FP..ID.pCR");
-    window_->NavigatorClick(B::Cancel);
+    window_->PressNavigatorButton(B::Cancel);
     EXPECT_EQ(crossings().State(), TableState::Browse);
-    window_->NavigatorClick(B::Insert);
+    window_->PressNavigatorButton(B::Insert);
     EXPECT_EQ(crossings().State(), TableState::Insert);
     EXPECT_EQ(Enabled(), "FP..ID.pCR");
-    window_->NavigatorClick(B::Cancel);
+    window_->PressNavigatorButton(B::Cancel);
     EXPECT_EQ(crossings().RecordCount(), 3);
     EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), 3);
-    window_->NavigatorClick(B::First);
+    window_->PressNavigatorButton(B::First);
     EXPECT_EQ(crossings().RecNo(), 0);
     EXPECT_EQ(window_->crossingsGrid->currentIndex().row(), 0);
 }
@@ -99,10 +99,10 @@ class NavigatorDeleteTest : public RecordNavigatorTest,
 TEST_P(NavigatorDeleteTest, AsksFirstAndDeletesOnlyOnOk) {
     const DeleteCase& c = GetParam();
     Open(3);
-    window_->NavigatorClick(B::Next);
+    window_->PressNavigatorButton(B::Next);
     const std::string kgOfNext = crossings().TextAt(2, crossings().FieldByName("KG"));
     dialogs_.answers = {c.answer};
-    window_->NavigatorClick(B::Delete);
+    window_->PressNavigatorButton(B::Delete);
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0].kind, FakeDialogs::Kind::Confirm);
     EXPECT_EQ(dialogs_.boxes[0].title, QString("Confirm"));

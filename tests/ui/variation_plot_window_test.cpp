@@ -58,8 +58,8 @@ TEST_F(VariationPlotWindowTest, BeforeAnyRunItSaysThereIsNothingToShow) {
     EXPECT_EQ(Plot().windowTitle(), QString("График вариации"));
     EXPECT_TRUE(ShowsNothing());
     EXPECT_EQ(Plot().EmptyLabel->text(), QString("Графика пока нет: сначала выполните Расчет"));
-    EXPECT_FALSE(Plot().SaveButton->isEnabled());
-    EXPECT_EQ(Plot().SaveButton->text(), QString("Сохранить..."));
+    EXPECT_FALSE(Plot().saveButton->isEnabled());
+    EXPECT_EQ(Plot().saveButton->text(), QString("Сохранить..."));
     EXPECT_FALSE(Plot().Data().has_value());
 
     // Shown again, it stays; closed, it is only hidden.
@@ -79,7 +79,7 @@ TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
 
     ASSERT_TRUE(dialogs_.Errors().empty());
     EXPECT_FALSE(ShowsNothing());
-    EXPECT_TRUE(Plot().SaveButton->isEnabled());
+    EXPECT_TRUE(Plot().saveButton->isEnabled());
     ASSERT_TRUE(Plot().Data().has_value());
     const VariationPlotData& data = *Plot().Data();
     EXPECT_EQ(data.run.TotalCount, 28);  // 14 crossings within the tolerance, two items each
@@ -107,7 +107,7 @@ TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
     EXPECT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_TRUE(ShowsNothing());
     EXPECT_FALSE(Plot().Data().has_value());
-    EXPECT_FALSE(Plot().SaveButton->isEnabled());
+    EXPECT_FALSE(Plot().saveButton->isEnabled());
 }
 
 TEST_F(VariationPlotWindowTest, SaveWritesThePictureTheUserNames) {
@@ -116,9 +116,9 @@ TEST_F(VariationPlotWindowTest, SaveWritesThePictureTheUserNames) {
     const QSize size = VariationPlotSize(*Plot().Data());
 
     dialogs_.files = {temp_ / "plot.png", temp_ / "plot.svg", std::nullopt};
-    Plot().SaveButtonClick();
-    Plot().SaveButtonClick();
-    Plot().SaveButtonClick();  // cancelled
+    Plot().SavePicture();
+    Plot().SavePicture();
+    Plot().SavePicture();  // cancelled
 
     const auto asked = dialogs_.OfKind(FakeDialogs::Kind::SavePicture);
     ASSERT_EQ(asked.size(), 3u);
@@ -136,8 +136,8 @@ TEST_F(VariationPlotWindowTest, SaveThatFailsShowsTheErrorBox) {
     window_->ComputeCorrection();
     const auto missing = temp_ / "missing" / "plot.png";
     dialogs_.files = {missing, temp_ / "plot.gif"};
-    Plot().SaveButtonClick();
-    Plot().SaveButtonClick();
+    Plot().SavePicture();
+    Plot().SavePicture();
     const auto errors = dialogs_.Errors();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].title, ProgramTitleText());
