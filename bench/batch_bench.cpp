@@ -22,9 +22,9 @@ constexpr const char* kRegionVariation = "18";
 }  // namespace
 
 std::vector<Measurement> RunBatchBench(const BenchInput& input) {
-    SetDecimalSeparator(ReadLocaleDecimalSeparator());
     EnsureDatabaseDirectory(input.database);
     SurveyTables tables(input.database);
+    tables.SetNumberFormat({ReadLocaleDecimalSeparator()});
     tables.OpenAll();
     ReportLines report;
     HourLists hours;

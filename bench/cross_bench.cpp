@@ -72,7 +72,6 @@ std::size_t ReadAndConvert(const std::filesystem::path& path) {
 }  // namespace
 
 std::vector<Measurement> RunCrossBench(const std::filesystem::path& lineData, int runs) {
-    SetDecimalSeparator('.');
     const CommandTimer timer(runs);
     std::vector<Measurement> rows;
 

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "data/number_text.h"
 #include "data/survey_tables.h"
 #include "dialogs.h"
 #include "hour_lists_window.h"
@@ -69,7 +68,6 @@ private:
 
 std::vector<Measurement> RunWindowBench(const BenchInput& input, int argc, char** argv) {
     QApplication application(argc, argv);
-    SetDecimalSeparator(ReadLocaleDecimalSeparator());
     EnsureDatabaseDirectory(input.database);
 
     CommandSuite suite;

@@ -29,20 +29,6 @@ private:
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
-// Sets the decimal separator of the number text forms for the life of the object.
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) : saved_(DecimalSeparator()) {
-        SetDecimalSeparator(separator);
-    }
-    ~SeparatorScope() { SetDecimalSeparator(saved_); }
-    SeparatorScope(const SeparatorScope&) = delete;
-    SeparatorScope& operator=(const SeparatorScope&) = delete;
-
-private:
-    char saved_;
-};
-
 // Sets the environment variable `name` to `value`, or removes it when there is no value.
 void SetEnvironment(const char* name, const std::optional<std::string>& value);
 // The value of the environment variable `name`, if it is set.

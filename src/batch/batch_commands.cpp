@@ -101,7 +101,9 @@ const std::vector<BatchCommand>& BatchCommands() {
         {"cross",
          true,
          [](BatchRun& r, const BatchArguments& a) {
-             FindCrossingLines(PathFromText(a.file), CrossOptions(a), r.session.report, r.notifier);
+             CrossingLinesOptions options = CrossOptions(a);
+             options.numberFormat = r.session.tables.Format();
+             FindCrossingLines(PathFromText(a.file), options, r.session.report, r.notifier);
          },
          {"--sheet", "--control", "--columns", "--time", "--max-segment"}},
         {"write", false,

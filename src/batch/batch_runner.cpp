@@ -181,7 +181,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (plan.directory.empty()) plan.directory = DefaultDatabaseDirectory();
 
-    SetDecimalSeparator(ReadLocaleDecimalSeparator());
+    const NumberFormat format{ReadLocaleDecimalSeparator()};
     StreamNotifier notifier(err);
     try {
         EnsureDatabaseDirectory(plan.directory);
@@ -191,6 +191,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     Session session(plan.directory);
     session.regionVariation = plan.variation;
+    session.tables.SetNumberFormat(format);
     BatchRun run{session, notifier};
     int status = RunSteps(plan.steps, run, out, err);
     try {

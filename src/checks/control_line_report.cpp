@@ -59,7 +59,7 @@ void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& prog
         }
     }
     line.assign(kTotalLead);
-    line += GeneralText(total);
+    line += GeneralText(total, tables.Format());
     report.Add(line);
 }
 

@@ -40,7 +40,7 @@ std::string Columns(const Texts& texts) {
     return line;
 }
 
-std::string Figure(double value) { return FixedText(value, 10, 1); }
+std::string Figure(double value, NumberFormat format) { return FixedText(value, 10, 1, format); }
 
 }  // namespace
 
@@ -50,18 +50,19 @@ const std::array<std::string, kStatisticsColumns>& StatisticsHeadings() {
     return headings;
 }
 
-std::array<std::string, kStatisticsColumns> StatisticsRowTexts(const ControlLineStatistics& row) {
-    const auto deviation = [](const DifferenceStatistics& s) {
-        return s.standardDeviation ? Figure(*s.standardDeviation) : std::string("-");
+std::array<std::string, kStatisticsColumns> StatisticsRowTexts(const ControlLineStatistics& row,
+                                                               NumberFormat format) {
+    const auto deviation = [format](const DifferenceStatistics& s) {
+        return s.standardDeviation ? Figure(*s.standardDeviation, format) : std::string("-");
     };
-    return {row.controlLine ? GeneralText(*row.controlLine) : std::string(kAllCrossings),
+    return {row.controlLine ? GeneralText(*row.controlLine, format) : std::string(kAllCrossings),
             std::to_string(row.before.count),
-            Figure(row.before.mean),
+            Figure(row.before.mean, format),
             deviation(row.before),
-            Figure(row.before.rms),
-            Figure(row.after.mean),
+            Figure(row.before.rms, format),
+            Figure(row.after.mean, format),
             deviation(row.after),
-            Figure(row.after.rms)};
+            Figure(row.after.rms, format)};
 }
 
 void ControlLineStatisticsReport(SurveyTables& tables, ReportLines& report) {
@@ -81,8 +82,8 @@ void ControlLineStatisticsReport(SurveyTables& tables, ReportLines& report) {
     report.Add(groups);
     report.Add(Columns(StatisticsHeadings()));
     for (const ControlLineStatistics& row : StatisticsByControlLine(crossings))
-        report.Add(Columns(StatisticsRowTexts(row)));
-    report.Add(Columns(StatisticsRowTexts(OverallStatistics(crossings))));
+        report.Add(Columns(StatisticsRowTexts(row, tables.Format())));
+    report.Add(Columns(StatisticsRowTexts(OverallStatistics(crossings), tables.Format())));
 }
 
 }  // namespace kraneol

@@ -27,7 +27,8 @@ const std::array<std::string, kStatisticsColumns>& StatisticsHeadings();
 // The texts of one row under those headings: the control line as GeneralText (kAllCrossings for
 // the row of all crossings), the count, and each figure as FixedText with precision 10 and 1
 // decimal; "-" for a standard deviation of fewer than two differences.
-std::array<std::string, kStatisticsColumns> StatisticsRowTexts(const ControlLineStatistics& row);
+std::array<std::string, kStatisticsColumns> StatisticsRowTexts(const ControlLineStatistics& row,
+                                                               NumberFormat format);
 
 // kraneol-batch "stats": replaces `report` with the statistics of the crossing differences by
 // control line, before and after the last correction, and the row of all crossings; the columns

@@ -15,9 +15,9 @@ public:
 };
 
 // The entry is read anew for every record, as the user may not have typed a number.
-long double Tolerance(const std::string& regionVariation) {
+long double Tolerance(const std::string& regionVariation, NumberFormat format) {
     try {
-        return CrossingTolerance(regionVariation);
+        return CrossingTolerance(regionVariation, format);
     } catch (const Error& e) {
         throw EntryError(std::string(e.what()));
     }
@@ -49,7 +49,7 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
             tgtkg.SetNumber(StoreDouble(static_cast<long double>(tg.AsNumber()) - tkg.AsNumber()));
 
             const long double difference = std::fabs(static_cast<long double>(tkgtg.AsNumber()));
-            if (difference > Tolerance(regionVariation)) {
+            if (difference > Tolerance(regionVariation, tables.Format())) {
                 tables.crossing.different.SetText(kBeyondToleranceMark);
                 notifier.Message(kBeyondToleranceMessage);
             }

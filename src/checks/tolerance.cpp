@@ -1,12 +1,11 @@
 #include "tolerance.h"
 
 #include "data/float_checks.h"
-#include "data/number_text.h"
 
 namespace kraneol {
 
-long double CrossingTolerance(const std::string& regionVariation) {
-    return Checked(3.0L * ParseNumber(regionVariation));
+long double CrossingTolerance(const std::string& regionVariation, NumberFormat format) {
+    return Checked(3.0L * ParseNumber(regionVariation, format));
 }
 
 }  // namespace kraneol

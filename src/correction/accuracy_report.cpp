@@ -27,16 +27,16 @@ struct DifferenceSums {
 // "до" or "после". The two sides of " <= " are shown, never compared. All three quotients are
 // formed before the first line is added, so a failing root adds nothing. Returns the accuracy.
 double AddAccuracyLines(const DifferenceSums& sums, std::int32_t crossings,
-                        const std::string& stage, ReportLines& report) {
+                        const std::string& stage, ReportLines& report, NumberFormat format) {
     const long double pairs = 2 * static_cast<std::int64_t>(crossings);
     const double accuracy = StoreDouble(CheckedSqrt(CheckedDivide(sums.squares, pairs)));
     const double meanDifference = StoreDouble(CheckedDivide(sums.differences, crossings));
     const double meanMagnitude = StoreDouble(CheckedDivide(sums.magnitudes, crossings));
     report.Add("Точность измерений на галсе " + stage + " исправления " +
-               FixedText(accuracy, 5, 1));
+               FixedText(accuracy, 5, 1, format));
     report.Add("Наличие систематических расхождений " + stage + " исправления " +
-               FixedText(std::fabs(static_cast<long double>(meanDifference)), 5, 1) +
-               " <= " + FixedText(0.25L * meanMagnitude, 5, 1));
+               FixedText(std::fabs(static_cast<long double>(meanDifference)), 5, 1, format) +
+               " <= " + FixedText(0.25L * meanMagnitude, 5, 1, format));
     return accuracy;
 }
 
@@ -63,7 +63,8 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
         before.AddDifference(static_cast<long double>(tables.crossing.tkg.AsNumber()) -
                              tables.crossing.tg.AsNumber());
     }
-    run.AccuracyBefore = AddAccuracyLines(before, tables.crossings.RecordCount(), "до", report);
+    run.AccuracyBefore =
+        AddAccuracyLines(before, tables.crossings.RecordCount(), "до", report, tables.Format());
 
     for (int h = 0; h < kHourCount; ++h)
         run.RoundedCorrection[h] = static_cast<double>(RoundToInt64(run.SmoothedCorrection[h]));
@@ -93,7 +94,8 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
         after.squares = StoreDouble(Checked(after.squares + Checked(difference * difference)));
         after.AddDifference(difference);
     }
-    run.AccuracyAfter = AddAccuracyLines(after, tables.crossings.RecordCount(), "после", report);
+    run.AccuracyAfter =
+        AddAccuracyLines(after, tables.crossings.RecordCount(), "после", report, tables.Format());
 }
 
 }  // namespace kraneol

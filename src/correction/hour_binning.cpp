@@ -23,7 +23,7 @@ void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionV
             std::fabs(static_cast<long double>(tables.crossing.tkgtg.AsNumber()));
         // Parsed anew for every crossing, so a bad entry fails at the first one and an empty
         // table never reads it; kept at 80 bits.
-        const long double tolerance = CrossingTolerance(regionVariation);
+        const long double tolerance = CrossingTolerance(regionVariation, tables.Format());
         if (magnitude < tolerance) {
             const double controlHour = tables.crossing.timekg.AsNumber();
             const double crossingHour = tables.crossing.timeg.AsNumber();

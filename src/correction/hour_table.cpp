@@ -42,9 +42,9 @@ void AppendHourRecord(SurveyTables& tables, const HourTexts& texts) {
     tables.hourTable.Post();
 }
 
-HourTexts WholeNumberTexts(const std::array<double, kHourCount>& values) {
+HourTexts WholeNumberTexts(const std::array<double, kHourCount>& values, NumberFormat format) {
     HourTexts texts;
-    for (int h = 0; h < kHourCount; ++h) texts[h] = FixedText(values[h], 5, 0);
+    for (int h = 0; h < kHourCount; ++h) texts[h] = FixedText(values[h], 5, 0, format);
     return texts;
 }
 
@@ -69,12 +69,12 @@ void WriteHourTable(const CorrectionRun& run, HourLists& hours, ReportLines& rep
         AppendHourRecord(tables, row);
     }
 
-    const HourTexts means = WholeNumberTexts(run.HourMean);
+    const HourTexts means = WholeNumberTexts(run.HourMean, tables.Format());
     report.Add("Средние значения");
     report.Add(JoinHourTexts(means, kValueGaps));
     AppendHourRecord(tables, means);
 
-    const HourTexts corrections = WholeNumberTexts(run.SmoothedCorrection);
+    const HourTexts corrections = WholeNumberTexts(run.SmoothedCorrection, tables.Format());
     report.Add("Поправки сглаженные");
     report.Add(JoinHourTexts(corrections, kValueGaps));
     AppendHourRecord(tables, corrections);

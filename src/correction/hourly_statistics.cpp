@@ -11,17 +11,18 @@ namespace {
 // The mean and the group variance of one list. The running sums are 64-bit values rounded after
 // every item, each term formed at the 80 bits of ParseNumber's result; the variance takes the
 // deviations from the stored 64-bit mean.
-void HourStatistics(const HourLists& hours, int h, CorrectionRun& run) {
+void HourStatistics(const HourLists& hours, int h, CorrectionRun& run, NumberFormat format) {
     const auto count = static_cast<std::int32_t>(hours.Count(h));
     run.HourCount[h] = count;
 
     double sum = 0;
-    for (const auto& item : hours.List(h)) sum = StoreDouble(Checked(sum + ParseNumber(item)));
+    for (const auto& item : hours.List(h))
+        sum = StoreDouble(Checked(sum + ParseNumber(item, format)));
     run.HourMean[h] = count != 0 ? StoreDouble(CheckedDivide(sum, count)) : 0.0;
 
     sum = 0;
     for (const auto& item : hours.List(h)) {
-        const long double deviation = Checked(ParseNumber(item) - run.HourMean[h]);
+        const long double deviation = Checked(ParseNumber(item, format) - run.HourMean[h]);
         sum = StoreDouble(Checked(sum + Checked(deviation * deviation)));
     }
     run.HourVariance[h] = count != 0 ? StoreDouble(CheckedDivide(sum, count)) : 0.0;
@@ -29,8 +30,8 @@ void HourStatistics(const HourLists& hours, int h, CorrectionRun& run) {
 
 }  // namespace
 
-void ComputeHourlyStatistics(const HourLists& hours, CorrectionRun& run) {
-    for (int h = 0; h < kHourCount; ++h) HourStatistics(hours, h, run);
+void ComputeHourlyStatistics(const HourLists& hours, CorrectionRun& run, NumberFormat format) {
+    for (int h = 0; h < kHourCount; ++h) HourStatistics(hours, h, run, format);
 
     std::int32_t total = 0;
     for (int h = 0; h < kHourCount; ++h) total += run.HourCount[h];

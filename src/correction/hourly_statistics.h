@@ -2,6 +2,7 @@
 
 #include "correction_run.h"
 #include "data/hour_lists.h"
+#include "data/number_text.h"
 
 namespace kraneol {
 
@@ -10,6 +11,6 @@ namespace kraneol {
 // between-group and whole-series variances, stored into `run`. Raises ParseNumber's failure on
 // an item that is not a number (the hours before it keep their values), and "Invalid floating
 // point operation" when every list is empty (0 / 0).
-void ComputeHourlyStatistics(const HourLists& hours, CorrectionRun& run);
+void ComputeHourlyStatistics(const HourLists& hours, CorrectionRun& run, NumberFormat format);
 
 }  // namespace kraneol

@@ -9,38 +9,40 @@
 namespace kraneol {
 namespace {
 
-std::string Tenths(long double value) { return FixedText(value, 10, 1); }
+std::string Tenths(long double value, NumberFormat format) {
+    return FixedText(value, 10, 1, format);
+}
 
 // The 24 values in hour order, one blank between them.
-std::string HourRow(const std::array<double, kHourCount>& values) {
+std::string HourRow(const std::array<double, kHourCount>& values, NumberFormat format) {
     std::string line;
     for (int h = 0; h < kHourCount; ++h) {
         if (h > 0) line += ' ';
-        line += Tenths(values[h]);
+        line += Tenths(values[h], format);
     }
     return line;
 }
 
 }  // namespace
 
-void ReportVariances(const CorrectionRun& run, ReportLines& report) {
+void ReportVariances(const CorrectionRun& run, ReportLines& report, NumberFormat format) {
     report.Add("Разности по часам");
-    report.Add(HourRow(run.HourMean));
+    report.Add(HourRow(run.HourMean, format));
     report.Add("Групповые дисперсии");
-    report.Add(HourRow(run.HourVariance));
-    report.Add("Внутригрупповая дисперсия " + Tenths(run.WithinGroupVariance));
-    report.Add("Межгрупповая дисперсия " + Tenths(run.BetweenGroupVariance));
-    report.Add("Дисперсия всего ряда значений " + Tenths(run.SeriesVariance));
+    report.Add(HourRow(run.HourVariance, format));
+    report.Add("Внутригрупповая дисперсия " + Tenths(run.WithinGroupVariance, format));
+    report.Add("Межгрупповая дисперсия " + Tenths(run.BetweenGroupVariance, format));
+    report.Add("Дисперсия всего ряда значений " + Tenths(run.SeriesVariance, format));
     report.Add("");
     report.Add("Оценка сходимости ряда к усредненной кривой");
     report.Add("dTi+dispi   disp");
-    const std::string series = FixedText(run.SeriesVariance, 5, 1);
+    const std::string series = FixedText(run.SeriesVariance, 5, 1, format);
     for (int h = 0; h < kHourCount; ++h) {
         // Printed from the 80-bit sum, never rounded to 64 bits.
         const long double convergence =
             std::sqrt(std::fabs(static_cast<long double>(run.HourMean[h]))) +
             std::sqrt(std::fabs(static_cast<long double>(run.HourVariance[h])));
-        report.Add(" " + FixedText(convergence, 5, 1) + "    " + series);
+        report.Add(" " + FixedText(convergence, 5, 1, format) + "    " + series);
     }
 }
 

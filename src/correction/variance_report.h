@@ -1,6 +1,7 @@
 #pragma once
 
 #include "correction_run.h"
+#include "data/number_text.h"
 #include "data/report_lines.h"
 
 namespace kraneol {
@@ -8,6 +9,6 @@ namespace kraneol {
 // Fifth stage of "Расчет": adds 34 lines to the report: the hourly means and group variances as
 // two rows of 24 numbers, the three variances, and for every hour the convergence estimate
 // √|HourMean| + √|HourVariance| beside SeriesVariance. Cannot fail.
-void ReportVariances(const CorrectionRun& run, ReportLines& report);
+void ReportVariances(const CorrectionRun& run, ReportLines& report, NumberFormat format);
 
 }  // namespace kraneol

@@ -15,10 +15,10 @@ void VariationCorrection(SurveyTables& tables, HourLists& hours, ReportLines& re
     CorrectionRun run;
     PassProgress binning(progress, 0, 1, 4);
     BinHours(tables, hours, regionVariation, binning);
-    ComputeHourlyStatistics(hours, run);
+    ComputeHourlyStatistics(hours, run, tables.Format());
     SmoothCorrections(run);
     WriteHourTable(run, hours, report, tables);
-    ReportVariances(run, report);
+    ReportVariances(run, report, tables.Format());
     PassProgress accuracy(progress, 1, 3, 4);
     CorrectAndReportAccuracy(run, tables, report, accuracy);
     if (completed != nullptr) *completed = run;

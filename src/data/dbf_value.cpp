@@ -33,8 +33,9 @@ void StoreLittleEndian(T value, char* p) {
     std::memcpy(p, b, sizeof(T));
 }
 
-[[noreturn]] void DoesNotFit(double value, const DbfColumn& column, const std::string& name) {
-    throw Error(DoesNotFitText(GeneralText(value), column, name));
+[[noreturn]] void DoesNotFit(double value, const DbfColumn& column, const std::string& name,
+                             NumberFormat format) {
+    throw Error(DoesNotFitText(GeneralText(value, format), column, name));
 }
 
 // Round to nearest, a tie to the even neighbour, whatever the rounding mode in force.
@@ -69,15 +70,17 @@ std::optional<double> ReadNumber(const char* field, const DbfColumn& column) {
     return value;
 }
 
-void WriteNumber(double value, const DbfColumn& column, const std::string& fieldName, char* field) {
-    if (!std::isfinite(value)) DoesNotFit(value, column, fieldName);
+void WriteNumber(double value, const DbfColumn& column, const std::string& fieldName, char* field,
+                 NumberFormat format) {
+    if (!std::isfinite(value)) DoesNotFit(value, column, fieldName, format);
     if (column.type == 'B') {
         StoreLittleEndian(value, field);
         return;
     }
     if (column.type == 'I') {
         const double whole = RoundHalfEven(value);
-        if (whole < -2147483648.0 || whole > 2147483647.0) DoesNotFit(value, column, fieldName);
+        if (whole < -2147483648.0 || whole > 2147483647.0)
+            DoesNotFit(value, column, fieldName, format);
         StoreLittleEndian(static_cast<std::int32_t>(whole), field);
         return;
     }
@@ -85,7 +88,7 @@ void WriteNumber(double value, const DbfColumn& column, const std::string& field
     char text[600];
     const auto [end, ec] =
         std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, column.decimals);
-    if (ec != std::errc()) DoesNotFit(value, column, fieldName);
+    if (ec != std::errc()) DoesNotFit(value, column, fieldName, format);
     const char* begin = text;
     // A value that rounds to zero is written without its minus sign.
     if (*begin == '-' && std::all_of(begin + 1, static_cast<const char*>(end),
@@ -93,7 +96,7 @@ void WriteNumber(double value, const DbfColumn& column, const std::string& field
         ++begin;
     const auto size = static_cast<std::size_t>(end - begin);
     const auto width = static_cast<std::size_t>(column.length);
-    if (size > width) DoesNotFit(value, column, fieldName);
+    if (size > width) DoesNotFit(value, column, fieldName, format);
     std::memset(field, ' ', width - size);
     std::memcpy(field + (width - size), begin, size);
 }

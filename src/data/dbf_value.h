@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dbf_header.h"
+#include "number_text.h"
 
 // The bytes of one field of a record and the values they stand for. `field` points at the
 // field's first byte (record + column.offset).
@@ -21,8 +22,10 @@ std::optional<double> ReadNumber(const char* field, const DbfColumn& column);
 // Writes `value` into a number field: N and F as the text with the field's decimals, rounded to
 // the nearest (a tie to the even digit, on the exact binary value) and right-aligned; B as it
 // is; I rounded to a whole number the same way. A value that does not fit (too many digits, out
-// of the 32-bit range, not finite) fails with "Value <v> does not fit field '<name>' (N 19.8)".
-void WriteNumber(double value, const DbfColumn& column, const std::string& fieldName, char* field);
+// of the 32-bit range, not finite) fails with "Value <v> does not fit field '<name>' (N 19.8)",
+// <v> written in `format`.
+void WriteNumber(double value, const DbfColumn& column, const std::string& fieldName, char* field,
+                 NumberFormat format);
 
 // "Value <valueText> does not fit field '<name>' (N 19.8)".
 std::string DoesNotFitText(const std::string& valueText, const DbfColumn& column,

@@ -1,7 +1,6 @@
 #include "number_text.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -14,8 +13,6 @@
 namespace kraneol {
 
 namespace {
-
-std::atomic<char> gDecimalSeparator{'.'};
 
 constexpr int kGeneralPrecision = 15;
 constexpr int kGeneralDecimals = 9999;
@@ -157,12 +154,6 @@ long double ScaleDecimal(std::string_view head, std::string_view tail, long long
 
 }  // namespace
 
-char DecimalSeparator() { return gDecimalSeparator.load(std::memory_order_relaxed); }
-
-void SetDecimalSeparator(char separator) {
-    gDecimalSeparator.store(separator, std::memory_order_relaxed);
-}
-
 char ReadLocaleDecimalSeparator() {
     if (std::setlocale(LC_ALL, "") == nullptr) {
         // One unusable category makes the whole call fail; the numeric one may still be valid.
@@ -181,13 +172,13 @@ char ReadLocaleDecimalSeparator() {
     return separator;
 }
 
-std::string FixedText(long double value, int precision, int decimals) {
+std::string FixedText(long double value, int precision, int decimals, NumberFormat format) {
     const int p = std::clamp(precision, 2, kExpansionDigits);
     const int d = std::max(decimals, 0);
     const DigitString ds = MakeDigitString(value, p, d);
     TextBuffer out;
     if (PutSpecial(ds, out)) return out.Text();
-    const char separator = DecimalSeparator();
+    const char separator = format.decimalSeparator;
     if (ds.exponent > p) {
         PutGeneralLayout(ds, p, separator, out);
         return out.Text();
@@ -220,15 +211,15 @@ std::string FixedText(long double value, int precision, int decimals) {
     return out.Text();
 }
 
-std::string GeneralText(long double value) {
+std::string GeneralText(long double value, NumberFormat format) {
     const DigitString ds = MakeDigitString(value, kGeneralPrecision, kGeneralDecimals);
     TextBuffer out;
-    if (!PutSpecial(ds, out)) PutGeneralLayout(ds, kGeneralPrecision, DecimalSeparator(), out);
+    if (!PutSpecial(ds, out)) PutGeneralLayout(ds, kGeneralPrecision, format.decimalSeparator, out);
     return out.Text();
 }
 
-long double ParseNumber(std::string_view text) {
-    const char separator = DecimalSeparator();
+long double ParseNumber(std::string_view text, NumberFormat format) {
+    const char separator = format.decimalSeparator;
     const std::size_t size = text.size();
     std::size_t i = 0;
     while (i < size && text[i] == ' ') ++i;

@@ -10,8 +10,9 @@
 namespace kraneol {
 
 // What the commands of one sitting share, whichever front end runs them: the tables of the
-// database directory, the report area's lines, the 24 hour lists and the text of the region
-// variation entry. The main window and kraneol-batch each hold one; the views only show it.
+// database directory, the report area's lines, the 24 hour lists, the text of the region
+// variation entry and the number format (held by the tables: SurveyTables::SetNumberFormat). The
+// main window and kraneol-batch each hold one; the views only show it.
 struct Session {
     explicit Session(const std::filesystem::path& databaseDirectory) : tables(databaseDirectory) {}
 

@@ -74,6 +74,10 @@ std::array<Table*, 3> SurveyTables::InOrder() {
     return {&crossings, &hourTable, &correctedCrossings};
 }
 
+void SurveyTables::SetNumberFormat(NumberFormat format) {
+    for (Table* table : InOrder()) table->SetNumberFormat(format);
+}
+
 void SurveyTables::OpenAll() {
     for (Table* table : InOrder()) table->Open();
 }

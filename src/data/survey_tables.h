@@ -60,6 +60,10 @@ public:
     // Makes every open table's file whole (end of a command).
     void Flush();
 
+    // The number format of the three tables' field objects, and of the commands' texts.
+    void SetNumberFormat(NumberFormat format);
+    NumberFormat Format() const { return crossings.Format(); }
+
 private:
     std::array<Table*, 3> InOrder();
 };

@@ -55,10 +55,10 @@ void Field::SetNumber(double value) {
     char* record = table_.PendingRecord();
     const DbfColumn& column = table_.file_->Column(index_);
     if (spec_.kind == FieldKind::Text) {
-        SetText(GeneralText(value));
+        SetText(GeneralText(value, table_.format_));
         return;
     }
-    WriteNumber(value, column, spec_.name, record + column.offset);
+    WriteNumber(value, column, spec_.name, record + column.offset, table_.format_);
     table_.pendingModified_ = true;
 }
 
@@ -72,13 +72,13 @@ void Field::SetText(std::string_view text) {
         }
         long double value = 0;
         try {
-            value = ParseNumber(text);
+            value = ParseNumber(text, table_.format_);
         } catch (const Error&) {
             throw Error("'" + QuotedExcerpt(text) +
                         "' is not a valid floating point value for field '" + spec_.name + "'");
         }
         if (!(std::fabs(value) <= std::numeric_limits<double>::max()))
-            throw Error(DoesNotFitText(GeneralText(value), column, spec_.name));
+            throw Error(DoesNotFitText(GeneralText(value, table_.format_), column, spec_.name));
         SetNumber(static_cast<double>(value));
         return;
     }
@@ -463,14 +463,14 @@ double Table::NumberIn(const char* record, int index) const {
     const DbfColumn& column = file_->Column(index);
     if (IsNumberType(column.type)) return ReadNumber(record + column.offset, column).value_or(0.0);
     const std::string text = TextIn(record, index);
-    return text.empty() ? 0.0 : StoreDouble(ParseNumber(text));
+    return text.empty() ? 0.0 : StoreDouble(ParseNumber(text, format_));
 }
 
 std::string Table::TextIn(const char* record, int index) const {
     const DbfColumn& column = file_->Column(index);
     if (IsNumberType(column.type)) {
         const auto value = ReadNumber(record + column.offset, column);
-        return value ? GeneralText(*value) : std::string();
+        return value ? GeneralText(*value, format_) : std::string();
     }
     return file_->Codes().Decode(TextBytes(record + column.offset, column));
 }

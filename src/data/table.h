@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "number_text.h"
+
 // A dBASE table with one current record, as the commands use it: open, close, empty, first,
 // next, end test, edit, append, post, record count, and field objects bound by name.
 //
@@ -97,6 +99,9 @@ public:
     Table& operator=(const Table&) = delete;
 
     void SetDirectory(std::filesystem::path directory);
+    // How the field objects write numbers as text and read text as numbers ("." by default).
+    void SetNumberFormat(NumberFormat format) { format_ = format; }
+    NumberFormat Format() const { return format_; }
     const std::filesystem::path& Directory() const { return directory_; }
     const std::string& FileName() const { return fileName_; }
     std::filesystem::path FilePath() const { return directory_ / fileName_; }
@@ -205,6 +210,7 @@ private:
 
     std::string fileName_;
     std::filesystem::path directory_;
+    NumberFormat format_;
     std::vector<std::unique_ptr<Field>> fields_;
     std::unique_ptr<TableFile> file_;
     std::unique_ptr<FileReplacement> replacement_;  // while the content is being replaced

@@ -35,7 +35,7 @@ int HourOfDay(double seconds) {
     return static_cast<int>(hour < 0 ? hour + 24 : hour);
 }
 
-std::string ReadingText(double reading) {
+std::string ReadingText(double reading, NumberFormat format) {
     char text[400];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, reading,
                                          std::chars_format::fixed, kStoredReadingDecimals);
@@ -43,16 +43,19 @@ std::string ReadingText(double reading) {
     // A value that rounds to zero is written without its minus sign, as the table writes it.
     if (result.starts_with('-') && result.find_first_not_of("0.", 1) == std::string::npos)
         result.erase(0, 1);
-    std::replace(result.begin(), result.end(), '.', DecimalSeparator());
+    std::replace(result.begin(), result.end(), '.', format.decimalSeparator);
     return result;
 }
 
-std::string CrossingLineText(std::string_view sheet, const Crossing& crossing) {
+std::string CrossingLineText(std::string_view sheet, const Crossing& crossing,
+                             NumberFormat format) {
     std::string line(sheet);
     for (const auto& part :
          {std::to_string(crossing.controlLine), std::to_string(crossing.surveyLine),
-          std::to_string(HourOfDay(crossing.control.time)), ReadingText(crossing.control.reading),
-          std::to_string(HourOfDay(crossing.survey.time)), ReadingText(crossing.survey.reading)}) {
+          std::to_string(HourOfDay(crossing.control.time)),
+          ReadingText(crossing.control.reading, format),
+          std::to_string(HourOfDay(crossing.survey.time)),
+          ReadingText(crossing.survey.reading, format)}) {
         line += ' ';
         line += part;
     }

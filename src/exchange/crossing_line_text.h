@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "crossover/find_crossings.h"
+#include "data/number_text.h"
 
 namespace kraneol {
 
@@ -22,11 +23,11 @@ std::string DefaultMapSheet(const std::filesystem::path& lineDataFile);
 int HourOfDay(double seconds);
 
 // A reading as the import reads it: fixed with kStoredReadingDecimals decimals, the decimal
-// separator of DecimalSeparator().
-std::string ReadingText(double reading);
+// separator of `format`.
+std::string ReadingText(double reading, NumberFormat format);
 
 // One crossing line: map sheet, control line, survey line, hour and reading on the control line,
-// hour and reading on the survey line, separated by single blanks.
-std::string CrossingLineText(std::string_view sheet, const Crossing& crossing);
+// hour and reading on the survey line, separated by single blanks; readings as ReadingText.
+std::string CrossingLineText(std::string_view sheet, const Crossing& crossing, NumberFormat format);
 
 }  // namespace kraneol

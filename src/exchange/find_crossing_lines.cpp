@@ -26,7 +26,7 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     const CrossingSearch search = FindCrossings(data, options.crossing);
     std::string text;
     for (const Crossing& crossing : search.crossings) {
-        text += CrossingLineText(sheet, crossing);
+        text += CrossingLineText(sheet, crossing, options.numberFormat);
         text += "\r\n";
         if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
     }

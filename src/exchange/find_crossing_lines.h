@@ -6,6 +6,7 @@
 
 #include "crossover/find_crossings.h"
 #include "data/notifier.h"
+#include "data/number_text.h"
 #include "data/report_lines.h"
 #include "line_data_reader.h"
 
@@ -16,6 +17,8 @@ struct CrossingLinesOptions {
     CrossingOptions crossing;
     // The map sheet of every crossing line; by default that of DefaultMapSheet.
     std::optional<std::string> sheet;
+    // How the readings of the crossing lines are written.
+    NumberFormat numberFormat;
 };
 
 // "Найти пересечения...": reads the line data file, finds the crossings of its control lines

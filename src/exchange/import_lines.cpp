@@ -61,14 +61,15 @@ std::string FieldCountMessage(std::size_t lineIndex, std::size_t count, std::str
 // Converts the fields in the order they are written: map sheet, control line, survey line, hour
 // and reading on the control line, hour and reading on the crossing line. A reading is rounded
 // to 64 bits as the field will hold it.
-CrossingLine ConvertLine(std::size_t line, const std::array<std::string_view, kCrossingFields>& t) {
+CrossingLine ConvertLine(std::size_t line, const std::array<std::string_view, kCrossingFields>& t,
+                         NumberFormat format) {
     CrossingLine crossing{line, t[0], {}};
     crossing.numbers[0] = ParseInteger(t[1]);
     crossing.numbers[1] = ParseInteger(t[2]);
     crossing.numbers[2] = ParseInteger(t[3]);
-    crossing.numbers[3] = StoreDouble(ParseNumber(t[4]));
+    crossing.numbers[3] = StoreDouble(ParseNumber(t[4], format));
     crossing.numbers[4] = ParseInteger(t[5]);
-    crossing.numbers[5] = StoreDouble(ParseNumber(t[6]));
+    crossing.numbers[5] = StoreDouble(ParseNumber(t[6], format));
     return crossing;
 }
 
@@ -120,7 +121,7 @@ void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progres
         const std::size_t count = SplitFields(line, fields);
         if (count < kCrossingFields) throw ImportLineError(FieldCountMessage(i, count, line), i);
         try {
-            crossings.push_back(ConvertLine(i, fields));
+            crossings.push_back(ConvertLine(i, fields, tables.Format()));
         } catch (const Error& e) {
             throw ImportLineError(e.what(), i);
         }

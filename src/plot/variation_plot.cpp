@@ -46,14 +46,14 @@ QFont PlotFont(int pixelSize, bool bold = false) {
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // A number in the program's own text form, so that the decimal separator is the user's.
-QString Number(double value, int decimals) {
-    return Text(FixedText(value + 0.0, 15, decimals));  // + 0.0: no "-0"
+QString Number(double value, int decimals, NumberFormat format) {
+    return Text(FixedText(value + 0.0, 15, decimals, format));  // + 0.0: no "-0"
 }
 
 // A tick label: counts of ten thousand and more in their short form, so that they stay clear of
 // the axis title.
-QString TickLabel(double value, int decimals) {
-    return std::fabs(value) >= 10000 ? CompactCount(value) : Number(value, decimals);
+QString TickLabel(double value, int decimals, NumberFormat format) {
+    return std::fabs(value) >= 10000 ? CompactCount(value) : Number(value, decimals, format);
 }
 
 // An axis running from lo to hi with ticks every `step`, which is 1, 2, 2.5 or 5 times a power of
@@ -113,6 +113,7 @@ struct Chart {
     QRectF plot;
     Axis x;
     Axis y;
+    NumberFormat format;  // of the tick labels
 
     double X(double v) const { return plot.left() + (v - x.lo) / (x.hi - x.lo) * plot.width(); }
     double Y(double v) const { return plot.bottom() - (v - y.lo) / (y.hi - y.lo) * plot.height(); }
@@ -140,7 +141,7 @@ void DrawYAxis(QPainter& p, const Chart& c, const QRectF& outer, const QString& 
         p.setPen(QPen(tick == 0 ? kFrame : kGrid, 1));
         p.drawLine(QPointF(c.plot.left(), y), QPointF(c.plot.right(), y));
         p.setPen(kInk);
-        DrawTextAt(p, QPointF(c.plot.left() - 5, y), TickLabel(tick, c.y.decimals),
+        DrawTextAt(p, QPointF(c.plot.left() - 5, y), TickLabel(tick, c.y.decimals, c.format),
                    Qt::AlignRight | Qt::AlignVCenter);
     }
     p.setPen(QPen(kFrame, 1));
@@ -173,7 +174,8 @@ double MeanDotRadius(int count, int largest) {
     return 2.5 + 7.5 * std::sqrt(static_cast<double>(count) / std::max(largest, 1));
 }
 
-void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run) {
+void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run,
+                    NumberFormat format) {
     int largest = 0;
     double lo = 0;
     double hi = 0;
@@ -217,6 +219,7 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run) {
     c.plot = QRectF(area.left() + 60, area.top() + 26, area.width() - 72, area.height() - 26 - 58);
     c.x = {-0.5, 23.5, 1, 0};
     c.y = NiceAxis(lo - pad, hi + pad, 6);
+    c.format = format;
     p.fillRect(c.plot, Qt::white);
     p.setPen(QPen(kGrid, 1));
     for (int h = 0; h < kHourCount; ++h)
@@ -349,16 +352,16 @@ Histogram Count(const Bins& bins, const std::vector<CrossingDifference>& crossin
 
 void DrawHistogram(QPainter& p, const QRectF& area, const QString& title, double accuracy,
                    const Bins& bins, const Histogram& h, const Axis& countAxis,
-                   const QColor& colour) {
+                   const QColor& colour, NumberFormat format) {
     p.setFont(PlotFont(13, true));
     p.setPen(kInk);
     DrawTextAt(p, QPointF(area.center().x() + 20, area.top()), title,
                Qt::AlignHCenter | Qt::AlignTop);
     p.setFont(PlotFont(12));
-    DrawTextAt(
-        p, QPointF(area.center().x() + 20, area.top() + 19),
-        QStringLiteral("точность измерений на галсе %1 нТл").arg(Text(FixedText(accuracy, 5, 1))),
-        Qt::AlignHCenter | Qt::AlignTop);
+    DrawTextAt(p, QPointF(area.center().x() + 20, area.top() + 19),
+               QStringLiteral("точность измерений на галсе %1 нТл")
+                   .arg(Text(FixedText(accuracy, 5, 1, format))),
+               Qt::AlignHCenter | Qt::AlignTop);
 
     Chart c;
     c.plot = QRectF(area.left() + 52, area.top() + 42, area.width() - 60, area.height() - 42 - 40);
@@ -366,6 +369,7 @@ void DrawHistogram(QPainter& p, const QRectF& area, const QString& title, double
     c.x.lo = bins.lo;
     c.x.hi = bins.hi();
     c.y = countAxis;
+    c.format = format;
     p.fillRect(c.plot, Qt::white);
     DrawYAxis(p, c, area, QStringLiteral("Число пересечений"));
 
@@ -388,7 +392,7 @@ void DrawHistogram(QPainter& p, const QRectF& area, const QString& title, double
         p.setPen(QPen(kFrame, 1));
         p.drawLine(QPointF(c.X(tick), c.plot.bottom()), QPointF(c.X(tick), c.plot.bottom() + 4));
         p.setPen(kInk);
-        DrawTextAt(p, QPointF(c.X(tick), c.plot.bottom() + 4), Number(tick, ticks.decimals),
+        DrawTextAt(p, QPointF(c.X(tick), c.plot.bottom() + 4), Number(tick, ticks.decimals, format),
                    Qt::AlignHCenter | Qt::AlignTop);
     }
     DrawTextAt(p, QPointF(c.plot.center().x(), c.plot.bottom() + 21),
@@ -414,10 +418,10 @@ void DrawHistograms(QPainter& p, const QRectF& area, const VariationPlotData& da
     const double half = (area.width() - 24) / 2;
     DrawHistogram(p, QRectF(area.left(), area.top(), half, area.height()),
                   QStringLiteral("Разности до исправления"), data.run.AccuracyBefore, bins, before,
-                  countAxis, kBeforeColour);
+                  countAxis, kBeforeColour, data.format);
     DrawHistogram(p, QRectF(area.left() + half + 24, area.top(), half, area.height()),
                   QStringLiteral("Разности после исправления"), data.run.AccuracyAfter, bins, after,
-                  countAxis, kAfterColour);
+                  countAxis, kAfterColour, data.format);
 }
 
 void DrawTable(QPainter& p, const QRectF& area, const VariationPlotData& data) {
@@ -474,14 +478,14 @@ void DrawTable(QPainter& p, const QRectF& area, const VariationPlotData& data) {
         if (!clip.isNull() && (y + kTableLine < clip.top() || y > clip.bottom())) {
             y += kTableLine;
         } else {
-            row(StatisticsRowTexts(line), shaded);
+            row(StatisticsRowTexts(line, data.format), shaded);
         }
         shaded = !shaded;
     }
     p.setPen(QPen(kFrame, 1));
     p.drawLine(QPointF(left, y), QPointF(left + width, y));
     p.setFont(PlotFont(12, true));
-    row(StatisticsRowTexts(data.overall), false);
+    row(StatisticsRowTexts(data.overall, data.format), false);
 }
 
 double TableHeight(const VariationPlotData& data) {
@@ -520,7 +524,8 @@ void RenderVariationPlot(QPainter& painter, const QRectF& area, const VariationP
                QStringLiteral("Суточная вариация: средние разности по часам и поправки"),
                Qt::AlignHCenter | Qt::AlignTop);
     y += kTitleHeight;
-    DrawCurveChart(painter, QRectF(inner.left(), y, inner.width(), kCurveHeight), data.run);
+    DrawCurveChart(painter, QRectF(inner.left(), y, inner.width(), kCurveHeight), data.run,
+                   data.format);
     y += kCurveHeight + kGap;
     DrawHistograms(painter, QRectF(inner.left(), y, inner.width(), kHistogramHeight), data);
     y += kHistogramHeight + kGap;

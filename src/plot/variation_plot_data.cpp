@@ -8,6 +8,7 @@ VariationPlotData CollectVariationPlotData(const CorrectionRun& run, SurveyTable
     data.crossings = ReadCrossingDifferences(tables);
     data.byControlLine = StatisticsByControlLine(data.crossings);
     data.overall = OverallStatistics(data.crossings);
+    data.format = tables.Format();
     return data;
 }
 

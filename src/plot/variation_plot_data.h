@@ -15,6 +15,7 @@ struct VariationPlotData {
     std::vector<CrossingDifference> crossings;  // in the order of Cross.dbf
     std::vector<ControlLineStatistics> byControlLine;
     ControlLineStatistics overall;
+    NumberFormat format;  // of the numbers the picture writes
 };
 
 // The plot data of `run`, which has just ended on `tables`: reads Cross.dbf and Cross_1.dbf

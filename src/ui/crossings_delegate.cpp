@@ -35,7 +35,7 @@ QWidget* CrossingsDelegate::createEditor(QWidget* parent, const QStyleOptionView
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     if (field.Kind() == FieldKind::Number) {
-        edit->setValidator(new NumberKeyValidator(edit));
+        edit->setValidator(new NumberKeyValidator(model_.table().Format(), edit));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     } else if (field.Spec().width > 0) {
         edit->setMaxLength(field.Spec().width);

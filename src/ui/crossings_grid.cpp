@@ -22,11 +22,13 @@ constexpr int kIndicatorWidth = 14;
 
 int CrossingsGrid::RowHeight(const QFont& font) { return QFontMetrics(font).height() + 4; }
 
-QStringList CrossingsGrid::ColumnSamples(int column) {
+QStringList CrossingsGrid::ColumnSamples(int column, NumberFormat format) {
     const auto& spec = CrossingsModel::Columns()[static_cast<std::size_t>(column)];
     QStringList samples{QString::fromUtf8(spec.title)};
     const std::string field = spec.field;
-    const auto text = [](double value) { return QString::fromStdString(GeneralText(value)); };
+    const auto text = [format](double value) {
+        return QString::fromStdString(GeneralText(value, format));
+    };
     constexpr double kWidestReading = 999999.99;  // six digits before the point, two after
     constexpr double kWidestLine = 999999;
     constexpr double kWidestDifference = 99999.99;
@@ -64,7 +66,7 @@ void CrossingsGrid::FitColumns() {
         if (!specs[i].shown) continue;
         const int section = static_cast<int>(i);
         int width = specs[i].width;
-        for (const QString& sample : ColumnSamples(section)) {
+        for (const QString& sample : ColumnSamples(section, model_->table().Format())) {
             const int text = static_cast<int>(std::ceil(metrics.horizontalAdvance(sample)));
             width = std::max(width, text + overhead);
         }

@@ -39,7 +39,7 @@ public:
     static int RowHeight(const QFont& font);
     // The samples of what a column must show whole: its title and the widest value of a survey
     // (readings of six digits before the point and two after it, line numbers of six digits).
-    static QStringList ColumnSamples(int column);
+    static QStringList ColumnSamples(int column, NumberFormat format);
     // The pixels a cell of a column this wide has for its text.
     int TextRoom(int columnWidth) const;
 

@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <exception>
 
-#include "data/number_text.h"
 #include "data/survey_tables.h"
 #include "error_box.h"
 #include "main_window.h"
@@ -12,7 +11,6 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const auto qtTexts = kraneol::LoadQtTranslations();
     if (qtTexts) QApplication::installTranslator(qtTexts.get());
-    kraneol::SetDecimalSeparator(kraneol::ReadLocaleDecimalSeparator());
 
     kraneol::QtDialogs dialogs;
     const auto directory = kraneol::DefaultDatabaseDirectory();

@@ -63,6 +63,9 @@ int EntryWidth(const QLineEdit& entry, int characters) {
     return text + 2 * frame + kTextMargins;
 }
 
+// The number format of the user's regional settings.
+NumberFormat LocaleNumberFormat() { return {ReadLocaleDecimalSeparator()}; }
+
 }  // namespace
 
 MainWindow::MainWindow(const std::filesystem::path& databaseDirectory, Dialogs& dialogs,
@@ -74,6 +77,7 @@ MainWindow::MainWindow(const std::filesystem::path& databaseDirectory, Dialogs& 
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Кранеоль"));
     setFont(WindowFont());
+    session_.tables.SetNumberFormat(LocaleNumberFormat());
     CreateControls();
     CreateMenu();
     new MenuBarKeys(*this);
@@ -377,10 +381,16 @@ void MainWindow::WriteToDatabase() {
     });
 }
 
+CrossingLinesOptions MainWindow::SessionCrossingOptions() const {
+    CrossingLinesOptions options;
+    options.numberFormat = session_.tables.Format();
+    return options;
+}
+
 void MainWindow::FindCrossings() {
     RunCommand([this] {
         if (const auto path = dialogs_.GetOpenFileName(LineDataFilters()))
-            FindCrossingLines(*path, {}, session_.report, notifier_);
+            FindCrossingLines(*path, SessionCrossingOptions(), session_.report, notifier_);
     });
 }
 
@@ -405,7 +415,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
-        SetDecimalSeparator(ReadLocaleDecimalSeparator());
+        session_.tables.SetNumberFormat(LocaleNumberFormat());
         crossingsGrid->viewport()->update();
     }
     QMainWindow::changeEvent(event);

@@ -10,6 +10,7 @@
 #include "data/progress.h"
 #include "data/session.h"
 #include "dialog_notifier.h"
+#include "exchange/find_crossing_lines.h"
 #include "record_navigator.h"
 
 class QLabel;
@@ -123,6 +124,8 @@ private:
     void GridRecordChanged();
     static void ShowWindow(QWidget& window);
     void StoreUserEdit();
+    // What "Найти пересечения..." reads and writes with: the defaults, in the session's format.
+    CrossingLinesOptions SessionCrossingOptions() const;
 
     Dialogs& dialogs_;
     Session session_;

@@ -1,11 +1,9 @@
 #include "number_key_validator.h"
 
-#include "data/number_text.h"
-
 namespace kraneol {
 
 QValidator::State NumberKeyValidator::validate(QString& input, int& /*pos*/) const {
-    const QChar separator = QLatin1Char(DecimalSeparator());
+    const QChar separator = QLatin1Char(format_.decimalSeparator);
     for (const QChar ch : input) {
         const bool allowed = (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) ||
                              ch == QLatin1Char('+') || ch == QLatin1Char('-') ||

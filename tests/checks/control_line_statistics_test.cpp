@@ -138,10 +138,10 @@ TEST(ControlLineStatisticsReport, TableOfTheFiveCrossings) {
 }
 
 TEST(ControlLineStatisticsReport, FiguresUseTheDecimalSeparator) {
-    const test::SeparatorScope comma(',');
     const ControlLineStatistics row{2.5, Summarize({1.25, 2}), Summarize({-0.5})};
-    EXPECT_EQ(StatisticsRowTexts(row), (std::array<std::string, kStatisticsColumns>{
-                                           "2,5", "2", "1,6", "0,5", "1,7", "-0,5", "-", "0,5"}));
+    EXPECT_EQ(StatisticsRowTexts(row, {','}),
+              (std::array<std::string, kStatisticsColumns>{"2,5", "2", "1,6", "0,5", "1,7", "-0,5",
+                                                           "-", "0,5"}));
 }
 
 TEST(ControlLineStatisticsReport, BeforeAnyRunSaysThereIsNothingToShow) {

@@ -21,12 +21,12 @@ HourLists Lists(std::initializer_list<std::pair<int, std::initializer_list<const
 }
 
 std::string FailureOf(const HourLists& hours, CorrectionRun& run) {
-    return test::ErrorMessageOf([&] { ComputeHourlyStatistics(hours, run); });
+    return test::ErrorMessageOf([&] { ComputeHourlyStatistics(hours, run, {}); });
 }
 
 TEST(HourlyStatistics, TwoHoursGiveCountsMeansVariancesAndTheDecomposition) {
     CorrectionRun run;
-    ComputeHourlyStatistics(Lists({{0, {"1", "3"}}, {5, {"-2"}}}), run);
+    ComputeHourlyStatistics(Lists({{0, {"1", "3"}}, {5, {"-2"}}}), run, {});
 
     for (int h = 0; h < kHourCount; ++h) {
         SCOPED_TRACE(h);
@@ -44,7 +44,7 @@ TEST(HourlyStatistics, TwoHoursGiveCountsMeansVariancesAndTheDecomposition) {
 
 TEST(HourlyStatistics, VarianceDividesByTheCount) {
     CorrectionRun run;
-    ComputeHourlyStatistics(Lists({{7, {"0", "2"}}}), run);
+    ComputeHourlyStatistics(Lists({{7, {"0", "2"}}}), run, {});
     EXPECT_EQ(run.HourMean[7], 1.0);
     EXPECT_EQ(run.HourVariance[7], 1.0);
 }
@@ -53,7 +53,7 @@ TEST(HourlyStatistics, VarianceDividesByTheCount) {
 // cannot hold leaves a variance of the order of its rounding error, which prints as 0.0.
 TEST(HourlyStatistics, OneItemIsItsOwnMeanWithNoVariance) {
     CorrectionRun run;
-    ComputeHourlyStatistics(Lists({{23, {"-5.25"}}, {22, {"-5.3"}}}), run);
+    ComputeHourlyStatistics(Lists({{23, {"-5.25"}}, {22, {"-5.3"}}}), run, {});
     EXPECT_EQ(run.HourMean[23], -5.25);
     EXPECT_EQ(run.HourVariance[23], 0.0);
     EXPECT_EQ(run.HourMean[22], -5.3);
@@ -63,7 +63,7 @@ TEST(HourlyStatistics, OneItemIsItsOwnMeanWithNoVariance) {
 
 TEST(HourlyStatistics, AllItemsInOneHourHalveItsVarianceAndSquaredMean) {
     CorrectionRun run;
-    ComputeHourlyStatistics(Lists({{12, {"1", "2", "6"}}}), run);
+    ComputeHourlyStatistics(Lists({{12, {"1", "2", "6"}}}), run, {});
     EXPECT_EQ(run.HourMean[12], 3.0);
     EXPECT_EQ(run.HourVariance[12], 14.0 / 3.0);
     EXPECT_EQ(run.WithinGroupVariance, StoreDouble(3.0L * run.HourVariance[12] / 6.0L));
@@ -76,7 +76,7 @@ TEST(HourlyStatistics, AllItemsInOneHourHalveItsVarianceAndSquaredMean) {
 // to the even 1e16, so the two ones are lost; an 80-bit sum would keep them.
 TEST(HourlyStatistics, RunningSumIsRoundedToDoubleAfterEveryItem) {
     CorrectionRun run;
-    ComputeHourlyStatistics(Lists({{3, {"1E16", "1", "1"}}}), run);
+    ComputeHourlyStatistics(Lists({{3, {"1E16", "1", "1"}}}), run, {});
     EXPECT_EQ(run.HourMean[3], StoreDouble(1e16L / 3));
     EXPECT_NE(run.HourMean[3], StoreDouble((1e16L + 2) / 3));
 }
@@ -86,7 +86,7 @@ TEST(HourlyStatistics, RunningSumIsRoundedToDoubleAfterEveryItem) {
 // the double just below 0.1.
 TEST(HourlyStatistics, ItemsEnterAtTheirEightyBitValue) {
     CorrectionRun run;
-    ComputeHourlyStatistics(Lists({{0, {"0.1", "0.1", "0.1"}}}), run);
+    ComputeHourlyStatistics(Lists({{0, {"0.1", "0.1", "0.1"}}}), run, {});
     EXPECT_EQ(run.HourMean[0], std::nextafter(0.1, 0.0));
 }
 

@@ -42,9 +42,9 @@ int main() {
         CorrectionRun run;
         ReportLines report;
         try {
-            ComputeHourlyStatistics(hours, run);
+            ComputeHourlyStatistics(hours, run, {});
             SmoothCorrections(run);
-            ReportVariances(run, report);
+            ReportVariances(run, report, {});
             for (std::size_t i = 0; i < report.Count(); ++i)
                 std::printf("%s\n", report.Get(i).c_str());
             for (int h = 0; h < kHourCount; ++h)

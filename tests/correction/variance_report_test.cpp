@@ -27,7 +27,7 @@ TEST(VarianceReport, AddsThirtyFourLinesInTheirOrder) {
 
     ReportLines report;
     report.Add("before");
-    ReportVariances(run, report);
+    ReportVariances(run, report, {});
 
     ASSERT_EQ(report.Count(), 35u);
     const std::string zeros = Repeat("0.0", 21, " ");
@@ -61,7 +61,7 @@ TEST(VarianceReport, ConvergenceIsPrintedUnrounded) {
     run.HourVariance[6] = 0x1.fffffffffffffp-5;
     run.SeriesVariance = 123456.7;
     ReportLines report;
-    ReportVariances(run, report);
+    ReportVariances(run, report, {});
     ASSERT_EQ(report.Count(), 34u);
     EXPECT_EQ(report.Get(6), "Дисперсия всего ряда значений 123456.7");
     EXPECT_EQ(report.Get(10 + 6), " 0.2    1.2346E5");

@@ -85,8 +85,8 @@ TEST(VariationCorrection, CompletedRunHandsOutItsValues) {
 // The hour lists, the region variation and every number of the report use the one decimal
 // separator.
 TEST(VariationCorrection, NumbersFollowTheDecimalSeparator) {
-    const test::SeparatorScope comma(',');
     SurveyDatabase db;
+    db.tables().SetNumberFormat({','});
     db.Add(Measured(9, 100.3, 10, 95));
     HourLists hours;
     ReportLines report;

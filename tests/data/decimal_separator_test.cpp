@@ -58,14 +58,10 @@ constexpr const char* kNoCommaLocale =
 // are put back afterwards.
 class DecimalSeparatorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedAll_ = Environment("LC_ALL");
-        SetDecimalSeparator('.');
-    }
+    void SetUp() override { savedAll_ = Environment("LC_ALL"); }
     void TearDown() override {
         SetEnvironment("LC_ALL", savedAll_);
         std::setlocale(LC_ALL, "C");
-        SetDecimalSeparator('.');
     }
 
     static std::string NumericLocale() { return std::setlocale(LC_NUMERIC, nullptr); }
@@ -88,7 +84,6 @@ TEST_F(DecimalSeparatorTest, ReadsTheSeparatorOfTheRegionalSettings) {
     const char expected =
         separator[0] > 0 && separator[0] < 0x80 ? static_cast<char>(separator[0]) : '.';
     EXPECT_EQ(ReadLocaleDecimalSeparator(), expected);
-    EXPECT_EQ(DecimalSeparator(), '.');  // reading does not set it
     EXPECT_EQ(NumericLocale(), "C");
     EXPECT_EQ(Printed(1.5), "1.50");
 }
@@ -98,7 +93,6 @@ TEST_F(DecimalSeparatorTest, ReadsTheCommaOfTheUserLocale) {
     if (comma.empty()) GTEST_SKIP() << kNoCommaLocale;
     SetEnvironment("LC_ALL", comma);
     EXPECT_EQ(ReadLocaleDecimalSeparator(), ',');
-    EXPECT_EQ(DecimalSeparator(), '.');  // reading does not set it
     // The C library's own conversions stay with ".".
     EXPECT_EQ(NumericLocale(), "C");
     EXPECT_EQ(Printed(1.5), "1.50");
@@ -135,14 +129,15 @@ TEST_F(DecimalSeparatorTest, ConversionsIgnoreTheNumericLocaleOfTheProcess) {
     ASSERT_NE(std::setlocale(LC_NUMERIC, comma.c_str()), nullptr);
     for (const char separator : {'.', ';'}) {
         SCOPED_TRACE(separator);
-        SetDecimalSeparator(separator);
+        const NumberFormat format{separator};
         const std::string s(1, separator);
         // Values outside the integer fast paths go through printf and strtold.
-        EXPECT_EQ(GeneralText(1.5e-300), "1" + s + "5E-300");
-        EXPECT_EQ(GeneralText(LDBL_MIN), "3" + s + "36210314311209E-4932");
-        EXPECT_EQ(FixedText(1e-3, 5, 4), "0" + s + "0010");
-        EXPECT_EQ(ParseNumber("1" + s + "5e-300"), 1.5e-300L);
-        EXPECT_EQ(ParseNumber("12345678901234567890123" + s + "5"), 123456789012345678901235e-1L);
+        EXPECT_EQ(GeneralText(1.5e-300, format), "1" + s + "5E-300");
+        EXPECT_EQ(GeneralText(LDBL_MIN, format), "3" + s + "36210314311209E-4932");
+        EXPECT_EQ(FixedText(1e-3, 5, 4, format), "0" + s + "0010");
+        EXPECT_EQ(ParseNumber("1" + s + "5e-300", format), 1.5e-300L);
+        EXPECT_EQ(ParseNumber("12345678901234567890123" + s + "5", format),
+                  123456789012345678901235e-1L);
     }
 }
 

@@ -20,8 +20,7 @@ namespace {
 // test runs once with "." and once with ",", the two swapped in the second run.
 class NumberTextTest : public ::testing::TestWithParam<char> {
 protected:
-    void SetUp() override { SetDecimalSeparator(GetParam()); }
-    void TearDown() override { SetDecimalSeparator('.'); }
+    static NumberFormat Format() { return {GetParam()}; }
 
     static std::string Localized(std::string text) {
         if (GetParam() == '.') return text;
@@ -115,7 +114,7 @@ TEST_P(NumberTextTest, FixedTextRoundsHalfUpOnTheDigitString) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.expected << " from precision " << c.precision
                                         << ", decimals " << c.decimals);
-        EXPECT_EQ(FixedText(c.value, c.precision, c.decimals), Localized(c.expected));
+        EXPECT_EQ(FixedText(c.value, c.precision, c.decimals, Format()), Localized(c.expected));
     }
 }
 
@@ -163,7 +162,7 @@ TEST_P(NumberTextTest, GeneralTextWritesFifteenSignificantDigits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(GeneralText(c.value), Localized(c.expected));
+        EXPECT_EQ(GeneralText(c.value, Format()), Localized(c.expected));
     }
 }
 
@@ -204,11 +203,11 @@ TEST_P(NumberTextTest, ParseNumberReadsTheGrammar) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         long double value = -1;
-        EXPECT_EQ(ErrorMessageOf([&] { value = ParseNumber(Localized(c.text)); }), "");
+        EXPECT_EQ(ErrorMessageOf([&] { value = ParseNumber(Localized(c.text), Format()); }), "");
         EXPECT_EQ(value, c.expected);
     }
-    EXPECT_TRUE(std::signbit(ParseNumber("-0")));
-    EXPECT_TRUE(std::signbit(ParseNumber(Localized("-.0e5"))));
+    EXPECT_TRUE(std::signbit(ParseNumber("-0", Format())));
+    EXPECT_TRUE(std::signbit(ParseNumber(Localized("-.0e5"), Format())));
 }
 
 TEST_P(NumberTextTest, ParseNumberFailsWithTheWholeText) {
@@ -226,11 +225,11 @@ TEST_P(NumberTextTest, ParseNumberFailsWithTheWholeText) {
     for (const char* text : texts) {
         const std::string localized = Localized(text);
         SCOPED_TRACE(localized);
-        EXPECT_EQ(ErrorMessageOf([&] { ParseNumber(localized); }),
+        EXPECT_EQ(ErrorMessageOf([&] { ParseNumber(localized, Format()); }),
                   "'" + localized + "' is not a valid floating point value");
     }
     const std::string withNul("1\0", 2);  // a NUL is a character like any other
-    EXPECT_THROW(ParseNumber(withNul), Error);
+    EXPECT_THROW(ParseNumber(withNul, Format()), Error);
 }
 
 // The fast path (a 64-bit mantissa scaled by an exact power of ten) and the C library's
@@ -251,7 +250,7 @@ TEST_P(NumberTextTest, ParseNumberMatchesACorrectlyRoundedConversion) {
         if (i % 2 == 0) text += "e" + std::to_string(exponent(random));
         // The C library reads the "." form in the C locale the tests run in.
         const long double want = std::strtold(text.c_str(), nullptr);
-        const long double got = ParseNumber(Localized(text));
+        const long double got = ParseNumber(Localized(text), Format());
         if (got != want) {
             ++mismatches;
             ADD_FAILURE() << text;
@@ -330,10 +329,10 @@ TEST_P(NumberTextTest, WrittenFormsReadBack) {
     std::uniform_real_distribution<double> readings(-99999.0, 99999.0);
     for (int i = 0; i < 2000; ++i) {
         const double value = readings(random);
-        const long double general = ParseNumber(GeneralText(value));
+        const long double general = ParseNumber(GeneralText(value, Format()), Format());
         EXPECT_NEAR(static_cast<double>(general), value, std::fabs(value) * 1e-14);
-        EXPECT_EQ(GeneralText(general), GeneralText(value));
-        const long double fixed = ParseNumber(FixedText(value, 10, 1));
+        EXPECT_EQ(GeneralText(general, Format()), GeneralText(value, Format()));
+        const long double fixed = ParseNumber(FixedText(value, 10, 1, Format()), Format());
         EXPECT_NEAR(static_cast<double>(fixed), value, 0.05 + 1e-9);
     }
 }

@@ -155,12 +155,12 @@ TEST_F(TableValuesTest, NumberSetAsTextIsParsedOrFailsNamingTheField) {
 }
 
 TEST_F(TableValuesTest, FileKeepsThePointWhateverTheUsersSeparator) {
-    SetDecimalSeparator(',');
+    table.SetNumberFormat({','});
     table.Append();
     value().SetText("12,5");
     const std::string shown = value().AsText();
     const std::string refused = test::ErrorMessageOf([&] { value().SetText("1.5"); });
-    SetDecimalSeparator('.');
+    table.SetNumberFormat({'.'});
     EXPECT_EQ(shown, "12,5");
     EXPECT_EQ(refused, "'1.5' is not a valid floating point value for field 'VALUE'");
     table.Post();

@@ -22,7 +22,6 @@ using test::AppendCrossing;
 using test::ErrorMessageOf;
 using test::OpenSurvey;
 using test::ReadCrossings;
-using test::SeparatorScope;
 using test::TempDir;
 using test::WriteFileBytes;
 
@@ -33,9 +32,9 @@ Crossing MakeCrossing(double controlTime, double controlReading, double surveyTi
 }
 
 TEST(CrossingLineText, SevenFieldsInTheImportsOrder) {
-    SeparatorScope separator(',');
-    EXPECT_EQ(CrossingLineText("100-03-1", MakeCrossing(36000, 50012.5, 86399.9, -0.000000001)),
-              "100-03-1 12 345 10 50012,50000000 23 0,00000000");
+    EXPECT_EQ(
+        CrossingLineText("100-03-1", MakeCrossing(36000, 50012.5, 86399.9, -0.000000001), {','}),
+        "100-03-1 12 345 10 50012,50000000 23 0,00000000");
 }
 
 TEST(CrossingLineText, WholeHourOfTheDay) {
@@ -63,11 +62,13 @@ TEST(CrossingLineText, ImportStoresWhatTheFieldKeepsOfTheInterpolatedValue) {
         values.push_back(a + t * (b - a));
     }
     for (const char separator : {'.', ','}) {
-        SeparatorScope scope(separator);
         OpenSurvey survey;
+        survey.tables.SetNumberFormat({separator});
         ReportLines report;
-        for (std::size_t k = 0; k + 1 < values.size(); k += 2)
-            report.Add(CrossingLineText("S", MakeCrossing(0, values[k], 0, values[k + 1])));
+        for (std::size_t k = 0; k + 1 < values.size(); k += 2) {
+            report.Add(
+                CrossingLineText("S", MakeCrossing(0, values[k], 0, values[k + 1]), {separator}));
+        }
         WriteCrossingLines(report, survey.tables);
         const std::size_t imported = survey.tables.crossings.RecordCount();
         for (std::size_t k = 0; k + 1 < values.size(); k += 2)
@@ -87,7 +88,6 @@ public:
 };
 
 TEST(FindCrossingLines, ReplacesTheReportWithTheCrossingLines) {
-    SeparatorScope separator('.');
     TempDir dir;
     WriteFileBytes(dir / "block 7.xyz",
                    "/ X Y TIME FIELD\n"
@@ -109,7 +109,6 @@ TEST(FindCrossingLines, ReplacesTheReportWithTheCrossingLines) {
 }
 
 TEST(FindCrossingLines, HourOfALineThatRunsPastMidnight) {
-    SeparatorScope separator('.');
     TempDir dir;
     // The survey line crosses the control line at 00:00:00 exactly, whatever form its times
     // take; the control line crosses it at 23:59:20.

@@ -16,7 +16,6 @@ using test::AppendCrossing;
 using test::CrossingValues;
 using test::OpenSurvey;
 using test::ReadCrossings;
-using test::SeparatorScope;
 
 ReportLines Report(std::string_view text) {
     ReportLines report;
@@ -57,8 +56,8 @@ class ImportOneLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ImportOneLine, WritesTheRecordOfTheLine) {
     const LineCase& c = GetParam();
-    SeparatorScope separator(c.separator);
     OpenSurvey survey;
+    survey.tables.SetNumberFormat({c.separator});
 
     WriteCrossingLines(Report(c.line), survey.tables);
 
@@ -107,8 +106,8 @@ class ImportBadLine : public ::testing::TestWithParam<BadLineCase> {};
 // table exactly as it was.
 TEST_P(ImportBadLine, FailsAndKeepsTheTable) {
     const BadLineCase& c = GetParam();
-    SeparatorScope separator(c.separator);
     OpenSurvey survey;
+    survey.tables.SetNumberFormat({c.separator});
     AppendCrossing(survey.tables,
                    {.planshet = "old-1", .kg = 1, .tkg = 100, .tg = 90, .tkgtg = 10, .tgtkg = -10});
     AppendCrossing(survey.tables, {.planshet = "old-2", .kg = 2, .tkg = 200, .tg = 205});

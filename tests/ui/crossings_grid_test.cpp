@@ -22,11 +22,9 @@ namespace {
 class CrossingsGridTest : public WindowTest {
 protected:
     void SetUp() override {
-        SetDecimalSeparator('.');
         OpenWindow(4);
         ASSERT_TRUE(dialogs_.boxes.empty());
     }
-    void TearDown() override { SetDecimalSeparator('.'); }
 
     CrossingsGrid& Grid() { return *window_->crossingsGrid; }
     CrossingsModel& Model() { return window_->crossingsGrid->Model(); }
@@ -89,7 +87,7 @@ TEST_F(CrossingsGridTest, CellsShowTheFieldsAsText) {
 }
 
 TEST_F(CrossingsGridTest, NumbersFollowTheDecimalSeparator) {
-    SetDecimalSeparator(',');
+    window_->Tables().SetNumberFormat({','});
     EXPECT_EQ(Cell(3, "TKG").data().toString(), QString("101,5"));
 }
 
@@ -195,15 +193,13 @@ TEST(NumberKeyValidatorTest, TakesOnlyNumberKeysWithTheCurrentSeparator) {
         {'.', "12,5", false}, {',', "12,5", true},  {',', "12.5", false}, {'.', "1x", false},
         {'.', "1 2", false},  {'.', "0x1A", false},
     };
-    NumberKeyValidator validator;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        SetDecimalSeparator(c.separator);
+        NumberKeyValidator validator({c.separator}, nullptr);
         QString text = QString::fromLatin1(c.text);
         int pos = 0;
         EXPECT_EQ(validator.validate(text, pos) == QValidator::Acceptable, c.accepted);
     }
-    SetDecimalSeparator('.');
 }
 
 }  // namespace

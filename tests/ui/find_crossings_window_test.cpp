@@ -13,10 +13,7 @@ namespace {
 
 class FindCrossingsWindowTest : public WindowTest {
 protected:
-    void SetUp() override {
-        SetDecimalSeparator('.');
-        OpenWindow(0);
-    }
+    void SetUp() override { OpenWindow(0); }
 };
 
 QString ExpectedLines() {

@@ -51,7 +51,6 @@ void KeyClicks(QWidget* widget, const QString& text) {
 class GridEditingTest : public WindowTest {
 protected:
     void SetUp() override {
-        SetDecimalSeparator('.');
         OpenWindow(3);
         window_->show();
         QApplication::setActiveWindow(window_.get());

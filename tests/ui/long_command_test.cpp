@@ -22,7 +22,6 @@ using namespace std::chrono_literals;
 class LongCommandTest : public WindowTest {
 protected:
     void SetUp() override {
-        SetDecimalSeparator('.');
         OpenWindow(kRecords);
         // Every record's TKG and TG differ by far more than 3 × 18 on the odd rows only.
         Table& table = window_->Tables().crossings;

@@ -20,7 +20,6 @@ namespace {
 class WindowCommandTest : public WindowTest {
 protected:
     void SetUp() override {
-        SetDecimalSeparator('.');
         OpenWindow(0);
         ASSERT_TRUE(dialogs_.boxes.empty());
     }

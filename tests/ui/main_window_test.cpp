@@ -33,7 +33,7 @@ namespace {
 
 class MainWindowTest : public WindowTest {
 protected:
-    MainWindow& MakeForm(int records) {
+    MainWindow& MakeWindow(int records) {
         OpenWindow(records);
         return *window_;
     }
@@ -48,7 +48,7 @@ QString CaptionOf(const QWidget* widget) {
 }
 
 TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHints) {
-    MainWindow* window = &MakeForm(0);
+    MainWindow* window = &MakeWindow(0);
     struct Case {
         QWidget* control;
         const char* name;
@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHi
 }
 
 TEST_F(MainWindowTest, WindowsHaveTheirOuterSizesAndEveryControlFits) {
-    MainWindow* window = &MakeForm(0);
+    MainWindow* window = &MakeWindow(0);
     window->show();
     const auto outer = [](const QWidget& window) { return window.size().grownBy(kAssumedFrame); };
     EXPECT_EQ(outer(*window), QSize(608, 504));
@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, WindowsHaveTheirOuterSizesAndEveryControlFits) {
 }
 
 TEST_F(MainWindowTest, TabOrderFollowsTheLayout) {
-    MainWindow* window = &MakeForm(0);
+    MainWindow* window = &MakeWindow(0);
     std::vector<QWidget*> expected = {window->crossingsGrid};
     for (int i = 0; i < kNavigatorButtons; ++i) {
         expected.push_back(window->navigator->Button(static_cast<NavigatorButton>(i)));
@@ -177,7 +177,7 @@ TEST_F(MainWindowTest, TabOrderFollowsTheLayout) {
 }
 
 TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
-    MainWindow* window = &MakeForm(0);
+    MainWindow* window = &MakeWindow(0);
     const QList<QAction*> bar = window->menuBar()->actions();
     ASSERT_EQ(bar.size(), 2);
     EXPECT_EQ(bar[0], window->mainMenu->menuAction());
@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
 }
 
 TEST_F(MainWindowTest, AboutWindowShowsItsSeventeenLinesDisabled) {
-    MainWindow* window = &MakeForm(0);
+    MainWindow* window = &MakeWindow(0);
     const QStringList expected = {
         "Программа вычисляет ",
         "значение поправок за вариацию  МПЗ,",
@@ -228,7 +228,7 @@ TEST_F(MainWindowTest, AboutWindowShowsItsSeventeenLinesDisabled) {
 }
 
 TEST_F(MainWindowTest, AboutAndHourListsWindowsShowWithoutModalityAndHideOnClose) {
-    MainWindow* window = &MakeForm(0);
+    MainWindow* window = &MakeWindow(0);
     window->show();
     for (int round = 0; round < 2; ++round) {
         window->ShowAbout();
@@ -259,7 +259,7 @@ class ClearTableTest : public MainWindowTest, public ::testing::WithParamInterfa
 
 TEST_P(ClearTableTest, AsksAndEmptiesOnlyOnYes) {
     const ClearCase& c = GetParam();
-    MainWindow* window = &MakeForm(c.records);
+    MainWindow* window = &MakeWindow(c.records);
     dialogs_.answers = {c.answer};
     window->ClearCrossingsTable();
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClearTableTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, StartsWithTheTablesOpenAndTheGridOnTheFirstRecord) {
-    MainWindow* window = &MakeForm(5);
+    MainWindow* window = &MakeWindow(5);
     EXPECT_TRUE(dialogs_.boxes.empty());
     EXPECT_TRUE(window->Tables().crossings.Active());
     EXPECT_TRUE(window->Tables().hourTable.Active());
@@ -308,7 +308,7 @@ TEST_F(MainWindowTest, MissingTablesGiveTheErrorBoxAndLaterCommandsFailOnTheClos
 }
 
 TEST_F(MainWindowTest, FailedCommandDropsThePendingRecordAndShowsWhatItWrote) {
-    MainWindow* window = &MakeForm(2);
+    MainWindow* window = &MakeWindow(2);
     window->RunCommand([&] {
         window->Report().Add("written before the failure");
         window->Tables().crossings.Append();
@@ -327,7 +327,7 @@ TEST_F(MainWindowTest, FailedCommandDropsThePendingRecordAndShowsWhatItWrote) {
 }
 
 TEST_F(MainWindowTest, ErrorBoxTextGetsItsFullStopOnlyWhereTheMessageNeedsOne) {
-    MainWindow* window = &MakeForm(0);
+    MainWindow* window = &MakeWindow(0);
     const char* messages[] = {"'' is not a valid integer value", "Stream write error.",
                               "ends with a blank "};
     for (const char* message : messages) {
@@ -341,7 +341,7 @@ TEST_F(MainWindowTest, ErrorBoxTextGetsItsFullStopOnlyWhereTheMessageNeedsOne) {
 }
 
 TEST_F(MainWindowTest, ReportAreaIsTheCommandsReportLinesBothWays) {
-    MainWindow* window = &MakeForm(0);
+    MainWindow* window = &MakeWindow(0);
     // Typed by the user: the command reads it, and a text that ends with a break has no empty
     // last line.
     window->reportEditor->insertPlainText("first\nsecond\n");
@@ -371,7 +371,7 @@ TEST_F(MainWindowTest, ReportAreaIsTheCommandsReportLinesBothWays) {
 }
 
 TEST_F(MainWindowTest, LongReportReachesTheAreaInOnePiece) {
-    MainWindow* window = &MakeForm(0);
+    MainWindow* window = &MakeWindow(0);
     constexpr int kLines = 100000;
     window->RunCommand([&] {
         for (int i = 0; i < kLines; ++i) window->Report().Add("line " + std::to_string(i));
@@ -385,7 +385,7 @@ TEST_F(MainWindowTest, LongReportReachesTheAreaInOnePiece) {
 }
 
 TEST_F(MainWindowTest, ImportLineErrorPutsTheCursorOnItsLine) {
-    MainWindow* window = &MakeForm(0);
+    MainWindow* window = &MakeWindow(0);
     window->reportEditor->insertPlainText("l0\nl1\nl2\nl3\n");
     window->RunCommand([] { throw ImportLineError("'' is not a valid integer value", 2); });
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
@@ -395,7 +395,7 @@ TEST_F(MainWindowTest, ImportLineErrorPutsTheCursorOnItsLine) {
 }
 
 TEST_F(MainWindowTest, HourListsAreShownOnceTheCommandEnds) {
-    MainWindow* window = &MakeForm(0);
+    MainWindow* window = &MakeWindow(0);
     HourLists& hours = window->CurrentSession().hours;
     window->RunCommand([&] {
         hours.Add(0, "4");
@@ -411,16 +411,16 @@ TEST_F(MainWindowTest, HourListsAreShownOnceTheCommandEnds) {
 }
 
 TEST_F(MainWindowTest, LocaleChangeReadsTheDecimalSeparatorAgain) {
-    MainWindow* window = &MakeForm(0);
+    MainWindow* window = &MakeWindow(0);
     const char locale = ReadLocaleDecimalSeparator();
-    SetDecimalSeparator(locale == ',' ? '.' : ',');
+    window->Tables().SetNumberFormat({locale == ',' ? '.' : ','});
     QEvent change(QEvent::LocaleChange);
     QApplication::sendEvent(window, &change);
-    EXPECT_EQ(DecimalSeparator(), locale);
+    EXPECT_EQ(window->Tables().Format().decimalSeparator, locale);
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowClosesTheTablesAndTheOtherWindows) {
-    MainWindow* window = &MakeForm(1);
+    MainWindow* window = &MakeWindow(1);
     window->show();
     window->ShowHourLists();
     window->ShowAbout();

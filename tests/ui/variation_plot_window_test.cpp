@@ -32,7 +32,6 @@ int InkedPixels(const QImage& image) {
 class VariationPlotWindowTest : public WindowTest {
 protected:
     void SetUp() override {
-        SetDecimalSeparator('.');
         OpenWindow(0);
         const auto file = temp_ / "survey.txt";
         WriteFileBytes(file, ReadFileBytes(FixturePath("correction/golden_survey.txt")));

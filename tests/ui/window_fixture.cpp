@@ -7,6 +7,8 @@ namespace kraneol::test {
 void WindowTest::OpenWindow(int records) {
     MakeDatabase(directory_, SampleCrossings(records));
     window_ = std::make_unique<MainWindow>(directory_, dialogs_);
+    // The cases are written with "." whatever the machine's regional settings.
+    window_->Tables().SetNumberFormat({'.'});
 }
 
 std::string WindowTest::Stored(int row, const char* field) {
