@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checks/control_line_statistics_report.h"
@@ -173,12 +174,11 @@ double MeanDotRadius(int count, int largest) {
     return 2.5 + 7.5 * std::sqrt(static_cast<double>(count) / std::max(largest, 1));
 }
 
-void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run) {
-    int largest = 0;
+// The range of the hourly means and both corrections, with 0 in it.
+std::pair<double, double> CurveRange(const CorrectionRun& run) {
     double lo = 0;
     double hi = 0;
     for (int h = 0; h < kHourCount; ++h) {
-        largest = std::max(largest, static_cast<int>(run.HourCount[h]));
         if (run.HourCount[h] > 0) {
             lo = std::min(lo, run.HourMean[h]);
             hi = std::max(hi, run.HourMean[h]);
@@ -186,9 +186,11 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run) {
         lo = std::min({lo, run.SmoothedCorrection[h], run.RoundedCorrection[h]});
         hi = std::max({hi, run.SmoothedCorrection[h], run.RoundedCorrection[h]});
     }
-    const double pad = std::max((hi - lo) * 0.08, 0.5);
+    return {lo, hi};
+}
 
-    // Legend above the chart.
+// The legend above the chart.
+void DrawCurveLegend(QPainter& p, const QRectF& area) {
     p.setFont(PlotFont(12));
     const double legendY = area.top() + 9;
     double x = area.left() + 60;
@@ -212,17 +214,11 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run) {
         step.lineTo(box.right(), box.top() + 3);
         p.drawPath(step);
     });
+}
 
-    Chart c;
-    c.plot = QRectF(area.left() + 60, area.top() + 26, area.width() - 72, area.height() - 26 - 58);
-    c.x = {-0.5, 23.5, 1, 0};
-    c.y = NiceAxis(lo - pad, hi + pad, 6);
-    p.fillRect(c.plot, Qt::white);
-    p.setPen(QPen(kGrid, 1));
-    for (int h = 0; h < kHourCount; ++h)
-        p.drawLine(QPointF(c.X(h), c.plot.top()), QPointF(c.X(h), c.plot.bottom()));
-    DrawYAxis(p, c, area, QStringLiteral("Разность, поправка, нТл"));
-
+// The rounded corrections as steps, the smoothed ones as a line and the hourly means as dots,
+// clipped to the plot.
+void DrawCurves(QPainter& p, const Chart& c, const CorrectionRun& run) {
     p.save();
     p.setClipRect(c.plot);
     QPainterPath steps;
@@ -245,6 +241,9 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run) {
     p.setPen(QPen(kSmoothedColour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(line);
 
+    int largest = 0;
+    for (int h = 0; h < kHourCount; ++h)
+        largest = std::max(largest, static_cast<int>(run.HourCount[h]));
     p.setPen(QPen(kMeanColour.darker(130), 1));
     p.setBrush(QColor(kMeanColour.red(), kMeanColour.green(), kMeanColour.blue(), 150));
     for (int h = 0; h < kHourCount; ++h) {
@@ -253,8 +252,10 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run) {
         p.drawEllipse(QPointF(c.X(h), c.Y(run.HourMean[h])), r, r);
     }
     p.restore();
+}
 
-    // Hours and counts under the chart; every second hour when they would crowd.
+// Hours and counts under the chart; every second hour when they would crowd.
+void DrawHourLabels(QPainter& p, const Chart& c, const CorrectionRun& run) {
     p.setFont(PlotFont(11));
     double widestCount = 0;
     for (int h = 0; h < kHourCount; ++h) {
@@ -283,6 +284,25 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run) {
     DrawTextAt(p, QPointF(c.plot.center().x(), countsY + 17),
                QStringLiteral("Час суток, ч (под часами - число разностей n)"),
                Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run) {
+    const auto [lo, hi] = CurveRange(run);
+    const double pad = std::max((hi - lo) * 0.08, 0.5);
+    DrawCurveLegend(p, area);
+
+    Chart c;
+    c.plot = QRectF(area.left() + 60, area.top() + 26, area.width() - 72, area.height() - 26 - 58);
+    c.x = {-0.5, 23.5, 1, 0};
+    c.y = NiceAxis(lo - pad, hi + pad, 6);
+    p.fillRect(c.plot, Qt::white);
+    p.setPen(QPen(kGrid, 1));
+    for (int h = 0; h < kHourCount; ++h)
+        p.drawLine(QPointF(c.X(h), c.plot.top()), QPointF(c.X(h), c.plot.bottom()));
+    DrawYAxis(p, c, area, QStringLiteral("Разность, поправка, нТл"));
+
+    DrawCurves(p, c, run);
+    DrawHourLabels(p, c, run);
 }
 
 // The bins shared by both histograms: centred on 0, wide enough for the bulk of the differences

@@ -70,6 +70,17 @@ protected:
                 return Grid().model()->index(row, static_cast<int>(i));
         return {};
     }
+    // Every shown cell of `row` shows its text whole, measured as the text is laid out when
+    // painted, to the fraction of a pixel.
+    void ExpectRowFits(int row) {
+        const QFontMetricsF metrics(Grid().font());
+        for (int column = 0; column < Grid().model()->columnCount(); ++column) {
+            if (Grid().isColumnHidden(column)) continue;
+            const QString text = Grid().model()->index(row, column).data().toString();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_LE(metrics.horizontalAdvance(text), Grid().TextRoom(Grid().columnWidth(column)));
+        }
+    }
     // Opens the editor on `cell` and types `text` into it, as the keyboard would.
     QLineEdit* TypeInto(const QModelIndex& cell, const QString& text) {
         Grid().setCurrentIndex(cell);
@@ -257,15 +268,7 @@ TEST_F(GridEditingTest, WidestValuesOfASurveyFitTheirColumns) {
         t.Table1ROOT.SetNumber(999999.99);
         t.Table1.Post();
     });
-    const int row = 3;
-    // Measured as the text is laid out when painted, to the fraction of a pixel.
-    const QFontMetricsF metrics(Grid().font());
-    for (int column = 0; column < Grid().model()->columnCount(); ++column) {
-        if (Grid().isColumnHidden(column)) continue;
-        const QString text = Grid().model()->index(row, column).data().toString();
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_LE(metrics.horizontalAdvance(text), Grid().TextRoom(Grid().columnWidth(column)));
-    }
+    ExpectRowFits(3);
 
     // The map sheet's editor shows 25 characters.
     Grid().setCurrentIndex(Cell(0, "PLANSHET"));
@@ -276,6 +279,42 @@ TEST_F(GridEditingTest, WidestValuesOfASurveyFitTheirColumns) {
     combo->setEditText(sheet);
     EXPECT_LE(combo->lineEdit()->fontMetrics().horizontalAdvance(sheet),
               combo->lineEdit()->contentsRect().width());
+}
+
+// Crossings found in line data carry readings with eight decimals, and their differences as
+// many: the columns widen to the values in sight, the rows scrolled to later included.
+TEST_F(GridEditingTest, ReadingsWithEightDecimalsFitTheirColumns) {
+    constexpr int kRows = 300;
+    constexpr int kWideRow = 250;  // far below the rows in sight at first
+    form_->RunCommand([&] {
+        SurveyTables& t = form_->Tables();
+        for (int i = 0; i < kRows; ++i) {
+            const bool near = i == 2;
+            const bool far = i == kWideRow;
+            t.Table1.Append();
+            t.Table1PLANSHET.SetText("lines");
+            t.Table1KG.SetNumber(900 + i % 3);
+            t.Table1GALS.SetNumber(i);
+            t.Table1TIMEKG.SetNumber(10);
+            t.Table1TIMEG.SetNumber(11);
+            t.Table1TKG.SetNumber(near ? 50006.49304023 : far ? 950006.49304023 : 50000);
+            t.Table1TG.SetNumber(near ? 50006.98765432 : far ? 949990.12345678 : 50000);
+            t.Table1.Post();
+        }
+    });
+    form_->Button1Click();  // "РазностьМПЗ": differences of eight decimals too
+    ASSERT_TRUE(dialogs_.Errors().empty()) << dialogs_.Errors()[0].text.toStdString();
+    // The command left the grid on its last record; the user scrolls up to the first ones and
+    // then down to the far one.
+    Grid().scrollTo(Cell(5, "TKG"));
+    Settle();
+    ASSERT_EQ(Cell(5, "TKG").data().toString(), QString("50006.49304023"));
+    ExpectRowFits(5);
+    Grid().scrollTo(Cell(3 + kWideRow, "TKG"));
+    Settle();
+    ASSERT_EQ(Cell(3 + kWideRow, "TKG").data().toString(), QString("950006.49304023"));
+    ASSERT_EQ(Cell(3 + kWideRow, "TG").data().toString(), QString("949990.12345678"));
+    ExpectRowFits(3 + kWideRow);
 }
 
 TEST_F(GridEditingTest, RegionVariationEntryShowsSixCharacters) {
