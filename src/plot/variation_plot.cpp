@@ -322,19 +322,23 @@ struct Bins {
 
 Bins SharedBins(const std::vector<CrossingDifference>& crossings) {
     std::vector<double> all;
+    all.reserve(2 * crossings.size());
     for (const auto& c : crossings) {
         all.push_back(c.before);
         all.push_back(c.after);
     }
-    std::sort(all.begin(), all.end());
     double extent = 0;
     if (all.size() < 40) {
         for (const double v : all) extent = std::max(extent, std::fabs(v));
     } else {
         // The bulk: half as much again as the 5th and 95th percentiles, so that a few blunders
-        // far out do not squeeze the rest into a bar or two.
+        // far out do not squeeze the rest into a bar or two. Each is the value that a sort would
+        // put at its place; finding the two costs a fraction of sorting two million values.
         const auto at = [&](double q) {
-            return all[static_cast<std::size_t>(q * static_cast<double>(all.size() - 1))];
+            const auto place =
+                all.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(all.size() - 1));
+            std::nth_element(all.begin(), place, all.end());
+            return *place;
         };
         extent = 1.5 * std::max(std::fabs(at(0.05)), std::fabs(at(0.95)));
     }
@@ -421,10 +425,23 @@ void DrawHistogram(QPainter& p, const QRectF& area, const QString& title, double
     }
 }
 
-void DrawHistograms(QPainter& p, const QRectF& area, const VariationPlotData& data) {
-    const Bins bins = SharedBins(data.crossings);
-    const Histogram before = Count(bins, data.crossings, &CrossingDifference::before);
-    const Histogram after = Count(bins, data.crossings, &CrossingDifference::after);
+}  // namespace
+
+struct VariationPlot::Histograms {
+    explicit Histograms(const std::vector<CrossingDifference>& crossings)
+        : bins(SharedBins(crossings)),
+          before(Count(bins, crossings, &CrossingDifference::before)),
+          after(Count(bins, crossings, &CrossingDifference::after)) {}
+
+    Bins bins;
+    Histogram before;
+    Histogram after;
+};
+
+namespace {
+
+void DrawHistograms(QPainter& p, const QRectF& area, const VariationPlotData& data,
+                    const Bins& bins, const Histogram& before, const Histogram& after) {
     int most = 1;
     for (int i = 0; i < bins.count; ++i) {
         most = std::max({most, before.counts[static_cast<std::size_t>(i)],
@@ -526,11 +543,22 @@ QSize VariationPlotSize(const VariationPlotData& data) {
 }
 
 void RenderVariationPlot(QPainter& painter, const QRectF& area, const VariationPlotData& data) {
+    VariationPlot(data).Render(painter, area);
+}
+
+VariationPlot::VariationPlot(const VariationPlotData& data)
+    : data_(data), histograms_(std::make_unique<const Histograms>(data.crossings)) {}
+
+VariationPlot::~VariationPlot() = default;
+
+void VariationPlot::Render(QPainter& painter, const QRectF& area) const {
+    const VariationPlotData& data = data_;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.fillRect(area, Qt::white);
-    painter.setClipRect(area);
+    // Within the clip the painter came with: a window paints only the part in sight.
+    painter.setClipRect(area, Qt::IntersectClip);
 
     const QRectF inner = area.adjusted(kMargin, kMargin, -kMargin, -kMargin);
     double y = inner.top();
@@ -542,7 +570,8 @@ void RenderVariationPlot(QPainter& painter, const QRectF& area, const VariationP
     y += kTitleHeight;
     DrawCurveChart(painter, QRectF(inner.left(), y, inner.width(), kCurveHeight), data.run);
     y += kCurveHeight + kGap;
-    DrawHistograms(painter, QRectF(inner.left(), y, inner.width(), kHistogramHeight), data);
+    DrawHistograms(painter, QRectF(inner.left(), y, inner.width(), kHistogramHeight), data,
+                   histograms_->bins, histograms_->before, histograms_->after);
     y += kHistogramHeight + kGap;
     DrawTable(painter, QRectF(inner.left(), y, inner.width(), TableHeight(data)), data);
     painter.restore();

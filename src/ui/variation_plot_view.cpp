@@ -13,7 +13,10 @@ VariationPlotView::VariationPlotView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+VariationPlotView::~VariationPlotView() = default;
+
 void VariationPlotView::SetData(const VariationPlotData* data) {
+    plot_.reset();
     data_ = data;
     if (data_ != nullptr) {
         setMinimumSize(kVariationPlotMinimumWidth, VariationPlotSize(*data_).height());
@@ -36,7 +39,9 @@ void VariationPlotView::paintEvent(QPaintEvent* event) {
         painter.fillRect(rect(), palette().window());
         return;
     }
-    RenderVariationPlot(painter, QRectF(rect()), *data_);
+    // Counted at the first paint, so that a run whose picture is never looked at pays nothing.
+    if (plot_ == nullptr) plot_ = std::make_unique<VariationPlot>(*data_);
+    plot_->Render(painter, QRectF(rect()));
 }
 
 }  // namespace kraneol
