@@ -228,6 +228,18 @@ TEST_F(ReportAreaTest, ViewerEditsWithTheEditorsKeys) {
          kThreshold + 1,
          1,
          0},
+        // Two bytes a letter in the lines, one column on the screen.
+        {"Cyrillic letters are typed and deleted whole",
+         {{0, {}, "ж"},
+          {0, {}, "щ"},
+          {0, {}, "ы"},
+          {Qt::Key_Backspace, {}, ""},
+          {Qt::Key_Left, {}, ""},
+          {Qt::Key_Delete, {}, ""}},
+         {"line 0", "жline 1", "line 2"},
+         kThreshold + 1,
+         1,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
