@@ -220,7 +220,7 @@ void DrawCurveLegend(QPainter& p, const QRectF& area) {
 // clipped to the plot.
 void DrawCurves(QPainter& p, const Chart& c, const CorrectionRun& run) {
     p.save();
-    p.setClipRect(c.plot);
+    p.setClipRect(c.plot, Qt::IntersectClip);
     QPainterPath steps;
     steps.moveTo(c.X(-0.5), c.Y(run.RoundedCorrection[0]));
     for (int h = 0; h < kHourCount; ++h) {
