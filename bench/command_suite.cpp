@@ -12,8 +12,8 @@ namespace {
 
 std::size_t FlaggedCrossings(SurveyTables& tables) {
     std::size_t flagged = 0;
-    for (tables.Table1.First(); !tables.Table1.Eof(); tables.Table1.Next())
-        if (tables.Table1DIFFERENT.AsText() == kBeyondToleranceMark) ++flagged;
+    for (tables.crossings.First(); !tables.crossings.Eof(); tables.crossings.Next())
+        if (tables.crossing.different.AsText() == kBeyondToleranceMark) ++flagged;
     return flagged;
 }
 
@@ -33,7 +33,7 @@ std::vector<Measurement> MeasureCommands(const BenchInput& input, const CommandS
     std::vector<Measurement> rows;
 
     rows.push_back(timer.Measure("import", suite.import,
-                                 [&] { return records(suite.tables->Table1, "import"); }));
+                                 [&] { return records(suite.tables->crossings, "import"); }));
     const std::size_t messagesBefore = suite.messages();
     rows.push_back(timer.Measure("differences", suite.differences, [&] {
         return std::to_string(FlaggedCrossings(*suite.tables)) + " flagged, " +
@@ -41,7 +41,7 @@ std::vector<Measurement> MeasureCommands(const BenchInput& input, const CommandS
     }));
     rows.push_back(timer.Measure("report", suite.report, lines));
     rows.push_back(timer.Measure("correct", suite.correct, [&] {
-        records(suite.tables->Table3, "correct");
+        records(suite.tables->correctedCrossings, "correct");
         return lines();
     }));
     rows.push_back(timer.Measure("save", suite.save, [&] {

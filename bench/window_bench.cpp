@@ -10,8 +10,8 @@
 #include "data/number_text.h"
 #include "data/survey_tables.h"
 #include "dialogs.h"
-#include "form1.h"
-#include "form2.h"
+#include "hour_lists_window.h"
+#include "main_window.h"
 #include "qt_dialogs.h"
 #include "report_viewer.h"
 #include "variation_plot_window.h"
@@ -75,30 +75,30 @@ std::vector<Measurement> RunWindowBench(const BenchInput& input, int argc, char*
     CommandSuite suite;
     suite.saved = input.database / "report.txt";
     InstantDialogs dialogs(input.survey, suite.saved);
-    TForm1 form(input.database, dialogs);
-    form.show();
+    MainWindow window(input.database, dialogs);
+    window.show();
     QApplication::processEvents();
     dialogs.RaiseError();
 
-    const auto handler = [&](void (TForm1::*click)()) {
-        return [&form, &dialogs, click] {
-            (form.*click)();
+    const auto handler = [&](void (MainWindow::*click)()) {
+        return [&window, &dialogs, click] {
+            (window.*click)();
             QApplication::processEvents();
             dialogs.RaiseError();
         };
     };
-    const auto open = handler(&TForm1::N5Click);
-    const auto write = handler(&TForm1::N6Click);
+    const auto open = handler(&MainWindow::OpenCrossingLines);
+    const auto write = handler(&MainWindow::WriteToDatabase);
     suite.import = [open, write] {
         open();
         write();
     };
-    suite.differences = handler(&TForm1::Button1Click);
-    suite.report = handler(&TForm1::Button2Click);
-    suite.correct = handler(&TForm1::Button6Click);
-    suite.save = handler(&TForm1::Button3Click);
-    suite.tables = &form.Tables();
-    suite.reportLines = &form.Report();
+    suite.differences = handler(&MainWindow::ComputeDifferences);
+    suite.report = handler(&MainWindow::ReportByControlLine);
+    suite.correct = handler(&MainWindow::ComputeCorrection);
+    suite.save = handler(&MainWindow::SaveReportAs);
+    suite.tables = &window.Tables();
+    suite.reportLines = &window.Report();
     suite.messages = [&dialogs] { return dialogs.Messages(); };
 
     std::vector<Measurement> rows = MeasureCommands(input, suite);
@@ -106,22 +106,23 @@ std::vector<Measurement> RunWindowBench(const BenchInput& input, int argc, char*
 
     // The same long commands with no progress box (it would open only after a day): what the box
     // and the repaints under it cost is the difference.
-    form.SetProgressTiming({std::chrono::hours(24), std::chrono::hours(24)});
+    window.SetProgressTiming({std::chrono::hours(24), std::chrono::hours(24)});
     for (const auto& [name, run] :
          {std::pair{"differences", suite.differences}, std::pair{"report", suite.report},
           std::pair{"correct", suite.correct}}) {
         rows.push_back(timer.Measure(std::string(name) + kNoBoxSuffix, run, [] { return ""; }));
     }
-    form.SetProgressTiming({});
+    window.SetProgressTiming({});
 
     // The report of the last command ("Расчет" leaves a short one): a listing of every crossing.
     suite.report();
-    const std::size_t lines = form.Report().Count();
-    const auto typeKey = [&form] {
-        QWidget* area = form.Memo1View->isVisible() ? static_cast<QWidget*>(form.Memo1View)
-                                                    : static_cast<QWidget*>(form.Memo1);
+    const std::size_t lines = window.Report().Count();
+    const auto typeKey = [&window] {
+        QWidget* area = window.reportViewer->isVisible()
+                            ? static_cast<QWidget*>(window.reportViewer)
+                            : static_cast<QWidget*>(window.reportEditor);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(area->isVisible() ? area : form.Memo1, &press);
+        QApplication::sendEvent(area->isVisible() ? area : window.reportEditor, &press);
         QApplication::processEvents();
     };
     const auto lineNote = [lines] { return std::to_string(lines) + " lines"; };
@@ -138,9 +139,10 @@ std::vector<Measurement> RunWindowBench(const BenchInput& input, int argc, char*
         };
     };
     suite.correct();
-    rows.push_back(timer.Measure("hour lists", openAndClose(form.Form2()), [] { return ""; }));
     rows.push_back(
-        timer.Measure("plot window", openAndClose(form.PlotWindow()), [] { return ""; }));
+        timer.Measure("hour lists", openAndClose(window.ListsWindow()), [] { return ""; }));
+    rows.push_back(
+        timer.Measure("plot window", openAndClose(window.PlotWindow()), [] { return ""; }));
     return rows;
 }
 

@@ -39,34 +39,37 @@ struct CrossingValues {
     std::string different{};
 };
 
-// Appends a record to Table1 with the given fields set, and posts it.
+// Appends a record to crossings with the given fields set, and posts it.
 inline void AppendCrossing(SurveyTables& t, const CrossingValues& v) {
-    t.Table1.Append();
-    if (!v.planshet.empty()) t.Table1PLANSHET.SetText(v.planshet);
+    t.crossings.Append();
+    if (!v.planshet.empty()) t.crossing.planshet.SetText(v.planshet);
     const std::pair<Field*, const std::optional<double>*> numbers[] = {
-        {&t.Table1NUMBER, &v.number}, {&t.Table1KG, &v.kg},       {&t.Table1GALS, &v.gals},
-        {&t.Table1TIMEKG, &v.timekg}, {&t.Table1TKG, &v.tkg},     {&t.Table1TIMEG, &v.timeg},
-        {&t.Table1TG, &v.tg},         {&t.Table1TKGTG, &v.tkgtg}, {&t.Table1TGTKG, &v.tgtkg},
-        {&t.Table1SQUARE, &v.square}, {&t.Table1ROOT, &v.root},
+        {&t.crossing.number, &v.number}, {&t.crossing.kg, &v.kg},
+        {&t.crossing.gals, &v.gals},     {&t.crossing.timekg, &v.timekg},
+        {&t.crossing.tkg, &v.tkg},       {&t.crossing.timeg, &v.timeg},
+        {&t.crossing.tg, &v.tg},         {&t.crossing.tkgtg, &v.tkgtg},
+        {&t.crossing.tgtkg, &v.tgtkg},   {&t.crossing.square, &v.square},
+        {&t.crossing.root, &v.root},
     };
     for (const auto& [field, value] : numbers)
         if (value->has_value()) field->SetNumber(**value);
-    if (!v.different.empty()) t.Table1DIFFERENT.SetText(v.different);
-    t.Table1.Post();
+    if (!v.different.empty()) t.crossing.different.SetText(v.different);
+    t.crossings.Post();
 }
 
-// Every record of Table1 in table order; moves the cursor to the end.
+// Every record of crossings in table order; moves the cursor to the end.
 inline std::vector<CrossingValues> ReadCrossings(SurveyTables& t) {
     const auto number = [](const Field& f) {
         return f.IsNull() ? std::nullopt : std::optional<double>(f.AsNumber());
     };
     std::vector<CrossingValues> records;
-    for (t.Table1.First(); !t.Table1.Eof(); t.Table1.Next()) {
-        records.push_back({t.Table1PLANSHET.AsText(), number(t.Table1NUMBER), number(t.Table1KG),
-                           number(t.Table1GALS), number(t.Table1TIMEKG), number(t.Table1TKG),
-                           number(t.Table1TIMEG), number(t.Table1TG), number(t.Table1TKGTG),
-                           number(t.Table1TGTKG), number(t.Table1SQUARE), number(t.Table1ROOT),
-                           t.Table1DIFFERENT.AsText()});
+    for (t.crossings.First(); !t.crossings.Eof(); t.crossings.Next()) {
+        records.push_back(
+            {t.crossing.planshet.AsText(), number(t.crossing.number), number(t.crossing.kg),
+             number(t.crossing.gals), number(t.crossing.timekg), number(t.crossing.tkg),
+             number(t.crossing.timeg), number(t.crossing.tg), number(t.crossing.tkgtg),
+             number(t.crossing.tgtkg), number(t.crossing.square), number(t.crossing.root),
+             t.crossing.different.AsText()});
     }
     return records;
 }

@@ -23,15 +23,15 @@ namespace kraneol {
 namespace {
 
 // "plot FILE": the picture of the last correct of this run, as the window's plot shows it.
-void WritePlot(BatchSession& s, const BatchArguments& arguments) {
+void WritePlot(BatchRun& r, const BatchArguments& arguments) {
     const std::string& file = arguments.file;
 #ifdef KRANEOL_WITH_PLOT
-    if (!s.lastRun) throw Error("plot needs a correct that completed earlier in the same run");
-    const VariationPlotData data = CollectVariationPlotData(*s.lastRun, s.tables);
+    if (!r.lastRun) throw Error("plot needs a correct that completed earlier in the same run");
+    const VariationPlotData data = CollectVariationPlotData(*r.lastRun, r.session.tables);
     DrawingApplication application;
     SaveVariationPlot(data, PathFromText(file));
 #else
-    (void)s;
+    (void)r;
     (void)file;
     throw Error("plot is not available: this kraneol-batch was built without Qt");
 #endif
@@ -95,40 +95,46 @@ CrossingLinesOptions CrossOptions(const BatchArguments& arguments) {
 const std::vector<BatchCommand>& BatchCommands() {
     static const std::vector<BatchCommand> commands = {
         {"open", true,
-         [](BatchSession& s, const BatchArguments& a) {
-             LoadCrossingLines(PathFromText(a.file), s.report);
+         [](BatchRun& r, const BatchArguments& a) {
+             LoadCrossingLines(PathFromText(a.file), r.session.report);
          }},
         {"cross",
          true,
-         [](BatchSession& s, const BatchArguments& a) {
-             FindCrossingLines(PathFromText(a.file), CrossOptions(a), s.report, s.notifier);
+         [](BatchRun& r, const BatchArguments& a) {
+             FindCrossingLines(PathFromText(a.file), CrossOptions(a), r.session.report, r.notifier);
          },
          {"--sheet", "--control", "--columns", "--time", "--max-segment"}},
         {"write", false,
-         [](BatchSession& s, const BatchArguments&) { WriteCrossingLines(s.report, s.tables); }},
+         [](BatchRun& r, const BatchArguments&) {
+             WriteCrossingLines(r.session.report, r.session.tables);
+         }},
         {"differences", false,
-         [](BatchSession& s, const BatchArguments&) {
-             CrossingDifferences(s.tables, s.regionVariation, s.notifier);
+         [](BatchRun& r, const BatchArguments&) {
+             CrossingDifferences(r.session.tables, r.session.regionVariation, r.notifier);
          }},
         {"report", false,
-         [](BatchSession& s, const BatchArguments&) { ControlLineReport(s.tables, s.report); }},
+         [](BatchRun& r, const BatchArguments&) {
+             ControlLineReport(r.session.tables, r.session.report);
+         }},
         {"correct", false,
-         [](BatchSession& s, const BatchArguments&) {
-             s.lastRun.reset();
+         [](BatchRun& r, const BatchArguments&) {
+             r.lastRun.reset();
              CorrectionRun run;
-             VariationCorrection(s.tables, s.hours, s.report, s.regionVariation, &run);
-             s.lastRun = run;
+             VariationCorrection(r.session.tables, r.session.hours, r.session.report,
+                                 r.session.regionVariation, &run);
+             r.lastRun = run;
          }},
         {"stats", false,
-         [](BatchSession& s, const BatchArguments&) {
-             ControlLineStatisticsReport(s.tables, s.report);
+         [](BatchRun& r, const BatchArguments&) {
+             ControlLineStatisticsReport(r.session.tables, r.session.report);
          }},
         {"plot", true, WritePlot},
         {"save", true,
-         [](BatchSession& s, const BatchArguments& a) {
-             SaveReport(s.report, PathFromText(a.file));
+         [](BatchRun& r, const BatchArguments& a) {
+             SaveReport(r.session.report, PathFromText(a.file));
          }},
-        {"clear", false, [](BatchSession& s, const BatchArguments&) { ClearCrossings(s.tables); }},
+        {"clear", false,
+         [](BatchRun& r, const BatchArguments&) { ClearCrossings(r.session.tables); }},
     };
     return commands;
 }

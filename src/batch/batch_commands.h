@@ -8,20 +8,15 @@
 #include <vector>
 
 #include "correction/correction_run.h"
-#include "data/hour_lists.h"
 #include "data/notifier.h"
-#include "data/report_lines.h"
-#include "data/survey_tables.h"
+#include "data/session.h"
 
 namespace kraneol {
 
-// What the commands of one kraneol-batch run share, as the main window's commands share its
-// tables, report area, entry and hour lists.
-struct BatchSession {
-    SurveyTables& tables;
-    ReportLines& report;
-    HourLists& hours;
-    std::string regionVariation;
+// What the commands of one kraneol-batch run share: the session, as the main window's commands
+// share the window's, and where their messages go.
+struct BatchRun {
+    Session& session;
     Notifier& notifier;
     // The values of the last "correct" of this run that completed; none before one has, or
     // after one failed.
@@ -37,7 +32,7 @@ struct BatchArguments {
 struct BatchCommand {
     std::string name;
     bool takesFile;  // followed by a FILE argument
-    std::function<void(BatchSession&, const BatchArguments& arguments)> run;
+    std::function<void(BatchRun&, const BatchArguments& arguments)> run;
     // The options that may follow the command (after its FILE), each with one value.
     std::vector<std::string> options = {};
 };

@@ -1,6 +1,7 @@
 #include "batch_runner.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -87,60 +88,69 @@ int UsageError(std::ostream& err, const std::string& what) {
     return 2;
 }
 
-}  // namespace
-
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// What the arguments ask for.
+struct BatchPlan {
     std::filesystem::path directory;
     std::string variation = "18";
     std::vector<Step> steps;
+    bool help = false;
+};
+
+// Reads the arguments into `plan`; on a wrong one, returns the text of the usage error.
+std::optional<std::string> ReadArguments(const std::vector<std::string>& args, BatchPlan& plan) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            out << kUsage;
-            return 0;
+            plan.help = true;
+            return std::nullopt;
         }
         if (arg == "--db" || arg == "--variation") {
-            if (i + 1 >= args.size()) return UsageError(err, arg + " needs a value");
+            if (i + 1 >= args.size()) return arg + " needs a value";
             if (arg == "--db")
-                directory = PathFromText(args[++i]);
+                plan.directory = PathFromText(args[++i]);
             else
-                variation = args[++i];
+                plan.variation = args[++i];
             continue;
         }
         const BatchCommand* command = FindCommand(arg);
-        if (command == nullptr) return UsageError(err, "unknown command '" + arg + "'");
+        if (command == nullptr) return "unknown command '" + arg + "'";
         Step step{command, {}};
         if (command->takesFile) {
-            if (i + 1 >= args.size()) return UsageError(err, arg + " needs a FILE");
+            if (i + 1 >= args.size()) return arg + " needs a FILE";
             step.arguments.file = args[++i];
         }
         while (i + 1 < args.size() && TakesOption(*command, args[i + 1])) {
-            if (i + 2 >= args.size()) return UsageError(err, args[i + 1] + " needs a value");
+            if (i + 2 >= args.size()) return args[i + 1] + " needs a value";
             step.arguments.options.emplace_back(args[i + 1], args[i + 2]);
             i += 2;
         }
-        steps.push_back(std::move(step));
+        plan.steps.push_back(std::move(step));
     }
-    if (steps.empty()) return UsageError(err, "no command given");
-    if (directory.empty()) directory = DefaultDatabaseDirectory();
+    if (plan.steps.empty()) return std::string("no command given");
+    return std::nullopt;
+}
 
-    SetDecimalSeparator(ReadLocaleDecimalSeparator());
-    ReportLines report;
-    HourLists hours;
-    StreamNotifier notifier(err);
-    try {
-        EnsureDatabaseDirectory(directory);
-    } catch (const std::exception& e) {
-        err << ErrorBoxText(e.what()) << '\n';
-        return 1;
-    }
-    SurveyTables tables(directory);
-    BatchSession session{tables, report, hours, variation, notifier};
-    int status = 0;
+// The error box's text, then where the failure was: the window puts its cursor on the line that
+// failed and leaves the failing crossing current; here the user gets their numbers.
+void PrintFailure(const std::exception& error, const std::string& message, std::ostream& err) {
+    err << ErrorBoxText(message) << '\n';
+    if (const auto* lineError = dynamic_cast<const ImportLineError*>(&error))
+        err << "kraneol-batch: the failing line is line " << lineError->line() + 1
+            << " of the report area\n";
+    if (const auto* crossing = dynamic_cast<const CrossingError*>(&error))
+        err << "kraneol-batch: the failing crossing is record " << crossing->position()
+            << " (control line " << crossing->controlLine() << ", survey line "
+            << crossing->surveyLine() << ")\n";
+}
+
+// Runs the steps in order on the open tables; at the end, or at the first failure, the report
+// area goes to `out`. Returns the exit status.
+int RunSteps(const std::vector<Step>& steps, BatchRun& run, std::ostream& out, std::ostream& err) {
+    SurveyTables& tables = run.session.tables;
     try {
         tables.OpenAll();
         for (const auto& step : steps) {
-            step.command->run(session, step.arguments);
+            step.command->run(run, step.arguments);
             tables.Flush();
         }
     } catch (const std::exception& e) {
@@ -152,22 +162,39 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         } catch (const std::exception& cleanUp) {
             message = WithCleanUpFailure(message, cleanUp.what());
         }
-        PrintReport(report, out);
-        err << ErrorBoxText(message) << '\n';
-        // The window puts its cursor on the line that failed; here the user gets its number.
-        if (const auto* lineError = dynamic_cast<const ImportLineError*>(&e))
-            err << "kraneol-batch: the failing line is line " << lineError->line() + 1
-                << " of the report area\n";
-        // The window leaves the failing crossing current; here the user gets where it is.
-        if (const auto* crossing = dynamic_cast<const CrossingError*>(&e))
-            err << "kraneol-batch: the failing crossing is record " << crossing->position()
-                << " (control line " << crossing->controlLine() << ", survey line "
-                << crossing->surveyLine() << ")\n";
-        status = 1;
+        PrintReport(run.session.report, out);
+        PrintFailure(e, message, err);
+        return 1;
     }
-    if (status == 0) PrintReport(report, out);
+    PrintReport(run.session.report, out);
+    return 0;
+}
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    BatchPlan plan;
+    if (const auto wrong = ReadArguments(args, plan)) return UsageError(err, *wrong);
+    if (plan.help) {
+        out << kUsage;
+        return 0;
+    }
+    if (plan.directory.empty()) plan.directory = DefaultDatabaseDirectory();
+
+    SetDecimalSeparator(ReadLocaleDecimalSeparator());
+    StreamNotifier notifier(err);
     try {
-        tables.CloseAll();
+        EnsureDatabaseDirectory(plan.directory);
+    } catch (const std::exception& e) {
+        err << ErrorBoxText(e.what()) << '\n';
+        return 1;
+    }
+    Session session(plan.directory);
+    session.regionVariation = plan.variation;
+    BatchRun run{session, notifier};
+    int status = RunSteps(plan.steps, run, out, err);
+    try {
+        session.tables.CloseAll();
     } catch (const std::exception& e) {
         if (status == 0) err << ErrorBoxText(e.what()) << '\n';
         status = 1;

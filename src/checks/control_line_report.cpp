@@ -19,8 +19,8 @@ void AppendPiece(std::string& line, std::size_t count, const std::string& text) 
 }  // namespace
 
 void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& progress) {
-    Table& table = tables.Table1;
-    Field& kg = tables.Table1KG;
+    Table& table = tables.crossings;
+    Field& kg = tables.crossing.kg;
 
     report.Clear();
     double total = 0.0;
@@ -33,26 +33,26 @@ void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& prog
         line.assign(kHeaderLead);
         line += kg.AsText();
         line += kHeaderSheet;
-        line += tables.Table1PLANSHET.AsText();
+        line += tables.crossing.planshet.AsText();
         report.Add(line);
 
         while (kg.AsNumber() == groupKey && !table.Eof()) {
             progress.Step(done++, records);
             // Both differences of a record join the total at 80 bits; the total is rounded to
             // 64 bits once per record, after the second addition.
-            long double sum = static_cast<long double>(total) + tables.Table1TKGTG.AsNumber();
-            sum += tables.Table1TGTKG.AsNumber();
+            long double sum = static_cast<long double>(total) + tables.crossing.tkgtg.AsNumber();
+            sum += tables.crossing.tgtkg.AsNumber();
             total = StoreDouble(sum);
 
             line.clear();
-            line += tables.Table1NUMBER.AsText();
-            AppendPiece(line, 9, tables.Table1GALS.AsText());
-            AppendPiece(line, 11, tables.Table1TIMEKG.AsText());
-            AppendPiece(line, 9, tables.Table1TKG.AsText());
-            AppendPiece(line, 12, tables.Table1TIMEG.AsText());
-            AppendPiece(line, 10, tables.Table1TG.AsText());
-            AppendPiece(line, 13, tables.Table1TKGTG.AsText());
-            AppendPiece(line, 10, tables.Table1TGTKG.AsText());
+            line += tables.crossing.number.AsText();
+            AppendPiece(line, 9, tables.crossing.gals.AsText());
+            AppendPiece(line, 11, tables.crossing.timekg.AsText());
+            AppendPiece(line, 9, tables.crossing.tkg.AsText());
+            AppendPiece(line, 12, tables.crossing.timeg.AsText());
+            AppendPiece(line, 10, tables.crossing.tg.AsText());
+            AppendPiece(line, 13, tables.crossing.tkgtg.AsText());
+            AppendPiece(line, 10, tables.crossing.tgtkg.AsText());
             report.Add(line);
 
             table.Next();

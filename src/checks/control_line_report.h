@@ -6,7 +6,7 @@
 
 namespace kraneol {
 
-// "Отчет": replaces `report` with the crossings of Table1 listed by runs of the same control
+// "Отчет": replaces `report` with the crossings of crossings listed by runs of the same control
 // line, and the total of the differences, telling `progress` before each record. Changes no table.
 void ControlLineReport(SurveyTables& tables, ReportLines& report,
                        Progress& progress = Progress::None());

@@ -9,18 +9,19 @@ namespace kraneol {
 
 std::vector<CrossingDifference> ReadCrossingDifferences(SurveyTables& tables) {
     std::vector<CrossingDifference> crossings;
-    const int corrected = tables.Table3.RecordCount();
+    const int corrected = tables.correctedCrossings.RecordCount();
     if (corrected == 0) return crossings;
-    if (corrected != tables.Table1.RecordCount()) throw Error(kCorrectedOutOfStep);
+    if (corrected != tables.crossings.RecordCount()) throw Error(kCorrectedOutOfStep);
 
     crossings.reserve(static_cast<std::size_t>(corrected));
-    for (tables.Table1.First(); !tables.Table1.Eof(); tables.Table1.Next()) {
-        crossings.push_back({tables.Table1KG.AsNumber(),
-                             tables.Table1TKG.AsNumber() - tables.Table1TG.AsNumber(), 0});
+    for (tables.crossings.First(); !tables.crossings.Eof(); tables.crossings.Next()) {
+        crossings.push_back({tables.crossing.kg.AsNumber(),
+                             tables.crossing.tkg.AsNumber() - tables.crossing.tg.AsNumber(), 0});
     }
     std::size_t i = 0;
-    for (tables.Table3.First(); !tables.Table3.Eof() && i < crossings.size(); tables.Table3.Next())
-        crossings[i++].after = tables.Table3TKG.AsNumber() - tables.Table3TG.AsNumber();
+    for (tables.correctedCrossings.First();
+         !tables.correctedCrossings.Eof() && i < crossings.size(); tables.correctedCrossings.Next())
+        crossings[i++].after = tables.corrected.tkg.AsNumber() - tables.corrected.tg.AsNumber();
     return crossings;
 }
 

@@ -17,11 +17,11 @@ struct CrossingDifference {
     double after = 0;
 };
 
-// Every crossing of Table1 with its corrected record of Table3, in table order. Empty when Table3
-// is empty (no "Расчет" has reached its corrected readings since the table was last emptied).
-// Raises kraneol::Error with kCorrectedOutOfStep when Table3 has records but not as many as
-// Table1 (the crossings changed after the last run), and the tables' own errors. Leaves both
-// tables past their last record.
+// Every crossing of crossings with its corrected record of correctedCrossings, in table order.
+// Empty when correctedCrossings is empty (no "Расчет" has reached its corrected readings since the
+// table was last emptied). Raises kraneol::Error with kCorrectedOutOfStep when correctedCrossings
+// has records but not as many as crossings (the crossings changed after the last run), and the
+// tables' own errors. Leaves both tables past their last record.
 std::vector<CrossingDifference> ReadCrossingDifferences(SurveyTables& tables);
 
 inline constexpr const char* kCorrectedOutOfStep =

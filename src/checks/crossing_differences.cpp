@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "data/float_checks.h"
-#include "data/number_text.h"
+#include "tolerance.h"
 
 namespace kraneol {
 namespace {
@@ -17,7 +17,7 @@ public:
 // The entry is read anew for every record, as the user may not have typed a number.
 long double Tolerance(const std::string& regionVariation) {
     try {
-        return Checked(ParseNumber(regionVariation) * 3.0L);
+        return CrossingTolerance(regionVariation);
     } catch (const Error& e) {
         throw EntryError(std::string(e.what()));
     }
@@ -27,13 +27,13 @@ long double Tolerance(const std::string& regionVariation) {
 
 void CrossingDifferences(SurveyTables& tables, const std::string& regionVariation,
                          Notifier& notifier, Progress& progress) {
-    Table& table = tables.Table1;
-    Field& tkg = tables.Table1TKG;
-    Field& tg = tables.Table1TG;
-    Field& tkgtg = tables.Table1TKGTG;
-    Field& tgtkg = tables.Table1TGTKG;
-    Field& square = tables.Table1SQUARE;
-    Field& root = tables.Table1ROOT;
+    Table& table = tables.crossings;
+    Field& tkg = tables.crossing.tkg;
+    Field& tg = tables.crossing.tg;
+    Field& tkgtg = tables.crossing.tkgtg;
+    Field& tgtkg = tables.crossing.tgtkg;
+    Field& square = tables.crossing.square;
+    Field& root = tables.crossing.root;
 
     table.First();
     const auto total = static_cast<std::size_t>(table.RecordCount());
@@ -50,7 +50,7 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
 
             const long double difference = std::fabs(static_cast<long double>(tkgtg.AsNumber()));
             if (difference > Tolerance(regionVariation)) {
-                tables.Table1DIFFERENT.SetText(kBeyondToleranceMark);
+                tables.crossing.different.SetText(kBeyondToleranceMark);
                 notifier.Message(kBeyondToleranceMessage);
             }
 
@@ -63,8 +63,8 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
             throw Error(e.what());
         } catch (const Error& e) {
             if (!table.Active()) throw;
-            throw CrossingError(e.what(), table.RecNo() + 1, tables.Table1KG.AsText(),
-                                tables.Table1GALS.AsText());
+            throw CrossingError(e.what(), table.RecNo() + 1, tables.crossing.kg.AsText(),
+                                tables.crossing.gals.AsText());
         }
         table.Next();
     }

@@ -33,7 +33,7 @@ private:
     std::string surveyLine_;
 };
 
-// "РазностьМПЗ": stores TKGTG, TGTKG, SQUARE and ROOT in every crossing of Table1 and flags each
+// "РазностьМПЗ": stores TKGTG, TGTKG, SQUARE and ROOT in every crossing of crossings and flags each
 // crossing whose |TKGTG| exceeds 3 × ParseNumber(regionVariation), telling `notifier` once per
 // flagged crossing, and `progress` before each record. Raises kraneol::Error; the records posted
 // before a failure keep their values. A failure at a crossing (a value that does not fit its

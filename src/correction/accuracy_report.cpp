@@ -51,46 +51,49 @@ double CorrectedReading(double reading, std::int64_t hour, const CorrectionRun& 
 
 void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLines& report,
                               Progress& progress) {
-    const auto total = static_cast<std::size_t>(tables.Table1.RecordCount());
+    const auto total = static_cast<std::size_t>(tables.crossings.RecordCount());
     std::size_t done = 0;
     PassProgress summing(progress, 0, 1, 3);
     DifferenceSums before;
-    for (tables.Table1.First(); !tables.Table1.Eof(); tables.Table1.Next()) {
+    for (tables.crossings.First(); !tables.crossings.Eof(); tables.crossings.Next()) {
         summing.Step(done++, total);
         // Every crossing counts, binned or not; the square is the one stored, not recomputed.
         before.squares = StoreDouble(
-            Checked(before.squares + static_cast<long double>(tables.Table1SQUARE.AsNumber())));
-        before.AddDifference(static_cast<long double>(tables.Table1TKG.AsNumber()) -
-                             tables.Table1TG.AsNumber());
+            Checked(before.squares + static_cast<long double>(tables.crossing.square.AsNumber())));
+        before.AddDifference(static_cast<long double>(tables.crossing.tkg.AsNumber()) -
+                             tables.crossing.tg.AsNumber());
     }
-    run.AccuracyBefore = AddAccuracyLines(before, tables.Table1.RecordCount(), "до", report);
+    run.AccuracyBefore = AddAccuracyLines(before, tables.crossings.RecordCount(), "до", report);
 
     for (int h = 0; h < kHourCount; ++h)
         run.RoundedCorrection[h] = static_cast<double>(RoundToInt64(run.SmoothedCorrection[h]));
 
     PassProgress correcting(progress, 1, 1, 3);
     done = 0;
-    for (tables.Table1.First(); !tables.Table1.Eof(); tables.Table1.Next()) {
+    for (tables.crossings.First(); !tables.crossings.Eof(); tables.crossings.Next()) {
         correcting.Step(done++, total);
-        const std::int64_t controlHour = tables.Table1TIMEKG.AsInteger();
-        tables.Table3.Append();
-        tables.Table3TKG.SetNumber(CorrectedReading(tables.Table1TKG.AsNumber(), controlHour, run));
-        const std::int64_t crossingHour = tables.Table1TIMEG.AsInteger();
-        tables.Table3TG.SetNumber(CorrectedReading(tables.Table1TG.AsNumber(), crossingHour, run));
-        tables.Table3.Post();
+        const std::int64_t controlHour = tables.crossing.timekg.AsInteger();
+        tables.correctedCrossings.Append();
+        tables.corrected.tkg.SetNumber(
+            CorrectedReading(tables.crossing.tkg.AsNumber(), controlHour, run));
+        const std::int64_t crossingHour = tables.crossing.timeg.AsInteger();
+        tables.corrected.tg.SetNumber(
+            CorrectedReading(tables.crossing.tg.AsNumber(), crossingHour, run));
+        tables.correctedCrossings.Post();
     }
 
     PassProgress resumming(progress, 2, 1, 3);
     done = 0;
     DifferenceSums after;
-    for (tables.Table3.First(); !tables.Table3.Eof(); tables.Table3.Next()) {
+    for (tables.correctedCrossings.First(); !tables.correctedCrossings.Eof();
+         tables.correctedCrossings.Next()) {
         resumming.Step(done++, total);
-        const long double difference =
-            static_cast<long double>(tables.Table3TKG.AsNumber()) - tables.Table3TG.AsNumber();
+        const long double difference = static_cast<long double>(tables.corrected.tkg.AsNumber()) -
+                                       tables.corrected.tg.AsNumber();
         after.squares = StoreDouble(Checked(after.squares + Checked(difference * difference)));
         after.AddDifference(difference);
     }
-    run.AccuracyAfter = AddAccuracyLines(after, tables.Table1.RecordCount(), "после", report);
+    run.AccuracyAfter = AddAccuracyLines(after, tables.crossings.RecordCount(), "после", report);
 }
 
 }  // namespace kraneol

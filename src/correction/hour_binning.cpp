@@ -2,38 +2,37 @@
 
 #include <cmath>
 
+#include "checks/tolerance.h"
 #include "correction_run.h"
-#include "data/float_checks.h"
-#include "data/number_text.h"
 
 namespace kraneol {
 
 void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionVariation,
               Progress& progress) {
     for (int h = 0; h < kHourCount; ++h) hours.Clear(h);
-    tables.Table2.EmptyAndReopen();
-    tables.Table3.EmptyAndReopen();
+    tables.hourTable.EmptyAndReopen();
+    tables.correctedCrossings.EmptyAndReopen();
 
     // First on the crossings table also stores a record left pending by an earlier command.
-    tables.Table1.First();
-    tables.Table2.First();
-    const auto total = static_cast<std::size_t>(tables.Table1.RecordCount());
-    for (std::size_t done = 0; !tables.Table1.Eof(); ++done) {
+    tables.crossings.First();
+    tables.hourTable.First();
+    const auto total = static_cast<std::size_t>(tables.crossings.RecordCount());
+    for (std::size_t done = 0; !tables.crossings.Eof(); ++done) {
         progress.Step(done, total);
         const long double magnitude =
-            std::fabs(static_cast<long double>(tables.Table1TKGTG.AsNumber()));
+            std::fabs(static_cast<long double>(tables.crossing.tkgtg.AsNumber()));
         // Parsed anew for every crossing, so a bad entry fails at the first one and an empty
         // table never reads it; kept at 80 bits.
-        const long double tolerance = Checked(3.0L * ParseNumber(regionVariation));
+        const long double tolerance = CrossingTolerance(regionVariation);
         if (magnitude < tolerance) {
-            const double controlHour = tables.Table1TIMEKG.AsNumber();
-            const double crossingHour = tables.Table1TIMEG.AsNumber();
+            const double controlHour = tables.crossing.timekg.AsNumber();
+            const double crossingHour = tables.crossing.timeg.AsNumber();
             for (int h = 0; h < kHourCount; ++h) {
-                if (controlHour == h) hours.Add(h, tables.Table1TKGTG.AsText());
-                if (crossingHour == h) hours.Add(h, tables.Table1TGTKG.AsText());
+                if (controlHour == h) hours.Add(h, tables.crossing.tkgtg.AsText());
+                if (crossingHour == h) hours.Add(h, tables.crossing.tgtkg.AsText());
             }
         }
-        tables.Table1.Next();
+        tables.crossings.Next();
     }
 }
 

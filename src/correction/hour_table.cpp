@@ -37,9 +37,9 @@ std::string JoinHourTexts(const HourTexts& texts, const HourGaps& gaps) {
 }
 
 void AppendHourRecord(SurveyTables& tables, const HourTexts& texts) {
-    tables.Table2.Append();
-    for (int h = 0; h < kHourCount; ++h) tables.Table2F[h]->SetText(texts[h]);
-    tables.Table2.Post();
+    tables.hourTable.Append();
+    for (int h = 0; h < kHourCount; ++h) tables.hourFields[h]->SetText(texts[h]);
+    tables.hourTable.Post();
 }
 
 HourTexts WholeNumberTexts(const std::array<double, kHourCount>& values) {

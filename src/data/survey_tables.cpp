@@ -39,31 +39,40 @@ const std::vector<FieldSpec>& CorrectedLayout() {
     return layout;
 }
 
+CrossingFields::CrossingFields(Table& crossings)
+    : number(crossings.FieldByName("NUMBER")),
+      planshet(crossings.FieldByName("PLANSHET")),
+      kg(crossings.FieldByName("KG")),
+      gals(crossings.FieldByName("GALS")),
+      timekg(crossings.FieldByName("TIMEKG")),
+      tkg(crossings.FieldByName("TKG")),
+      timeg(crossings.FieldByName("TIMEG")),
+      tg(crossings.FieldByName("TG")),
+      tkgtg(crossings.FieldByName("TKGTG")),
+      tgtkg(crossings.FieldByName("TGTKG")),
+      square(crossings.FieldByName("SQUARE")),
+      root(crossings.FieldByName("ROOT")),
+      different(crossings.FieldByName("DIFFERENT")) {}
+
+CorrectedFields::CorrectedFields(Table& corrected)
+    : tkg(corrected.FieldByName("TKG")), tg(corrected.FieldByName("TG")) {}
+
 SurveyTables::SurveyTables(const std::filesystem::path& directory)
-    : Table1(kCrossingsFile, CrossingsLayout(), directory),
-      Table2(kHourTableFile, HourTableLayout(), directory),
-      Table3(kCorrectedFile, CorrectedLayout(), directory),
-      Table1NUMBER(Table1.FieldByName("NUMBER")),
-      Table1PLANSHET(Table1.FieldByName("PLANSHET")),
-      Table1KG(Table1.FieldByName("KG")),
-      Table1GALS(Table1.FieldByName("GALS")),
-      Table1TIMEKG(Table1.FieldByName("TIMEKG")),
-      Table1TKG(Table1.FieldByName("TKG")),
-      Table1TIMEG(Table1.FieldByName("TIMEG")),
-      Table1TG(Table1.FieldByName("TG")),
-      Table1TKGTG(Table1.FieldByName("TKGTG")),
-      Table1TGTKG(Table1.FieldByName("TGTKG")),
-      Table1SQUARE(Table1.FieldByName("SQUARE")),
-      Table1ROOT(Table1.FieldByName("ROOT")),
-      Table1DIFFERENT(Table1.FieldByName("DIFFERENT")),
-      Table2F{},
-      Table3TKG(Table3.FieldByName("TKG")),
-      Table3TG(Table3.FieldByName("TG")) {
-    for (int k = 1; k <= 24; ++k)
-        Table2F[static_cast<std::size_t>(k - 1)] = &Table2.FieldByName("F" + std::to_string(k));
+    : crossings(kCrossingsFile, CrossingsLayout(), directory),
+      hourTable(kHourTableFile, HourTableLayout(), directory),
+      correctedCrossings(kCorrectedFile, CorrectedLayout(), directory),
+      crossing(crossings),
+      hourFields{},
+      corrected(correctedCrossings) {
+    for (int k = 1; k <= 24; ++k) {
+        hourFields[static_cast<std::size_t>(k - 1)] =
+            &hourTable.FieldByName("F" + std::to_string(k));
+    }
 }
 
-std::array<Table*, 3> SurveyTables::InOrder() { return {&Table1, &Table2, &Table3}; }
+std::array<Table*, 3> SurveyTables::InOrder() {
+    return {&crossings, &hourTable, &correctedCrossings};
+}
 
 void SurveyTables::OpenAll() {
     for (Table* table : InOrder()) table->Open();
@@ -120,6 +129,6 @@ void EnsureDatabaseDirectory(const std::filesystem::path& directory) {
     Table::CreateFile(directory / kCorrectedFile, CorrectedLayout());
 }
 
-void ClearCrossings(SurveyTables& tables) { tables.Table1.EmptyAndReopen(); }
+void ClearCrossings(SurveyTables& tables) { tables.crossings.EmptyAndReopen(); }
 
 }  // namespace kraneol

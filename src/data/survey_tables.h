@@ -7,38 +7,52 @@
 
 namespace kraneol {
 
-// The three tables of the database directory with their field objects: Table1 is Cross.dbf (the
-// crossings), Table2 is time.DBF (the hour table), Table3 is Cross_1.dbf (corrected readings).
+// The fields of a crossing record in Cross.dbf, named after their dBASE fields.
+struct CrossingFields {
+    explicit CrossingFields(Table& crossings);
+
+    Field& number;     // NUMBER: the crossing's own number
+    Field& planshet;   // PLANSHET: the map sheet
+    Field& kg;         // KG: the control line
+    Field& gals;       // GALS: the survey line
+    Field& timekg;     // TIMEKG: the hour of the reading on the control line
+    Field& tkg;        // TKG: the reading on the control line
+    Field& timeg;      // TIMEG: the hour of the reading on the survey line
+    Field& tg;         // TG: the reading on the survey line
+    Field& tkgtg;      // TKGTG: TKG - TG
+    Field& tgtkg;      // TGTKG: TG - TKG
+    Field& square;     // SQUARE
+    Field& root;       // ROOT
+    Field& different;  // DIFFERENT: the beyond-tolerance flag
+};
+
+// The fields of a corrected record in Cross_1.dbf.
+struct CorrectedFields {
+    explicit CorrectedFields(Table& corrected);
+
+    Field& tkg;
+    Field& tg;
+};
+
+// The three tables of the database directory with their field objects: the crossings
+// (Cross.dbf), the hour table (time.DBF) and the corrected readings (Cross_1.dbf).
 class SurveyTables {
 public:
     explicit SurveyTables(const std::filesystem::path& directory);
 
-    Table Table1;
-    Table Table2;
-    Table Table3;
+    Table crossings;
+    Table hourTable;
+    Table correctedCrossings;
 
-    Field& Table1NUMBER;
-    Field& Table1PLANSHET;
-    Field& Table1KG;
-    Field& Table1GALS;
-    Field& Table1TIMEKG;
-    Field& Table1TKG;
-    Field& Table1TIMEG;
-    Field& Table1TG;
-    Field& Table1TKGTG;
-    Field& Table1TGTKG;
-    Field& Table1SQUARE;
-    Field& Table1ROOT;
-    Field& Table1DIFFERENT;
-    std::array<Field*, 24> Table2F;  // Table2F[k - 1] is field F(k), hour k - 1
-    Field& Table3TKG;
-    Field& Table3TG;
+    CrossingFields crossing;            // of the current record of `crossings`
+    std::array<Field*, 24> hourFields;  // hourFields[k - 1] is field F(k), hour k - 1
+    CorrectedFields corrected;          // of the current record of `correctedCrossings`
 
-    // Opens Table1, Table2, Table3 in this order; the first failure is raised and the tables
-    // after it stay closed.
+    // Opens crossings, hourTable, correctedCrossings in this order; the first failure is raised and
+    // the tables after it stay closed.
     void OpenAll();
-    // Closes Table1, Table2, Table3 in this order. A failure does not stop the others; the
-    // failures are raised together.
+    // Closes crossings, hourTable, correctedCrossings in this order. A failure does not stop the
+    // others; the failures are raised together.
     void CloseAll();
     // After a failed command: the pending record of each table is dropped, a replacement in
     // progress abandoned, and the files made whole. Like CloseAll, it goes through all three.
@@ -65,7 +79,7 @@ std::filesystem::path DefaultDatabaseDirectory();
 // An existing directory is left as it is.
 void EnsureDatabaseDirectory(const std::filesystem::path& directory);
 
-// "Очистить таблицу" after the user said yes: closes Table1, empties it, opens it again.
+// "Очистить таблицу" after the user said yes: closes crossings, empties it, opens it again.
 void ClearCrossings(SurveyTables& tables);
 
 }  // namespace kraneol

@@ -24,7 +24,8 @@ struct CrossingLine {
 };
 
 std::array<Field*, kNumberFields> NumberFields(SurveyTables& t) {
-    return {&t.Table1KG, &t.Table1GALS, &t.Table1TIMEKG, &t.Table1TKG, &t.Table1TIMEG, &t.Table1TG};
+    return {&t.crossing.kg,  &t.crossing.gals,  &t.crossing.timekg,
+            &t.crossing.tkg, &t.crossing.timeg, &t.crossing.tg};
 }
 
 bool IsBlankLine(std::string_view line) {
@@ -77,7 +78,7 @@ CrossingLine ConvertLine(std::size_t line, const std::array<std::string_view, kC
 // number field that holds both extremes holds every value between them. Skipped while the table
 // is closed (a failed emptying), which only the emptying itself can mend.
 void CheckFieldsHoldTheNumbers(const std::vector<CrossingLine>& crossings, SurveyTables& tables) {
-    Table& table = tables.Table1;
+    Table& table = tables.crossings;
     if (crossings.empty() || !table.Active()) return;
     std::array<std::size_t, kNumberFields> smallest{};
     std::array<std::size_t, kNumberFields> largest{};
@@ -127,7 +128,7 @@ void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progres
 
     CheckFieldsHoldTheNumbers(crossings, tables);
 
-    Table& table = tables.Table1;
+    Table& table = tables.crossings;
     const auto numberFields = NumberFields(tables);
     // The new crossings go to a table beside the old one, which is put in its place once they
     // are all written: a full disk, a crash or a stop midway leaves the old survey.
@@ -137,7 +138,7 @@ void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progres
         const CrossingLine& crossing = crossings[k];
         writing.Step(k, crossings.size());
         table.Append();
-        tables.Table1PLANSHET.SetText(crossing.planshet);
+        tables.crossing.planshet.SetText(crossing.planshet);
         for (std::size_t k = 0; k < kNumberFields; ++k)
             numberFields[k]->SetNumber(crossing.numbers[k]);
         table.Post();

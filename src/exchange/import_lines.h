@@ -22,10 +22,10 @@ private:
 };
 
 // "Записать в БД": converts every line of `report` into a crossing, and only when all of them
-// converted empties Table1 and appends one record per line, in line order, the last one current.
-// Empty and blank lines are skipped. A failing line raises ImportLineError and leaves Table1 as
+// converted empties crossings and appends one record per line, in line order, the last one current.
+// Empty and blank lines are skipped. A failing line raises ImportLineError and leaves crossings as
 // it was. Tells `progress` before each line converted and each record written: a stop while
-// converting leaves Table1 as it was, a stop while writing leaves the records written so far.
+// converting leaves crossings as it was, a stop while writing leaves the records written so far.
 void WriteCrossingLines(const ReportLines& report, SurveyTables& tables,
                         Progress& progress = Progress::None());
 

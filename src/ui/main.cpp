@@ -4,7 +4,7 @@
 #include "data/number_text.h"
 #include "data/survey_tables.h"
 #include "error_box.h"
-#include "form1.h"
+#include "main_window.h"
 #include "qt_dialogs.h"
 #include "qt_translations.h"
 
@@ -22,8 +22,8 @@ int main(int argc, char* argv[]) {
         kraneol::ShowErrorBox(dialogs, error.what());
     }
 
-    kraneol::TForm1 form1(directory, dialogs);
-    dialogs.SetParent(&form1);
-    form1.show();
+    kraneol::MainWindow window(directory, dialogs);
+    dialogs.SetParent(&window);
+    window.show();
     return application.exec();
 }

@@ -11,9 +11,10 @@ namespace kraneol {
 
 class ReportViewer;
 
-// Binds ReportLines to the report area: the editor Memo1 and, in its place, a viewer for long
-// reports. During a command ReportLines is the area's content; the editor is brought in line only
-// at the edges of a command, in one piece, while the viewer's edits go straight into the lines.
+// Binds ReportLines to the report area: the editor reportEditor and, in its place, a viewer for
+// long reports. During a command ReportLines is the area's content; the editor is brought in line
+// only at the edges of a command, in one piece, while the viewer's edits go straight into the
+// lines.
 //
 // A report of more than kViewerThreshold lines is shown in the viewer, which paints the lines
 // straight from ReportLines and edits them in place: a text document of a million lines costs

@@ -9,10 +9,10 @@
 
 #include "dialogs.h"
 #include "error_box.h"
-#include "form_font.h"
 #include "plot/plot_file.h"
 #include "plot/variation_plot.h"
 #include "variation_plot_view.h"
+#include "window_font.h"
 #include "window_placement.h"
 
 namespace kraneol {
@@ -29,14 +29,14 @@ VariationPlotWindow::VariationPlotWindow(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs) {
     setObjectName(QStringLiteral("VariationPlotWindow"));
     setWindowTitle(VariationPlotTitle());
-    setFont(FormFont());
+    setFont(WindowFont());
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    SaveButton = new QPushButton(QStringLiteral("Сохранить..."), this);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    SaveButton->setToolTip(QStringLiteral("Сохраняет график в файл PNG или SVG"));
-    SaveButton->setAutoDefault(false);
-    connect(SaveButton, &QPushButton::clicked, this, &VariationPlotWindow::SaveButtonClick);
+    saveButton = new QPushButton(QStringLiteral("Сохранить..."), this);
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    saveButton->setToolTip(QStringLiteral("Сохраняет график в файл PNG или SVG"));
+    saveButton->setAutoDefault(false);
+    connect(saveButton, &QPushButton::clicked, this, &VariationPlotWindow::SavePicture);
 
     EmptyLabel = new QLabel(NothingToShowText(), this);
     EmptyLabel->setObjectName(QStringLiteral("EmptyLabel"));
@@ -49,7 +49,7 @@ VariationPlotWindow::VariationPlotWindow(Dialogs& dialogs, QWidget* parent)
     PlotArea->setWidget(PlotView);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SaveButton);
+    buttons->addWidget(saveButton);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -72,10 +72,10 @@ void VariationPlotWindow::SetData(std::optional<VariationPlotData> data) {
     PlotView->SetData(data_ ? &*data_ : nullptr);
     EmptyLabel->setVisible(!data_);
     PlotArea->setVisible(data_.has_value());
-    SaveButton->setEnabled(data_.has_value());
+    saveButton->setEnabled(data_.has_value());
 }
 
-void VariationPlotWindow::SaveButtonClick() {
+void VariationPlotWindow::SavePicture() {
     if (!data_) return;
     const auto path = dialogs_.GetSavePictureName(PictureFilters());
     if (!path) return;

@@ -23,7 +23,7 @@ public:
     explicit VariationPlotWindow(Dialogs& dialogs, QWidget* parent = nullptr);
     ~VariationPlotWindow() override;
 
-    QPushButton* SaveButton;
+    QPushButton* saveButton;
     QLabel* EmptyLabel;
     QScrollArea* PlotArea;
     VariationPlotView* PlotView;
@@ -34,7 +34,7 @@ public:
 
     // "Сохранить...": asks for a PNG or SVG file name and writes the picture there; a failure
     // goes to the error box.
-    void SaveButtonClick();
+    void SavePicture();
 
     static QStringList PictureFilters();
     static QString NothingToShowText();

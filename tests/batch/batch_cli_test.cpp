@@ -50,13 +50,13 @@ TEST(BatchCliTest, ClearEmptiesTheCrossingsTable) {
         SurveyTables tables(db);
         tables.OpenAll();
         for (int i = 0; i < 4; ++i) {
-            tables.Table1.Append();
-            tables.Table1PLANSHET.SetText("М-" + std::to_string(i));
-            tables.Table1.Post();
+            tables.crossings.Append();
+            tables.crossing.planshet.SetText("М-" + std::to_string(i));
+            tables.crossings.Post();
         }
-        tables.Table3.Append();
-        tables.Table3TKG.SetNumber(1);
-        tables.Table3.Post();
+        tables.correctedCrossings.Append();
+        tables.corrected.tkg.SetNumber(1);
+        tables.correctedCrossings.Post();
         tables.CloseAll();
     }
     const BatchRun run = RunProgram("--db " + Quoted(db.string()) + " clear", scratch);

@@ -126,9 +126,9 @@ TEST_P(CommandProgressTest, StopEndsTheCommandWithNoRecordPending) {
     RecordingProgress progress(GetParam().steps - 2);
     EXPECT_THROW(GetParam().run(survey.tables, report, progress), CommandCancelled);
     // Stopped at a record boundary: nothing of the command's own is pending.
-    EXPECT_EQ(survey.tables.Table1.State(), TableState::Browse);
-    EXPECT_EQ(survey.tables.Table2.State(), TableState::Browse);
-    EXPECT_EQ(survey.tables.Table3.State(), TableState::Browse);
+    EXPECT_EQ(survey.tables.crossings.State(), TableState::Browse);
+    EXPECT_EQ(survey.tables.hourTable.State(), TableState::Browse);
+    EXPECT_EQ(survey.tables.correctedCrossings.State(), TableState::Browse);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandProgressTest, ::testing::ValuesIn(Commands()),

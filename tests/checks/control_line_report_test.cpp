@@ -89,8 +89,8 @@ TEST(ControlLineReport, EveryRunOfOneControlLineGetsItsOwnHeader) {
             "         13" + tail + "7.5            10          2             5.5          -5.5",
             "Общая сумма разностей 0",
         }));
-    EXPECT_TRUE(survey.tables.Table1.Eof());
-    EXPECT_EQ(survey.tables.Table1.RecNo(), 3);
+    EXPECT_TRUE(survey.tables.crossings.Eof());
+    EXPECT_EQ(survey.tables.crossings.RecNo(), 3);
 }
 
 struct TotalCase {

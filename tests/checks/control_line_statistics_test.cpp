@@ -34,10 +34,10 @@ void Fill(SurveyTables& t, const std::vector<Fixture>& crossings, bool corrected
     for (const Fixture& f : crossings) {
         AppendCrossing(t, {.kg = f.kg, .timekg = 9, .tkg = f.tkg, .timeg = 10, .tg = f.tg});
         if (!corrected) continue;
-        t.Table3.Append();
-        t.Table3TKG.SetNumber(f.correctedTkg);
-        t.Table3TG.SetNumber(f.correctedTg);
-        t.Table3.Post();
+        t.correctedCrossings.Append();
+        t.corrected.tkg.SetNumber(f.correctedTkg);
+        t.corrected.tg.SetNumber(f.correctedTg);
+        t.correctedCrossings.Post();
     }
 }
 
@@ -55,7 +55,7 @@ TEST(ControlLineStatistics, DifferencesPairEachCrossingWithItsCorrectedRecord) {
         EXPECT_EQ(d[i].before, expected[i][1]);
         EXPECT_EQ(d[i].after, expected[i][2]);
     }
-    EXPECT_TRUE(survey.tables.Table1.Eof());
+    EXPECT_TRUE(survey.tables.crossings.Eof());
 }
 
 TEST(ControlLineStatistics, SummaryOfSetsWorkedByHand) {

@@ -114,7 +114,7 @@ TEST(CrossingDifferences, EmptyTableDoesNothingEvenWithUnreadableVariation) {
     EXPECT_EQ(test::ErrorMessageOf([&] { CrossingDifferences(survey.tables, "abc", notifier); }),
               "");
     EXPECT_TRUE(notifier.messages.empty());
-    EXPECT_EQ(survey.tables.Table1.RecordCount(), 0);
+    EXPECT_EQ(survey.tables.crossings.RecordCount(), 0);
 }
 
 TEST(CrossingDifferences, UnreadableVariationStopsAtFirstRecordLeavingItInEdit) {
@@ -127,14 +127,14 @@ TEST(CrossingDifferences, UnreadableVariationStopsAtFirstRecordLeavingItInEdit) 
               "'1 8' is not a valid floating point value");
 
     // The first record holds its new differences, not yet posted, and nothing else.
-    EXPECT_EQ(survey.tables.Table1.State(), TableState::Edit);
-    EXPECT_EQ(survey.tables.Table1.RecNo(), 0);
-    EXPECT_EQ(survey.tables.Table1TKGTG.AsNumber(), 6);
-    EXPECT_EQ(survey.tables.Table1TGTKG.AsNumber(), -6);
-    EXPECT_TRUE(survey.tables.Table1SQUARE.IsNull());
+    EXPECT_EQ(survey.tables.crossings.State(), TableState::Edit);
+    EXPECT_EQ(survey.tables.crossings.RecNo(), 0);
+    EXPECT_EQ(survey.tables.crossing.tkgtg.AsNumber(), 6);
+    EXPECT_EQ(survey.tables.crossing.tgtkg.AsNumber(), -6);
+    EXPECT_TRUE(survey.tables.crossing.square.IsNull());
     EXPECT_TRUE(notifier.messages.empty());
 
-    survey.tables.Table1.DropPending();
+    survey.tables.crossings.DropPending();
     for (const auto& record : ReadCrossings(survey.tables)) {
         EXPECT_FALSE(record.tkgtg.has_value());
         EXPECT_FALSE(record.root.has_value());
@@ -148,10 +148,10 @@ TEST(CrossingDifferences, LastRecordStaysCurrentAndAllArePosted) {
 
     CrossingDifferences(survey.tables, "18", notifier);
 
-    EXPECT_TRUE(survey.tables.Table1.Eof());
-    EXPECT_EQ(survey.tables.Table1.State(), TableState::Browse);
-    EXPECT_EQ(survey.tables.Table1.RecNo(), 3);
-    EXPECT_EQ(survey.tables.Table1TKGTG.AsNumber(), 29);
+    EXPECT_TRUE(survey.tables.crossings.Eof());
+    EXPECT_EQ(survey.tables.crossings.State(), TableState::Browse);
+    EXPECT_EQ(survey.tables.crossings.RecNo(), 3);
+    EXPECT_EQ(survey.tables.crossing.tkgtg.AsNumber(), 29);
 }
 
 // The differences are taken from the readings as stored, and each stored value is the next step's
@@ -193,9 +193,9 @@ TEST(CrossingDifferences, ValueThatDoesNotFitNamesItsCrossingAndStaysCurrent) {
         EXPECT_EQ(e.controlLine(), "3");
         EXPECT_EQ(e.surveyLine(), "41");
     }
-    EXPECT_EQ(survey.tables.Table1.RecNo(), 1);
-    survey.tables.Table1.DropPending();
-    EXPECT_EQ(survey.tables.Table1.RecNo(), 1);
+    EXPECT_EQ(survey.tables.crossings.RecNo(), 1);
+    survey.tables.crossings.DropPending();
+    EXPECT_EQ(survey.tables.crossings.RecNo(), 1);
     const auto records = ReadCrossings(survey.tables);
     EXPECT_EQ(records[0].square, 9);
     EXPECT_FALSE(records[1].tkgtg.has_value());

@@ -41,10 +41,11 @@ int main(int argc, char** argv) {
         kraneol::SurveyTables tables(argv[1]);
         tables.OpenAll();
         kraneol::ClearCrossings(tables);
-        kraneol::Field* numbers[] = {&tables.Table1KG,    &tables.Table1GALS,  &tables.Table1TIMEKG,
-                                     &tables.Table1TKG,   &tables.Table1TIMEG, &tables.Table1TG,
-                                     &tables.Table1TKGTG, &tables.Table1TGTKG, &tables.Table1SQUARE,
-                                     &tables.Table1ROOT};
+        kraneol::Field* numbers[] = {&tables.crossing.kg,     &tables.crossing.gals,
+                                     &tables.crossing.timekg, &tables.crossing.tkg,
+                                     &tables.crossing.timeg,  &tables.crossing.tg,
+                                     &tables.crossing.tkgtg,  &tables.crossing.tgtkg,
+                                     &tables.crossing.square, &tables.crossing.root};
         std::string line;
         while (std::getline(in, line)) {
             const auto fields = SplitTabs(line);
@@ -52,12 +53,12 @@ int main(int argc, char** argv) {
                 std::cerr << "not eleven fields: " << line << "\n";
                 return 2;
             }
-            tables.Table1.Append();
-            tables.Table1PLANSHET.SetText(fields[0]);
+            tables.crossings.Append();
+            tables.crossing.planshet.SetText(fields[0]);
             for (int i = 0; i < 10; ++i)
                 if (!fields[i + 1].empty())
                     numbers[i]->SetNumber(std::strtod(fields[i + 1].c_str(), nullptr));
-            tables.Table1.Post();
+            tables.crossings.Post();
         }
         tables.CloseAll();
     } catch (const std::exception& e) {

@@ -77,7 +77,7 @@ TEST(HourBinning, SortsEachDifferenceWithinTheToleranceIntoTheListOfItsHour) {
         HourLists hours;
         BinHours(db.tables(), hours, c.variation);
         EXPECT_EQ(NonEmptyLists(hours), c.expected);
-        EXPECT_TRUE(db.tables().Table1.Eof());
+        EXPECT_TRUE(db.tables().crossings.Eof());
     }
 }
 
@@ -92,24 +92,24 @@ TEST(HourBinning, StartsFromClearedListsAndEmptiedOutputTables) {
     BinHours(t, hours, "18");
 
     EXPECT_EQ(NonEmptyLists(hours), (Lists{{2, {"1.5"}}, {3, {"-1.5"}}}));
-    EXPECT_EQ(t.Table2.RecordCount(), 0);
-    EXPECT_EQ(t.Table3.RecordCount(), 0);
-    EXPECT_TRUE(t.Table2.Active());
-    EXPECT_TRUE(t.Table3.Active());
+    EXPECT_EQ(t.hourTable.RecordCount(), 0);
+    EXPECT_EQ(t.correctedCrossings.RecordCount(), 0);
+    EXPECT_TRUE(t.hourTable.Active());
+    EXPECT_TRUE(t.correctedCrossings.Active());
 }
 
 TEST(HourBinning, PostsARecordLeftPendingAndBinsIt) {
     SurveyDatabase db;
     db.Add(Difference(2, 3, 1.5));
     auto& t = db.tables();
-    t.Table1.Append();
-    t.Table1TIMEKG.SetNumber(5);
-    t.Table1TKGTG.SetNumber(-4);
+    t.crossings.Append();
+    t.crossing.timekg.SetNumber(5);
+    t.crossing.tkgtg.SetNumber(-4);
 
     HourLists hours;
     BinHours(t, hours, "18");
 
-    EXPECT_EQ(t.Table1.RecordCount(), 2);
+    EXPECT_EQ(t.crossings.RecordCount(), 2);
     // Its empty TIMEG is hour 0, and its empty TGTKG an empty item.
     EXPECT_EQ(NonEmptyLists(hours), (Lists{{0, {""}}, {2, {"1.5"}}, {3, {"-1.5"}}, {5, {"-4"}}}));
 }
@@ -135,13 +135,13 @@ TEST(HourBinning, FailsAfterClearingTheListsAndEmptyingTheTables) {
         auto& t = db.tables();
         db.Add(Difference(2, 3, 1.5));
         db.LeaveEarlierOutput();
-        if (c.closeCrossings) t.Table1.Close();
+        if (c.closeCrossings) t.crossings.Close();
         HourLists hours;
         hours.Add(4, "4");
 
         EXPECT_EQ(test::ErrorMessageOf([&] { BinHours(t, hours, c.variation); }), c.message);
         EXPECT_TRUE(NonEmptyLists(hours).empty());
-        EXPECT_EQ(t.Table3.RecordCount(), 0);
+        EXPECT_EQ(t.correctedCrossings.RecordCount(), 0);
     }
 }
 

@@ -20,41 +20,42 @@ SurveyDatabase::~SurveyDatabase() { tables_->CloseAll(); }
 
 void SurveyDatabase::Add(const Crossing& c) {
     SurveyTables& t = *tables_;
-    t.Table1.Append();
-    t.Table1PLANSHET.SetText("N-38-1");
+    t.crossings.Append();
+    t.crossing.planshet.SetText("N-38-1");
     const std::pair<Field*, const std::optional<double>*> fields[] = {
-        {&t.Table1TIMEKG, &c.timekg}, {&t.Table1TKG, &c.tkg},     {&t.Table1TIMEG, &c.timeg},
-        {&t.Table1TG, &c.tg},         {&t.Table1TKGTG, &c.tkgtg}, {&t.Table1TGTKG, &c.tgtkg},
-        {&t.Table1SQUARE, &c.square}};
+        {&t.crossing.timekg, &c.timekg}, {&t.crossing.tkg, &c.tkg},
+        {&t.crossing.timeg, &c.timeg},   {&t.crossing.tg, &c.tg},
+        {&t.crossing.tkgtg, &c.tkgtg},   {&t.crossing.tgtkg, &c.tgtkg},
+        {&t.crossing.square, &c.square}};
     for (const auto& [field, value] : fields)
         if (value->has_value()) field->SetNumber(**value);
     if (c.measured) {
-        t.Table1TKGTG.SetNumber(t.Table1TKG.AsNumber() - t.Table1TG.AsNumber());
-        t.Table1TGTKG.SetNumber(t.Table1TG.AsNumber() - t.Table1TKG.AsNumber());
-        const double difference = t.Table1TGTKG.AsNumber();
-        t.Table1SQUARE.SetNumber(difference * difference);
-        t.Table1ROOT.SetNumber(std::sqrt(t.Table1SQUARE.AsNumber()));
+        t.crossing.tkgtg.SetNumber(t.crossing.tkg.AsNumber() - t.crossing.tg.AsNumber());
+        t.crossing.tgtkg.SetNumber(t.crossing.tg.AsNumber() - t.crossing.tkg.AsNumber());
+        const double difference = t.crossing.tgtkg.AsNumber();
+        t.crossing.square.SetNumber(difference * difference);
+        t.crossing.root.SetNumber(std::sqrt(t.crossing.square.AsNumber()));
     }
-    t.Table1.Post();
+    t.crossings.Post();
 }
 
 void SurveyDatabase::LeaveEarlierOutput() {
     SurveyTables& t = *tables_;
-    t.Table2.Append();
-    t.Table2F[0]->SetText("earlier");
-    t.Table2.Post();
-    t.Table3.Append();
-    t.Table3TKG.SetNumber(1);
-    t.Table3TG.SetNumber(2);
-    t.Table3.Post();
+    t.hourTable.Append();
+    t.hourFields[0]->SetText("earlier");
+    t.hourTable.Post();
+    t.correctedCrossings.Append();
+    t.corrected.tkg.SetNumber(1);
+    t.corrected.tg.SetNumber(2);
+    t.correctedCrossings.Post();
 }
 
 std::vector<std::vector<std::string>> SurveyDatabase::HourTable() {
     std::vector<std::vector<std::string>> records;
     SurveyTables& t = *tables_;
-    for (t.Table2.First(); !t.Table2.Eof(); t.Table2.Next()) {
+    for (t.hourTable.First(); !t.hourTable.Eof(); t.hourTable.Next()) {
         std::vector<std::string> texts;
-        for (Field* field : t.Table2F) texts.push_back(field->AsText());
+        for (Field* field : t.hourFields) texts.push_back(field->AsText());
         records.push_back(texts);
     }
     return records;
@@ -63,8 +64,8 @@ std::vector<std::vector<std::string>> SurveyDatabase::HourTable() {
 std::vector<std::pair<double, double>> SurveyDatabase::Corrected() {
     std::vector<std::pair<double, double>> records;
     SurveyTables& t = *tables_;
-    for (t.Table3.First(); !t.Table3.Eof(); t.Table3.Next())
-        records.emplace_back(t.Table3TKG.AsNumber(), t.Table3TG.AsNumber());
+    for (t.correctedCrossings.First(); !t.correctedCrossings.Eof(); t.correctedCrossings.Next())
+        records.emplace_back(t.corrected.tkg.AsNumber(), t.corrected.tg.AsNumber());
     return records;
 }
 

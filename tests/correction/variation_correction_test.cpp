@@ -206,7 +206,7 @@ TEST(VariationCorrection, FailuresLeaveWhatWasDoneBeforeThem) {
 TEST(VariationCorrection, ClosedCrossingsTableFails) {
     SurveyDatabase db;
     db.Add(Measured(3, 100, 5, 96));
-    db.tables().Table1.Close();
+    db.tables().crossings.Close();
     HourLists hours;
     ReportLines report;
     EXPECT_EQ(test::ErrorMessageOf([&] { VariationCorrection(db.tables(), hours, report, "18"); }),

@@ -90,10 +90,12 @@ TEST(SurveyTablesTest, MissingDirectoryIsCreatedWithTheThreeEmptyTables) {
 
     SurveyTables tables(db);
     tables.OpenAll();
-    EXPECT_TRUE(tables.Table1.Active() && tables.Table2.Active() && tables.Table3.Active());
-    EXPECT_TRUE(tables.Table1.Eof());
+    EXPECT_TRUE(tables.crossings.Active() && tables.hourTable.Active() &&
+                tables.correctedCrossings.Active());
+    EXPECT_TRUE(tables.crossings.Eof());
     tables.CloseAll();
-    EXPECT_FALSE(tables.Table1.Active() || tables.Table2.Active() || tables.Table3.Active());
+    EXPECT_FALSE(tables.crossings.Active() || tables.hourTable.Active() ||
+                 tables.correctedCrossings.Active());
 }
 
 TEST(SurveyTablesTest, ExistingDirectoryIsLeftAndAMissingTableFailsItsOpening) {
@@ -105,24 +107,25 @@ TEST(SurveyTablesTest, ExistingDirectoryIsLeftAndAMissingTableFailsItsOpening) {
     SurveyTables tables(dir.path());
     EXPECT_EQ(test::ErrorMessageOf([&] { tables.OpenAll(); }),
               "Cannot open table " + (dir / "time.DBF").string() + ": no such file");
-    EXPECT_TRUE(tables.Table1.Active());
-    EXPECT_FALSE(tables.Table2.Active());
-    EXPECT_FALSE(tables.Table3.Active());  // after the failing one: not tried
-    EXPECT_EQ(test::ErrorMessageOf([&] { tables.Table3.First(); }),
+    EXPECT_TRUE(tables.crossings.Active());
+    EXPECT_FALSE(tables.hourTable.Active());
+    EXPECT_FALSE(tables.correctedCrossings.Active());  // after the failing one: not tried
+    EXPECT_EQ(test::ErrorMessageOf([&] { tables.correctedCrossings.First(); }),
               "Cannot perform this operation on a closed dataset");
 }
 
 TEST(SurveyTablesTest, FieldObjectsAreTheTablesFields) {
     TempDir dir;
     SurveyTables tables(dir.path());
-    EXPECT_EQ(&tables.Table1TKG, &tables.Table1.FieldByName("TKG"));
-    EXPECT_EQ(&tables.Table1DIFFERENT, &tables.Table1.FieldByName("DIFFERENT"));
-    EXPECT_EQ(&tables.Table3TG, &tables.Table3.FieldByName("TG"));
+    EXPECT_EQ(&tables.crossing.tkg, &tables.crossings.FieldByName("TKG"));
+    EXPECT_EQ(&tables.crossing.different, &tables.crossings.FieldByName("DIFFERENT"));
+    EXPECT_EQ(&tables.corrected.tg, &tables.correctedCrossings.FieldByName("TG"));
     for (int k = 1; k <= 24; ++k)
-        EXPECT_EQ(tables.Table2F[static_cast<std::size_t>(k - 1)]->Name(), "F" + std::to_string(k));
-    EXPECT_EQ(tables.Table1.FilePath(), dir / "Cross.dbf");
-    EXPECT_EQ(tables.Table2.FilePath(), dir / "time.DBF");
-    EXPECT_EQ(tables.Table3.FilePath(), dir / "Cross_1.dbf");
+        EXPECT_EQ(tables.hourFields[static_cast<std::size_t>(k - 1)]->Name(),
+                  "F" + std::to_string(k));
+    EXPECT_EQ(tables.crossings.FilePath(), dir / "Cross.dbf");
+    EXPECT_EQ(tables.hourTable.FilePath(), dir / "time.DBF");
+    EXPECT_EQ(tables.correctedCrossings.FilePath(), dir / "Cross_1.dbf");
 }
 
 class OpenSurveyTablesTest : public ::testing::Test {
@@ -136,41 +139,41 @@ protected:
 };
 
 TEST_F(OpenSurveyTablesTest, EmptyHourAndDifferenceReadAsZeroAndAsTheEmptyText) {
-    tables.Table1.Append();
-    tables.Table1PLANSHET.SetText("Л-1");
-    tables.Table1.Post();
-    EXPECT_EQ(tables.Table1TIMEKG.AsInteger(), 0);
-    EXPECT_EQ(tables.Table1TIMEKG.AsNumber(), 0.0);
-    EXPECT_EQ(tables.Table1TKGTG.AsText(), "");
+    tables.crossings.Append();
+    tables.crossing.planshet.SetText("Л-1");
+    tables.crossings.Post();
+    EXPECT_EQ(tables.crossing.timekg.AsInteger(), 0);
+    EXPECT_EQ(tables.crossing.timekg.AsNumber(), 0.0);
+    EXPECT_EQ(tables.crossing.tkgtg.AsText(), "");
 }
 
 TEST_F(OpenSurveyTablesTest, ClearCrossingsEmptiesOnlyTheCrossingsTable) {
     for (int i = 0; i < 3; ++i) {
-        tables.Table1.Append();
-        tables.Table1TKG.SetNumber(i);
-        tables.Table1.Post();
+        tables.crossings.Append();
+        tables.crossing.tkg.SetNumber(i);
+        tables.crossings.Post();
     }
-    tables.Table3.Append();
-    tables.Table3TKG.SetNumber(5);
-    tables.Table3.Post();
+    tables.correctedCrossings.Append();
+    tables.corrected.tkg.SetNumber(5);
+    tables.correctedCrossings.Post();
     ClearCrossings(tables);
-    EXPECT_TRUE(tables.Table1.Active());
-    EXPECT_TRUE(tables.Table1.Eof());
-    EXPECT_EQ(tables.Table1.RecordCount(), 0);
-    EXPECT_EQ(tables.Table3.RecordCount(), 1);
+    EXPECT_TRUE(tables.crossings.Active());
+    EXPECT_TRUE(tables.crossings.Eof());
+    EXPECT_EQ(tables.crossings.RecordCount(), 0);
+    EXPECT_EQ(tables.correctedCrossings.RecordCount(), 1);
     tables.CloseAll();
     ExpectStandardEmptyTable(db / "Cross.dbf", Columns(CrossingsLayout()));
 }
 
 TEST_F(OpenSurveyTablesTest, DropPendingDropsTheRecordOfEveryTable) {
-    tables.Table1.Append();
-    tables.Table1TKG.SetNumber(1);
-    tables.Table2.Append();
-    tables.Table2F[0]->SetText("-");
-    tables.Table3.Append();
-    tables.Table3TG.SetNumber(2);
+    tables.crossings.Append();
+    tables.crossing.tkg.SetNumber(1);
+    tables.hourTable.Append();
+    tables.hourFields[0]->SetText("-");
+    tables.correctedCrossings.Append();
+    tables.corrected.tg.SetNumber(2);
     tables.DropPending();
-    for (Table* t : {&tables.Table1, &tables.Table2, &tables.Table3}) {
+    for (Table* t : {&tables.crossings, &tables.hourTable, &tables.correctedCrossings}) {
         EXPECT_EQ(t->State(), TableState::Browse);
         t->First();
         EXPECT_EQ(t->RecordCount(), 0);
@@ -178,9 +181,9 @@ TEST_F(OpenSurveyTablesTest, DropPendingDropsTheRecordOfEveryTable) {
 }
 
 TEST_F(OpenSurveyTablesTest, FlushMakesEveryFileWholeWhileOpen) {
-    tables.Table2.Append();
-    tables.Table2F[23]->SetText("0123456789abc");
-    tables.Table2.Post();
+    tables.hourTable.Append();
+    tables.hourFields[23]->SetText("0123456789abc");
+    tables.hourTable.Post();
     tables.Flush();
     Table reader(kHourTableFile, HourTableLayout(), db);
     reader.Open();

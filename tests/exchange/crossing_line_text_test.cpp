@@ -69,7 +69,7 @@ TEST(CrossingLineText, ImportStoresWhatTheFieldKeepsOfTheInterpolatedValue) {
         for (std::size_t k = 0; k + 1 < values.size(); k += 2)
             report.Add(CrossingLineText("S", MakeCrossing(0, values[k], 0, values[k + 1])));
         WriteCrossingLines(report, survey.tables);
-        const std::size_t imported = survey.tables.Table1.RecordCount();
+        const std::size_t imported = survey.tables.crossings.RecordCount();
         for (std::size_t k = 0; k + 1 < values.size(); k += 2)
             AppendCrossing(survey.tables, {.tkg = values[k], .tg = values[k + 1]});
         const auto records = ReadCrossings(survey.tables);

@@ -122,7 +122,7 @@ TEST_P(ImportBadLine, FailsAndKeepsTheTable) {
         EXPECT_EQ(e.line(), c.line);
     }
 
-    EXPECT_EQ(survey.tables.Table1.State(), TableState::Browse);
+    EXPECT_EQ(survey.tables.crossings.State(), TableState::Browse);
     const auto after = ReadCrossings(survey.tables);
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
@@ -171,10 +171,10 @@ TEST(WriteCrossingLines, ReplacesTheTableWithTheLinesInOrderLastCurrent) {
 
     WriteCrossingLines(report, survey.tables);
 
-    EXPECT_EQ(survey.tables.Table1.State(), TableState::Browse);
-    EXPECT_EQ(survey.tables.Table1.RecordCount(), 4);
-    EXPECT_EQ(survey.tables.Table1.RecNo(), 3);
-    EXPECT_EQ(survey.tables.Table1PLANSHET.AsText(), "D");
+    EXPECT_EQ(survey.tables.crossings.State(), TableState::Browse);
+    EXPECT_EQ(survey.tables.crossings.RecordCount(), 4);
+    EXPECT_EQ(survey.tables.crossings.RecNo(), 3);
+    EXPECT_EQ(survey.tables.crossing.planshet.AsText(), "D");
     const auto records = ReadCrossings(survey.tables);
     ASSERT_EQ(records.size(), 4u);
     ExpectImported(records[0], {"A", 1, 11, 9, 100, 10, 90});
@@ -187,11 +187,11 @@ TEST(WriteCrossingLines, ReplacesTheTableWithTheLinesInOrderLastCurrent) {
 TEST(WriteCrossingLines, OpensAClosedTable) {
     OpenSurvey survey;
     AppendCrossing(survey.tables, {.planshet = "old", .kg = 99});
-    survey.tables.Table1.Close();
+    survey.tables.crossings.Close();
 
     WriteCrossingLines(Report("A 1 2 3 4 5 6\r\nB 1 2 3 4 5 6"), survey.tables);
 
-    EXPECT_TRUE(survey.tables.Table1.Active());
+    EXPECT_TRUE(survey.tables.crossings.Active());
     const auto records = ReadCrossings(survey.tables);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].planshet, "B");
@@ -210,7 +210,7 @@ TEST(WriteCrossingLines, EmptyAndBlankLinesWriteNoRecord) {
 TEST(WriteCrossingLines, FinalBreakMakesNoExtraRecord) {
     OpenSurvey survey;
     WriteCrossingLines(Report("A 1 2 3 4 5 6\r\n"), survey.tables);
-    EXPECT_EQ(survey.tables.Table1.RecordCount(), 1);
+    EXPECT_EQ(survey.tables.crossings.RecordCount(), 1);
 }
 
 TEST(WriteCrossingLines, EmptyReportEmptiesTheTable) {
@@ -220,8 +220,8 @@ TEST(WriteCrossingLines, EmptyReportEmptiesTheTable) {
 
     WriteCrossingLines(ReportLines{}, survey.tables);
 
-    EXPECT_EQ(survey.tables.Table1.RecordCount(), 0);
-    EXPECT_TRUE(survey.tables.Table1.Eof());
+    EXPECT_EQ(survey.tables.crossings.RecordCount(), 0);
+    EXPECT_TRUE(survey.tables.crossings.Eof());
 }
 
 TEST(WriteCrossingLines, RunningTwiceLeavesOneSet) {

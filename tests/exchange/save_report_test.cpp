@@ -127,8 +127,8 @@ TEST(SaveReport, OpenTableCannotBeSavedOver) {
         ExpectSaveFails(path, "Cannot create file " + path.string());
         EXPECT_EQ(ReadFileBytes(path), bytes) << name;
     }
-    survey.tables.Table1.Refresh();
-    EXPECT_EQ(survey.tables.Table1PLANSHET.AsText(), "kept");
+    survey.tables.crossings.Refresh();
+    EXPECT_EQ(survey.tables.crossing.planshet.AsText(), "kept");
 }
 
 // A save that fails at any write leaves the file that was there untouched and nothing beside it.

@@ -12,25 +12,25 @@
 
 #include "crossings_model.h"
 #include "data/number_text.h"
-#include "form_fixture.h"
 #include "number_key_validator.h"
 #include "qt_printers.h"
+#include "window_fixture.h"
 
 namespace kraneol::test {
 namespace {
 
-class CrossingsGridTest : public FormTest {
+class CrossingsGridTest : public WindowTest {
 protected:
     void SetUp() override {
         SetDecimalSeparator('.');
-        OpenForm(4);
+        OpenWindow(4);
         ASSERT_TRUE(dialogs_.boxes.empty());
     }
     void TearDown() override { SetDecimalSeparator('.'); }
 
-    CrossingsGrid& Grid() { return *form_->DBGrid1; }
-    CrossingsModel& Model() { return form_->DBGrid1->Model(); }
-    Table& Table1() { return form_->Tables().Table1; }
+    CrossingsGrid& Grid() { return *window_->crossingsGrid; }
+    CrossingsModel& Model() { return window_->crossingsGrid->Model(); }
+    Table& crossings() { return window_->Tables().crossings; }
     QModelIndex Cell(int row, const char* field) {
         const auto& columns = CrossingsModel::Columns();
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -77,7 +77,7 @@ TEST_F(CrossingsGridTest, CellsShowTheFieldsAsText) {
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < Model().columnCount(); ++column) {
             EXPECT_EQ(Model().index(row, column).data().toString().toStdString(),
-                      Table1().TextAt(row, Model().FieldOf(column)));
+                      crossings().TextAt(row, Model().FieldOf(column)));
         }
     }
     EXPECT_EQ(Cell(3, "TKG").data().toString(), QString("101.5"));
@@ -85,7 +85,7 @@ TEST_F(CrossingsGridTest, CellsShowTheFieldsAsText) {
     EXPECT_EQ(Cell(1, "PLANSHET").data().toString(), QString("100-03-2"));
     EXPECT_EQ(Cell(0, "ROOT").data().toString(), QString());
     // Reading a cell does not move the table.
-    EXPECT_EQ(Table1().RecNo(), 0);
+    EXPECT_EQ(crossings().RecNo(), 0);
 }
 
 TEST_F(CrossingsGridTest, NumbersFollowTheDecimalSeparator) {
@@ -105,15 +105,15 @@ TEST_F(CrossingsGridTest, BadNumberInACellGivesTheErrorBoxAndKeepsTheValue) {
 
 TEST_F(CrossingsGridTest, EditedCellPutsTheRecordInEditModeAndLeavingTheRowPostsIt) {
     Grid().setCurrentIndex(Cell(2, "TG"));
-    EXPECT_EQ(Table1().RecNo(), 2);
+    EXPECT_EQ(crossings().RecNo(), 2);
     ASSERT_TRUE(Model().setData(Cell(2, "TG"), QString("12.25")));
-    EXPECT_EQ(Table1().State(), TableState::Edit);
+    EXPECT_EQ(crossings().State(), TableState::Edit);
     EXPECT_EQ(Model().headerData(2, Qt::Vertical).toString(), QString("I"));
     EXPECT_EQ(Cell(2, "TG").data().toString(), QString("12.25"));
 
     Grid().setCurrentIndex(Cell(0, "TG"));
-    EXPECT_EQ(Table1().State(), TableState::Browse);
-    EXPECT_EQ(Table1().RecNo(), 0);
+    EXPECT_EQ(crossings().State(), TableState::Browse);
+    EXPECT_EQ(crossings().RecNo(), 0);
     EXPECT_EQ(Stored(2, "TG"), "12.25");
     EXPECT_TRUE(dialogs_.boxes.empty());
 }
@@ -121,47 +121,47 @@ TEST_F(CrossingsGridTest, EditedCellPutsTheRecordInEditModeAndLeavingTheRowPosts
 TEST_F(CrossingsGridTest, TextTypedIntoACellIsPostedByTheNavigator) {
     Grid().setCurrentIndex(Cell(1, "PLANSHET"));
     ASSERT_TRUE(Model().setData(Cell(1, "PLANSHET"), QString("Лист-7")));
-    form_->NavigatorClick(NavigatorButton::Post);
-    EXPECT_EQ(Table1().State(), TableState::Browse);
+    window_->PressNavigatorButton(NavigatorButton::Post);
+    EXPECT_EQ(crossings().State(), TableState::Browse);
     EXPECT_EQ(Stored(1, "PLANSHET"), "Лист-7");
 }
 
 TEST_F(CrossingsGridTest, UnchangedCellLeavesTheRecordBrowsing) {
     EXPECT_FALSE(Model().setData(Cell(1, "KG"), QString("2")));
-    EXPECT_EQ(Table1().State(), TableState::Browse);
+    EXPECT_EQ(crossings().State(), TableState::Browse);
 }
 
 TEST_F(CrossingsGridTest, CurrentRowAndTableRecordFollowEachOther) {
-    Table1().MoveTo(3);
+    crossings().MoveTo(3);
     Grid().SyncToTable();
     EXPECT_EQ(Grid().currentIndex().row(), 3);
     EXPECT_EQ(Model().headerData(3, Qt::Vertical).toString(), QString(QChar(0x25B8)));
     EXPECT_EQ(Model().headerData(0, Qt::Vertical).toString(), QString());
 
     Grid().setCurrentIndex(Cell(1, "KG"));
-    EXPECT_EQ(Table1().RecNo(), 1);
+    EXPECT_EQ(crossings().RecNo(), 1);
 
     // After a command the grid stands on the record the command left current.
-    form_->RunCommand([&] { Table1().Last(); });
+    window_->RunCommand([&] { crossings().Last(); });
     EXPECT_EQ(Grid().currentIndex().row(), 3);
 }
 
 TEST_F(CrossingsGridTest, AppendedRowIsDroppedWhenLeftEmptyAndKeptWhenFilled) {
-    form_->NavigatorClick(NavigatorButton::Insert);
-    EXPECT_EQ(Table1().State(), TableState::Insert);
+    window_->PressNavigatorButton(NavigatorButton::Insert);
+    EXPECT_EQ(crossings().State(), TableState::Insert);
     EXPECT_EQ(Model().rowCount(), 5);
     EXPECT_EQ(Grid().currentIndex().row(), 4);
     EXPECT_EQ(Model().headerData(4, Qt::Vertical).toString(), QString("*"));
 
     Grid().setCurrentIndex(Cell(0, "KG"));
     EXPECT_EQ(Model().rowCount(), 4);
-    EXPECT_EQ(Table1().RecordCount(), 4);
+    EXPECT_EQ(crossings().RecordCount(), 4);
 
-    form_->NavigatorClick(NavigatorButton::Insert);
+    window_->PressNavigatorButton(NavigatorButton::Insert);
     ASSERT_TRUE(Model().setData(Cell(4, "KG"), QString("77")));
     Grid().setCurrentIndex(Cell(0, "KG"));
     EXPECT_EQ(Model().rowCount(), 5);
-    EXPECT_EQ(Table1().RecordCount(), 5);
+    EXPECT_EQ(crossings().RecordCount(), 5);
     EXPECT_EQ(Stored(4, "KG"), "77");
 }
 

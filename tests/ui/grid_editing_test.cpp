@@ -12,8 +12,8 @@
 #include "crossings_grid.h"
 #include "crossings_model.h"
 #include "data/number_text.h"
-#include "form_fixture.h"
 #include "qt_printers.h"
+#include "window_fixture.h"
 
 namespace kraneol::test {
 namespace {
@@ -48,21 +48,21 @@ void KeyClicks(QWidget* widget, const QString& text) {
 // The grid and the window as a user of a data grid types into them: edits that survive a failed
 // command, a bad number kept in its editor, Enter and Down, the menu bar from the keyboard, and
 // values that fit their columns.
-class GridEditingTest : public FormTest {
+class GridEditingTest : public WindowTest {
 protected:
     void SetUp() override {
         SetDecimalSeparator('.');
-        OpenForm(3);
-        form_->show();
-        QApplication::setActiveWindow(form_.get());
+        OpenWindow(3);
+        window_->show();
+        QApplication::setActiveWindow(window_.get());
         ASSERT_TRUE(dialogs_.boxes.empty());
     }
     void TearDown() override {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     }
 
-    CrossingsGrid& Grid() { return *form_->DBGrid1; }
-    Table& Table1() { return form_->Tables().Table1; }
+    CrossingsGrid& Grid() { return *window_->crossingsGrid; }
+    Table& crossings() { return window_->Tables().crossings; }
     QModelIndex Cell(int row, const char* field) {
         const auto& columns = CrossingsModel::Columns();
         for (std::size_t i = 0; i < columns.size(); ++i)
@@ -96,7 +96,7 @@ protected:
 
 struct FailingCommand {
     const char* name;
-    void (*run)(TForm1& form, FakeDialogs& dialogs, const std::filesystem::path& dir);
+    void (*run)(MainWindow& window, FakeDialogs& dialogs, const std::filesystem::path& dir);
 };
 void PrintTo(const FailingCommand& command, std::ostream* out) { *out << command.name; }
 
@@ -107,9 +107,9 @@ TEST_P(EditSurvivesTest, UsersEditLeftInTheRecordSurvivesAFailedCommand) {
     // The user changes KG of the second record and leaves the cell: the record is being edited.
     ASSERT_NE(TypeInto(Cell(1, "KG"), "77"), nullptr);
     Grid().CommitEditor();
-    ASSERT_EQ(Table1().State(), TableState::Edit);
+    ASSERT_EQ(crossings().State(), TableState::Edit);
 
-    GetParam().run(*form_, dialogs_, temp_.path());
+    GetParam().run(*window_, dialogs_, temp_.path());
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(Cell(1, "KG").data().toString(), QString("77"));
     EXPECT_EQ(Stored(1, "KG"), "77");
@@ -117,31 +117,33 @@ TEST_P(EditSurvivesTest, UsersEditLeftInTheRecordSurvivesAFailedCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, EditSurvivesTest,
-    ::testing::Values(
-        FailingCommand{"OpenOfAMissingFile",
-                       [](TForm1& form, FakeDialogs& dialogs, const std::filesystem::path& dir) {
-                           dialogs.files = {dir / "missing.txt"};
-                           form.N5Click();
-                       }},
-        FailingCommand{"SaveIntoADirectoryThatIsNot",
-                       [](TForm1& form, FakeDialogs& dialogs, const std::filesystem::path& dir) {
-                           dialogs.files = {dir / "no" / "such" / "report.txt"};
-                           form.Button3Click();
-                       }},
-        FailingCommand{"DifferencesWithABadVariation",
-                       [](TForm1& form, FakeDialogs&, const std::filesystem::path&) {
-                           form.Edit1->setText("x");
-                           form.Button1Click();
-                       }}),
+    ::testing::Values(FailingCommand{"OpenOfAMissingFile",
+                                     [](MainWindow& window, FakeDialogs& dialogs,
+                                        const std::filesystem::path& dir) {
+                                         dialogs.files = {dir / "missing.txt"};
+                                         window.OpenCrossingLines();
+                                     }},
+                      FailingCommand{"SaveIntoADirectoryThatIsNot",
+                                     [](MainWindow& window, FakeDialogs& dialogs,
+                                        const std::filesystem::path& dir) {
+                                         dialogs.files = {dir / "no" / "such" / "report.txt"};
+                                         window.SaveReportAs();
+                                     }},
+                      FailingCommand{
+                          "DifferencesWithABadVariation",
+                          [](MainWindow& window, FakeDialogs&, const std::filesystem::path&) {
+                              window.regionVariationEntry->setText("x");
+                              window.ComputeDifferences();
+                          }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GridEditingTest, CommandsOwnPendingRecordIsStillDropped) {
-    form_->RunCommand([&] {
-        Table1().Append();
-        form_->Tables().Table1PLANSHET.SetText("half");
+    window_->RunCommand([&] {
+        crossings().Append();
+        window_->Tables().crossing.planshet.SetText("half");
         throw Error("'x' is not a valid integer value");
     });
-    EXPECT_EQ(Table1().RecordCount(), 3);
+    EXPECT_EQ(crossings().RecordCount(), 3);
 }
 
 TEST_F(GridEditingTest, BadNumberKeepsItsEditorAndTextUntilCorrectedOrCancelled) {
@@ -186,9 +188,9 @@ TEST_F(GridEditingTest, ClosingTheWindowOverABadNumberStillClosesTheTables) {
     QLineEdit* editor = TypeInto(Cell(0, "TG"), "1e");
     ASSERT_NE(editor, nullptr);
     PressEnter(editor);
-    form_->close();
-    EXPECT_FALSE(Table1().Active());
-    EXPECT_FALSE(form_->Tables().Table3.Active());
+    window_->close();
+    EXPECT_FALSE(crossings().Active());
+    EXPECT_FALSE(window_->Tables().correctedCrossings.Active());
 }
 
 TEST_F(GridEditingTest, EnterStoresTheCellAndMovesOn) {
@@ -207,7 +209,7 @@ TEST_F(GridEditingTest, EnterStoresTheCellAndMovesOn) {
 TEST_F(GridEditingTest, DownOnTheLastRowAppendsARecord) {
     Grid().setCurrentIndex(Cell(2, "KG"));
     KeyClick(&Grid(), Qt::Key_Down);
-    EXPECT_EQ(Table1().State(), TableState::Insert);
+    EXPECT_EQ(crossings().State(), TableState::Insert);
     EXPECT_EQ(Grid().model()->rowCount(), 4);
     EXPECT_EQ(Grid().currentIndex().row(), 3);
     // Down again on the new, empty record does not append a second one.
@@ -221,7 +223,7 @@ TEST_F(GridEditingTest, DownWhileTypingIntoTheLastRowStoresTheCellAndAppends) {
     KeyClick(editor, Qt::Key_Down);
     Settle();
     EXPECT_EQ(Stored(2, "GALS"), "501");
-    EXPECT_EQ(Table1().State(), TableState::Insert);
+    EXPECT_EQ(crossings().State(), TableState::Insert);
     EXPECT_EQ(Grid().model()->rowCount(), 4);
 }
 
@@ -237,9 +239,9 @@ TEST_F(GridEditingTest, F10AndAltAloneOpenTheMenuBar) {
             KeyClick(&Grid(), Qt::Key_F10);
         }
         Settle();
-        EXPECT_EQ(form_->menuBar()->activeAction(), form_->N1->menuAction()) << press[0];
-        form_->N1->close();
-        form_->menuBar()->setActiveAction(nullptr);
+        EXPECT_EQ(window_->menuBar()->activeAction(), window_->mainMenu->menuAction()) << press[0];
+        window_->mainMenu->close();
+        window_->menuBar()->setActiveAction(nullptr);
         Settle();
     }
     // Alt as part of a chord opens nothing.
@@ -247,26 +249,26 @@ TEST_F(GridEditingTest, F10AndAltAloneOpenTheMenuBar) {
     KeyPress(&Grid(), Qt::Key_Alt, Qt::AltModifier);
     KeyClick(&Grid(), Qt::Key_X, Qt::AltModifier, "x");
     KeyRelease(&Grid(), Qt::Key_Alt);
-    EXPECT_EQ(form_->menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(window_->menuBar()->activeAction(), nullptr);
 }
 
 TEST_F(GridEditingTest, WidestValuesOfASurveyFitTheirColumns) {
     // Readings of six digits before the point and two after, line numbers of six digits.
-    form_->RunCommand([&] {
-        SurveyTables& t = form_->Tables();
-        t.Table1.Append();
-        t.Table1PLANSHET.SetText("100-03-1");
-        t.Table1KG.SetNumber(999999);
-        t.Table1GALS.SetNumber(999999);
-        t.Table1TIMEKG.SetNumber(23);
-        t.Table1TIMEG.SetNumber(23);
-        t.Table1TKG.SetNumber(999999.99);
-        t.Table1TG.SetNumber(900000.01);
-        t.Table1TKGTG.SetNumber(-999999.99);
-        t.Table1TGTKG.SetNumber(-999999.99);
-        t.Table1SQUARE.SetNumber(99999.99 * 99999.99);
-        t.Table1ROOT.SetNumber(999999.99);
-        t.Table1.Post();
+    window_->RunCommand([&] {
+        SurveyTables& t = window_->Tables();
+        t.crossings.Append();
+        t.crossing.planshet.SetText("100-03-1");
+        t.crossing.kg.SetNumber(999999);
+        t.crossing.gals.SetNumber(999999);
+        t.crossing.timekg.SetNumber(23);
+        t.crossing.timeg.SetNumber(23);
+        t.crossing.tkg.SetNumber(999999.99);
+        t.crossing.tg.SetNumber(900000.01);
+        t.crossing.tkgtg.SetNumber(-999999.99);
+        t.crossing.tgtkg.SetNumber(-999999.99);
+        t.crossing.square.SetNumber(99999.99 * 99999.99);
+        t.crossing.root.SetNumber(999999.99);
+        t.crossings.Post();
     });
     ExpectRowFits(3);
 
@@ -286,23 +288,23 @@ TEST_F(GridEditingTest, WidestValuesOfASurveyFitTheirColumns) {
 TEST_F(GridEditingTest, ReadingsWithEightDecimalsFitTheirColumns) {
     constexpr int kRows = 300;
     constexpr int kWideRow = 250;  // far below the rows in sight at first
-    form_->RunCommand([&] {
-        SurveyTables& t = form_->Tables();
+    window_->RunCommand([&] {
+        SurveyTables& t = window_->Tables();
         for (int i = 0; i < kRows; ++i) {
             const bool near = i == 2;
             const bool far = i == kWideRow;
-            t.Table1.Append();
-            t.Table1PLANSHET.SetText("lines");
-            t.Table1KG.SetNumber(900 + i % 3);
-            t.Table1GALS.SetNumber(i);
-            t.Table1TIMEKG.SetNumber(10);
-            t.Table1TIMEG.SetNumber(11);
-            t.Table1TKG.SetNumber(near ? 50006.49304023 : far ? 950006.49304023 : 50000);
-            t.Table1TG.SetNumber(near ? 50006.98765432 : far ? 949990.12345678 : 50000);
-            t.Table1.Post();
+            t.crossings.Append();
+            t.crossing.planshet.SetText("lines");
+            t.crossing.kg.SetNumber(900 + i % 3);
+            t.crossing.gals.SetNumber(i);
+            t.crossing.timekg.SetNumber(10);
+            t.crossing.timeg.SetNumber(11);
+            t.crossing.tkg.SetNumber(near ? 50006.49304023 : far ? 950006.49304023 : 50000);
+            t.crossing.tg.SetNumber(near ? 50006.98765432 : far ? 949990.12345678 : 50000);
+            t.crossings.Post();
         }
     });
-    form_->Button1Click();  // "РазностьМПЗ": differences of eight decimals too
+    window_->ComputeDifferences();  // "РазностьМПЗ": differences of eight decimals too
     ASSERT_TRUE(dialogs_.Errors().empty()) << dialogs_.Errors()[0].text.toStdString();
     // The command left the grid on its last record; the user scrolls up to the first ones and
     // then down to the far one.
@@ -318,7 +320,7 @@ TEST_F(GridEditingTest, ReadingsWithEightDecimalsFitTheirColumns) {
 }
 
 TEST_F(GridEditingTest, RegionVariationEntryShowsSixCharacters) {
-    QLineEdit& entry = *form_->Edit1;
+    QLineEdit& entry = *window_->regionVariationEntry;
     for (const QString& text : {QString("1000.5"), QString("-999.9"), QString("100000")}) {
         entry.setText(text);
         entry.home(false);

@@ -1,22 +1,24 @@
+#include "hour_lists_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QListView>
 
-#include "form2.h"
 #include "hour_list_model.h"
 #include "qt_printers.h"
 
 namespace kraneol::test {
 namespace {
 
-TEST(HourListsWindowTest, ListBoxesStandInTwoRowsOfTwelve) {
-    TForm2 form;
-    EXPECT_EQ(form.windowTitle(), QString("Form2"));
-    EXPECT_EQ(form.font().pointSize(), 8);
+TEST(HourListsWindowTest, ListViewsStandInTwoRowsOfTwelve) {
+    HourLists hours;
+    HourListsWindow window(hours);
+    EXPECT_EQ(window.windowTitle(), QString("Form2"));
+    EXPECT_EQ(window.font().pointSize(), 8);
     for (int k = 1; k <= 24; ++k) {
         SCOPED_TRACE(k);
-        QListView* box = form.ListBox(k);
-        EXPECT_EQ(box->objectName(), QString("ListBox%1").arg(k));
+        QListView* box = window.ListView(k);
+        EXPECT_EQ(box->objectName(), QString("hourList%1").arg(k));
         const QRect g = box->geometry();
         if (k == 1) {
             EXPECT_EQ(g, QRect(0, 4, 57, 81));
@@ -37,55 +39,57 @@ TEST(HourListsWindowTest, ListBoxesStandInTwoRowsOfTwelve) {
 }
 
 TEST(HourListsWindowTest, TabOrderFollowsTheNumbering) {
-    TForm2 form;
+    HourLists hours;
+    HourListsWindow window(hours);
     std::vector<QWidget*> chain;
-    QWidget* w = form.ListBox(1);
+    QWidget* w = window.ListView(1);
     do {
-        if (qobject_cast<QListView*>(w) && w->parentWidget() == &form) chain.push_back(w);
+        if (qobject_cast<QListView*>(w) && w->parentWidget() == &window) chain.push_back(w);
         w = w->nextInFocusChain();
-    } while (w != form.ListBox(1));
+    } while (w != window.ListView(1));
     ASSERT_EQ(chain.size(), 24u);
     for (int k = 1; k <= 24; ++k)
-        EXPECT_EQ(chain[static_cast<std::size_t>(k - 1)], form.ListBox(k));
+        EXPECT_EQ(chain[static_cast<std::size_t>(k - 1)], window.ListView(k));
 }
 
 TEST(HourListsWindowTest, ListsShowTheirItemsInOrderAfterARefresh) {
-    TForm2 form;
-    HourLists& hours = form.Hours();
+    HourLists hours;
+    HourListsWindow window(hours);
     hours.Add(3, "4");
     hours.Add(3, "-1.5");
     hours.Add(23, "-");
     // Nothing shows until the command has ended.
-    EXPECT_EQ(form.ListBox(4)->model()->rowCount(), 0);
-    form.Refresh();
-    QAbstractItemModel* list3 = form.ListBox(4)->model();
+    EXPECT_EQ(window.ListView(4)->model()->rowCount(), 0);
+    window.Refresh();
+    QAbstractItemModel* list3 = window.ListView(4)->model();
     ASSERT_EQ(list3->rowCount(), 2);
     EXPECT_EQ(list3->index(0, 0).data().toString(), QString("4"));
     EXPECT_EQ(list3->index(1, 0).data().toString(), QString("-1.5"));
     EXPECT_FALSE(list3->flags(list3->index(0, 0)) & Qt::ItemIsEditable);
-    EXPECT_EQ(form.ListBox(24)->model()->rowCount(), 1);
-    EXPECT_EQ(form.ListBox(1)->model()->rowCount(), 0);
+    EXPECT_EQ(window.ListView(24)->model()->rowCount(), 1);
+    EXPECT_EQ(window.ListView(1)->model()->rowCount(), 0);
     // Items are 13 pixels high.
-    form.show();
-    EXPECT_EQ(form.ListBox(4)->visualRect(list3->index(1, 0)).height(), TForm2::kItemHeight);
+    window.show();
+    EXPECT_EQ(window.ListView(4)->visualRect(list3->index(1, 0)).height(),
+              HourListsWindow::kItemHeight);
 
     // Hiding and showing again keeps the items.
-    form.hide();
-    form.show();
-    EXPECT_EQ(form.ListBox(4)->model()->rowCount(), 2);
+    window.hide();
+    window.show();
+    EXPECT_EQ(window.ListView(4)->model()->rowCount(), 2);
 
     hours.Clear(3);
-    form.Refresh();
-    EXPECT_EQ(form.ListBox(4)->model()->rowCount(), 0);
+    window.Refresh();
+    EXPECT_EQ(window.ListView(4)->model()->rowCount(), 0);
 }
 
 TEST(HourListsWindowTest, ListOfAHundredThousandItemsIsViewedWithoutCopy) {
-    TForm2 form;
-    HourLists& hours = form.Hours();
+    HourLists hours;
+    HourListsWindow window(hours);
     for (int i = 0; i < 100000; ++i) hours.Add(7, std::to_string(i));
-    form.Refresh();
-    form.show();
-    QListView* box = form.ListBox(8);
+    window.Refresh();
+    window.show();
+    QListView* box = window.ListView(8);
     box->scrollToBottom();
     EXPECT_EQ(box->model()->rowCount(), 100000);
     EXPECT_EQ(box->model()->index(99999, 0).data().toString(), QString("99999"));

@@ -8,8 +8,8 @@
 #include "crossings_model.h"
 #include "data/number_text.h"
 #include "dialog_notifier.h"
-#include "form_fixture.h"
 #include "qt_printers.h"
+#include "window_fixture.h"
 
 namespace kraneol::test {
 namespace {
@@ -19,27 +19,27 @@ using namespace std::chrono_literals;
 // Long commands in the window: the box of a flagged crossing over its row, the check box that
 // silences the rest of the command's boxes, the tint of flagged rows, and the progress box with
 // its "Отмена".
-class LongCommandTest : public FormTest {
+class LongCommandTest : public WindowTest {
 protected:
     void SetUp() override {
         SetDecimalSeparator('.');
-        OpenForm(kRecords);
+        OpenWindow(kRecords);
         // Every record's TKG and TG differ by far more than 3 × 18 on the odd rows only.
-        Table& table = form_->Tables().Table1;
-        form_->RunCommand([&] {
+        Table& table = window_->Tables().crossings;
+        window_->RunCommand([&] {
             for (table.First(); !table.Eof(); table.Next()) {
                 table.Edit();
                 const int row = table.RecNo();
-                form_->Tables().Table1TG.SetNumber(row % 2 == 1 ? 1000.0 : 100.0);
+                window_->Tables().crossing.tg.SetNumber(row % 2 == 1 ? 1000.0 : 100.0);
                 table.Post();
             }
         });
         // The progress box opens at the first record and is looked at on every one.
-        form_->SetProgressTiming({0ms, 0ms});
+        window_->SetProgressTiming({0ms, 0ms});
         ASSERT_TRUE(dialogs_.boxes.empty());
     }
 
-    Table& Table1() { return form_->Tables().Table1; }
+    Table& crossings() { return window_->Tables().crossings; }
     int ColumnOf(const char* field) {
         const auto& columns = CrossingsModel::Columns();
         for (std::size_t i = 0; i < columns.size(); ++i)
@@ -54,17 +54,18 @@ TEST_F(LongCommandTest, FlagBoxStandsOverItsRecordInTheGrid) {
     std::vector<int> rowsBehindTheBox;
     dialogs_.whileMessageShown = [&] {
         // What the user sees: the current row of the grid, and that row's difference.
-        const QModelIndex current = form_->DBGrid1->currentIndex();
+        const QModelIndex current = window_->crossingsGrid->currentIndex();
         rowsBehindTheBox.push_back(current.row());
-        EXPECT_TRUE(form_->DBGrid1->Model().Flagged(current.row()));
-        EXPECT_EQ(form_->DBGrid1->Model()
-                      .index(current.row(), ColumnOf("TGTKG"))
-                      .data()
-                      .toString()
-                      .toDouble(),
-                  Table1().FieldByName("TG").AsNumber() - Table1().FieldByName("TKG").AsNumber());
+        EXPECT_TRUE(window_->crossingsGrid->Model().Flagged(current.row()));
+        EXPECT_EQ(
+            window_->crossingsGrid->Model()
+                .index(current.row(), ColumnOf("TGTKG"))
+                .data()
+                .toString()
+                .toDouble(),
+            crossings().FieldByName("TG").AsNumber() - crossings().FieldByName("TKG").AsNumber());
     };
-    form_->Button1Click();
+    window_->ComputeDifferences();
     EXPECT_EQ(rowsBehindTheBox, (std::vector<int>{1, 3, 5, 7}));
     const auto messages = dialogs_.OfKind(FakeDialogs::Kind::Message);
     ASSERT_EQ(messages.size(), 4u);
@@ -76,21 +77,21 @@ TEST_F(LongCommandTest, FlagBoxStandsOverItsRecordInTheGrid) {
 
 TEST_F(LongCommandTest, TickedCheckBoxSilencesTheCommandButEveryCrossingIsFlagged) {
     dialogs_.tickAtMessage = 1;  // on the second box
-    form_->Button1Click();
+    window_->ComputeDifferences();
     EXPECT_EQ(dialogs_.OfKind(FakeDialogs::Kind::Message).size(), 2u);
     for (int row = 0; row < kRecords; ++row) {
-        EXPECT_EQ(form_->DBGrid1->Model().Flagged(row), row % 2 == 1) << row;
+        EXPECT_EQ(window_->crossingsGrid->Model().Flagged(row), row % 2 == 1) << row;
     }
     // The next run asks again.
     dialogs_.tickAtMessage.reset();
-    form_->Button1Click();
+    window_->ComputeDifferences();
     EXPECT_EQ(dialogs_.OfKind(FakeDialogs::Kind::Message).size(), 6u);
 }
 
 TEST_F(LongCommandTest, FlaggedRowsAreTintedAndTellTheFlagAsTheirToolTip) {
     dialogs_.tickAtMessage = 0;
-    form_->Button1Click();
-    const CrossingsModel& model = form_->DBGrid1->Model();
+    window_->ComputeDifferences();
+    const CrossingsModel& model = window_->crossingsGrid->Model();
     for (int row = 0; row < kRecords; ++row) {
         for (const char* field : {"PLANSHET", "TKG", "ROOT"}) {
             const QModelIndex cell = model.index(row, ColumnOf(field));
@@ -110,7 +111,7 @@ TEST_F(LongCommandTest, FlaggedRowsAreTintedAndTellTheFlagAsTheirToolTip) {
 
 TEST_F(LongCommandTest, ProgressBoxCountsTheRecordsOfTheCommand) {
     dialogs_.tickAtMessage = 0;
-    form_->Button1Click();
+    window_->ComputeDifferences();
     ASSERT_EQ(dialogs_.progress.size(), 1u);
     const auto& box = dialogs_.progress[0];
     EXPECT_EQ(box.command, QString("РазностьМПЗ"));
@@ -122,21 +123,21 @@ TEST_F(LongCommandTest, ProgressBoxCountsTheRecordsOfTheCommand) {
 }
 
 TEST_F(LongCommandTest, ShortCommandOpensNoProgressBox) {
-    form_->SetProgressTiming({});  // the desktop's: half a second before the box
-    form_->Button2Click();
+    window_->SetProgressTiming({});  // the desktop's: half a second before the box
+    window_->ReportByControlLine();
     EXPECT_TRUE(dialogs_.progress.empty());
 }
 
 TEST_F(LongCommandTest, CancelStopsTheCommandAtTheNextRecordAsAFailureWould) {
     dialogs_.tickAtMessage = 0;
     dialogs_.cancelWhenDone = 3;  // pressed while the box shows the fourth record
-    form_->Button1Click();
+    window_->ComputeDifferences();
     ASSERT_EQ(dialogs_.progress.size(), 1u);
     EXPECT_TRUE(dialogs_.progress[0].cancelled);
     EXPECT_EQ(dialogs_.progress[0].shown.back().first, 3u);
     // No error box for a stop the user asked for.
     EXPECT_TRUE(dialogs_.Errors().empty());
-    EXPECT_EQ(Table1().State(), TableState::Browse);
+    EXPECT_EQ(crossings().State(), TableState::Browse);
     // The three records before the stop have their differences, the rest none; the file says
     // the same to a second reader.
     for (int row = 0; row < kRecords; ++row)
@@ -147,14 +148,14 @@ TEST_F(LongCommandTest, NoOtherCommandStartsWhileOneRuns) {
     int reportsStarted = 0;
     dialogs_.tickAtMessage = 0;
     dialogs_.whileMessageShown = [&] {
-        EXPECT_TRUE(form_->CommandRunning());
-        form_->RunCommand([&] { ++reportsStarted; });
-        form_->Button2Click();
+        EXPECT_TRUE(window_->CommandRunning());
+        window_->RunCommand([&] { ++reportsStarted; });
+        window_->ReportByControlLine();
     };
-    form_->Button1Click();
+    window_->ComputeDifferences();
     EXPECT_EQ(reportsStarted, 0);
-    EXPECT_TRUE(form_->Report().Count() == 0);
-    EXPECT_FALSE(form_->CommandRunning());
+    EXPECT_TRUE(window_->Report().Count() == 0);
+    EXPECT_FALSE(window_->CommandRunning());
 }
 
 }  // namespace

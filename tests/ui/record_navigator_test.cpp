@@ -6,29 +6,29 @@
 #include <memory>
 
 #include "crossings_grid.h"
-#include "form_fixture.h"
 #include "qt_printers.h"
+#include "window_fixture.h"
 
 namespace kraneol::test {
 namespace {
 
 using B = NavigatorButton;
 
-class RecordNavigatorTest : public FormTest {
+class RecordNavigatorTest : public WindowTest {
 protected:
     void Open(int records) {
-        OpenForm(records);
+        OpenWindow(records);
         ASSERT_TRUE(dialogs_.boxes.empty());
     }
-    Table& Table1() { return form_->Tables().Table1; }
+    Table& crossings() { return window_->Tables().crossings; }
     // The enabled buttons, in order, as a string of their initials (First, Prior, Next, Last,
     // Insert, Delete, Edit, Post, Cancel, Refresh), '.' for a disabled one.
     std::string Enabled() {
         const char* initials = "FPNLIDEpCR";
         std::string shown;
         for (int i = 0; i < kNavigatorButtons; ++i) {
-            const bool on = form_->DBNavigator1->Button(static_cast<B>(i))->isEnabled();
-            EXPECT_EQ(on, NavigatorButtonEnabled(Table1(), static_cast<B>(i)));
+            const bool on = window_->navigator->Button(static_cast<B>(i))->isEnabled();
+            EXPECT_EQ(on, NavigatorButtonEnabled(crossings(), static_cast<B>(i)));
             shown += on ? initials[i] : '.';
         }
         return shown;
@@ -37,43 +37,43 @@ protected:
 
 TEST_F(RecordNavigatorTest, ButtonsStandInOrderWithTheirHints) {
     Open(0);
-    form_->show();
+    window_->show();
     const char* hints[] = {"Первая запись",        "Предыдущая запись",   "Следующая запись",
                            "Последняя запись",     "Вставить запись",     "Удалить запись",
                            "Редактировать запись", "Сохранить изменения", "Выйти без сохранения",
                            "Обновление данных"};
     int left = -1;
     for (int i = 0; i < kNavigatorButtons; ++i) {
-        QToolButton* button = form_->DBNavigator1->Button(static_cast<B>(i));
+        QToolButton* button = window_->navigator->Button(static_cast<B>(i));
         EXPECT_EQ(button->toolTip(), QString(hints[i]));
         EXPECT_FALSE(button->icon().isNull());
         EXPECT_GT(button->x(), left);
         left = button->x();
-        EXPECT_LE(button->geometry().right(), form_->DBNavigator1->width() - 1);
+        EXPECT_LE(button->geometry().right(), window_->navigator->width() - 1);
     }
 }
 
 TEST_F(RecordNavigatorTest, ButtonsAreEnabledAsTheTableAllows) {
     Open(3);
     EXPECT_EQ(Enabled(), "..NLIDE..R");
-    form_->NavigatorClick(B::Next);
+    window_->PressNavigatorButton(B::Next);
     EXPECT_EQ(Enabled(), "FPNLIDE..R");
-    form_->NavigatorClick(B::Last);
+    window_->PressNavigatorButton(B::Last);
     EXPECT_EQ(Enabled(), "FP..IDE..R");
-    form_->NavigatorClick(B::Edit);
-    EXPECT_EQ(Table1().State(), TableState::Edit);
+    window_->PressNavigatorButton(B::Edit);
+    EXPECT_EQ(crossings().State(), TableState::Edit);
     EXPECT_EQ(Enabled(), "FP..ID.pCR");
-    form_->NavigatorClick(B::Cancel);
-    EXPECT_EQ(Table1().State(), TableState::Browse);
-    form_->NavigatorClick(B::Insert);
-    EXPECT_EQ(Table1().State(), TableState::Insert);
+    window_->PressNavigatorButton(B::Cancel);
+    EXPECT_EQ(crossings().State(), TableState::Browse);
+    window_->PressNavigatorButton(B::Insert);
+    EXPECT_EQ(crossings().State(), TableState::Insert);
     EXPECT_EQ(Enabled(), "FP..ID.pCR");
-    form_->NavigatorClick(B::Cancel);
-    EXPECT_EQ(Table1().RecordCount(), 3);
-    EXPECT_EQ(form_->DBGrid1->model()->rowCount(), 3);
-    form_->NavigatorClick(B::First);
-    EXPECT_EQ(Table1().RecNo(), 0);
-    EXPECT_EQ(form_->DBGrid1->currentIndex().row(), 0);
+    window_->PressNavigatorButton(B::Cancel);
+    EXPECT_EQ(crossings().RecordCount(), 3);
+    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), 3);
+    window_->PressNavigatorButton(B::First);
+    EXPECT_EQ(crossings().RecNo(), 0);
+    EXPECT_EQ(window_->crossingsGrid->currentIndex().row(), 0);
 }
 
 TEST_F(RecordNavigatorTest, EmptyTableOffersInsertAndRefreshOnly) {
@@ -83,7 +83,7 @@ TEST_F(RecordNavigatorTest, EmptyTableOffersInsertAndRefreshOnly) {
 
 TEST_F(RecordNavigatorTest, ClosedTableDisablesEveryButton) {
     Open(1);
-    form_->RunCommand([&] { Table1().Close(); });
+    window_->RunCommand([&] { crossings().Close(); });
     EXPECT_EQ(Enabled(), "..........");
 }
 
@@ -99,19 +99,19 @@ class NavigatorDeleteTest : public RecordNavigatorTest,
 TEST_P(NavigatorDeleteTest, AsksFirstAndDeletesOnlyOnOk) {
     const DeleteCase& c = GetParam();
     Open(3);
-    form_->NavigatorClick(B::Next);
-    const std::string kgOfNext = Table1().TextAt(2, Table1().FieldByName("KG"));
+    window_->PressNavigatorButton(B::Next);
+    const std::string kgOfNext = crossings().TextAt(2, crossings().FieldByName("KG"));
     dialogs_.answers = {c.answer};
-    form_->NavigatorClick(B::Delete);
+    window_->PressNavigatorButton(B::Delete);
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0].kind, FakeDialogs::Kind::Confirm);
     EXPECT_EQ(dialogs_.boxes[0].title, QString("Confirm"));
     EXPECT_EQ(dialogs_.boxes[0].text, QString("Delete record?"));
-    EXPECT_EQ(Table1().RecordCount(), c.recordsAfter);
-    EXPECT_EQ(form_->DBGrid1->model()->rowCount(), c.recordsAfter);
+    EXPECT_EQ(crossings().RecordCount(), c.recordsAfter);
+    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), c.recordsAfter);
     if (c.answer) {
         // The record after the deleted one takes its place.
-        EXPECT_EQ(Table1().TextAt(1, Table1().FieldByName("KG")), kgOfNext);
+        EXPECT_EQ(crossings().TextAt(1, crossings().FieldByName("KG")), kgOfNext);
     }
 }
 

@@ -7,15 +7,15 @@ void MakeDatabase(const std::filesystem::path& directory, const std::vector<Cros
     SurveyTables tables(directory);
     tables.OpenAll();
     for (const Crossing& c : crossings) {
-        tables.Table1.Append();
-        tables.Table1PLANSHET.SetText(c.planshet);
-        tables.Table1KG.SetNumber(c.kg);
-        tables.Table1GALS.SetNumber(c.gals);
-        tables.Table1TIMEKG.SetNumber(c.timekg);
-        tables.Table1TKG.SetNumber(c.tkg);
-        tables.Table1TIMEG.SetNumber(c.timeg);
-        tables.Table1TG.SetNumber(c.tg);
-        tables.Table1.Post();
+        tables.crossings.Append();
+        tables.crossing.planshet.SetText(c.planshet);
+        tables.crossing.kg.SetNumber(c.kg);
+        tables.crossing.gals.SetNumber(c.gals);
+        tables.crossing.timekg.SetNumber(c.timekg);
+        tables.crossing.tkg.SetNumber(c.tkg);
+        tables.crossing.timeg.SetNumber(c.timeg);
+        tables.crossing.tg.SetNumber(c.tg);
+        tables.crossings.Post();
     }
     tables.CloseAll();
 }

@@ -10,10 +10,10 @@
 
 #include "data/number_text.h"
 #include "error_box.h"
-#include "form_fixture.h"
 #include "plot/variation_plot.h"
 #include "qt_printers.h"
 #include "variation_plot_view.h"
+#include "window_fixture.h"
 
 namespace kraneol::test {
 namespace {
@@ -29,22 +29,22 @@ int InkedPixels(const QImage& image) {
 
 // The variation plot window as the user reaches it: "График вариации" in the menu "Меню", filled
 // by "Расчет".
-class VariationPlotWindowTest : public FormTest {
+class VariationPlotWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         SetDecimalSeparator('.');
-        OpenForm(0);
+        OpenWindow(0);
         const auto file = temp_ / "survey.txt";
         WriteFileBytes(file, ReadFileBytes(FixturePath("correction/golden_survey.txt")));
         dialogs_.files = {file};
-        form_->N5Click();
-        form_->N6Click();
+        window_->OpenCrossingLines();
+        window_->WriteToDatabase();
         dialogs_.answers.clear();
-        form_->Button1Click();  // one crossing of the survey is beyond the tolerance
+        window_->ComputeDifferences();  // one crossing of the survey is beyond the tolerance
         dialogs_.boxes.clear();
     }
 
-    VariationPlotWindow& Plot() { return form_->PlotWindow(); }
+    VariationPlotWindow& Plot() { return window_->PlotWindow(); }
     bool ShowsNothing() {
         return Plot().EmptyLabel->isVisibleTo(&Plot()) && !Plot().PlotArea->isVisibleTo(&Plot());
     }
@@ -52,18 +52,18 @@ protected:
 
 TEST_F(VariationPlotWindowTest, BeforeAnyRunItSaysThereIsNothingToShow) {
     EXPECT_FALSE(Plot().isVisible());
-    form_->N7Click();
+    window_->ShowVariationPlot();
     EXPECT_TRUE(Plot().isVisible());
     EXPECT_FALSE(Plot().isModal());
     EXPECT_EQ(Plot().windowTitle(), QString("График вариации"));
     EXPECT_TRUE(ShowsNothing());
     EXPECT_EQ(Plot().EmptyLabel->text(), QString("Графика пока нет: сначала выполните Расчет"));
-    EXPECT_FALSE(Plot().SaveButton->isEnabled());
-    EXPECT_EQ(Plot().SaveButton->text(), QString("Сохранить..."));
+    EXPECT_FALSE(Plot().saveButton->isEnabled());
+    EXPECT_EQ(Plot().saveButton->text(), QString("Сохранить..."));
     EXPECT_FALSE(Plot().Data().has_value());
 
     // Shown again, it stays; closed, it is only hidden.
-    form_->N7Click();
+    window_->ShowVariationPlot();
     EXPECT_TRUE(Plot().isVisible());
     Plot().close();
     EXPECT_FALSE(Plot().isVisible());
@@ -71,15 +71,15 @@ TEST_F(VariationPlotWindowTest, BeforeAnyRunItSaysThereIsNothingToShow) {
 }
 
 TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
-    form_->N7Click();
+    window_->ShowVariationPlot();
     Plot().resize(1000, 760);
     const QImage before = Plot().PlotArea->viewport()->grab().toImage();
 
-    form_->Button6Click();
+    window_->ComputeCorrection();
 
     ASSERT_TRUE(dialogs_.Errors().empty());
     EXPECT_FALSE(ShowsNothing());
-    EXPECT_TRUE(Plot().SaveButton->isEnabled());
+    EXPECT_TRUE(Plot().saveButton->isEnabled());
     ASSERT_TRUE(Plot().Data().has_value());
     const VariationPlotData& data = *Plot().Data();
     EXPECT_EQ(data.run.TotalCount, 28);  // 14 crossings within the tolerance, two items each
@@ -87,7 +87,7 @@ TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
     EXPECT_EQ(data.byControlLine.size(), 3u);
     EXPECT_EQ(data.overall.before.count, 15u);
     // The accuracies are those of the report's last lines.
-    const ReportLines& report = form_->Report();
+    const ReportLines& report = window_->Report();
     EXPECT_EQ(
         "Точность измерений на галсе до исправления " + FixedText(data.run.AccuracyBefore, 5, 1),
         report.Get(report.Count() - 4));
@@ -102,23 +102,23 @@ TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
     EXPECT_GT(InkedPixels(after), after.width() * after.height() / 20);
     EXPECT_NE(before, after);
 
-    form_->Edit1->setText("x");
-    form_->Button6Click();
+    window_->regionVariationEntry->setText("x");
+    window_->ComputeCorrection();
     EXPECT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_TRUE(ShowsNothing());
     EXPECT_FALSE(Plot().Data().has_value());
-    EXPECT_FALSE(Plot().SaveButton->isEnabled());
+    EXPECT_FALSE(Plot().saveButton->isEnabled());
 }
 
 TEST_F(VariationPlotWindowTest, SaveWritesThePictureTheUserNames) {
-    form_->Button6Click();
+    window_->ComputeCorrection();
     ASSERT_TRUE(Plot().Data().has_value());
     const QSize size = VariationPlotSize(*Plot().Data());
 
     dialogs_.files = {temp_ / "plot.png", temp_ / "plot.svg", std::nullopt};
-    Plot().SaveButtonClick();
-    Plot().SaveButtonClick();
-    Plot().SaveButtonClick();  // cancelled
+    Plot().SavePicture();
+    Plot().SavePicture();
+    Plot().SavePicture();  // cancelled
 
     const auto asked = dialogs_.OfKind(FakeDialogs::Kind::SavePicture);
     ASSERT_EQ(asked.size(), 3u);
@@ -133,11 +133,11 @@ TEST_F(VariationPlotWindowTest, SaveWritesThePictureTheUserNames) {
 }
 
 TEST_F(VariationPlotWindowTest, SaveThatFailsShowsTheErrorBox) {
-    form_->Button6Click();
+    window_->ComputeCorrection();
     const auto missing = temp_ / "missing" / "plot.png";
     dialogs_.files = {missing, temp_ / "plot.gif"};
-    Plot().SaveButtonClick();
-    Plot().SaveButtonClick();
+    Plot().SavePicture();
+    Plot().SavePicture();
     const auto errors = dialogs_.Errors();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].title, ProgramTitleText());

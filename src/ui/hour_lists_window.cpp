@@ -1,10 +1,10 @@
-#include "form2.h"
+#include "hour_lists_window.h"
 
 #include <QListView>
 #include <QStyledItemDelegate>
 
-#include "form_font.h"
 #include "hour_list_model.h"
+#include "window_font.h"
 #include "window_placement.h"
 
 namespace kraneol {
@@ -25,9 +25,9 @@ private:
     int height_;
 };
 
-// Geometry of ListBox k (1 to 24): hours 0 to 11 in the upper row, 12 to 23 in the lower row
+// Geometry of list view k (1 to 24): hours 0 to 11 in the upper row, 12 to 23 in the lower row
 // standing 4 pixels further right.
-QRect ListBoxGeometry(int k) {
+QRect ListViewGeometry(int k) {
     if (k == 1) return {0, 4, 57, 81};
     if (k <= 12) return {60 + 64 * (k - 2), 4, 61, 81};
     if (k == 13) return {4, 92, 57, 81};
@@ -36,10 +36,11 @@ QRect ListBoxGeometry(int k) {
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("Form2"));
+HourListsWindow::HourListsWindow(const HourLists& hours, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("hourListsWindow"));
     setWindowTitle(QStringLiteral("Form2"));
-    setFont(FormFont());
+    setFont(WindowFont());
     // The main window's closing ends the program whatever this window shows.
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -47,9 +48,9 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     for (int hour = 0; hour < HourLists::kHours; ++hour) {
         const int k = hour + 1;
         auto* view = new QListView(this);
-        view->setObjectName(QStringLiteral("ListBox%1").arg(k));
-        view->setGeometry(ListBoxGeometry(k));
-        auto* model = new HourListModel(hours_, hour, view);
+        view->setObjectName(QStringLiteral("hourList%1").arg(k));
+        view->setGeometry(ListViewGeometry(k));
+        auto* model = new HourListModel(hours, hour, view);
         view->setModel(model);
         view->setItemDelegate(delegate);
         view->setUniformItemSizes(true);
@@ -58,18 +59,18 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setFocusPolicy(Qt::StrongFocus);
-        listBoxes_[static_cast<std::size_t>(hour)] = view;
+        listViews_[static_cast<std::size_t>(hour)] = view;
         models_[static_cast<std::size_t>(hour)] = model;
     }
-    for (std::size_t i = 1; i < listBoxes_.size(); ++i) {
-        QWidget::setTabOrder(listBoxes_[i - 1], listBoxes_[i]);
+    for (std::size_t i = 1; i < listViews_.size(); ++i) {
+        QWidget::setTabOrder(listViews_[i - 1], listViews_[i]);
     }
     PlaceWindow(*this, QSize(775, 212), QPoint(215, 131));
 }
 
-TForm2::~TForm2() = default;
+HourListsWindow::~HourListsWindow() = default;
 
-void TForm2::Refresh() {
+void HourListsWindow::Refresh() {
     for (HourListModel* model : models_) model->Reset();
 }
 

@@ -1,10 +1,10 @@
-#include "form_font.h"
+#include "window_font.h"
 
 #include <QStringList>
 
 namespace kraneol {
 
-QFont FormFont() {
+QFont WindowFont() {
     QFont font;
     // After the original, the fallbacks go by how close they come to its 13-pixel line and its
     // narrow letters: the list items are 13 pixels high and the captions fill their buttons.

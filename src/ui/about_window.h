@@ -8,12 +8,12 @@ namespace kraneol {
 
 // The About window: one disabled text area with the program's description. Closing the window
 // only hides it.
-class TForm3 : public QWidget {
+class AboutWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit AboutWindow(QWidget* parent = nullptr);
 
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* aboutText;
 
     // The 17 lines of the About text, trailing blanks included.
     static const QStringList& AboutLines();

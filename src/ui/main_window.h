@@ -8,8 +8,7 @@
 
 #include "command_progress.h"
 #include "data/progress.h"
-#include "data/report_lines.h"
-#include "data/survey_tables.h"
+#include "data/session.h"
 #include "dialog_notifier.h"
 #include "record_navigator.h"
 
@@ -26,48 +25,49 @@ class CrossingsGrid;
 class Dialogs;
 class ReportArea;
 class ReportViewer;
-class TForm2;
-class TForm3;
+class HourListsWindow;
+class AboutWindow;
 class VariationPlotWindow;
 
-// The main window. It owns the three tables, the report lines and the other windows, and
-// starts every command from one of its handlers. Each handler runs its command through
-// RunCommand, which turns a failure into the error box and brings the views up to date once the
-// command has ended.
-class TForm1 : public QMainWindow {
+// The main window. It holds the session (the tables, the report lines, the hour lists) and the
+// other windows, and starts every command from one of its handlers. Each handler runs its command
+// through RunCommand, which turns a failure into the error box and brings the views up to date once
+// the command has ended.
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Builds the window, the hour lists window, the About window and the variation plot window
     // (all hidden), and opens the
     // tables of `databaseDirectory` (a failure goes to the error box; the window still works).
-    TForm1(const std::filesystem::path& databaseDirectory, Dialogs& dialogs,
-           QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(const std::filesystem::path& databaseDirectory, Dialogs& dialogs,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    CrossingsGrid* DBGrid1;
-    RecordNavigator* DBNavigator1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPlainTextEdit* Memo1;
-    ReportViewer* Memo1View;
-    QPushButton* Button3;
-    QPushButton* Button6;
-    QLineEdit* Edit1;
-    QLabel* Label1;
-    QToolButton* SpeedButton1;
-    QMenu* N1;
-    QAction* N2;
-    QAction* N3;
-    QAction* N7;  // "График вариации", after "О программе"
-    QMenu* N4;
-    QAction* N5;
-    QAction* N6;
-    QAction* N8;  // "Найти пересечения...", after "Записать в БД"
+    CrossingsGrid* crossingsGrid;
+    RecordNavigator* navigator;
+    QPushButton* differencesButton;
+    QPushButton* reportButton;
+    QPlainTextEdit* reportEditor;
+    ReportViewer* reportViewer;
+    QPushButton* saveButton;
+    QPushButton* correctionButton;
+    QLineEdit* regionVariationEntry;
+    QLabel* regionVariationLabel;
+    QToolButton* hourListsButton;
+    QMenu* mainMenu;
+    QAction* clearAction;
+    QAction* aboutAction;
+    QAction* plotAction;  // "График вариации", after "О программе"
+    QMenu* fileMenu;
+    QAction* openAction;
+    QAction* writeAction;
+    QAction* findCrossingsAction;  // "Найти пересечения...", after "Записать в БД"
 
-    SurveyTables& Tables() { return tables_; }
-    ReportLines& Report() { return report_; }
-    TForm2& Form2() { return *form2_; }
-    TForm3& Form3() { return *form3_; }
+    Session& CurrentSession() { return session_; }
+    SurveyTables& Tables() { return session_.tables; }
+    ReportLines& Report() { return session_.report; }
+    HourListsWindow& ListsWindow() { return *hourListsWindow_; }
+    AboutWindow& AboutBox() { return *aboutWindow_; }
     VariationPlotWindow& PlotWindow() { return *plotWindow_; }
 
     // Runs one command named `name` (its caption, for the progress box): the text of an open
@@ -87,23 +87,23 @@ public:
     void SetProgressTiming(CommandProgress::Timing timing) { progressTiming_ = timing; }
     bool CommandRunning() const { return commandRunning_; }
 
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button6Click();
-    void SpeedButton1Click();
-    void N2Click();
-    void N3Click();
-    void N7Click();
-    void N5Click();
-    void N6Click();
-    void N8Click();
-    void FormCreate();
-    void FormClose();
+    void ComputeDifferences();
+    void ReportByControlLine();
+    void SaveReportAs();
+    void ComputeCorrection();
+    void ShowHourLists();
+    void ClearCrossingsTable();
+    void ShowAbout();
+    void ShowVariationPlot();
+    void OpenCrossingLines();
+    void WriteToDatabase();
+    void FindCrossings();
+    void OpenTables();
+    void CloseTables();
 
     // A navigator button or its key in the grid: asks before Delete, applies the button to
-    // Table1, shows a failure and brings the grid and the navigator up to date.
-    void NavigatorClick(NavigatorButton button);
+    // crossings, shows a failure and brings the grid and the navigator up to date.
+    void PressNavigatorButton(NavigatorButton button);
 
     // Filters of the open and save dialogs, and of the open dialog of line data.
     static QStringList OpenFilters();
@@ -125,14 +125,13 @@ private:
     void StoreUserEdit();
 
     Dialogs& dialogs_;
-    SurveyTables tables_;
-    ReportLines report_;
+    Session session_;
     DialogNotifier notifier_;
     CommandProgress::Timing progressTiming_;
     bool commandRunning_ = false;
     std::unique_ptr<ReportArea> reportArea_;
-    std::unique_ptr<TForm2> form2_;
-    std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<HourListsWindow> hourListsWindow_;
+    std::unique_ptr<AboutWindow> aboutWindow_;
     std::unique_ptr<VariationPlotWindow> plotWindow_;
 };
 

@@ -1,14 +1,14 @@
-#include "form3.h"
+#include "about_window.h"
 
 #include <QPlainTextEdit>
 #include <QStringList>
 
-#include "form_font.h"
+#include "window_font.h"
 #include "window_placement.h"
 
 namespace kraneol {
 
-const QStringList& TForm3::AboutLines() {
+const QStringList& AboutWindow::AboutLines() {
     static const QStringList lines = {
         QStringLiteral("Программа вычисляет "),
         QStringLiteral("значение поправок за вариацию  МПЗ,"),
@@ -31,21 +31,21 @@ const QStringList& TForm3::AboutLines() {
     return lines;
 }
 
-TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("Form3"));
+AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("aboutWindow"));
     setWindowTitle(QStringLiteral("О программе"));
-    setFont(FormFont());
+    setFont(WindowFont());
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(0, 0, 269, 277);
-    Memo1->setPlainText(AboutLines().join(QLatin1Char('\n')));
-    Memo1->setReadOnly(true);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    aboutText = new QPlainTextEdit(this);
+    aboutText->setObjectName(QStringLiteral("aboutText"));
+    aboutText->setGeometry(0, 0, 269, 277);
+    aboutText->setPlainText(AboutLines().join(QLatin1Char('\n')));
+    aboutText->setReadOnly(true);
+    aboutText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    aboutText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Greyed, and it can be neither focused, selected nor edited.
-    Memo1->setEnabled(false);
+    aboutText->setEnabled(false);
 
     PlaceWindow(*this, QSize(279, 313), std::nullopt);
 }

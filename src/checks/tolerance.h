@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace kraneol {
+
+// The tolerance of a crossing's difference: three times the region variation, read from the
+// entry's text with ParseNumber and kept at 80 bits. The differences command flags a difference
+// above it; the correction bins one below it. Raises ParseNumber's failure for a text that is not
+// a number and "Floating point overflow" for a product beyond the 80-bit range.
+long double CrossingTolerance(const std::string& regionVariation);
+
+}  // namespace kraneol

@@ -1,0 +1,437 @@
+#include "main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QToolButton>
+#include <memory>
+
+#include "about_window.h"
+#include "crossings_grid.h"
+#include "data/failure.h"
+#include "data/number_text.h"
+#include "exchange/import_lines.h"
+#include "hour_list_model.h"
+#include "hour_lists_window.h"
+#include "qt_printers.h"
+#include "report_viewer.h"
+#include "test_support.h"
+#include "window_fixture.h"
+#include "window_placement.h"
+
+namespace kraneol::test {
+namespace {
+
+class MainWindowTest : public WindowTest {
+protected:
+    MainWindow& MakeForm(int records) {
+        OpenWindow(records);
+        return *window_;
+    }
+};
+
+QString CaptionOf(const QWidget* widget) {
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
+    if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(widget)) return memo->toPlainText();
+    return {};
+}
+
+TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHints) {
+    MainWindow* window = &MakeForm(0);
+    struct Case {
+        QWidget* control;
+        const char* name;
+        QRect geometry;
+        QString caption;
+        QString hint;
+        // The entry is widened to show six characters and "Расчет" moved right beside it:
+        // their left edge and size are at least the layout's.
+        bool atLeast = false;
+    };
+    const Case cases[] = {
+        {window->crossingsGrid, "crossingsGrid", {0, 32, 597, 197}, {}, {}},
+        {window->navigator, "navigator", {4, 4, 240, 25}, {}, {}},
+        {window->differencesButton,
+         "differencesButton",
+         {248, 4, 81, 25},
+         "РазностьМПЗ",
+         "Вычисляет разницу между значениями МП"},
+        {window->reportButton,
+         "reportButton",
+         {332, 4, 33, 25},
+         "Отчет",
+         "Выводит отчет в Тектовое поле по галсам и считает сумму разностей должна равна 0 "},
+        {window->reportEditor, "reportEditor", {4, 232, 593, 209}, "", {}},
+        {window->reportViewer, "reportViewer", {4, 232, 593, 209}, "", {}},
+        {window->saveButton,
+         "saveButton",
+         {368, 4, 41, 25},
+         "Save...",
+         "Сохраняет нижнее поле в текстовой файл"},
+        {window->correctionButton,
+         "correctionButton",
+         {508, 4, 45, 25},
+         "Расчет",
+         "Расставляет поправки во временные интервалы Расчет сред знач в интервале дисперсий "
+         "исправляет поправками значениями и расчитывает точности на галсе до и после",
+         true},
+        {window->regionVariationEntry, "regionVariationEntry", {476, 4, 25, 21}, "18", {}, true},
+        {window->regionVariationLabel,
+         "regionVariationLabel",
+         {424, 4, 43, 26},
+         "Вариция района",
+         {}},
+        {window->hourListsButton, "hourListsButton", {576, 4, 23, 22}, "...", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.control->objectName(), QString::fromLatin1(c.name));
+        EXPECT_EQ(c.control->parentWidget(), window->centralWidget());
+        if (c.atLeast) {
+            const QRect g = c.control->geometry();
+            EXPECT_GE(g.x(), c.geometry.x());
+            EXPECT_EQ(g.y(), c.geometry.y());
+            EXPECT_GE(g.width(), c.geometry.width());
+            EXPECT_EQ(g.height(), c.geometry.height());
+        } else {
+            EXPECT_EQ(c.control->geometry(), c.geometry);
+        }
+        EXPECT_EQ(CaptionOf(c.control), c.caption);
+        EXPECT_EQ(c.control->toolTip(), c.hint);
+    }
+    // The moved controls overlap neither each other nor the "..." button.
+    EXPECT_LT(window->regionVariationEntry->geometry().right(),
+              window->correctionButton->geometry().left());
+    EXPECT_LT(window->correctionButton->geometry().right(),
+              window->hourListsButton->geometry().left());
+    EXPECT_EQ(window->windowTitle(), QString("Кранеоль"));
+    EXPECT_TRUE(window->regionVariationLabel->wordWrap());
+    EXPECT_EQ(window->hourListsButton->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window->regionVariationLabel->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window->reportEditor->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(window->reportEditor->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(window->reportEditor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(window->font().pointSize(), 8);
+}
+
+TEST_F(MainWindowTest, WindowsHaveTheirOuterSizesAndEveryControlFits) {
+    MainWindow* window = &MakeForm(0);
+    window->show();
+    const auto outer = [](const QWidget& window) { return window.size().grownBy(kAssumedFrame); };
+    EXPECT_EQ(outer(*window), QSize(608, 504));
+    const QRect client = window->centralWidget()->rect();
+    for (QWidget* control :
+         window->centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(client.contains(control->geometry()));
+    }
+
+    window->ShowHourLists();
+    EXPECT_EQ(outer(window->ListsWindow()), QSize(775, 212));
+    EXPECT_EQ(window->ListsWindow().pos(), QPoint(215, 131));
+    for (int k = 1; k <= 24; ++k) {
+        EXPECT_TRUE(
+            window->ListsWindow().rect().contains(window->ListsWindow().ListView(k)->geometry()));
+    }
+    window->ShowAbout();
+    EXPECT_EQ(outer(window->AboutBox()), QSize(279, 313));
+    EXPECT_TRUE(window->AboutBox().rect().contains(window->AboutBox().aboutText->geometry()));
+}
+
+TEST_F(MainWindowTest, TabOrderFollowsTheLayout) {
+    MainWindow* window = &MakeForm(0);
+    std::vector<QWidget*> expected = {window->crossingsGrid};
+    for (int i = 0; i < kNavigatorButtons; ++i) {
+        expected.push_back(window->navigator->Button(static_cast<NavigatorButton>(i)));
+    }
+    for (QWidget* w :
+         {static_cast<QWidget*>(window->differencesButton),
+          static_cast<QWidget*>(window->reportButton), static_cast<QWidget*>(window->reportEditor),
+          static_cast<QWidget*>(window->reportViewer), static_cast<QWidget*>(window->saveButton),
+          static_cast<QWidget*>(window->correctionButton),
+          static_cast<QWidget*>(window->regionVariationEntry)}) {
+        expected.push_back(w);
+    }
+    std::vector<QWidget*> chain;
+    QWidget* w = window->crossingsGrid;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && window->centralWidget()->isAncestorOf(w) &&
+            (w->parentWidget() == window->centralWidget() ||
+             w->parentWidget() == window->navigator)) {
+            chain.push_back(w);
+        }
+        w = w->nextInFocusChain();
+    } while (w != window->crossingsGrid && chain.size() < 100);
+    EXPECT_EQ(chain, expected);
+}
+
+TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
+    MainWindow* window = &MakeForm(0);
+    const QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 2);
+    EXPECT_EQ(bar[0], window->mainMenu->menuAction());
+    EXPECT_EQ(bar[1], window->fileMenu->menuAction());
+    EXPECT_EQ(window->mainMenu->title(), QString("Меню"));
+    EXPECT_EQ(window->fileMenu->title(), QString("Файл"));
+    EXPECT_EQ(window->mainMenu->actions(),
+              (QList<QAction*>{window->clearAction, window->aboutAction, window->plotAction}));
+    EXPECT_EQ(window->fileMenu->actions(), (QList<QAction*>{window->openAction, window->writeAction,
+                                                            window->findCrossingsAction}));
+    EXPECT_EQ(window->clearAction->text(), QString("Очистить таблицу"));
+    EXPECT_EQ(window->aboutAction->text(), QString("О программе"));
+    EXPECT_EQ(window->plotAction->text(), QString("График вариации"));
+    EXPECT_EQ(window->openAction->text(), QString("Открыть..."));
+    EXPECT_EQ(window->writeAction->text(), QString("Записать в БД"));
+    EXPECT_EQ(window->findCrossingsAction->text(), QString("Найти пересечения..."));
+}
+
+TEST_F(MainWindowTest, AboutWindowShowsItsSeventeenLinesDisabled) {
+    MainWindow* window = &MakeForm(0);
+    const QStringList expected = {
+        "Программа вычисляет ",
+        "значение поправок за вариацию  МПЗ,",
+        "выполненную косвенным методом.",
+        "Производит анализ с вычислением точности ",
+        "съемки",
+        "Для работы программы необходимо",
+        "установить BDE и 3 таблицы с ",
+        "расширением *.dbf поместить в",
+        "директорию D:\\Kelmaro\\quelt",
+        "Исходные данные в таблицу Cross.dbf",
+        "можно загрузить из текстового файла ",
+        "Файл-Записать в БД,",
+        "предварительно открыв с помрщью ",
+        "Файл-Открыть.",
+        "Формат файла:",
+        "Планшет №КГ №Галса ВремяКГ ЗначениеКГ ",
+        "ВремяГ ЗначениеГ",
+    };
+    AboutWindow& about = window->AboutBox();
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.windowTitle(), QString("О программе"));
+    EXPECT_EQ(about.aboutText->geometry(), QRect(0, 0, 269, 277));
+    EXPECT_FALSE(about.aboutText->isEnabled());
+    const QStringList lines = about.aboutText->toPlainText().split('\n');
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(about.aboutText->document()->blockCount(), 17);
+}
+
+TEST_F(MainWindowTest, AboutAndHourListsWindowsShowWithoutModalityAndHideOnClose) {
+    MainWindow* window = &MakeForm(0);
+    window->show();
+    for (int round = 0; round < 2; ++round) {
+        window->ShowAbout();
+        window->ShowHourLists();
+        EXPECT_TRUE(window->AboutBox().isVisible());
+        EXPECT_TRUE(window->ListsWindow().isVisible());
+        EXPECT_FALSE(window->AboutBox().isModal());
+        EXPECT_FALSE(window->ListsWindow().isModal());
+        // Showing a shown window again keeps it (brought to the front).
+        window->ShowAbout();
+        EXPECT_TRUE(window->AboutBox().isVisible());
+        window->AboutBox().close();
+        window->ListsWindow().close();
+        EXPECT_FALSE(window->AboutBox().isVisible());
+        EXPECT_FALSE(window->ListsWindow().isVisible());
+    }
+    EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+struct ClearCase {
+    const char* name;
+    int records;
+    bool answer;
+    int recordsAfter;
+};
+
+class ClearTableTest : public MainWindowTest, public ::testing::WithParamInterface<ClearCase> {};
+
+TEST_P(ClearTableTest, AsksAndEmptiesOnlyOnYes) {
+    const ClearCase& c = GetParam();
+    MainWindow* window = &MakeForm(c.records);
+    dialogs_.answers = {c.answer};
+    window->ClearCrossingsTable();
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    EXPECT_EQ(dialogs_.boxes[0].kind, FakeDialogs::Kind::YesNo);
+    EXPECT_EQ(dialogs_.boxes[0].title, QString("Information"));
+    EXPECT_EQ(dialogs_.boxes[0].text, QString("Хотите очистить все записи?"));
+    EXPECT_TRUE(window->Tables().crossings.Active());
+    EXPECT_EQ(window->Tables().crossings.RecordCount(), c.recordsAfter);
+    EXPECT_EQ(window->crossingsGrid->model()->rowCount(), c.recordsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClearTableTest,
+                         ::testing::Values(ClearCase{"NoKeeps", 3, false, 3},
+                                           ClearCase{"YesEmpties", 3, true, 0},
+                                           ClearCase{"YesOnEmptyTable", 0, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, StartsWithTheTablesOpenAndTheGridOnTheFirstRecord) {
+    MainWindow* window = &MakeForm(5);
+    EXPECT_TRUE(dialogs_.boxes.empty());
+    EXPECT_TRUE(window->Tables().crossings.Active());
+    EXPECT_TRUE(window->Tables().hourTable.Active());
+    EXPECT_TRUE(window->Tables().correctedCrossings.Active());
+    EXPECT_EQ(window->crossingsGrid->model()->rowCount(), 5);
+    EXPECT_EQ(window->crossingsGrid->currentIndex().row(), 0);
+    EXPECT_FALSE(window->ListsWindow().isVisible());
+    EXPECT_FALSE(window->AboutBox().isVisible());
+}
+
+TEST_F(MainWindowTest, MissingTablesGiveTheErrorBoxAndLaterCommandsFailOnTheClosedTable) {
+    std::filesystem::create_directories(directory_);
+    MainWindow window(directory_, dialogs_);
+    ASSERT_EQ(dialogs_.Errors().size(), 1u);
+    // The title is the test program's file name, as the program's own would be.
+    EXPECT_EQ(dialogs_.Errors()[0].title, QString("kraneol_ui_tests"));
+    EXPECT_FALSE(window.Tables().crossings.Active());
+    EXPECT_FALSE(window.Tables().hourTable.Active());
+    EXPECT_FALSE(window.Tables().correctedCrossings.Active());
+    EXPECT_EQ(window.crossingsGrid->model()->rowCount(), 0);
+
+    window.RunCommand([&] { window.Tables().crossings.First(); });
+    ASSERT_EQ(dialogs_.Errors().size(), 2u);
+    EXPECT_EQ(dialogs_.Errors()[1].title, QString("kraneol_ui_tests"));
+    EXPECT_EQ(dialogs_.Errors()[1].text,
+              QString("Cannot perform this operation on a closed dataset."));
+}
+
+TEST_F(MainWindowTest, FailedCommandDropsThePendingRecordAndShowsWhatItWrote) {
+    MainWindow* window = &MakeForm(2);
+    window->RunCommand([&] {
+        window->Report().Add("written before the failure");
+        window->Tables().crossings.Append();
+        window->Tables().crossing.planshet.SetText("half");
+        throw Error("'x' is not a valid integer value");
+    });
+    ASSERT_EQ(dialogs_.Errors().size(), 1u);
+    EXPECT_EQ(dialogs_.Errors()[0].text, QString("'x' is not a valid integer value."));
+    EXPECT_EQ(window->Tables().crossings.State(), TableState::Browse);
+    EXPECT_EQ(window->Tables().crossings.RecordCount(), 2);
+    EXPECT_EQ(window->crossingsGrid->model()->rowCount(), 2);
+    EXPECT_EQ(window->reportEditor->toPlainText(), QString("written before the failure\n"));
+    // A later move of the table posts nothing.
+    window->Tables().crossings.First();
+    EXPECT_EQ(window->Tables().crossings.RecordCount(), 2);
+}
+
+TEST_F(MainWindowTest, ErrorBoxTextGetsItsFullStopOnlyWhereTheMessageNeedsOne) {
+    MainWindow* window = &MakeForm(0);
+    const char* messages[] = {"'' is not a valid integer value", "Stream write error.",
+                              "ends with a blank "};
+    for (const char* message : messages) {
+        window->RunCommand([&] { throw Error(message); });
+    }
+    const auto errors = dialogs_.Errors();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0].text, QString("'' is not a valid integer value."));
+    EXPECT_EQ(errors[1].text, QString("Stream write error."));
+    EXPECT_EQ(errors[2].text, QString("ends with a blank "));
+}
+
+TEST_F(MainWindowTest, ReportAreaIsTheCommandsReportLinesBothWays) {
+    MainWindow* window = &MakeForm(0);
+    // Typed by the user: the command reads it, and a text that ends with a break has no empty
+    // last line.
+    window->reportEditor->insertPlainText("first\nsecond\n");
+    std::size_t count = 0;
+    std::string line1;
+    window->RunCommand([&] {
+        count = window->Report().Count();
+        line1 = window->Report().Get(1);
+        window->Report().Add("third");
+    });
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(line1, "second");
+    EXPECT_EQ(window->reportEditor->toPlainText(), QString("first\nsecond\nthird\n"));
+    EXPECT_EQ(window->Report().Text(), "first\r\nsecond\r\nthird\r\n");
+
+    // Text without a final break keeps its last line.
+    window->reportEditor->selectAll();
+    window->reportEditor->insertPlainText("a\nb");
+    window->RunCommand([&] { count = window->Report().Count(); });
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(window->Report().Text(), "a\r\nb");
+
+    // A command that clears the lines empties the area.
+    window->RunCommand([&] { window->Report().Clear(); });
+    EXPECT_EQ(window->reportEditor->toPlainText(), QString());
+    EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+TEST_F(MainWindowTest, LongReportReachesTheAreaInOnePiece) {
+    MainWindow* window = &MakeForm(0);
+    constexpr int kLines = 100000;
+    window->RunCommand([&] {
+        for (int i = 0; i < kLines; ++i) window->Report().Add("line " + std::to_string(i));
+    });
+    // Far above the viewer's threshold: shown from the lines, the editor holds no document.
+    ASSERT_TRUE(window->reportEditor->isHidden());
+    ASSERT_FALSE(window->reportViewer->isHidden());
+    EXPECT_EQ(window->reportViewer->LineCount(), static_cast<std::size_t>(kLines));
+    EXPECT_EQ(window->reportViewer->LineText(kLines - 1), QString("line %1").arg(kLines - 1));
+    EXPECT_EQ(window->reportEditor->document()->blockCount(), 1);
+}
+
+TEST_F(MainWindowTest, ImportLineErrorPutsTheCursorOnItsLine) {
+    MainWindow* window = &MakeForm(0);
+    window->reportEditor->insertPlainText("l0\nl1\nl2\nl3\n");
+    window->RunCommand([] { throw ImportLineError("'' is not a valid integer value", 2); });
+    ASSERT_EQ(dialogs_.Errors().size(), 1u);
+    EXPECT_EQ(window->reportEditor->textCursor().blockNumber(), 2);
+    EXPECT_EQ(window->reportEditor->textCursor().positionInBlock(), 0);
+    EXPECT_EQ(window->reportEditor->toPlainText(), QString("l0\nl1\nl2\nl3\n"));
+}
+
+TEST_F(MainWindowTest, HourListsAreShownOnceTheCommandEnds) {
+    MainWindow* window = &MakeForm(0);
+    HourLists& hours = window->CurrentSession().hours;
+    window->RunCommand([&] {
+        hours.Add(0, "4");
+        hours.Add(5, "-4");
+        hours.Add(5, "-");
+        throw Error("stopped part-way");
+    });
+    EXPECT_EQ(window->ListsWindow().ListView(1)->model()->rowCount(), 1);
+    EXPECT_EQ(window->ListsWindow().ListView(6)->model()->rowCount(), 2);
+    EXPECT_EQ(window->ListsWindow().ListView(6)->model()->index(1, 0).data().toString(),
+              QString("-"));
+    EXPECT_EQ(window->ListsWindow().ListView(24)->model()->rowCount(), 0);
+}
+
+TEST_F(MainWindowTest, LocaleChangeReadsTheDecimalSeparatorAgain) {
+    MainWindow* window = &MakeForm(0);
+    const char locale = ReadLocaleDecimalSeparator();
+    SetDecimalSeparator(locale == ',' ? '.' : ',');
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(window, &change);
+    EXPECT_EQ(DecimalSeparator(), locale);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowClosesTheTablesAndTheOtherWindows) {
+    MainWindow* window = &MakeForm(1);
+    window->show();
+    window->ShowHourLists();
+    window->ShowAbout();
+    window->close();
+    EXPECT_FALSE(window->Tables().crossings.Active());
+    EXPECT_FALSE(window->Tables().hourTable.Active());
+    EXPECT_FALSE(window->Tables().correctedCrossings.Active());
+    EXPECT_FALSE(window->ListsWindow().isVisible());
+    EXPECT_FALSE(window->AboutBox().isVisible());
+    EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+}  // namespace
+}  // namespace kraneol::test

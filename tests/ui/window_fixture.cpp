@@ -1,0 +1,20 @@
+#include "window_fixture.h"
+
+#include "survey_fixture.h"
+
+namespace kraneol::test {
+
+void WindowTest::OpenWindow(int records) {
+    MakeDatabase(directory_, SampleCrossings(records));
+    window_ = std::make_unique<MainWindow>(directory_, dialogs_);
+}
+
+std::string WindowTest::Stored(int row, const char* field) {
+    SurveyTables other(directory_);
+    other.crossings.Open();
+    const std::string text = other.crossings.TextAt(row, other.crossings.FieldByName(field));
+    other.crossings.Close();
+    return text;
+}
+
+}  // namespace kraneol::test
