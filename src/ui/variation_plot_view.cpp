@@ -19,6 +19,7 @@ void VariationPlotView::SetData(const VariationPlotData* data) {
     plot_.reset();
     data_ = data;
     if (data_ != nullptr) {
+        plot_ = std::make_unique<VariationPlot>(*data_);
         setMinimumSize(kVariationPlotMinimumWidth, VariationPlotSize(*data_).height());
     } else {
         setMinimumSize(0, 0);
@@ -35,12 +36,10 @@ void VariationPlotView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // Only the part in sight of the scroll area is drawn.
     painter.setClipRect(event->rect());
-    if (data_ == nullptr) {
+    if (plot_ == nullptr) {
         painter.fillRect(rect(), palette().window());
         return;
     }
-    // Counted at the first paint, so that a run whose picture is never looked at pays nothing.
-    if (plot_ == nullptr) plot_ = std::make_unique<VariationPlot>(*data_);
     plot_->Render(painter, QRectF(rect()));
 }
 

@@ -25,7 +25,8 @@ protected:
 
 private:
     const VariationPlotData* data_ = nullptr;
-    // The picture of data_, made at the first paint and kept for all the others.
+    // The picture of data_, counted when the data is given (as "Расчет" ends), so that the
+    // window opens and scrolls without counting.
     std::unique_ptr<VariationPlot> plot_;
 };
 
