@@ -124,7 +124,7 @@ std::vector<Measurement> RunWindowBench(const BenchInput& input, int argc, char*
         QApplication::processEvents();
     };
     const auto lineNote = [lines] { return std::to_string(lines) + " lines"; };
-    // The first key moves a long report from its viewer into the editor once; later keys type.
+    // A long report is edited in its viewer, in place: the first key costs what the next ones do.
     rows.push_back(CommandTimer(1).Measure("first key", typeKey, lineNote));
     rows.push_back(timer.Measure("next key", typeKey, lineNote));
 

@@ -1,6 +1,31 @@
 #include "report_lines.h"
 
+#include <algorithm>
+
 namespace kraneol {
+namespace {
+
+// `text` cut at its line breaks (CR LF, a lone CR, a lone LF): one piece more than breaks.
+std::vector<std::string_view> SplitAtBreaks(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char ch = text[i];
+        if (ch != '\r' && ch != '\n') {
+            ++i;
+            continue;
+        }
+        pieces.push_back(text.substr(start, i - start));
+        ++i;
+        if (ch == '\r' && i < text.size() && text[i] == '\n') ++i;
+        start = i;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+}  // namespace
 
 void ReportLines::Clear() {
     bytes_ = std::string();
@@ -68,6 +93,63 @@ void ReportLines::TakeText(std::string&& text) {
     bytes_ = std::move(text);
     starts_ = std::move(starts);
     lastUnterminated_ = unterminated;
+    ++revision_;
+}
+
+std::string ReportLines::TextBetween(TextPlace from, TextPlace to) const {
+    if (Count() == 0) return {};
+    if (from.line == to.line)
+        return std::string(Line(from.line).substr(from.column, to.column - from.column));
+    std::string text(Line(from.line).substr(from.column));
+    for (std::size_t i = from.line + 1; i < to.line; ++i) {
+        text += '\n';
+        text += Line(i);
+    }
+    text += '\n';
+    text += Line(to.line).substr(0, to.column);
+    return text;
+}
+
+TextPlace ReportLines::Replace(TextPlace from, TextPlace to, std::string_view text) {
+    if (from == to && text.empty()) return from;
+    const std::string_view first = Count() == 0 ? std::string_view() : Line(from.line);
+    const std::string_view last = Count() == 0 ? std::string_view() : Line(to.line);
+    std::string joined;
+    joined.reserve(from.column + text.size() + last.size() - to.column);
+    joined.append(first.substr(0, from.column));
+    joined.append(text);
+    const std::size_t tail = last.size() - to.column;
+    joined.append(last.substr(to.column));
+    const std::vector<std::string_view> pieces = SplitAtBreaks(joined);
+    SpliceLines(from.line, Count() == 0 ? 0 : to.line + 1, pieces);
+    // A text without its final break whose last line was emptied ends with a break now.
+    if (lastUnterminated_ && Line(Count() - 1).empty()) {
+        starts_.pop_back();
+        lastUnterminated_ = false;
+    }
+    return {from.line + pieces.size() - 1, pieces.back().size() - tail};
+}
+
+void ReportLines::SpliceLines(std::size_t first, std::size_t end,
+                              const std::vector<std::string_view>& pieces) {
+    const std::uint64_t begin = starts_[first];
+    const std::uint64_t removed = starts_[end] - begin;
+    std::string inserted;
+    std::vector<std::uint64_t> ends;
+    ends.reserve(pieces.size());
+    for (const std::string_view piece : pieces) {
+        inserted += piece;
+        ends.push_back(begin + inserted.size());
+    }
+    bytes_.replace(static_cast<std::size_t>(begin), static_cast<std::size_t>(removed), inserted);
+    // The starts of the lines after the edit move by what the edit added or took away; unsigned
+    // arithmetic wraps to the same result when it took away.
+    const std::uint64_t shift = inserted.size() - removed;
+    auto after = starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                               starts_.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+    after =
+        starts_.insert(after, ends.begin(), ends.end()) + static_cast<std::ptrdiff_t>(ends.size());
+    std::for_each(after, starts_.end(), [shift](std::uint64_t& start) { start += shift; });
     ++revision_;
 }
 

@@ -8,6 +8,14 @@
 
 namespace kraneol {
 
+// A place in the lines: line `line` counted from 0 and `column` bytes into it.
+struct TextPlace {
+    std::size_t line = 0;
+    std::size_t column = 0;
+    friend bool operator==(const TextPlace&, const TextPlace&) = default;
+    friend auto operator<=>(const TextPlace&, const TextPlace&) = default;
+};
+
 // The lines of the report area: one text whose lines are separated by CR LF. Every line added by
 // a command ends with CR LF; text that came from elsewhere (typed, loaded) may lack the final
 // break. An empty last line (the text ends with a break) is not a line: "a\r\nb\r\n" has two.
@@ -39,10 +47,26 @@ public:
     std::size_t TextSize() const;
 
     bool EndsWithBreak() const { return Count() == 0 || !lastUnterminated_; }
+    // Editing in place, for a view that edits the lines without a copy of the text. The lines
+    // are taken as joined with "\n"; the final break stays as it was. An empty area is edited as
+    // one empty line.
+    //
+    // The text from `from` to `to` (from <= to, both within the lines).
+    std::string TextBetween(TextPlace from, TextPlace to) const;
+    // Replaces the text from `from` to `to` with `text`, in which CR LF, a lone CR and a lone LF
+    // each break a line; returns the place just after the inserted text. Costs the moving of
+    // the bytes and the line starts after `from`, not a rebuild of the area. When the last line
+    // of a text without its final break is emptied, the text ends with a break instead.
+    TextPlace Replace(TextPlace from, TextPlace to, std::string_view text);
+
     // A change counter: grows with every change, so a view can tell whether to refresh.
     std::size_t Revision() const { return revision_; }
 
 private:
+    // Replaces lines [first, end) with `pieces`.
+    void SpliceLines(std::size_t first, std::size_t end,
+                     const std::vector<std::string_view>& pieces);
+
     std::string bytes_;                        // the lines without their breaks
     std::vector<std::uint64_t> starts_ = {0};  // line i is [starts_[i], starts_[i + 1])
     bool lastUnterminated_ = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checks/control_line_statistics_report.h"
@@ -174,13 +175,11 @@ double MeanDotRadius(int count, int largest) {
     return 2.5 + 7.5 * std::sqrt(static_cast<double>(count) / std::max(largest, 1));
 }
 
-void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run,
-                    NumberFormat format) {
-    int largest = 0;
+// The range of the hourly means and both corrections, with 0 in it.
+std::pair<double, double> CurveRange(const CorrectionRun& run) {
     double lo = 0;
     double hi = 0;
     for (int h = 0; h < kHourCount; ++h) {
-        largest = std::max(largest, static_cast<int>(run.HourCount[h]));
         if (run.HourCount[h] > 0) {
             lo = std::min(lo, run.HourMean[h]);
             hi = std::max(hi, run.HourMean[h]);
@@ -188,9 +187,11 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run,
         lo = std::min({lo, run.SmoothedCorrection[h], run.RoundedCorrection[h]});
         hi = std::max({hi, run.SmoothedCorrection[h], run.RoundedCorrection[h]});
     }
-    const double pad = std::max((hi - lo) * 0.08, 0.5);
+    return {lo, hi};
+}
 
-    // Legend above the chart.
+// The legend above the chart.
+void DrawCurveLegend(QPainter& p, const QRectF& area) {
     p.setFont(PlotFont(12));
     const double legendY = area.top() + 9;
     double x = area.left() + 60;
@@ -214,20 +215,13 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run,
         step.lineTo(box.right(), box.top() + 3);
         p.drawPath(step);
     });
+}
 
-    Chart c;
-    c.plot = QRectF(area.left() + 60, area.top() + 26, area.width() - 72, area.height() - 26 - 58);
-    c.x = {-0.5, 23.5, 1, 0};
-    c.y = NiceAxis(lo - pad, hi + pad, 6);
-    c.format = format;
-    p.fillRect(c.plot, Qt::white);
-    p.setPen(QPen(kGrid, 1));
-    for (int h = 0; h < kHourCount; ++h)
-        p.drawLine(QPointF(c.X(h), c.plot.top()), QPointF(c.X(h), c.plot.bottom()));
-    DrawYAxis(p, c, area, QStringLiteral("Разность, поправка, нТл"));
-
+// The rounded corrections as steps, the smoothed ones as a line and the hourly means as dots,
+// clipped to the plot.
+void DrawCurves(QPainter& p, const Chart& c, const CorrectionRun& run) {
     p.save();
-    p.setClipRect(c.plot);
+    p.setClipRect(c.plot, Qt::IntersectClip);
     QPainterPath steps;
     steps.moveTo(c.X(-0.5), c.Y(run.RoundedCorrection[0]));
     for (int h = 0; h < kHourCount; ++h) {
@@ -248,6 +242,9 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run,
     p.setPen(QPen(kSmoothedColour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(line);
 
+    int largest = 0;
+    for (int h = 0; h < kHourCount; ++h)
+        largest = std::max(largest, static_cast<int>(run.HourCount[h]));
     p.setPen(QPen(kMeanColour.darker(130), 1));
     p.setBrush(QColor(kMeanColour.red(), kMeanColour.green(), kMeanColour.blue(), 150));
     for (int h = 0; h < kHourCount; ++h) {
@@ -256,8 +253,10 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run,
         p.drawEllipse(QPointF(c.X(h), c.Y(run.HourMean[h])), r, r);
     }
     p.restore();
+}
 
-    // Hours and counts under the chart; every second hour when they would crowd.
+// Hours and counts under the chart; every second hour when they would crowd.
+void DrawHourLabels(QPainter& p, const Chart& c, const CorrectionRun& run) {
     p.setFont(PlotFont(11));
     double widestCount = 0;
     for (int h = 0; h < kHourCount; ++h) {
@@ -288,6 +287,27 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run,
                Qt::AlignHCenter | Qt::AlignTop);
 }
 
+void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run,
+                    NumberFormat format) {
+    const auto [lo, hi] = CurveRange(run);
+    const double pad = std::max((hi - lo) * 0.08, 0.5);
+    DrawCurveLegend(p, area);
+
+    Chart c;
+    c.plot = QRectF(area.left() + 60, area.top() + 26, area.width() - 72, area.height() - 26 - 58);
+    c.x = {-0.5, 23.5, 1, 0};
+    c.y = NiceAxis(lo - pad, hi + pad, 6);
+    c.format = format;
+    p.fillRect(c.plot, Qt::white);
+    p.setPen(QPen(kGrid, 1));
+    for (int h = 0; h < kHourCount; ++h)
+        p.drawLine(QPointF(c.X(h), c.plot.top()), QPointF(c.X(h), c.plot.bottom()));
+    DrawYAxis(p, c, area, QStringLiteral("Разность, поправка, нТл"));
+
+    DrawCurves(p, c, run);
+    DrawHourLabels(p, c, run);
+}
+
 // The bins shared by both histograms: centred on 0, wide enough for the bulk of the differences
 // before and after; differences beyond them are counted apart.
 struct Bins {
@@ -305,19 +325,23 @@ struct Bins {
 
 Bins SharedBins(const std::vector<CrossingDifference>& crossings) {
     std::vector<double> all;
+    all.reserve(2 * crossings.size());
     for (const auto& c : crossings) {
         all.push_back(c.before);
         all.push_back(c.after);
     }
-    std::sort(all.begin(), all.end());
     double extent = 0;
     if (all.size() < 40) {
         for (const double v : all) extent = std::max(extent, std::fabs(v));
     } else {
         // The bulk: half as much again as the 5th and 95th percentiles, so that a few blunders
-        // far out do not squeeze the rest into a bar or two.
+        // far out do not squeeze the rest into a bar or two. Each is the value that a sort would
+        // put at its place; finding the two costs a fraction of sorting two million values.
         const auto at = [&](double q) {
-            return all[static_cast<std::size_t>(q * static_cast<double>(all.size() - 1))];
+            const auto place =
+                all.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(all.size() - 1));
+            std::nth_element(all.begin(), place, all.end());
+            return *place;
         };
         extent = 1.5 * std::max(std::fabs(at(0.05)), std::fabs(at(0.95)));
     }
@@ -405,10 +429,23 @@ void DrawHistogram(QPainter& p, const QRectF& area, const QString& title, double
     }
 }
 
-void DrawHistograms(QPainter& p, const QRectF& area, const VariationPlotData& data) {
-    const Bins bins = SharedBins(data.crossings);
-    const Histogram before = Count(bins, data.crossings, &CrossingDifference::before);
-    const Histogram after = Count(bins, data.crossings, &CrossingDifference::after);
+}  // namespace
+
+struct VariationPlot::Histograms {
+    explicit Histograms(const std::vector<CrossingDifference>& crossings)
+        : bins(SharedBins(crossings)),
+          before(Count(bins, crossings, &CrossingDifference::before)),
+          after(Count(bins, crossings, &CrossingDifference::after)) {}
+
+    Bins bins;
+    Histogram before;
+    Histogram after;
+};
+
+namespace {
+
+void DrawHistograms(QPainter& p, const QRectF& area, const VariationPlotData& data,
+                    const Bins& bins, const Histogram& before, const Histogram& after) {
     int most = 1;
     for (int i = 0; i < bins.count; ++i) {
         most = std::max({most, before.counts[static_cast<std::size_t>(i)],
@@ -510,11 +547,22 @@ QSize VariationPlotSize(const VariationPlotData& data) {
 }
 
 void RenderVariationPlot(QPainter& painter, const QRectF& area, const VariationPlotData& data) {
+    VariationPlot(data).Render(painter, area);
+}
+
+VariationPlot::VariationPlot(const VariationPlotData& data)
+    : data_(data), histograms_(std::make_unique<const Histograms>(data.crossings)) {}
+
+VariationPlot::~VariationPlot() = default;
+
+void VariationPlot::Render(QPainter& painter, const QRectF& area) const {
+    const VariationPlotData& data = data_;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.fillRect(area, Qt::white);
-    painter.setClipRect(area);
+    // Within the clip the painter came with: a window paints only the part in sight.
+    painter.setClipRect(area, Qt::IntersectClip);
 
     const QRectF inner = area.adjusted(kMargin, kMargin, -kMargin, -kMargin);
     double y = inner.top();
@@ -527,7 +575,8 @@ void RenderVariationPlot(QPainter& painter, const QRectF& area, const VariationP
     DrawCurveChart(painter, QRectF(inner.left(), y, inner.width(), kCurveHeight), data.run,
                    data.format);
     y += kCurveHeight + kGap;
-    DrawHistograms(painter, QRectF(inner.left(), y, inner.width(), kHistogramHeight), data);
+    DrawHistograms(painter, QRectF(inner.left(), y, inner.width(), kHistogramHeight), data,
+                   histograms_->bins, histograms_->before, histograms_->after);
     y += kHistogramHeight + kGap;
     DrawTable(painter, QRectF(inner.left(), y, inner.width(), TableHeight(data)), data);
     painter.restore();

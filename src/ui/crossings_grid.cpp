@@ -56,28 +56,61 @@ int CrossingsGrid::TextRoom(int columnWidth) const {
     return columnWidth - 1 - 2 * margin;
 }
 
-void CrossingsGrid::FitColumns() {
+int CrossingsGrid::WidthFor(const QFontMetricsF& metrics, const QString& text) const {
     // Fractional advances, as the text is laid out when painted: a text a fraction of a pixel
     // too wide is elided. One pixel to spare.
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + 1 - TextRoom(0);
+}
+
+void CrossingsGrid::FitColumns() {
     const QFontMetricsF metrics(font());
-    const int overhead = 1 - TextRoom(0);
     const auto& specs = CrossingsModel::Columns();
     for (std::size_t i = 0; i < specs.size(); ++i) {
         if (!specs[i].shown) continue;
         const int section = static_cast<int>(i);
         int width = specs[i].width;
-        for (const QString& sample : ColumnSamples(section, model_->table().Format())) {
-            const int text = static_cast<int>(std::ceil(metrics.horizontalAdvance(sample)));
-            width = std::max(width, text + overhead);
-        }
+        for (const QString& sample : ColumnSamples(section, model_->table().Format()))
+            width = std::max(width, WidthFor(metrics, sample));
         width = std::max(width, horizontalHeader()->sectionSizeHint(section));
         setColumnWidth(section, width);
     }
 }
 
+void CrossingsGrid::WidenToRowsInView() {
+    const int rows = model_->rowCount();
+    if (rows == 0) return;
+    const int first = std::max(0, rowAt(0));
+    const int last =
+        rowAt(viewport()->height() - 1) < 0 ? rows - 1 : rowAt(viewport()->height() - 1);
+    const QFontMetricsF metrics(font());
+    const auto& specs = CrossingsModel::Columns();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        if (!specs[i].shown) continue;
+        const int section = static_cast<int>(i);
+        int width = columnWidth(section);
+        for (int row = first; row <= last; ++row)
+            width =
+                std::max(width, WidthFor(metrics, model_->index(row, section).data().toString()));
+        if (width > columnWidth(section)) setColumnWidth(section, width);
+    }
+}
+
 void CrossingsGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange) FitColumns();
+    if (event->type() == QEvent::FontChange) {
+        FitColumns();
+        WidenToRowsInView();
+    }
+}
+
+void CrossingsGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0) WidenToRowsInView();
+}
+
+void CrossingsGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    WidenToRowsInView();
 }
 
 CrossingsGrid::CrossingsGrid(Table& table, QWidget* parent)
@@ -126,18 +159,22 @@ CrossingsGrid::CrossingsGrid(Table& table, QWidget* parent)
             [this](QWidget* editor) { openEditor_ = editor; });
     // The record indicator and the navigator follow edits made in the cells.
     connect(model_, &QAbstractItemModel::headerDataChanged, this, &CrossingsGrid::RecordChanged);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &CrossingsGrid::WidenToRowsInView);
     PutCurrentOnRecord();
+    WidenToRowsInView();
 }
 
 void CrossingsGrid::ResetToTable() {
     openEditor_ = nullptr;
     model_->Reset();
     PutCurrentOnRecord();
+    WidenToRowsInView();
 }
 
 void CrossingsGrid::SyncToTable() {
     model_->Reconcile();
     PutCurrentOnRecord();
+    WidenToRowsInView();
 }
 
 bool CrossingsGrid::CommitEditor() {
@@ -154,6 +191,7 @@ void CrossingsGrid::ShowTableRecord() {
     PutCurrentOnRecord();
     // At the top of the grid, where a box over the middle of the window leaves it in sight.
     if (currentIndex().isValid()) scrollTo(currentIndex(), QAbstractItemView::PositionAtTop);
+    WidenToRowsInView();
 }
 
 void CrossingsGrid::RevertEditor() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QTableView>
 
@@ -57,12 +58,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void PutCurrentOnRecord();
     // Each shown column at the width the layout gives it or the width its samples need at the
     // grid's font, whichever is larger.
     void FitColumns();
+    // Widens each shown column whose values in the rows in sight need more than it has (a
+    // reading of line data carries eight decimals); never narrows one. Only the rows in sight
+    // are measured, so it costs the same at any size of the table.
+    void WidenToRowsInView();
+    // The column width that shows `text` whole at the grid's font.
+    int WidthFor(const QFontMetricsF& metrics, const QString& text) const;
     // Enter: the cell is stored, the next cell becomes current (the next row's first after the
     // last column).
     void MoveToNextCell();

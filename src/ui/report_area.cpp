@@ -1,7 +1,5 @@
 #include "report_area.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -37,7 +35,8 @@ void PutEditorCursorOnLine(QPlainTextEdit& memo, std::size_t line) {
 
 ReportArea::ReportArea(QPlainTextEdit& memo, ReportViewer& viewer, ReportLines& lines)
     : memo_(memo), viewer_(viewer), lines_(lines), shownRevision_(lines.Revision()) {
-    connect(&viewer_, &ReportViewer::EditRequested, this, &ReportArea::OnEditRequested);
+    // The viewer's edits are the lines' content already: nothing to bring in line.
+    connect(&viewer_, &ReportViewer::Edited, this, [this] { shownRevision_ = lines_.Revision(); });
     if (lines_.Count() > kViewerThreshold)
         ShowInViewer();
     else
@@ -88,21 +87,6 @@ void ReportArea::ShowInEditor() {
     memo_.show();
     viewerShown_ = false;
     if (hadFocus) memo_.setFocus();
-}
-
-void ReportArea::StartEditing(std::size_t line) {
-    if (!viewerShown_) return;
-    ShowInEditor();
-    PutEditorCursorOnLine(memo_, line);
-}
-
-void ReportArea::OnEditRequested(std::size_t line, QKeyEvent* key) {
-    StartEditing(line);
-    if (key != nullptr) {
-        QKeyEvent replay(key->type(), key->key(), key->modifiers(), key->text(),
-                         key->isAutoRepeat(), static_cast<quint16>(key->count()));
-        QCoreApplication::sendEvent(&memo_, &replay);
-    }
 }
 
 void ReportArea::PutCursorOnLine(std::size_t line) {

@@ -5,22 +5,20 @@
 
 #include "data/report_lines.h"
 
-class QKeyEvent;
 class QPlainTextEdit;
 
 namespace kraneol {
 
 class ReportViewer;
 
-// Binds ReportLines to the report area: the editor reportEditor and, in its place, a read-only
-// viewer for long reports. During a command ReportLines is the area's content; the widgets are
-// brought in line only at the edges of a command, in one piece.
+// Binds ReportLines to the report area: the editor reportEditor and, in its place, a viewer for
+// long reports. During a command ReportLines is the area's content; the editor is brought in line
+// only at the edges of a command, in one piece, while the viewer's edits go straight into the
+// lines.
 //
 // A report of more than kViewerThreshold lines is shown in the viewer, which paints the lines
-// straight from ReportLines: a text document of a million lines costs seconds and hundreds of MB.
-// Shorter ones go to the editor. When the user starts to change a text shown in the viewer (types,
-// double-clicks, or picks "Редактировать"), the text moves into the editor once, at the cost of
-// the document then, and stays editable there until a command shows its lines again.
+// straight from ReportLines and edits them in place: a text document of a million lines costs
+// seconds and hundreds of MB. Shorter ones go to the editor.
 class ReportArea : public QObject {
     Q_OBJECT
 public:
@@ -37,16 +35,12 @@ public:
     // Puts the text cursor at the start of line `line` (0-based) in the editor, or scrolls the
     // viewer to it and selects it, and the focus on the area.
     void PutCursorOnLine(std::size_t line);
-    // Moves the text shown in the viewer into the editor with the cursor at the start of `line`;
-    // does nothing in the editor.
-    void StartEditing(std::size_t line);
 
     bool ViewerShown() const { return viewerShown_; }
 
 private:
     void ShowInViewer();
     void ShowInEditor();
-    void OnEditRequested(std::size_t line, QKeyEvent* key);
 
     QPlainTextEdit& memo_;
     ReportViewer& viewer_;

@@ -3,6 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "data/report_lines.h"
 
@@ -10,62 +12,128 @@ class QKeyEvent;
 
 namespace kraneol {
 
-// A read-only view of ReportLines that paints only the lines in sight, straight from the lines,
-// so that showing a report of a million lines costs no text document. The lines stay owned by the
-// caller and must outlive the view (or be detached with SetLines(nullptr)); they may change
-// between paints, the view clamps to what they hold.
+// A view of ReportLines that paints only the lines in sight, straight from the lines, and edits
+// them in place, so that neither showing nor editing a report of a million lines builds a text
+// document. The lines stay owned by the caller and must outlive the view (or be detached with
+// SetLines(nullptr)); a command may change them between paints, and then calls SetLines again.
 //
-// The user selects whole lines (click, Shift+click or Shift+arrows), copies them with Ctrl+C and
-// scrolls with the keys, the wheel and the scroll bars. Editing is not done here: a key that
-// would type, a double-click or the context menu item "Редактировать" emits EditRequested, and
-// the owner moves the text into an editor.
+// It edits as a plain text editor does: a caret and a selection of characters, typing,
+// Backspace, Delete, Enter, cut, copy and paste, undo and redo, the moves of the platform's keys
+// and the editor's context menu. The final line break of the text stays as it was.
 class ReportViewer : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit ReportViewer(QWidget* parent = nullptr);
 
-    // Shows `lines` from the top, nothing selected. Call again after the lines changed.
-    void SetLines(const ReportLines* lines);
+    // Shows `lines` from the top, the caret at the start, nothing selected, no undo history.
+    void SetLines(ReportLines* lines);
 
     std::size_t LineCount() const;
     // Line i without its break (i below LineCount()).
     QString LineText(std::size_t i) const;
     // The topmost line in sight.
     std::size_t FirstVisibleLine() const;
-    // The line with the keyboard focus; the selection runs from the anchor to it.
-    std::size_t CurrentLine() const { return current_; }
-    // The selected lines joined with line feeds (what Ctrl+C copies).
+    // The caret's line and column (in UTF-16 code units); the selection runs from the anchor to
+    // the caret.
+    std::size_t CurrentLine() const { return caret_.line; }
+    int CurrentColumn() const { return caret_.column; }
+    // The selected text, lines joined with line feeds (what Ctrl+C copies).
     QString SelectedText() const;
-    // Makes `line` the current, selected line and scrolls it into sight.
+    // Selects line `line` and scrolls it into sight.
     void ShowLine(std::size_t line);
 
+    // What the keys and the context menu do.
+    void InsertText(const QString& text);
+    void Undo();
+    void Redo();
+
 signals:
-    // The user wants to change the text, at `line`. `key` is the key press that asked for it
-    // (to be replayed in the editor) or null.
-    void EditRequested(std::size_t line, QKeyEvent* key);
+    // The user changed the lines.
+    void Edited();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // A place in the lines, its column in UTF-16 code units of the line's text.
+    struct Place {
+        std::size_t line = 0;
+        int column = 0;
+        friend auto operator<=>(const Place&, const Place&) = default;
+    };
+    // One change, as the lines took it: the text removed at `from` and the text put there.
+    struct Change {
+        TextPlace from;
+        std::string removed;
+        std::string inserted;
+        bool typed = false;
+    };
+
+    enum class Move {
+        PreviousChar,
+        NextChar,
+        PreviousWord,
+        NextWord,
+        PreviousLine,
+        NextLine,
+        PreviousPage,
+        NextPage,
+        StartOfLine,
+        EndOfLine,
+        StartOfDocument,
+        EndOfDocument,
+    };
+
+    std::size_t EditLineCount() const;
+    TextPlace ToBytes(Place place) const;
+    Place FromBytes(TextPlace place) const;
+    Place Clamped(Place place) const;
+    Place SelectionStart() const { return std::min(anchor_, caret_); }
+    Place SelectionEnd() const { return std::max(anchor_, caret_); }
+    bool HasSelection() const { return anchor_ != caret_; }
+
     int LineHeight() const;
     int VisibleLines() const;
+    int TextX(std::size_t line, int column) const;
     void UpdateScrollBars();
-    std::size_t LineAt(int y) const;
-    void MoveCurrent(std::size_t line, bool extend);
-    void CopySelection() const;
     void WidenTo(int width);
+    Place PlaceAt(QPoint point) const;
+    int ColumnAt(std::size_t line, int x) const;
+    void MoveCaret(Place place, bool extend);
+    void EnsureCaretVisible();
+    void PaintLine(QPainter& painter, std::size_t line, int top);
 
-    const ReportLines* lines_ = nullptr;
-    std::size_t current_ = 0;
-    std::size_t anchor_ = 0;
+    bool HandleCommandKey(QKeyEvent& event);
+    bool HandleMoveKey(QKeyEvent& event);
+    bool HandleEditKey(QKeyEvent& event);
+    Place Target(Move move, bool extend);
+    Place WordStep(Place place, bool forward) const;
+
+    void ReplaceSelection(const QString& text, bool typed);
+    void Record(Change change);
+    void Apply(const Change& change, bool undo);
+    void CopySelection() const;
+    void CutSelection();
+    void Paste();
+    void SelectAll();
+
+    ReportLines* lines_ = nullptr;
+    Place caret_;
+    Place anchor_;
+    // The caret's x kept over Up and Down through shorter lines; -1 when not moving vertically.
+    int verticalX_ = -1;
+    std::vector<Change> undo_;
+    std::vector<Change> redo_;
     // The widest line measured so far, in pixels: the horizontal extent grows as lines are seen.
     int contentWidth_ = 0;
 };

@@ -13,9 +13,13 @@ VariationPlotView::VariationPlotView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+VariationPlotView::~VariationPlotView() = default;
+
 void VariationPlotView::SetData(const VariationPlotData* data) {
+    plot_.reset();
     data_ = data;
     if (data_ != nullptr) {
+        plot_ = std::make_unique<VariationPlot>(*data_);
         setMinimumSize(kVariationPlotMinimumWidth, VariationPlotSize(*data_).height());
     } else {
         setMinimumSize(0, 0);
@@ -32,11 +36,11 @@ void VariationPlotView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // Only the part in sight of the scroll area is drawn.
     painter.setClipRect(event->rect());
-    if (data_ == nullptr) {
+    if (plot_ == nullptr) {
         painter.fillRect(rect(), palette().window());
         return;
     }
-    RenderVariationPlot(painter, QRectF(rect()), *data_);
+    plot_->Render(painter, QRectF(rect()));
 }
 
 }  // namespace kraneol

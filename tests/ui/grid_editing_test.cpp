@@ -69,6 +69,17 @@ protected:
                 return Grid().model()->index(row, static_cast<int>(i));
         return {};
     }
+    // Every shown cell of `row` shows its text whole, measured as the text is laid out when
+    // painted, to the fraction of a pixel.
+    void ExpectRowFits(int row) {
+        const QFontMetricsF metrics(Grid().font());
+        for (int column = 0; column < Grid().model()->columnCount(); ++column) {
+            if (Grid().isColumnHidden(column)) continue;
+            const QString text = Grid().model()->index(row, column).data().toString();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_LE(metrics.horizontalAdvance(text), Grid().TextRoom(Grid().columnWidth(column)));
+        }
+    }
     // Opens the editor on `cell` and types `text` into it, as the keyboard would.
     QLineEdit* TypeInto(const QModelIndex& cell, const QString& text) {
         Grid().setCurrentIndex(cell);
@@ -258,15 +269,7 @@ TEST_F(GridEditingTest, WidestValuesOfASurveyFitTheirColumns) {
         t.crossing.root.SetNumber(999999.99);
         t.crossings.Post();
     });
-    const int row = 3;
-    // Measured as the text is laid out when painted, to the fraction of a pixel.
-    const QFontMetricsF metrics(Grid().font());
-    for (int column = 0; column < Grid().model()->columnCount(); ++column) {
-        if (Grid().isColumnHidden(column)) continue;
-        const QString text = Grid().model()->index(row, column).data().toString();
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_LE(metrics.horizontalAdvance(text), Grid().TextRoom(Grid().columnWidth(column)));
-    }
+    ExpectRowFits(3);
 
     // The map sheet's editor shows 25 characters.
     Grid().setCurrentIndex(Cell(0, "PLANSHET"));
@@ -277,6 +280,42 @@ TEST_F(GridEditingTest, WidestValuesOfASurveyFitTheirColumns) {
     combo->setEditText(sheet);
     EXPECT_LE(combo->lineEdit()->fontMetrics().horizontalAdvance(sheet),
               combo->lineEdit()->contentsRect().width());
+}
+
+// Crossings found in line data carry readings with eight decimals, and their differences as
+// many: the columns widen to the values in sight, the rows scrolled to later included.
+TEST_F(GridEditingTest, ReadingsWithEightDecimalsFitTheirColumns) {
+    constexpr int kRows = 300;
+    constexpr int kWideRow = 250;  // far below the rows in sight at first
+    window_->RunCommand([&] {
+        SurveyTables& t = window_->Tables();
+        for (int i = 0; i < kRows; ++i) {
+            const bool near = i == 2;
+            const bool far = i == kWideRow;
+            t.crossings.Append();
+            t.crossing.planshet.SetText("lines");
+            t.crossing.kg.SetNumber(900 + i % 3);
+            t.crossing.gals.SetNumber(i);
+            t.crossing.timekg.SetNumber(10);
+            t.crossing.timeg.SetNumber(11);
+            t.crossing.tkg.SetNumber(near ? 50006.49304023 : far ? 950006.49304023 : 50000);
+            t.crossing.tg.SetNumber(near ? 50006.98765432 : far ? 949990.12345678 : 50000);
+            t.crossings.Post();
+        }
+    });
+    window_->ComputeDifferences();  // "РазностьМПЗ": differences of eight decimals too
+    ASSERT_TRUE(dialogs_.Errors().empty()) << dialogs_.Errors()[0].text.toStdString();
+    // The command left the grid on its last record; the user scrolls up to the first ones and
+    // then down to the far one.
+    Grid().scrollTo(Cell(5, "TKG"));
+    Settle();
+    ASSERT_EQ(Cell(5, "TKG").data().toString(), QString("50006.49304023"));
+    ExpectRowFits(5);
+    Grid().scrollTo(Cell(3 + kWideRow, "TKG"));
+    Settle();
+    ASSERT_EQ(Cell(3 + kWideRow, "TKG").data().toString(), QString("950006.49304023"));
+    ASSERT_EQ(Cell(3 + kWideRow, "TG").data().toString(), QString("949990.12345678"));
+    ExpectRowFits(3 + kWideRow);
 }
 
 TEST_F(GridEditingTest, RegionVariationEntryShowsSixCharacters) {

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <string>
+#include <vector>
 
 #include "exchange/import_lines.h"
 #include "qt_printers.h"
@@ -48,14 +49,15 @@ protected:
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(window_->reportViewer, &press);
     }
-    // The middle of line `line` of the viewer, which must be in sight.
-    QPoint PointOnLine(std::size_t line) const {
+    // The middle of line `line` of the viewer, which must be in sight, `x` pixels from the left.
+    QPoint PointOnLine(std::size_t line, int x) const {
         const int height = window_->reportViewer->fontMetrics().lineSpacing();
         const auto row = static_cast<int>(line - window_->reportViewer->FirstVisibleLine());
-        return {20, 4 + row * height + height / 2};
+        return {x, 4 + row * height + height / 2};
     }
-    void Mouse(QEvent::Type type, std::size_t line, Qt::KeyboardModifiers modifiers = {}) {
-        const QPointF at = PointOnLine(line);
+    void Mouse(QEvent::Type type, std::size_t line, Qt::KeyboardModifiers modifiers = {},
+               int x = 20) {
+        const QPointF at = PointOnLine(line, x);
         QMouseEvent event(type, at, window_->reportViewer->viewport()->mapToGlobal(at),
                           Qt::LeftButton, Qt::LeftButton, modifiers);
         QApplication::sendEvent(window_->reportViewer->viewport(), &event);
@@ -116,11 +118,14 @@ TEST_F(ReportAreaTest, TypingInTheViewerEditsTheTextThatTheNextCommandTakes) {
     Key(Qt::Key_Down);
     Key(Qt::Key_Down);
     Key(Qt::Key_X, Qt::NoModifier, "x");
-    ASSERT_TRUE(EditorShown());
-    EXPECT_EQ(window_->reportEditor->textCursor().blockNumber(), 2);
-    EXPECT_EQ(window_->reportEditor->document()->blockCount(), static_cast<int>(kThreshold) + 2);
-    EXPECT_EQ(window_->reportEditor->document()->findBlockByNumber(2).text(), QString("xline 2"));
-    EXPECT_EQ(window_->reportEditor->document()->findBlockByNumber(kThreshold).text(),
+    // The lines are edited in place: no document is built.
+    ASSERT_TRUE(ViewerShown());
+    EXPECT_EQ(window_->reportEditor->document()->blockCount(), 1);
+    EXPECT_EQ(window_->reportViewer->CurrentLine(), 2u);
+    EXPECT_EQ(window_->reportViewer->CurrentColumn(), 1);
+    EXPECT_EQ(window_->reportViewer->LineCount(), kThreshold + 1);
+    EXPECT_EQ(window_->reportViewer->LineText(2), QString("xline 2"));
+    EXPECT_EQ(window_->reportViewer->LineText(kThreshold),
               QString::fromStdString(LineOf(kThreshold)));
 
     std::size_t count = 0;
@@ -131,32 +136,184 @@ TEST_F(ReportAreaTest, TypingInTheViewerEditsTheTextThatTheNextCommandTakes) {
     });
     EXPECT_EQ(count, kThreshold + 1);
     EXPECT_EQ(line2, "xline 2");
-    // The command changed nothing: the edited text stays in the editor.
-    EXPECT_TRUE(EditorShown());
+    // The command changed nothing: the edited text stays in sight with the caret where it was.
+    EXPECT_TRUE(ViewerShown());
+    EXPECT_EQ(window_->reportViewer->CurrentLine(), 2u);
 
-    // A command that writes a long report again shows it in the viewer.
+    // A command that writes a long report again shows it from the top.
     ShowReport(kThreshold + 2);
     EXPECT_TRUE(ViewerShown());
     EXPECT_EQ(window_->reportViewer->LineText(2), QString("line 2"));
+    EXPECT_EQ(window_->reportViewer->CurrentLine(), 0u);
 }
 
-TEST_F(ReportAreaTest, DoubleClickOpensTheLineForEditingWithTheTextKept) {
+// The keys of a text editor, each from the caret at the start of line 1 of a fresh report; what
+// lines 0 to 2 read afterwards and where the caret is.
+TEST_F(ReportAreaTest, ViewerEditsWithTheEditorsKeys) {
+    struct Stroke {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Stroke> strokes;
+        std::vector<const char*> lines;  // lines 0, 1, 2 afterwards
+        std::size_t count;               // lines in all
+        std::size_t caretLine;
+        int caretColumn;
+    };
+    const Case cases[] = {
+        {"typing",
+         {{Qt::Key_A, {}, "a"}, {Qt::Key_B, {}, "b"}},
+         {"line 0", "abline 1", "line 2"},
+         kThreshold + 1,
+         1,
+         2},
+        {"Backspace joins with the line above",
+         {{Qt::Key_Backspace, {}, ""}},
+         {"line 0line 1", "line 2", "line 3"},
+         kThreshold,
+         0,
+         6},
+        {"Delete takes the next character",
+         {{Qt::Key_Delete, {}, ""}},
+         {"line 0", "ine 1", "line 2"},
+         kThreshold + 1,
+         1,
+         0},
+        {"Delete at the end joins the next line",
+         {{Qt::Key_End, {}, ""}, {Qt::Key_Delete, {}, ""}},
+         {"line 0", "line 1line 2", "line 3"},
+         kThreshold,
+         1,
+         6},
+        {"Enter breaks the line",
+         {{Qt::Key_Right, {}, ""}, {Qt::Key_Right, {}, ""}, {Qt::Key_Return, {}, "\r"}},
+         {"line 0", "li", "ne 1"},
+         kThreshold + 2,
+         2,
+         0},
+        {"typing replaces the selection",
+         {{Qt::Key_Right, Qt::ShiftModifier, ""},
+          {Qt::Key_Down, Qt::ShiftModifier, ""},
+          {Qt::Key_Z, {}, "z"}},
+         {"line 0", "zine 2", "line 3"},
+         kThreshold,
+         1,
+         1},
+        {"Backspace deletes the selection",
+         {{Qt::Key_End, Qt::ShiftModifier, ""}, {Qt::Key_Backspace, {}, ""}},
+         {"line 0", "", "line 2"},
+         kThreshold + 1,
+         1,
+         0},
+        {"undo takes back a typed word and then the break",
+         {{Qt::Key_Return, {}, "\r"},
+          {Qt::Key_A, {}, "a"},
+          {Qt::Key_B, {}, "b"},
+          {Qt::Key_Z, Qt::ControlModifier, ""}},
+         {"line 0", "", "line 1"},
+         kThreshold + 2,
+         2,
+         0},
+        {"undo twice",
+         {{Qt::Key_Return, {}, "\r"},
+          {Qt::Key_A, {}, "a"},
+          {Qt::Key_Z, Qt::ControlModifier, ""},
+          {Qt::Key_Z, Qt::ControlModifier, ""}},
+         {"line 0", "line 1", "line 2"},
+         kThreshold + 1,
+         1,
+         0},
+        {"redo after undo",
+         {{Qt::Key_Delete, {}, ""},
+          {Qt::Key_Z, Qt::ControlModifier, ""},
+          {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, ""}},
+         {"line 0", "ine 1", "line 2"},
+         kThreshold + 1,
+         1,
+         0},
+        // Two bytes a letter in the lines, one column on the screen.
+        {"Cyrillic letters are typed and deleted whole",
+         {{0, {}, "ж"},
+          {0, {}, "щ"},
+          {0, {}, "ы"},
+          {Qt::Key_Backspace, {}, ""},
+          {Qt::Key_Left, {}, ""},
+          {Qt::Key_Delete, {}, ""}},
+         {"line 0", "жline 1", "line 2"},
+         kThreshold + 1,
+         1,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowReport(kThreshold + 1);
+        Key(Qt::Key_Down);
+        for (const Stroke& stroke : c.strokes) Key(stroke.key, stroke.modifiers, stroke.text);
+        ASSERT_TRUE(ViewerShown());
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(window_->Report().Get(i), c.lines[i]) << i;
+        EXPECT_EQ(window_->Report().Count(), c.count);
+        EXPECT_EQ(window_->reportViewer->CurrentLine(), c.caretLine);
+        EXPECT_EQ(window_->reportViewer->CurrentColumn(), c.caretColumn);
+        EXPECT_EQ(window_->reportEditor->document()->blockCount(), 1);
+    }
+}
+
+TEST_F(ReportAreaTest, SaveWritesTheTextEditedInTheViewer) {
+    ShowReport(kThreshold + 1);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_Return, Qt::NoModifier, "\r");
+    for (const char ch : std::string("end"))
+        Key(Qt::Key_A + (ch - 'a'), Qt::NoModifier, QString(QChar(ch)));
+    const auto file = temp_ / "edited.txt";
+    dialogs_.files.push_back(file);
+    window_->SaveReportAs();
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    std::string expected;
+    for (std::size_t i = 0; i <= kThreshold; ++i) expected += LineOf(i) + "\r\n";
+    expected += "end\r\n";
+    EXPECT_EQ(ReadFileBytes(file), expected);
+}
+
+TEST_F(ReportAreaTest, DoubleClickSelectsAWordThatTypingReplaces) {
     ShowReport(kThreshold + 1);
     Mouse(QEvent::MouseButtonDblClick, 3);
-    ASSERT_TRUE(EditorShown());
-    EXPECT_EQ(window_->reportEditor->textCursor().blockNumber(), 3);
-    EXPECT_EQ(window_->reportEditor->textCursor().positionInBlock(), 0);
-    // Unchanged, so the command reads the lines as they were and nothing is converted back.
+    ASSERT_TRUE(ViewerShown());
+    EXPECT_EQ(window_->reportViewer->CurrentLine(), 3u);
+    EXPECT_EQ(window_->reportViewer->SelectedText(), QString("line"));
+    // Selecting is no edit: the command reads the lines as they were.
     const std::size_t revision = window_->Report().Revision();
     window_->RunCommand([] {});
     EXPECT_EQ(window_->Report().Revision(), revision);
-    EXPECT_EQ(window_->Report().Count(), kThreshold + 1);
 
-    window_->reportEditor->insertPlainText("edited\n");
+    window_->reportViewer->InsertText("edited\n");
     std::string line3;
-    window_->RunCommand([&] { line3 = window_->Report().Get(3); });
+    std::string line4;
+    window_->RunCommand([&] {
+        line3 = window_->Report().Get(3);
+        line4 = window_->Report().Get(4);
+    });
     EXPECT_EQ(line3, "edited");
+    EXPECT_EQ(line4, " 3");
     EXPECT_EQ(window_->Report().Count(), kThreshold + 2);
+}
+
+TEST_F(ReportAreaTest, ViewerCutsAndPastesAcrossLines) {
+    ShowReport(kThreshold + 1);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_X, Qt::ControlModifier, "\x18");
+    EXPECT_EQ(QApplication::clipboard()->text(), QString("line 1\nl"));
+    EXPECT_EQ(window_->Report().Get(1), "ine 2");
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_V, Qt::ControlModifier, "\x16");
+    EXPECT_EQ(window_->Report().Get(kThreshold - 1), LineOf(kThreshold) + "line 1");
+    EXPECT_EQ(window_->Report().Get(kThreshold), "l");
+    EXPECT_EQ(window_->Report().Count(), kThreshold + 1);
 }
 
 TEST_F(ReportAreaTest, CommandAfterAnEditInTheEditorTakesTheEdit) {
@@ -172,8 +329,9 @@ TEST_F(ReportAreaTest, CommandAfterAnEditInTheEditorTakesTheEdit) {
 
 TEST_F(ReportAreaTest, ViewerSelectsLinesAndCopiesThem) {
     ShowReport(kThreshold + 1);
-    Mouse(QEvent::MouseButtonPress, 4);
-    Mouse(QEvent::MouseButtonPress, 6, Qt::ShiftModifier);
+    // From the start of line 4 to past the end of line 6.
+    Mouse(QEvent::MouseButtonPress, 4, {}, 0);
+    Mouse(QEvent::MouseButtonPress, 6, Qt::ShiftModifier, 300);
     EXPECT_EQ(window_->reportViewer->CurrentLine(), 6u);
     EXPECT_EQ(window_->reportViewer->SelectedText(), QString("line 4\nline 5\nline 6"));
     Key(Qt::Key_C, Qt::ControlModifier, "\x03");

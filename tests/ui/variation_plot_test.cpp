@@ -137,6 +137,29 @@ TEST(VariationPlot, ClippedDrawingDrawsTheClipAsTheWholeDoes) {
               whole.copy(band).convertToFormat(QImage::Format_RGB32));
 }
 
+// A window keeps one picture and paints the band in sight at every scroll: the picture draws
+// within the painter's clip, nothing outside it, the same pixels every time.
+TEST(VariationPlot, KeptPictureDrawsEachBandWithinTheClipAsTheWholeDoes) {
+    const VariationPlotData data = HandMade(20, 40);
+    const QSize size = VariationPlotSize(data);
+    const QImage whole = VariationPlotImage(data);
+    const VariationPlot plot(data);
+    // The histograms, the table, and the histograms again.
+    for (const int top : {420, size.height() - 300, 420}) {
+        SCOPED_TRACE(top);
+        const QRect band(0, top, size.width(), 150);
+        QImage clipped(size, QImage::Format_RGB32);
+        clipped.fill(Qt::white);
+        QPainter painter(&clipped);
+        painter.setClipRect(band);
+        plot.Render(painter, QRectF(QPointF(0, 0), size));
+        painter.end();
+        EXPECT_GT(InkedPixels(clipped.copy(band)), 100);
+        EXPECT_EQ(InkedPixels(clipped), InkedPixels(clipped.copy(band)));
+        EXPECT_EQ(clipped.copy(band), whole.copy(band).convertToFormat(QImage::Format_RGB32));
+    }
+}
+
 TEST(VariationPlot, CountsKeepToAFewCharacters) {
     const struct {
         double count;
