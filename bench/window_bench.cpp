@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "data/number_text.h"
 #include "data/survey_tables.h"
+#include "dbf/dbf.h"
 #include "dialogs.h"
 #include "form1.h"
 #include "form2.h"

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "correction_run.h"
-#include "data/float_checks.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

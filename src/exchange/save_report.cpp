@@ -3,8 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "data/failure.h"
-#include "data/file_replacement.h"
+#include "dbf/dbf.h"
 #include "full_file_name.h"
 
 namespace kraneol {

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QTableView>
 
-#include "data/table.h"
+#include "dbf/dbf.h"
 #include "record_navigator.h"
 
 namespace kraneol {

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <exception>
 
-#include "data/number_text.h"
 #include "data/survey_tables.h"
+#include "dbf/dbf.h"
 #include "error_box.h"
 #include "form1.h"
 #include "qt_dialogs.h"

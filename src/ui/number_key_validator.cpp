@@ -1,6 +1,6 @@
 #include "number_key_validator.h"
 
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

@@ -16,8 +16,7 @@
 #include <memory>
 
 #include "crossings_grid.h"
-#include "data/failure.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "exchange/import_lines.h"
 #include "form2.h"
 #include "form3.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "error_box.h"
 #include "form_fixture.h"
 #include "plot/variation_plot.h"

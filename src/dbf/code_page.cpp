@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "failure.h"
+#include "error.h"
 
 #ifdef _WIN32
 #include <windows.h>

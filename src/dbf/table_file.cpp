@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "dbf_value.h"
-#include "failure.h"
+#include "error.h"
 #include "path_text.h"
 
 namespace kraneol {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "dbf_value.h"
-#include "failure.h"
+#include "error.h"
 #include "file_replacement.h"
 #include "float_checks.h"
 #include "number_text.h"

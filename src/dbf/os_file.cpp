@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "failure.h"
+#include "error.h"
 #include "path_text.h"
 
 #ifdef _WIN32
