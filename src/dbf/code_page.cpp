@@ -155,13 +155,6 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-std::size_t Utf8PrefixBytes(std::string_view text, std::size_t maxChars) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; n < maxChars && at < text.size(); ++n)
-        at += NextCodePoint(text.substr(at)).second;
-    return at;
-}
-
 CodePage::CodePage(std::string name) : name_(std::move(name)) {
     utf8_ = name_ == "UTF-8";
     if (utf8_) return;
