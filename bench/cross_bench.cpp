@@ -11,8 +11,8 @@
 
 #include "counting_notifier.h"
 #include "crossover/find_crossings.h"
-#include "data/number_text.h"
 #include "data/report_lines.h"
+#include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"
 #include "exchange/line_data_reader.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/survey_tables.h"
+#include "dbf/dbf.h"
 #include "dialogs.h"
 #include "hour_lists_window.h"
 #include "main_window.h"

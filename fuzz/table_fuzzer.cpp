@@ -24,9 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/failure.h"
-#include "data/survey_tables.h"
-#include "data/table.h"
+#include "dbf/dbf.h"
 
 namespace {
 
@@ -36,6 +34,19 @@ using kraneol::FieldSpec;
 using kraneol::Table;
 
 std::filesystem::path gDirectory;
+
+constexpr const char* kTableFile = "Cross.dbf";
+
+// The fields Kraneol binds in its crossings table, Cross.dbf.
+std::vector<FieldSpec> CrossingsLayout() {
+    std::vector<FieldSpec> fields;
+    for (const char* name : {"NUMBER", "KG", "GALS", "TIMEKG", "TKG", "TIMEG", "TG", "TKGTG",
+                             "TGTKG", "SQUARE", "ROOT"})
+        fields.push_back({name, FieldKind::Number, 0});
+    fields.insert(fields.begin() + 1, FieldSpec{"PLANSHET", FieldKind::Text, 25});
+    fields.push_back({"DIFFERENT", FieldKind::Text, 20});
+    return fields;
+}
 
 void RemoveDirectory() {
     std::error_code ignored;
@@ -82,7 +93,7 @@ std::vector<FieldSpec> OwnFields(std::string_view file, int textWidth, bool bind
 std::vector<FieldSpec> Layout(unsigned choice, std::string_view file) {
     switch (choice & 3) {
         case 0:
-            return kraneol::CrossingsLayout();
+            return CrossingsLayout();
         case 1:
             return {{"NAME", FieldKind::Text, 10}, {"VALUE", FieldKind::Number, 0}};
         case 2:
@@ -232,16 +243,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     const unsigned options = size > 1 ? data[1] : 0;
-    const auto tablePath = gDirectory / kraneol::kCrossingsFile;
+    const auto tablePath = gDirectory / kTableFile;
     const auto cpgPath = gDirectory / "Cross.cpg";
     WriteFile(tablePath, file);
     std::error_code ignored;
     std::filesystem::remove(cpgPath, ignored);
     if (const char* cpg = CpgContents(options)) WriteFile(cpgPath, cpg);
 
-    Table chosen(kraneol::kCrossingsFile, Layout(options >> 4, file), gDirectory);
+    Table chosen(kTableFile, Layout(options >> 4, file), gDirectory);
     // When the file lacks the fields or is broken: what a program binding its own fields sees.
-    Table own(kraneol::kCrossingsFile, OwnFields(file, 0, true), gDirectory);
+    Table own(kTableFile, OwnFields(file, 0, true), gDirectory);
     Table* table = &chosen;
     try {
         chosen.Open();

@@ -4,8 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "data/failure.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol::test {
 

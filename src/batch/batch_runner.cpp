@@ -8,8 +8,7 @@
 #include "batch_commands.h"
 #include "checks/crossing_differences.h"
 #include "data/failure.h"
-#include "data/number_text.h"
-#include "data/path_text.h"
+#include "dbf/dbf.h"
 #include "exchange/import_lines.h"
 
 namespace kraneol {

@@ -1,7 +1,6 @@
 #include "control_line_report.h"
 
-#include "data/float_checks.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

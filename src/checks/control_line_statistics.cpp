@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "data/failure.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

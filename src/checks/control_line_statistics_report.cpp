@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

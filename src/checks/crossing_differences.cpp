@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "data/float_checks.h"
+#include "dbf/dbf.h"
 #include "tolerance.h"
 
 namespace kraneol {

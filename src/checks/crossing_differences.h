@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "data/failure.h"
 #include "data/notifier.h"
 #include "data/progress.h"
 #include "data/survey_tables.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

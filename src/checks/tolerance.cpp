@@ -1,6 +1,6 @@
 #include "tolerance.h"
 
-#include "data/float_checks.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

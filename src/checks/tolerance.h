@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

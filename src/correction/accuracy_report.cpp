@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/float_checks.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

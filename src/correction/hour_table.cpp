@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "data/float_checks.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "correction_run.h"
 #include "data/hour_lists.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "data/float_checks.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

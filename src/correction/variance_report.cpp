@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

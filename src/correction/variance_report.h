@@ -1,8 +1,8 @@
 #pragma once
 
 #include "correction_run.h"
-#include "data/number_text.h"
 #include "data/report_lines.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "data/failure.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "failure.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "dbf/dbf.h"
 #include "failure.h"
-#include "path_text.h"
 
 namespace kraneol {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <filesystem>
 
-#include "table.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

@@ -4,8 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "data/number_text.h"
-#include "data/path_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

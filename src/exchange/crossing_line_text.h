@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "crossover/find_crossings.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "crossing_line_text.h"
-#include "data/failure.h"
-#include "data/path_text.h"
+#include "dbf/dbf.h"
 #include "load_text.h"
 
 namespace kraneol {

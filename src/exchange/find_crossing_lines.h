@@ -6,8 +6,8 @@
 
 #include "crossover/find_crossings.h"
 #include "data/notifier.h"
-#include "data/number_text.h"
 #include "data/report_lines.h"
+#include "dbf/dbf.h"
 #include "line_data_reader.h"
 
 namespace kraneol {

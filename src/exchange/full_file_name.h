@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "data/path_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/float_checks.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

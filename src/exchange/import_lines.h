@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string>
 
-#include "data/failure.h"
 #include "data/progress.h"
 #include "data/report_lines.h"
 #include "data/survey_tables.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

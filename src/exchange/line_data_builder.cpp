@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include "data/failure.h"
+#include "dbf/dbf.h"
 
 #ifdef __linux__
 #include <sys/mman.h>

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "data/failure.h"
-#include "data/path_text.h"
+#include "dbf/dbf.h"
 #include "line_data_builder.h"
 #include "line_data_parser.h"
 #include "text_line_source.h"

@@ -7,8 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "data/code_page.h"
-#include "data/failure.h"
+#include "dbf/dbf.h"
 #include "full_file_name.h"
 
 namespace kraneol {

@@ -3,8 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "data/failure.h"
-#include "data/file_replacement.h"
+#include "dbf/dbf.h"
 #include "full_file_name.h"
 
 namespace kraneol {
@@ -25,18 +24,11 @@ std::filesystem::path ReplacedFile(const std::filesystem::path& path) {
 void SaveReport(const ReportLines& report, const std::filesystem::path& path, Progress& progress) {
     const auto cannotCreate = [&path] { return Error("Cannot create file " + FullFileName(path)); };
     FileReplacement replacement(ReplacedFile(path));
-    switch (replacement.HoldTarget()) {
-        case FileReplacement::Hold::Held:
-        case FileReplacement::Hold::Missing:
-            break;
-        // Held open by a program (this one's tables included), read-only, or not a file.
-        case FileReplacement::Hold::ReadOnly:
-        case FileReplacement::Hold::Busy:
-        case FileReplacement::Hold::Failed:
-            throw cannotCreate();
-    }
     OsFile* file = nullptr;
     try {
+        // Fails when the file is held open by a program (this one's tables included), read-only,
+        // or not a file; a missing file is simply created.
+        replacement.HoldTarget("create file");
         file = &replacement.CreateNew();
     } catch (const Error&) {
         throw cannotCreate();

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "data/failure.h"
+#include "dbf/dbf.h"
 #include "full_file_name.h"
 
 namespace kraneol {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "data/failure.h"
+#include "dbf/dbf.h"
 #include "exchange/full_file_name.h"
 #include "variation_plot.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "checks/control_line_statistics_report.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "variation_plot_data.h"
 
 namespace kraneol {

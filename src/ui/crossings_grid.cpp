@@ -10,7 +10,7 @@
 
 #include "crossings_delegate.h"
 #include "crossings_model.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

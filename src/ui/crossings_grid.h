@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QTableView>
 
-#include "data/table.h"
+#include "dbf/dbf.h"
 #include "record_navigator.h"
 
 namespace kraneol {

@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "data/table.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

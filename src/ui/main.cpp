@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "data/survey_tables.h"
+#include "dbf/dbf.h"
 #include "error_box.h"
 #include "main_window.h"
 #include "qt_dialogs.h"

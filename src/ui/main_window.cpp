@@ -21,7 +21,7 @@
 #include "correction/variation_correction.h"
 #include "crossings_grid.h"
 #include "data/failure.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "dialogs.h"
 #include "error_box.h"
 #include "exchange/find_crossing_lines.h"

@@ -2,7 +2,7 @@
 
 #include <QValidator>
 
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 

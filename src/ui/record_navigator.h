@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <array>
 
-#include "data/table.h"
+#include "dbf/dbf.h"
 
 class QToolButton;
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "batch_program.h"
-#include "data/path_text.h"
 #include "data/survey_tables.h"
+#include "dbf/dbf.h"
 
 // Runs the kraneol-batch program itself, as a user or a script would.
 namespace kraneol {

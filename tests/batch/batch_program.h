@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data/path_text.h"
+#include "dbf/dbf.h"
 #include "test_support.h"
 
 #ifndef _WIN32

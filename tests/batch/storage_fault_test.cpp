@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "batch/batch_runner.h"
-#include "data/os_file.h"
 #include "data/survey_tables.h"
+#include "dbf/dbf.h"
 #include "test_support.h"
 
 namespace kraneol {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "checks/control_line_statistics_report.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "report_lines_of.h"
 #include "survey_test_tables.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/failure.h"
+#include "dbf/dbf.h"
 #include "survey_database.h"
 
 namespace kraneol {

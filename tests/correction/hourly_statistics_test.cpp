@@ -6,8 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "data/failure.h"
-#include "data/float_checks.h"
+#include "dbf/dbf.h"
 #include "test_support.h"
 
 namespace kraneol {

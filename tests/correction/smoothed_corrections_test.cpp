@@ -7,7 +7,7 @@
 #include <map>
 #include <tuple>
 
-#include "data/float_checks.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

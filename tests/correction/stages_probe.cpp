@@ -14,7 +14,7 @@
 #include "correction/hourly_statistics.h"
 #include "correction/smoothed_corrections.h"
 #include "correction/variance_report.h"
-#include "data/failure.h"
+#include "dbf/dbf.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/failure.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "survey_database.h"
 
 namespace kraneol {

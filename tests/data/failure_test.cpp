@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "dbf/dbf.h"
+
 namespace kraneol {
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "data/failure.h"
+#include "dbf/dbf.h"
 #include "test_support.h"
 
 namespace kraneol {

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/number_text.h"
-#include "data/path_text.h"
+#include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"
 #include "exchange/import_lines.h"
 #include "survey_test_tables.h"

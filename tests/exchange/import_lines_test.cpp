@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "survey_test_tables.h"
 
 namespace kraneol {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "data/os_file.h"
+#include "dbf/dbf.h"
 #include "exchange/load_text.h"
 #include "survey_test_tables.h"
 #include "test_support.h"

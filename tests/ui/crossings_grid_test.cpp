@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "crossings_model.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "number_key_validator.h"
 #include "qt_printers.h"
 #include "window_fixture.h"

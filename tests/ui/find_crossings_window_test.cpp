@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "crossings_grid.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "qt_printers.h"
 #include "window_fixture.h"
 

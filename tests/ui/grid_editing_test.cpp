@@ -11,7 +11,7 @@
 
 #include "crossings_grid.h"
 #include "crossings_model.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "qt_printers.h"
 #include "window_fixture.h"
 

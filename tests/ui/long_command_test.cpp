@@ -6,7 +6,7 @@
 #include "checks/crossing_differences.h"
 #include "crossings_grid.h"
 #include "crossings_model.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "dialog_notifier.h"
 #include "qt_printers.h"
 #include "window_fixture.h"

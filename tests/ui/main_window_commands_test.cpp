@@ -6,7 +6,7 @@
 
 #include "crossings_grid.h"
 #include "crossings_model.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "error_box.h"
 #include "hour_lists_window.h"
 #include "qt_printers.h"

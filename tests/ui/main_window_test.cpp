@@ -18,7 +18,7 @@
 #include "about_window.h"
 #include "crossings_grid.h"
 #include "data/failure.h"
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "exchange/import_lines.h"
 #include "hour_list_model.h"
 #include "hour_lists_window.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "error_box.h"
 #include "plot/variation_plot.h"
 #include "qt_printers.h"

@@ -2,8 +2,7 @@
 
 #include <functional>
 
-#include "data/failure.h"
-#include "data/table.h"
+#include "dbf/dbf.h"
 #include "test_support.h"
 
 namespace kraneol {

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "data/failure.h"
-#include "data/number_text.h"
-#include "data/table.h"
+#include "dbf/dbf.h"
 #include "dbf_bytes.h"
 #include "test_support.h"
 

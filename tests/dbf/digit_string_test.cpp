@@ -1,4 +1,4 @@
-#include "data/digit_string.h"
+#include "dbf/digit_string.h"
 
 #include <gtest/gtest.h>
 

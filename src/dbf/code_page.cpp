@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "failure.h"
+#include "error.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -153,13 +153,6 @@ bool IsValidUtf8(std::string_view text) {
         at += length;
     }
     return true;
-}
-
-std::size_t Utf8PrefixBytes(std::string_view text, std::size_t maxChars) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; n < maxChars && at < text.size(); ++n)
-        at += NextCodePoint(text.substr(at)).second;
-    return at;
 }
 
 CodePage::CodePage(std::string name) : name_(std::move(name)) {

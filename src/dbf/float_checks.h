@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
-// Checked arithmetic. The correction and checks compute in 80-bit extended precision (long
-// double) and store 64-bit values; these helpers raise the floating-point failures exactly where
-// the hardware would trap with invalid operation, division by zero and overflow unmasked, so that
-// everything computed before stays done and nothing after runs. Underflow and inexact pass.
+// Checked arithmetic for computations in 80-bit extended precision (long double) whose results
+// are stored as 64-bit values (number fields among them); these helpers raise the floating-point
+// failures exactly where the hardware would trap with invalid operation, division by zero and
+// overflow unmasked, so that everything computed before stays done and nothing after runs.
+// Underflow and inexact pass.
 namespace kraneol {
 
 // a / b in extended precision. 0/0 (or any NaN result): "Invalid floating point operation";

@@ -35,9 +35,10 @@ struct DbfHeader {
     // The header length that the fixed part of a header gives, or 0 when `prefix` (at least
     // kPrefixSize bytes) does not start a dBASE table this engine reads.
     static std::uint16_t HeaderLengthOf(std::string_view prefix);
-    // Reads a whole header (`bytes` of HeaderLengthOf's length). On a header that does not
-    // describe its own fields consistently, returns false with the reason in `problem`.
-    static bool Parse(std::string bytes, DbfHeader& header, std::string& problem);
+    // Reads a whole header (`bytes` of HeaderLengthOf's length). A header that does not
+    // describe its own fields consistently raises kraneol::Error with the reason ("field 'X' has
+    // the unknown type 'Q'"), which the caller puts after the name of the file.
+    static DbfHeader Parse(std::string bytes);
     // The header of a new empty dBASE III table with these columns (offsets are recomputed).
     static DbfHeader Build(std::vector<DbfColumn> columns, std::uint8_t languageDriver);
 
@@ -49,5 +50,8 @@ struct DbfHeader {
 
 // The type names of field objects and file fields as the type-mismatch message shows them.
 const char* DbfTypeName(char type);
+
+// Whether two field names are the same in any letter case.
+bool SameFieldName(std::string_view a, std::string_view b);
 
 }  // namespace kraneol

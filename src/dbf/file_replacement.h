@@ -1,7 +1,7 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
+#include <string_view>
 
 #include "os_file.h"
 
@@ -15,19 +15,17 @@ namespace kraneol {
 // was.
 class FileReplacement {
 public:
-    enum class Hold { Held, Missing, ReadOnly, Busy, Failed };
-
     explicit FileReplacement(std::filesystem::path target);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Opens the file now under the target's name and locks it exclusively. Missing: there is
-    // none; ReadOnly: it cannot be written; Busy: another handle holds it open; Failed: any other
-    // reason (ErrorText()). Only after Held is Target() open.
-    Hold HoldTarget();
+    // Opens the file now under the target's name and locks it exclusively; returns false when
+    // there is none. Raises "Cannot <action> <target>: <reason>" (FailOnFile) when the file cannot
+    // be written ("the file is read-only"), another handle holds it open ("it is open in another
+    // program"), or the system refuses it. Only after true is Target() open.
+    bool HoldTarget(std::string_view action);
     const OsFile& Target() const { return target_; }
-    const std::string& ErrorText() const { return target_.ErrorText(); }
 
     // The new file: the target's name with ".kraneol-new" added, in the same directory.
     const std::filesystem::path& NewPath() const { return newPath_; }
@@ -46,6 +44,7 @@ private:
     std::filesystem::path newPath_;
     OsFile target_;
     OsFile new_;
+    bool held_ = false;
     bool created_ = false;
 };
 

@@ -1,8 +1,11 @@
 #include "dbf_header.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ctime>
+
+#include "error.h"
 
 namespace kraneol {
 namespace {
@@ -67,6 +70,48 @@ bool BinaryBlank(const DbfColumn& c, std::uint8_t version) {
     }
 }
 
+// One field descriptor of the field list; the field starts at `offset` in the record.
+DbfColumn ReadDescriptor(std::string_view d, int offset) {
+    DbfColumn column;
+    column.name.assign(d.data(), strnlen(d.data(), 11));
+    while (!column.name.empty() && column.name.back() == ' ') column.name.pop_back();
+    column.type = d[11];
+    column.length = static_cast<unsigned char>(d[16]);
+    column.decimals = static_cast<unsigned char>(d[17]);
+    if (column.type == 'C' && column.decimals != 0) {
+        // FoxPro and Clipper keep text fields over 255 bytes with the high byte here.
+        column.length += column.decimals * 256;
+        column.decimals = 0;
+    }
+    if (!KnownType(column.type))
+        throw Error("field '" + column.name + "' has the unknown type '" +
+                    std::string(1, column.type) + "'");
+    if (column.length == 0 || (column.type == 'B' && column.length != 8) ||
+        (column.type == 'I' && column.length != 4))
+        throw Error("field '" + column.name + "' has the impossible length " +
+                    std::to_string(column.length));
+    column.offset = offset;
+    return column;
+}
+
+// The field list after the fixed part of a header of `headerLength` bytes: descriptors up to
+// the terminator, which must come before the header's end and after at least one field.
+std::vector<DbfColumn> ReadFieldList(std::string_view raw, std::uint16_t headerLength) {
+    std::vector<DbfColumn> columns;
+    int offset = 1;  // byte 0 of a record is its deletion flag
+    for (std::size_t at = DbfHeader::kPrefixSize; at < headerLength;
+         at += DbfHeader::kDescriptorSize) {
+        if (raw[at] == DbfHeader::kTerminator) {
+            if (columns.empty()) break;
+            return columns;
+        }
+        if (at + DbfHeader::kDescriptorSize > headerLength) break;
+        columns.push_back(ReadDescriptor(raw.substr(at, DbfHeader::kDescriptorSize), offset));
+        offset += columns.back().length;
+    }
+    throw Error("header length " + std::to_string(headerLength) + " does not match its fields");
+}
+
 }  // namespace
 
 std::uint16_t DbfHeader::HeaderLengthOf(std::string_view prefix) {
@@ -79,71 +124,24 @@ std::uint16_t DbfHeader::HeaderLengthOf(std::string_view prefix) {
     return length < kPrefixSize + 1 ? 0 : length;
 }
 
-bool DbfHeader::Parse(std::string raw, DbfHeader& header, std::string& problem) {
-    header = DbfHeader{};
-    if (HeaderLengthOf(raw) == 0) {
-        problem = "not a dBASE table";
-        return false;
-    }
+DbfHeader DbfHeader::Parse(std::string raw) {
+    if (HeaderLengthOf(raw) == 0) throw Error("not a dBASE table");
+    DbfHeader header;
     header.version = static_cast<std::uint8_t>(raw[0]);
     header.recordCount = Read32(raw, 4);
     header.headerLength = Read16(raw, 8);
     header.recordLength = Read16(raw, 10);
     header.languageDriver = static_cast<std::uint8_t>(raw[29]);
-    if (raw.size() < header.headerLength) {
-        problem = "the file is shorter than its header";
-        return false;
-    }
-    std::size_t at = kPrefixSize;
-    int offset = 1;
-    bool terminated = false;
-    while (at < header.headerLength) {
-        if (raw[at] == kTerminator) {
-            terminated = true;
-            break;
-        }
-        if (at + kDescriptorSize > header.headerLength) break;
-        const std::string_view d(raw.data() + at, kDescriptorSize);
-        DbfColumn column;
-        column.name.assign(d.data(), strnlen(d.data(), 11));
-        while (!column.name.empty() && column.name.back() == ' ') column.name.pop_back();
-        column.type = d[11];
-        column.length = static_cast<unsigned char>(d[16]);
-        column.decimals = static_cast<unsigned char>(d[17]);
-        if (column.type == 'C' && column.decimals != 0) {
-            // FoxPro and Clipper keep text fields over 255 bytes with the high byte here.
-            column.length += column.decimals * 256;
-            column.decimals = 0;
-        }
-        if (!KnownType(column.type)) {
-            problem = "field '" + column.name + "' has the unknown type '" +
-                      std::string(1, column.type) + "'";
-            return false;
-        }
-        if (column.length == 0 || (column.type == 'B' && column.length != 8) ||
-            (column.type == 'I' && column.length != 4)) {
-            problem = "field '" + column.name + "' has the impossible length " +
-                      std::to_string(column.length);
-            return false;
-        }
-        column.offset = offset;
-        offset += column.length;
-        header.columns.push_back(std::move(column));
-        at += kDescriptorSize;
-    }
-    if (!terminated || header.columns.empty()) {
-        problem =
-            "header length " + std::to_string(header.headerLength) + " does not match its fields";
-        return false;
-    }
-    if (offset != header.recordLength) {
-        problem = "record length " + std::to_string(header.recordLength) +
-                  " does not match its fields (" + std::to_string(offset) + ")";
-        return false;
-    }
+    if (raw.size() < header.headerLength) throw Error("the file is shorter than its header");
+    header.columns = ReadFieldList(raw, header.headerLength);
+    const DbfColumn& last = header.columns.back();
+    const int fieldsEnd = last.offset + last.length;
+    if (fieldsEnd != header.recordLength)
+        throw Error("record length " + std::to_string(header.recordLength) +
+                    " does not match its fields (" + std::to_string(fieldsEnd) + ")");
     header.bytes = std::move(raw);
     header.bytes.resize(header.headerLength);
-    return true;
+    return header;
 }
 
 DbfHeader DbfHeader::Build(std::vector<DbfColumn> columns, std::uint8_t languageDriver) {
@@ -228,6 +226,13 @@ const char* DbfTypeName(char type) {
         default:
             return "Bytes";
     }
+}
+
+bool SameFieldName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) ==
+               std::toupper(static_cast<unsigned char>(y));
+    });
 }
 
 }  // namespace kraneol

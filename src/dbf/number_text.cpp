@@ -8,7 +8,7 @@
 #include <string>
 
 #include "digit_string.h"
-#include "failure.h"
+#include "error.h"
 
 namespace kraneol {
 

@@ -30,7 +30,7 @@ class FileReplacement;
 enum class FieldKind { Number, Text };
 
 // What the program expects of one field. `width` is the number of characters a text field
-// keeps (25 for PLANSHET); number fields ignore it.
+// keeps; number fields ignore it.
 struct FieldSpec {
     std::string name;
     FieldKind kind;
@@ -119,8 +119,8 @@ public:
     // another program" when another handle (another Kraneol) holds the file. The empty table is
     // written beside the file and renamed over it, so the file is never half emptied.
     void Empty();
-    // Close, Empty, Open: what clearing and the correction's set-up do. When emptying fails the
-    // table stays closed.
+    // Close, Empty, Open, the file replaced as a whole (BeginReplacement, CommitReplacement).
+    // When emptying fails the table stays closed.
     void EmptyAndReopen();
 
     // Replacing the whole content, so that the file under the table's name is the old table or

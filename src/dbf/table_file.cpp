@@ -6,26 +6,14 @@
 #include <sstream>
 
 #include "dbf_value.h"
-#include "failure.h"
+#include "error.h"
 #include "path_text.h"
 
 namespace kraneol {
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
-
-[[noreturn]] void CannotOpen(const std::filesystem::path& path, const std::string& why) {
-    throw Error("Cannot open table " + PathText(path) + ": " + why);
-}
-
-[[noreturn]] void CannotEmpty(const std::filesystem::path& path, const std::string& why) {
-    throw Error("Cannot empty table " + PathText(path) + ": " + why);
-}
+constexpr std::string_view kOpenTable = "open table";
+constexpr std::string_view kEmptyTable = "empty table";
 
 // The .cpg file beside a table names its code page and takes precedence over the header.
 std::optional<std::filesystem::path> CpgFileOf(const std::filesystem::path& path) {
@@ -47,45 +35,43 @@ const CodePage& CodePageOf(const std::filesystem::path& path, std::uint8_t langu
             try {
                 return CodePage::Named(*name);
             } catch (const Error&) {
-                CannotOpen(path, "unknown code page '" + *name + "' in " + PathText(*cpg));
+                FailOnFile(kOpenTable, path,
+                           "unknown code page '" + *name + "' in " + PathText(*cpg));
             }
         }
     }
     return CodePage::ForLanguageDriver(languageDriver);
 }
 
-// Reads and checks the header of an open file; `fail` raises the message.
-template <typename Fail>
-void ReadCheckedHeader(const OsFile& file, DbfHeader& header, Fail fail) {
+// Reads and checks the header of an open file. A file that is not a dBASE table raises
+// "Cannot <action> <path>: <reason>".
+DbfHeader ReadCheckedHeader(const OsFile& file, const std::filesystem::path& path,
+                            std::string_view action) {
     std::string prefix(DbfHeader::kPrefixSize, '\0');
     if (file.ReadAt(0, prefix.data(), prefix.size()) < prefix.size())
-        fail("the file is too short to be a dBASE table");
+        FailOnFile(action, path, "the file is too short to be a dBASE table");
     const std::uint16_t length = DbfHeader::HeaderLengthOf(prefix);
-    if (length == 0) fail("not a dBASE table");
+    if (length == 0) FailOnFile(action, path, "not a dBASE table");
     std::string bytes(length, '\0');
     bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
-    std::string problem;
-    if (!DbfHeader::Parse(std::move(bytes), header, problem)) fail(problem);
+    try {
+        return DbfHeader::Parse(std::move(bytes));
+    } catch (const Error& problem) {
+        FailOnFile(action, path, problem.what());
+    }
 }
 
-// Opens the file under a lock and reads its header; `what` names the action for the messages.
-// The lock comes first, so that the header read is the one of the table that is held: a table
-// whose lock was taken after another program replaced it (renamed a new file over it) is opened
-// again under its name.
-template <typename Lock>
-void OpenAndReadHeader(OsFile& file, const std::filesystem::path& path, DbfHeader& header,
-                       const std::string& what, Lock lock) {
-    auto fail = [&](const std::string& why) {
-        throw Error("Cannot " + what + " table " + PathText(path) + ": " + why);
-    };
+// Opens the file under a shared lock and reads its header. The lock comes first, so that the
+// header read is the one of the table that is held: a table whose lock was taken after another
+// program replaced it (renamed a new file over it) is opened again under its name.
+DbfHeader OpenAndReadHeader(OsFile& file, const std::filesystem::path& path) {
     for (int attempt = 0;; ++attempt) {
-        const OsFile::OpenResult opened = file.Open(path);
-        if (opened == OsFile::OpenResult::Missing) fail("no such file");
-        if (opened == OsFile::OpenResult::Failed) fail(file.ErrorText());
-        lock(fail);
+        if (!file.Open(path, kOpenTable)) FailOnFile(kOpenTable, path, "no such file");
+        if (!file.TryLockShared())
+            FailOnFile(kOpenTable, path, "it is being emptied by another program");
         if (file.StillNamedBy(path) || attempt == 8) break;
     }
-    ReadCheckedHeader(file, header, fail);
+    return ReadCheckedHeader(file, path, kOpenTable);
 }
 
 }  // namespace
@@ -93,15 +79,13 @@ void OpenAndReadHeader(OsFile& file, const std::filesystem::path& path, DbfHeade
 TableFile::TableFile(const std::filesystem::path& path, const std::vector<FieldSpec>& fields,
                      const std::filesystem::path& tablePath)
     : path_(path) {
-    OpenAndReadHeader(file_, path_, header_, "open", [&](const auto& fail) {
-        if (!file_.TryLockShared()) fail("it is being emptied by another program");
-    });
+    header_ = OpenAndReadHeader(file_, path_);
     LoadRecords();
     codePage_ = &CodePageOf(tablePath.empty() ? path_ : tablePath, header_.languageDriver);
     for (const auto& spec : fields) {
         const auto found =
             std::find_if(header_.columns.begin(), header_.columns.end(),
-                         [&](const DbfColumn& c) { return SameName(c.name, spec.name); });
+                         [&](const DbfColumn& c) { return SameFieldName(c.name, spec.name); });
         if (found == header_.columns.end()) throw Error("Field '" + spec.name + "' not found");
         const bool fits =
             spec.kind == FieldKind::Number ? IsNumberType(found->type) : found->type == 'C';
@@ -141,21 +125,8 @@ void TableFile::LoadRecords() {
 
 void TableFile::BeginEmptyReplacement(const std::filesystem::path& path,
                                       FileReplacement& replacement) {
-    const auto fail = [&](const std::string& why) { CannotEmpty(path, why); };
-    switch (replacement.HoldTarget()) {
-        case FileReplacement::Hold::Held:
-            break;
-        case FileReplacement::Hold::Missing:
-            CannotEmpty(path, "no such file");
-        case FileReplacement::Hold::ReadOnly:
-            CannotEmpty(path, "the file is read-only");
-        case FileReplacement::Hold::Busy:
-            CannotEmpty(path, "it is open in another program");
-        case FileReplacement::Hold::Failed:
-            CannotEmpty(path, replacement.ErrorText());
-    }
-    DbfHeader header;
-    ReadCheckedHeader(replacement.Target(), header, fail);
+    if (!replacement.HoldTarget(kEmptyTable)) FailOnFile(kEmptyTable, path, "no such file");
+    DbfHeader header = ReadCheckedHeader(replacement.Target(), path, kEmptyTable);
     header.Stamp(0);
     OsFile& file = replacement.CreateNew();
     file.WriteAt(0, header.bytes.data(), header.bytes.size());
@@ -164,13 +135,8 @@ void TableFile::BeginEmptyReplacement(const std::filesystem::path& path,
 
 void TableFile::CreateFile(const std::filesystem::path& path, const DbfHeader& header) {
     FileReplacement replacement(path);
-    const FileReplacement::Hold hold = replacement.HoldTarget();
-    const auto fail = [&](const std::string& why) {
-        throw Error("Cannot create table " + PathText(path) + ": " + why);
-    };
-    if (hold == FileReplacement::Hold::ReadOnly) fail("the file is read-only");
-    if (hold == FileReplacement::Hold::Busy) fail("it is open in another program");
-    if (hold == FileReplacement::Hold::Failed) fail(replacement.ErrorText());
+    // An existing file is replaced; a missing one is simply created.
+    replacement.HoldTarget("create table");
     OsFile& file = replacement.CreateNew();
     file.WriteAt(0, header.bytes.data(), header.bytes.size());
     file.WriteAt(header.bytes.size(), &DbfHeader::kEndOfFile, 1);
@@ -267,19 +233,18 @@ void TableFile::Flush() {
 
 void TableFile::Reload() {
     Flush();
-    const std::vector<DbfColumn> columns = header_.columns;
-    ReadCheckedHeader(file_, header_, [&](const std::string& why) -> void {
-        throw Error("Cannot read table " + PathText(path_) + ": " + why);
-    });
+    constexpr std::string_view kReadTable = "read table";
+    DbfHeader fresh = ReadCheckedHeader(file_, path_, kReadTable);
     // Another program may have restructured the file; the bindings hold only for the same
     // fields in the same places.
     const auto same = [](const DbfColumn& a, const DbfColumn& b) {
         return a.name == b.name && a.type == b.type && a.length == b.length &&
                a.decimals == b.decimals && a.offset == b.offset;
     };
-    if (!std::equal(columns.begin(), columns.end(), header_.columns.begin(), header_.columns.end(),
-                    same))
-        throw Error("Cannot read table " + PathText(path_) + ": its fields have changed");
+    if (!std::equal(header_.columns.begin(), header_.columns.end(), fresh.columns.begin(),
+                    fresh.columns.end(), same))
+        FailOnFile(kReadTable, path_, "its fields have changed");
+    header_ = std::move(fresh);
     LoadRecords();
 }
 

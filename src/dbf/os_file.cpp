@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "failure.h"
+#include "error.h"
 #include "path_text.h"
 
 #ifdef _WIN32
@@ -104,6 +104,12 @@ void RemoveQuietly(const std::filesystem::path& path) noexcept {
     std::filesystem::remove(path, ignored);
 }
 
+void FailOnFile(std::string_view action, const std::filesystem::path& path,
+                std::string_view reason) {
+    throw Error("Cannot " + std::string(action) + " " + PathText(path) + ": " +
+                std::string(reason));
+}
+
 OsFile::~OsFile() { Close(); }
 
 void OsFile::Fail(const char* what) const {
@@ -112,12 +118,12 @@ void OsFile::Fail(const char* what) const {
 #else
     const std::string reason = std::strerror(errno);
 #endif
-    throw Error(std::string("Cannot ") + what + " " + PathText(path_) + ": " + reason);
+    FailOnFile(what, path_, reason);
 }
 
 #ifdef _WIN32
 
-OsFile::OpenResult OsFile::Open(const std::filesystem::path& path) {
+bool OsFile::Open(const std::filesystem::path& path, std::string_view action) {
     Close();
     path_ = path;
     readOnly_ = false;
@@ -132,13 +138,11 @@ OsFile::OpenResult OsFile::Open(const std::filesystem::path& path) {
     }
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-            return OpenResult::Missing;
-        errorText_ = "system error " + std::to_string(code);
-        return OpenResult::Failed;
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return false;
+        FailOnFile(action, path, "system error " + std::to_string(code));
     }
     handle_ = h;
-    return OpenResult::Opened;
+    return true;
 }
 
 void OsFile::Create(const std::filesystem::path& path) {
@@ -156,8 +160,6 @@ void OsFile::Close() {
     if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
     handle_ = nullptr;
 }
-
-bool OsFile::IsOpen() const { return handle_ != nullptr; }
 
 std::uint64_t OsFile::Size() const {
     LARGE_INTEGER size;
@@ -251,7 +253,7 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 
 #else
 
-OsFile::OpenResult OsFile::Open(const std::filesystem::path& path) {
+bool OsFile::Open(const std::filesystem::path& path, std::string_view action) {
     Close();
     path_ = path;
     readOnly_ = false;
@@ -261,18 +263,16 @@ OsFile::OpenResult OsFile::Open(const std::filesystem::path& path) {
         readOnly_ = true;
     }
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return OpenResult::Missing;
-        errorText_ = std::strerror(errno);
-        return OpenResult::Failed;
+        if (errno == ENOENT || errno == ENOTDIR) return false;
+        FailOnFile(action, path, std::strerror(errno));
     }
     struct stat info {};
     if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
         ::close(fd);
-        errorText_ = "not a regular file";
-        return OpenResult::Failed;
+        FailOnFile(action, path, "not a regular file");
     }
     fd_ = fd;
-    return OpenResult::Opened;
+    return true;
 }
 
 void OsFile::Create(const std::filesystem::path& path) {
@@ -287,8 +287,6 @@ void OsFile::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }
-
-bool OsFile::IsOpen() const { return fd_ >= 0; }
 
 std::uint64_t OsFile::Size() const {
     struct stat info {};

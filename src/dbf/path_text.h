@@ -12,7 +12,7 @@ namespace kraneol {
 
 // The file named by UTF-8 `text`.
 std::filesystem::path PathFromText(std::string_view text);
-// The name of `path` as UTF-8 text, for messages and the report area.
+// The name of `path` as UTF-8 text, for messages.
 std::string PathText(const std::filesystem::path& path);
 
 }  // namespace kraneol

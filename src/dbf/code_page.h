@@ -50,8 +50,4 @@ private:
 // Whether `text` is well-formed UTF-8: no overlong form, surrogate or code point above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
-// Counts and cuts UTF-8 text by characters: the byte length of the first `maxChars` characters
-// of `text` (a byte that is not valid UTF-8 counts as one character).
-std::size_t Utf8PrefixBytes(std::string_view text, std::size_t maxChars);
-
 }  // namespace kraneol

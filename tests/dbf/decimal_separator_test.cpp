@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "data/number_text.h"
+#include "dbf/dbf.h"
 #include "test_support.h"
 
 #ifdef _WIN32

@@ -1,5 +1,3 @@
-#include "data/number_text.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -10,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "data/failure.h"
+#include "dbf/dbf.h"
 #include "test_support.h"
 
 namespace kraneol {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "failure.h"
+#include "error.h"
 #include "number_text.h"
 
 namespace kraneol {

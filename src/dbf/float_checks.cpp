@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "failure.h"
+#include "error.h"
 
 namespace kraneol {
 

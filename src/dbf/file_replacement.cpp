@@ -9,36 +9,33 @@ FileReplacement::FileReplacement(std::filesystem::path target)
 
 FileReplacement::~FileReplacement() { Abandon(); }
 
-FileReplacement::Hold FileReplacement::HoldTarget() {
+bool FileReplacement::HoldTarget(std::string_view action) {
+    constexpr std::string_view kBusy = "it is open in another program";
     // Another program may rename a new file over the target between the open and the lock; the
     // lock then holds a file that no longer has the name, so the name is opened again.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        switch (target_.Open(targetPath_)) {
-            case OsFile::OpenResult::Missing:
-                return Hold::Missing;
-            case OsFile::OpenResult::Failed:
-                return Hold::Failed;
-            case OsFile::OpenResult::Opened:
-                break;
-        }
+        if (!target_.Open(targetPath_, action)) return false;
         if (target_.ReadOnly()) {
             target_.Close();
-            return Hold::ReadOnly;
+            FailOnFile(action, targetPath_, "the file is read-only");
         }
         if (!target_.TryLockExclusive()) {
             target_.Close();
-            return Hold::Busy;
+            FailOnFile(action, targetPath_, kBusy);
         }
-        if (target_.StillNamedBy(targetPath_)) return Hold::Held;
+        if (target_.StillNamedBy(targetPath_)) {
+            held_ = true;
+            return true;
+        }
         target_.Close();
     }
-    return Hold::Busy;
+    FailOnFile(action, targetPath_, kBusy);
 }
 
 OsFile& FileReplacement::CreateNew() {
     new_.Create(newPath_);
     created_ = true;
-    if (target_.IsOpen()) new_.CopyPermissionsFrom(target_);
+    if (held_) new_.CopyPermissionsFrom(target_);
     return new_;
 }
 
@@ -48,6 +45,7 @@ void FileReplacement::Commit() {
     RenameOver(newPath_, targetPath_, target_);
     created_ = false;
     target_.Close();
+    held_ = false;
 }
 
 void FileReplacement::Abandon() noexcept {
@@ -55,6 +53,7 @@ void FileReplacement::Abandon() noexcept {
     if (created_) RemoveQuietly(newPath_);
     created_ = false;
     target_.Close();
+    held_ = false;
 }
 
 }  // namespace kraneol

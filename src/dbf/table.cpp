@@ -4,8 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "dbf_header.h"
 #include "dbf_value.h"
-#include "failure.h"
+#include "error.h"
 #include "file_replacement.h"
 #include "float_checks.h"
 #include "number_text.h"
@@ -21,13 +22,6 @@ constexpr const char* kEmptyDataset = "Cannot perform this operation on an empty
 constexpr const char* kOpenDataset = "Cannot perform this operation on an open dataset";
 constexpr const char* kReadOnly = "Cannot modify a read-only dataset";
 constexpr std::size_t kNone = TableFile::kNone;
-
-bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
 
 }  // namespace
 
@@ -399,7 +393,7 @@ void Table::Flush() {
 
 Field& Table::FieldByName(std::string_view name) {
     for (auto& field : fields_)
-        if (SameName(field->Name(), name)) return *field;
+        if (SameFieldName(field->Name(), name)) return *field;
     throw Error("Field '" + std::string(name) + "' not found");
 }
 

@@ -4,32 +4,34 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kraneol {
+
+// "Cannot <action> <file>: <reason>": the form of the engine's failures on a file, raised as
+// kraneol::Error.
+[[noreturn]] void FailOnFile(std::string_view action, const std::filesystem::path& path,
+                             std::string_view reason);
 
 // A file opened for positioned reads and writes, with advisory locks, over the operating
 // system's own calls (no stream buffering: the callers buffer whole blocks of records).
 // Failures raise kraneol::Error whose text names the file.
 class OsFile {
 public:
-    enum class OpenResult { Opened, Missing, Failed };
-
     OsFile() = default;
     ~OsFile();
     OsFile(const OsFile&) = delete;
     OsFile& operator=(const OsFile&) = delete;
 
     // Opens an existing file for reading and writing, or for reading only when writing is not
-    // allowed (ReadOnly() then tells). Missing: the file does not exist; Failed: any other
-    // reason, described by ErrorText().
-    OpenResult Open(const std::filesystem::path& path);
+    // allowed (ReadOnly() then tells). Returns false when the file does not exist; any other
+    // failure raises "Cannot <action> <path>: <reason>" (FailOnFile), `action` saying what the
+    // file was opened for ("open table").
+    bool Open(const std::filesystem::path& path, std::string_view action);
     // Creates the file, or empties an existing one, for reading and writing.
     void Create(const std::filesystem::path& path);
     void Close();
-    bool IsOpen() const;
     bool ReadOnly() const { return readOnly_; }
-    const std::filesystem::path& Path() const { return path_; }
-    const std::string& ErrorText() const { return errorText_; }
 
     std::uint64_t Size() const;
     // Reads up to `size` bytes at `offset`; returns the count read (less at the end of file).
@@ -60,7 +62,6 @@ private:
     void BeforeRead() const;
 
     std::filesystem::path path_;
-    std::string errorText_;
     bool readOnly_ = false;
 #ifdef _WIN32
     void* handle_ = nullptr;

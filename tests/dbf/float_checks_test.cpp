@@ -1,5 +1,3 @@
-#include "data/float_checks.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -9,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "data/failure.h"
+#include "dbf/dbf.h"
 #include "test_support.h"
 
 namespace kraneol {
