@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -461,68 +462,86 @@ void DrawHistograms(QPainter& p, const QRectF& area, const VariationPlotData& da
                   countAxis, kAfterColour, data.format);
 }
 
-void DrawTable(QPainter& p, const QRectF& area, const VariationPlotData& data) {
+// Where the statistics table's columns stand: at most 800 pixels wide, centred in the area.
+struct TableColumns {
+    double left = 0;
+    double width = 0;
+    std::array<double, kStatisticsColumns + 1> edges{};
+};
+
+TableColumns TableColumnsIn(const QRectF& area) {
     constexpr double shares[kStatisticsColumns] = {1.1, 0.9, 1, 1, 1, 1, 1, 1};
     double total = 0;
     for (const double s : shares) total += s;
-    const double width = std::min(area.width(), 800.0);
-    const double left = area.left() + (area.width() - width) / 2;
-    double edges[kStatisticsColumns + 1] = {left};
+    TableColumns t;
+    t.width = std::min(area.width(), 800.0);
+    t.left = area.left() + (area.width() - t.width) / 2;
+    t.edges[0] = t.left;
     for (std::size_t i = 0; i < kStatisticsColumns; ++i)
-        edges[i + 1] = edges[i] + width * shares[i] / total;
+        t.edges[i + 1] = t.edges[i] + t.width * shares[i] / total;
+    return t;
+}
 
+// The table's title, its note and the titles of the two groups of columns; returns the top of
+// the row of headings.
+double DrawTableHead(QPainter& p, const QRectF& area, const TableColumns& t) {
     double y = area.top();
     p.setPen(kInk);
     p.setFont(PlotFont(13, true));
-    DrawTextAt(p, QPointF(left, y), Text(kStatisticsTitle), Qt::AlignLeft | Qt::AlignTop);
+    DrawTextAt(p, QPointF(t.left, y), Text(kStatisticsTitle), Qt::AlignLeft | Qt::AlignTop);
     y += kTableLine;
     p.setFont(PlotFont(11));
     const QString note = QFontMetricsF(p.font()).elidedText(Text(kStatisticsNote), Qt::ElideRight,
-                                                            area.right() - left);
-    DrawTextAt(p, QPointF(left, y), note, Qt::AlignLeft | Qt::AlignTop);
+                                                            area.right() - t.left);
+    DrawTextAt(p, QPointF(t.left, y), note, Qt::AlignLeft | Qt::AlignTop);
     y += kTableLine * 2;
 
     p.setFont(PlotFont(12, true));
     const auto groupTitle = [&](const char* text, std::size_t first, QColor colour) {
         p.setPen(colour.darker(130));
-        DrawTextAt(p, QPointF((edges[first] + edges[first + 3]) / 2 + 4, y), Text(text),
+        DrawTextAt(p, QPointF((t.edges[first] + t.edges[first + 3]) / 2 + 4, y), Text(text),
                    Qt::AlignHCenter | Qt::AlignTop);
-        p.drawLine(QPointF(edges[first] + 12, y + kTableLine - 2),
-                   QPointF(edges[first + 3] - 4, y + kTableLine - 2));
+        p.drawLine(QPointF(t.edges[first] + 12, y + kTableLine - 2),
+                   QPointF(t.edges[first + 3] - 4, y + kTableLine - 2));
     };
     groupTitle(kBeforeCorrection, 2, kBeforeColour);
     groupTitle(kAfterCorrection, 5, kAfterColour);
-    y += kTableLine;
+    return y + kTableLine;
+}
 
-    const auto row = [&](const auto& texts, bool shaded) {
-        if (shaded) p.fillRect(QRectF(left, y, width, kTableLine), QColor(243, 243, 243));
-        p.setPen(kInk);
-        for (std::size_t i = 0; i < kStatisticsColumns; ++i) {
-            DrawTextAt(p, QPointF(edges[i + 1] - 8, y + kTableLine / 2), Text(texts[i]),
-                       Qt::AlignRight | Qt::AlignVCenter);
-        }
-        y += kTableLine;
-    };
-    row(StatisticsHeadings(), false);
+// One row of texts at `y`, right-aligned in their columns.
+template <typename Texts>
+void DrawTableRow(QPainter& p, const TableColumns& t, double y, const Texts& texts, bool shaded) {
+    if (shaded) p.fillRect(QRectF(t.left, y, t.width, kTableLine), QColor(243, 243, 243));
+    p.setPen(kInk);
+    for (std::size_t i = 0; i < kStatisticsColumns; ++i) {
+        DrawTextAt(p, QPointF(t.edges[i + 1] - 8, y + kTableLine / 2), Text(texts[i]),
+                   Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void DrawTable(QPainter& p, const QRectF& area, const VariationPlotData& data) {
+    const TableColumns t = TableColumnsIn(area);
+    double y = DrawTableHead(p, area, t);
+    DrawTableRow(p, t, y, StatisticsHeadings(), false);
+    y += kTableLine;
     p.setPen(QPen(kFrame, 1));
-    p.drawLine(QPointF(left, y), QPointF(left + width, y));
+    p.drawLine(QPointF(t.left, y), QPointF(t.left + t.width, y));
     p.setFont(PlotFont(12));
     bool shaded = false;
     // A survey of a million crossings has thousands of control lines: only the rows in the
     // painter's clip are laid out.
     const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
     for (const ControlLineStatistics& line : data.byControlLine) {
-        if (!clip.isNull() && (y + kTableLine < clip.top() || y > clip.bottom())) {
-            y += kTableLine;
-        } else {
-            row(StatisticsRowTexts(line, data.format), shaded);
-        }
+        if (clip.isNull() || (y + kTableLine >= clip.top() && y <= clip.bottom()))
+            DrawTableRow(p, t, y, StatisticsRowTexts(line, data.format), shaded);
+        y += kTableLine;
         shaded = !shaded;
     }
     p.setPen(QPen(kFrame, 1));
-    p.drawLine(QPointF(left, y), QPointF(left + width, y));
+    p.drawLine(QPointF(t.left, y), QPointF(t.left + t.width, y));
     p.setFont(PlotFont(12, true));
-    row(StatisticsRowTexts(data.overall, data.format), false);
+    DrawTableRow(p, t, y, StatisticsRowTexts(data.overall, data.format), false);
 }
 
 double TableHeight(const VariationPlotData& data) {

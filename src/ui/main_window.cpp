@@ -112,14 +112,7 @@ void MainWindow::CreateControls() {
                    QStringLiteral("Выводит отчет в Тектовое поле по галсам и считает сумму "
                                   "разностей должна равна 0 "),
                    332, 33);
-    reportEditor = Place(new QPlainTextEdit(client), "reportEditor", 4, 232, 593, 209);
-    reportEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
-    reportEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    reportEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    reportEditor->setTabChangesFocus(true);
-    // Takes reportEditor's place while a long report is shown.
-    reportViewer = Place(new ReportViewer(client), "reportViewer", 4, 232, 593, 209);
-    reportViewer->hide();
+    CreateReportArea(client);
     saveButton = MakeButton(client, "saveButton", QStringLiteral("Save..."),
                             QStringLiteral("Сохраняет нижнее поле в текстовой файл"), 368, 41);
     correctionButton =
@@ -128,6 +121,28 @@ void MainWindow::CreateControls() {
                                   "знач в интервале дисперсий исправляет поправками "
                                   "значениями и расчитывает точности на галсе до и после"),
                    508, 45);
+    CreateRegionVariationEntry(client);
+    hourListsButton = Place(new QToolButton(client), "hourListsButton", 576, 4, 23, 22);
+    hourListsButton->setText(QStringLiteral("..."));
+    hourListsButton->setFocusPolicy(Qt::NoFocus);
+
+    SetTabOrder();
+    crossingsGrid->setFocus();
+    ConnectControls();
+}
+
+void MainWindow::CreateReportArea(QWidget* client) {
+    reportEditor = Place(new QPlainTextEdit(client), "reportEditor", 4, 232, 593, 209);
+    reportEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    reportEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reportEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reportEditor->setTabChangesFocus(true);
+    // Takes reportEditor's place while a long report is shown.
+    reportViewer = Place(new ReportViewer(client), "reportViewer", 4, 232, 593, 209);
+    reportViewer->hide();
+}
+
+void MainWindow::CreateRegionVariationEntry(QWidget* client) {
     regionVariationEntry =
         Place(new QLineEdit(QStringLiteral("18"), client), "regionVariationEntry", 476, 4, 25, 21);
     // The entry shows six characters ("1000.5") at the window's font, wider than the layout's 25
@@ -142,10 +157,9 @@ void MainWindow::CreateControls() {
                                  "regionVariationLabel", 424, 4, 43, 26);
     regionVariationLabel->setWordWrap(true);
     regionVariationLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    hourListsButton = Place(new QToolButton(client), "hourListsButton", 576, 4, 23, 22);
-    hourListsButton->setText(QStringLiteral("..."));
-    hourListsButton->setFocusPolicy(Qt::NoFocus);
+}
 
+void MainWindow::SetTabOrder() {
     QWidget::setTabOrder(crossingsGrid, navigator->Button(NavigatorButton::First));
     QWidget::setTabOrder(navigator->Button(NavigatorButton::Refresh), differencesButton);
     QWidget::setTabOrder(differencesButton, reportButton);
@@ -154,8 +168,9 @@ void MainWindow::CreateControls() {
     QWidget::setTabOrder(reportViewer, saveButton);
     QWidget::setTabOrder(saveButton, correctionButton);
     QWidget::setTabOrder(correctionButton, regionVariationEntry);
-    crossingsGrid->setFocus();
+}
 
+void MainWindow::ConnectControls() {
     connect(differencesButton, &QPushButton::clicked, this, &MainWindow::ComputeDifferences);
     connect(reportButton, &QPushButton::clicked, this, &MainWindow::ReportByControlLine);
     connect(saveButton, &QPushButton::clicked, this, &MainWindow::SaveReportAs);

@@ -117,6 +117,10 @@ protected:
 
 private:
     void CreateControls();
+    void CreateReportArea(QWidget* client);
+    void CreateRegionVariationEntry(QWidget* client);
+    void SetTabOrder();
+    void ConnectControls();
     void CreateMenu();
     void ShowFailure(std::string_view message);
     void RefreshViews();
