@@ -65,77 +65,13 @@ ControlSegments CollectControlSegments(const LineData& data, double maxSquared) 
 class SegmentGrid {
 public:
     SegmentGrid(const std::vector<LinePoint>& points, const std::vector<Index>& segments) {
-        minX_ = minY_ = std::numeric_limits<double>::infinity();
-        double maxX = -minX_;
-        double maxY = -minY_;
-        for (const Index s : segments) {
-            for (const LinePoint& p : {points[s], points[s + 1]}) {
-                minX_ = std::min(minX_, p.x);
-                maxX = std::max(maxX, p.x);
-                minY_ = std::min(minY_, p.y);
-                maxY = std::max(maxY, p.y);
-            }
-        }
-        maxX_ = maxX;
-        maxY_ = maxY;
-        const double width = maxX - minX_;
-        const double height = maxY - minY_;
-        if (!std::isfinite(width) || !std::isfinite(height))
-            throw Error("The control lines span too far for the grid of the crossing search");
-        const double count = static_cast<double>(std::max<std::size_t>(segments.size(), 1));
-        // Cells about as long as a control segment, so that a cell holds one or two of them and
-        // most of the area lies in empty cells, whose survey points are passed over in runs
-        // (see AnyListed); but between one and four cells per control segment, which bounds the
-        // memory and keeps long segments apart.
-        double lengths = 0;
-        for (const Index s : segments)
-            lengths += std::hypot(points[s + 1].x - points[s].x, points[s + 1].y - points[s].y);
-        constexpr double kMostCellsPerSegment = 4;
-        double cell =
-            std::clamp(lengths / count, std::sqrt(width * height / (kMostCellsPerSegment * count)),
-                       std::sqrt(width * height / count));
-        if (!(cell > 0)) cell = std::max(width, height) / count;
-        if (!(cell > 0)) cell = 1;
-        constexpr double kMaxCells = 1 << 24;
-        while ((width / cell + 1) * (height / cell + 1) > kMaxCells) cell *= 2;
-        inverseCell_ = 1 / cell;
-        columns_ = static_cast<std::size_t>(width * inverseCell_) + 1;
-        rows_ = static_cast<std::size_t>(height * inverseCell_) + 1;
-        lastColumn_ = static_cast<double>(columns_ - 1);
-        lastRow_ = static_cast<double>(rows_ - 1);
-
-        cellStart_.assign(columns_ * rows_ + 1, 0);
-        for (const Index s : segments)
-            ForEachCell(points[s], points[s + 1], [this](std::size_t c) { ++cellStart_[c + 1]; });
-        for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
-        entries_.resize(cellStart_.back());
-        std::vector<Index> fill(cellStart_.begin(), cellStart_.end() - 1);
-        for (std::size_t k = 0; k < segments.size(); ++k) {
-            ForEachCell(points[segments[k]], points[segments[k] + 1],
-                        [&](std::size_t c) { entries_[fill[c]++] = static_cast<Index>(k); });
-        }
-
-        // listedBelow_[Corner(row + 1, column + 1)]: the count of cells that list a segment in
-        // rows 0 to row and columns 0 to column. Survey lines mostly run across the control
-        // lines, so the table is laid out along their way: by columns when the control lines
-        // run mostly along x, which keeps the look-ups of one survey line close together.
-        double alongX = 0;
-        double alongY = 0;
-        for (const Index s : segments) {
-            alongX += std::fabs(points[s + 1].x - points[s].x);
-            alongY += std::fabs(points[s + 1].y - points[s].y);
-        }
-        byColumns_ = alongX > alongY;
-        listedBelow_.assign((columns_ + 1) * (rows_ + 1), 0);
-        for (std::size_t row = 0; row < rows_; ++row) {
-            Index inRow = 0;
-            for (std::size_t column = 0; column < columns_; ++column) {
-                const std::size_t c = row * columns_ + column;
-                inRow += cellStart_[c + 1] != cellStart_[c] ? 1 : 0;
-                listedBelow_[Corner(row + 1, column + 1)] =
-                    listedBelow_[Corner(row, column + 1)] + inRow;
-            }
-        }
+        MeasureExtent(points, segments);
+        const double width = maxX_ - minX_;
+        const double height = maxY_ - minY_;
+        LayOutCells(width, height, CellSize(points, segments, width, height));
+        FillCells(points, segments);
+        byColumns_ = MostlyAlongX(points, segments);
+        CountListedCells();
     }
 
     // Whether any cell that a segment between two of `points` may touch (as ForEachCell finds
@@ -214,6 +150,99 @@ public:
     const Index* CellEnd(std::size_t cell) const { return entries_.data() + cellStart_[cell + 1]; }
 
 private:
+    // The bounding box of the segments' end points; raises Error when a double cannot measure it.
+    void MeasureExtent(const std::vector<LinePoint>& points, const std::vector<Index>& segments) {
+        minX_ = minY_ = std::numeric_limits<double>::infinity();
+        double maxX = -minX_;
+        double maxY = -minY_;
+        for (const Index s : segments) {
+            for (const LinePoint& p : {points[s], points[s + 1]}) {
+                minX_ = std::min(minX_, p.x);
+                maxX = std::max(maxX, p.x);
+                minY_ = std::min(minY_, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+        }
+        maxX_ = maxX;
+        maxY_ = maxY;
+        const double width = maxX - minX_;
+        const double height = maxY - minY_;
+        if (!std::isfinite(width) || !std::isfinite(height))
+            throw Error("The control lines span too far for the grid of the crossing search");
+    }
+
+    // Cells about as long as a control segment, so that a cell holds one or two of them and most
+    // of the area lies in empty cells, whose survey points are passed over in runs (see
+    // AnyListed); but between one and four cells per control segment, which bounds the memory and
+    // keeps long segments apart.
+    static double CellSize(const std::vector<LinePoint>& points, const std::vector<Index>& segments,
+                           double width, double height) {
+        const double count = static_cast<double>(std::max<std::size_t>(segments.size(), 1));
+        double lengths = 0;
+        for (const Index s : segments)
+            lengths += std::hypot(points[s + 1].x - points[s].x, points[s + 1].y - points[s].y);
+        constexpr double kMostCellsPerSegment = 4;
+        double cell =
+            std::clamp(lengths / count, std::sqrt(width * height / (kMostCellsPerSegment * count)),
+                       std::sqrt(width * height / count));
+        if (!(cell > 0)) cell = std::max(width, height) / count;
+        if (!(cell > 0)) cell = 1;
+        constexpr double kMaxCells = 1 << 24;
+        while ((width / cell + 1) * (height / cell + 1) > kMaxCells) cell *= 2;
+        return cell;
+    }
+
+    void LayOutCells(double width, double height, double cell) {
+        inverseCell_ = 1 / cell;
+        columns_ = static_cast<std::size_t>(width * inverseCell_) + 1;
+        rows_ = static_cast<std::size_t>(height * inverseCell_) + 1;
+        lastColumn_ = static_cast<double>(columns_ - 1);
+        lastRow_ = static_cast<double>(rows_ - 1);
+    }
+
+    // Lists each segment (by its position in `segments`) in every cell it may touch.
+    void FillCells(const std::vector<LinePoint>& points, const std::vector<Index>& segments) {
+        cellStart_.assign(columns_ * rows_ + 1, 0);
+        for (const Index s : segments)
+            ForEachCell(points[s], points[s + 1], [this](std::size_t c) { ++cellStart_[c + 1]; });
+        for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+        entries_.resize(cellStart_.back());
+        std::vector<Index> fill(cellStart_.begin(), cellStart_.end() - 1);
+        for (std::size_t k = 0; k < segments.size(); ++k) {
+            ForEachCell(points[segments[k]], points[segments[k] + 1],
+                        [&](std::size_t c) { entries_[fill[c]++] = static_cast<Index>(k); });
+        }
+    }
+
+    // Survey lines mostly run across the control lines, so the listed-below table is laid out
+    // along their way: by columns when the control lines run mostly along x, which keeps the
+    // look-ups of one survey line close together.
+    static bool MostlyAlongX(const std::vector<LinePoint>& points,
+                             const std::vector<Index>& segments) {
+        double alongX = 0;
+        double alongY = 0;
+        for (const Index s : segments) {
+            alongX += std::fabs(points[s + 1].x - points[s].x);
+            alongY += std::fabs(points[s + 1].y - points[s].y);
+        }
+        return alongX > alongY;
+    }
+
+    // listedBelow_[Corner(row + 1, column + 1)]: the count of cells that list a segment in rows 0
+    // to row and columns 0 to column.
+    void CountListedCells() {
+        listedBelow_.assign((columns_ + 1) * (rows_ + 1), 0);
+        for (std::size_t row = 0; row < rows_; ++row) {
+            Index inRow = 0;
+            for (std::size_t column = 0; column < columns_; ++column) {
+                const std::size_t c = row * columns_ + column;
+                inRow += cellStart_[c + 1] != cellStart_[c] ? 1 : 0;
+                listedBelow_[Corner(row + 1, column + 1)] =
+                    listedBelow_[Corner(row, column + 1)] + inRow;
+            }
+        }
+    }
+
     // Steps along the major axis u one cell at a time; in each step the minor coordinate v of the
     // segment spans a range, widened by a hair so that a point on a cell border is in both cells.
     template <typename Visit>
@@ -361,75 +390,104 @@ auto SortKey(const Crossing& c) {
                     c.survey.point, c.survey.fraction);
 }
 
-}  // namespace
-
-CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options) {
+void CheckLineData(const LineData& data) {
     if (data.points.size() >= std::numeric_limits<Index>::max())
         throw Error("Too many points of line data: at most 4294967294");
     for (const SurveyLine& line : data.lines) {
         if (line.begin > line.end || line.end > data.points.size())
             throw std::invalid_argument("FindCrossings: a line's points lie outside the data");
     }
-    CrossingSearch search;
-    const double maxSquared = options.maxSegmentLength * options.maxSegmentLength;
-    const ControlSegments control = CollectControlSegments(data, maxSquared);
-    if (control.starts.empty()) return search;
-    const SegmentGrid grid(data.points, control.starts);
-    PairTester tester{data.points, search.crossings, search.collinearOverlaps};
+}
 
-    // A control segment listed in several cells that one survey segment touches is tested once:
-    // lastTested holds the survey segment that tested it last (counted from 1).
-    std::vector<Index> lastTested(control.starts.size(), 0);
-    Index surveySegment = 0;
-    const auto testSegment = [&](std::size_t j, std::int32_t surveyLine) {
-        const LinePoint& c = data.points[j];
-        const LinePoint& d = data.points[j + 1];
-        if (grid.Misses(c, d) || !IsSegment(c, d, maxSquared)) return;
-        if (++surveySegment == 0) {
-            // After 2^32 - 1 survey segments the marks start over.
-            std::fill(lastTested.begin(), lastTested.end(), 0);
-            surveySegment = 1;
+// Tests the survey lines' segments against the control segments listed in the cells they touch.
+class SurveyScan {
+public:
+    SurveyScan(const LineData& data, const ControlSegments& control, const SegmentGrid& grid,
+               double maxSquared, CrossingSearch& search)
+        : data_(data),
+          control_(control),
+          grid_(grid),
+          maxSquared_(maxSquared),
+          tester_{data.points, search.crossings, search.collinearOverlaps},
+          lastTested_(control.starts.size(), 0) {}
+
+    void TestSurveyLines() {
+        constexpr std::size_t kRunSegments = 32;
+        for (const SurveyLine& line : data_.lines) {
+            if (line.control || line.end - line.begin < 2) continue;
+            for (std::size_t first = line.begin; first + 1 < line.end; first += kRunSegments)
+                TestRun(first, std::min(first + kRunSegments, line.end - 1), line.number);
         }
-        grid.ForEachCell(c, d, [&](std::size_t cell) {
-            for (const Index* k = grid.CellBegin(cell); k != grid.CellEnd(cell); ++k) {
-                if (lastTested[*k] == surveySegment) continue;
-                lastTested[*k] = surveySegment;
-                tester.Test(control.starts[*k], j, control.lines[*k], surveyLine);
-            }
-        });
-    };
+    }
+
+private:
     // Most of a survey line runs through cells that list no control segment: a run of its
     // points whose cells list none is passed over whole, and one whose cells list some is
     // halved until its pieces are single segments, in the order of the line.
-    const auto testRun = [&](auto& self, std::size_t first, std::size_t last,
-                             std::int32_t surveyLine) -> void {
-        if (!grid.AnyListed(data.points.data() + first, data.points.data() + last + 1)) return;
+    void TestRun(std::size_t first, std::size_t last, std::int32_t surveyLine) {
+        if (!grid_.AnyListed(data_.points.data() + first, data_.points.data() + last + 1)) return;
         if (last - first == 1) {
-            testSegment(first, surveyLine);
+            TestSegment(first, surveyLine);
             return;
         }
         const std::size_t middle = first + (last - first) / 2;
-        self(self, first, middle, surveyLine);
-        self(self, middle, last, surveyLine);
-    };
-    constexpr std::size_t kRunSegments = 32;
-    for (const SurveyLine& line : data.lines) {
-        if (line.control || line.end - line.begin < 2) continue;
-        for (std::size_t first = line.begin; first + 1 < line.end; first += kRunSegments)
-            testRun(testRun, first, std::min(first + kRunSegments, line.end - 1), line.number);
+        TestRun(first, middle, surveyLine);
+        TestRun(middle, last, surveyLine);
     }
 
-    auto& crossings = search.crossings;
+    void TestSegment(std::size_t j, std::int32_t surveyLine) {
+        const LinePoint& c = data_.points[j];
+        const LinePoint& d = data_.points[j + 1];
+        if (grid_.Misses(c, d) || !IsSegment(c, d, maxSquared_)) return;
+        if (++surveySegment_ == 0) {
+            // After 2^32 - 1 survey segments the marks start over.
+            std::fill(lastTested_.begin(), lastTested_.end(), 0);
+            surveySegment_ = 1;
+        }
+        grid_.ForEachCell(c, d, [&](std::size_t cell) {
+            for (const Index* k = grid_.CellBegin(cell); k != grid_.CellEnd(cell); ++k) {
+                if (lastTested_[*k] == surveySegment_) continue;
+                lastTested_[*k] = surveySegment_;
+                tester_.Test(control_.starts[*k], j, control_.lines[*k], surveyLine);
+            }
+        });
+    }
+
+    const LineData& data_;
+    const ControlSegments& control_;
+    const SegmentGrid& grid_;
+    double maxSquared_;
+    PairTester tester_;
+    // A control segment listed in several cells that one survey segment touches is tested once:
+    // lastTested_ holds the survey segment that tested it last (counted from 1).
+    std::vector<Index> lastTested_;
+    Index surveySegment_ = 0;
+};
+
+// Sorts the crossings and keeps one of each: the two segments that meet at a vertex each found
+// the crossing there, at the very same point; so does a point repeated along a line.
+void SortAndDropRepeats(std::vector<Crossing>& crossings) {
     std::sort(crossings.begin(), crossings.end(),
               [](const Crossing& l, const Crossing& r) { return SortKey(l) < SortKey(r); });
-    // The two segments that meet at a vertex each found the crossing there, at the very same
-    // point; so does a point repeated along a line.
     const auto duplicate =
         std::unique(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) {
             return l.controlLine == r.controlLine && l.surveyLine == r.surveyLine && l.x == r.x &&
                    l.y == r.y;
         });
     crossings.erase(duplicate, crossings.end());
+}
+
+}  // namespace
+
+CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options) {
+    CheckLineData(data);
+    CrossingSearch search;
+    const double maxSquared = options.maxSegmentLength * options.maxSegmentLength;
+    const ControlSegments control = CollectControlSegments(data, maxSquared);
+    if (control.starts.empty()) return search;
+    const SegmentGrid grid(data.points, control.starts);
+    SurveyScan(data, control, grid, maxSquared, search).TestSurveyLines();
+    SortAndDropRepeats(search.crossings);
     return search;
 }
 
