@@ -17,7 +17,6 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    int Hour() const { return hour_; }
     // Shows the list as it stands now.
     void Reset();
 
