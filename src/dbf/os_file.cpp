@@ -55,7 +55,7 @@ WriteFault NextWrite() {
 }
 
 [[noreturn]] void InjectedFault(const char* what, const std::filesystem::path& path) {
-    throw Error(std::string("Cannot ") + what + " " + path.string() + ": injected fault");
+    throw Error(std::string("Cannot ") + what + " " + PathText(path) + ": injected fault");
 }
 
 // A rename or sync: failed or stopped at as a whole.
@@ -247,7 +247,7 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
     CountWholeWrite("replace", to);
     heldTarget.Close();
     if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw Error("Cannot replace " + to.string() + ": system error " +
+        throw Error("Cannot replace " + PathText(to) + ": system error " +
                     std::to_string(GetLastError()));
 }
 
@@ -364,7 +364,7 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
                 OsFile& heldTarget) {
     CountWholeWrite("replace", to);
     if (::rename(from.c_str(), to.c_str()) != 0)
-        throw Error("Cannot replace " + to.string() + ": " + std::strerror(errno));
+        throw Error("Cannot replace " + PathText(to) + ": " + std::strerror(errno));
     // Held until the new file has the name, so that nobody opens the old one meanwhile.
     heldTarget.Close();
     // The rename is done; a directory that cannot be synced (some file systems refuse) leaves it

@@ -184,6 +184,13 @@ void Table::CommitReplacement() {
         replacement_->Commit();
     } catch (...) {
         AbandonReplacement();
+        // The old table is still the table: it is shown again. The commit's failure is the one
+        // to tell; an old table that cannot be opened again stays closed and says so at the next
+        // operation.
+        try {
+            Open();
+        } catch (...) {
+        }
         throw;
     }
     replacement_.reset();

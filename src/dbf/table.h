@@ -128,9 +128,9 @@ public:
     // its file against every other handle (failing as Empty does, the table then closed) and
     // opens the table on an empty table of the same layout beside it; the records appended then
     // go there. CommitReplacement syncs that file and renames it over the old one; when it
-    // fails, the replacement is abandoned. A replacement that is not committed is abandoned by
-    // DropPending and Close: the new file is removed and the old table stays (DropPending opens
-    // it again).
+    // fails, the replacement is abandoned and the old table open again. A replacement that is not
+    // committed is abandoned by DropPending and Close: the new file is removed and the old table
+    // stays (DropPending opens it again).
     void BeginReplacement();
     void CommitReplacement();
     bool Replacing() const { return replacement_ != nullptr; }

@@ -272,5 +272,37 @@ TEST_F(TableFileTest, ReplacementIsPutInPlaceOnlyWhenCommitted) {
     EXPECT_EQ(reader.FieldByName("NAME").AsText(), "new");
 }
 
+// A replacement that cannot be put in place names the table in UTF-8, a Cyrillic folder
+// included, whatever the system's narrow code page; the old table stays.
+TEST_F(TableFileTest, FailedReplacementNamesACyrillicFolderWhole) {
+    const auto folder = dir / PathFromText("Съёмка");
+    std::filesystem::create_directory(folder);
+    Table::CreateFile(folder / "t.dbf", kNameValue);
+    Table table("t.dbf", kNameValue, folder);
+    table.Open();
+    const std::string expected =
+        "Cannot replace " + PathText(folder / "t.dbf") + ": injected fault";
+    bool named = false;
+    for (std::uint64_t nth = 1;; ++nth) {
+        table.BeginReplacement();
+        table.Append();
+        table.FieldByName("NAME").SetText("new");
+        table.Post();
+        FileFaults::Arm(FileFaults::Kind::FailWrite, nth);
+        const std::string message = test::ErrorMessageOf([&] { table.CommitReplacement(); });
+        const bool reached = FileFaults::Writes() >= nth;
+        FileFaults::Disarm();
+        if (!reached) break;
+        if (message.rfind("Cannot replace ", 0) == 0) {
+            EXPECT_EQ(message, expected);
+            named = true;
+        }
+        table.DropPending();
+        EXPECT_EQ(table.RecordCount(), 0) << nth;
+    }
+    EXPECT_TRUE(named);
+    EXPECT_EQ(table.RecordCount(), 1);
+}
+
 }  // namespace
 }  // namespace kraneol
