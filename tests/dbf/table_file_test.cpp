@@ -275,7 +275,7 @@ TEST_F(TableFileTest, ReplacementIsPutInPlaceOnlyWhenCommitted) {
 // A replacement that cannot be put in place names the table in UTF-8, a Cyrillic folder
 // included, whatever the system's narrow code page; the old table stays.
 TEST_F(TableFileTest, FailedReplacementNamesACyrillicFolderWhole) {
-    const auto folder = dir / PathFromText("Съёмка");
+    const auto folder = dir.path() / PathFromText("Съёмка");
     std::filesystem::create_directory(folder);
     Table::CreateFile(folder / "t.dbf", kNameValue);
     Table table("t.dbf", kNameValue, folder);
