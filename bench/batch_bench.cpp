@@ -24,7 +24,7 @@ constexpr const char* kRegionVariation = "18";
 std::vector<Measurement> RunBatchBench(const BenchInput& input) {
     EnsureDatabaseDirectory(input.database);
     SurveyTables tables(input.database);
-    tables.SetNumberFormat({ReadLocaleDecimalSeparator()});
+    tables.SetNumberFormat(LocaleNumberFormat());
     tables.OpenAll();
     ReportLines report;
     HourLists hours;

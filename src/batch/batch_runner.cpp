@@ -180,7 +180,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (plan.directory.empty()) plan.directory = DefaultDatabaseDirectory();
 
-    const NumberFormat format{ReadLocaleDecimalSeparator()};
+    const NumberFormat format = LocaleNumberFormat();
     StreamNotifier notifier(err);
     try {
         EnsureDatabaseDirectory(plan.directory);

@@ -172,6 +172,8 @@ char ReadLocaleDecimalSeparator() {
     return separator;
 }
 
+NumberFormat LocaleNumberFormat() { return {ReadLocaleDecimalSeparator()}; }
+
 std::string FixedText(long double value, int precision, int decimals, NumberFormat format) {
     const int p = std::clamp(precision, 2, kExpansionDigits);
     const int d = std::max(decimals, 0);

@@ -24,6 +24,8 @@ struct NumberFormat {
 // like keep reading and writing "." whatever the user's settings. Not thread-safe (setlocale).
 // The conversions below do not rely on it: they read and write the separator of their format.
 char ReadLocaleDecimalSeparator();
+// The number format of the user's locale: ReadLocaleDecimalSeparator's separator.
+NumberFormat LocaleNumberFormat();
 
 // Fixed notation with `precision` significant digits (raised to 2, lowered to 18) and exactly
 // `decimals` digits after the separator (a negative count is taken as 0, at most 18 are

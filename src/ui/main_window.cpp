@@ -63,9 +63,6 @@ int EntryWidth(const QLineEdit& entry, int characters) {
     return text + 2 * frame + kTextMargins;
 }
 
-// The number format of the user's regional settings.
-NumberFormat LocaleNumberFormat() { return {ReadLocaleDecimalSeparator()}; }
-
 }  // namespace
 
 MainWindow::MainWindow(const std::filesystem::path& databaseDirectory, Dialogs& dialogs,
