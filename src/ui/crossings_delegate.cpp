@@ -35,7 +35,9 @@ QWidget* CrossingsDelegate::createEditor(QWidget* parent, const QStyleOptionView
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     if (field.Kind() == FieldKind::Number) {
-        edit->setValidator(new NumberKeyValidator(model_.table().Format(), edit));
+        auto* validator = new NumberKeyValidator(model_.table().Format(), edit);
+        connect(validator, &NumberKeyValidator::Refused, edit, [] { QApplication::beep(); });
+        edit->setValidator(validator);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     } else if (field.Spec().width > 0) {
         edit->setMaxLength(field.Spec().width);

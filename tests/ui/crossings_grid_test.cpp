@@ -182,23 +182,33 @@ TEST_F(CrossingsGridTest, PlanshetEditorIsAnEditableDropDownWithThePickList) {
     EXPECT_NE(qobject_cast<const NumberKeyValidator*>(line->validator()), nullptr);
 }
 
-TEST(NumberKeyValidatorTest, TakesOnlyNumberKeysWithTheCurrentSeparator) {
+// "." and "," become the format's separator; any other character but the number keys is refused
+// and told.
+TEST(NumberKeyValidatorTest, TakesOnlyNumberKeysAndEitherDecimalMark) {
     struct Case {
         char separator;
         const char* text;
-        bool accepted;
+        const char* becomes;  // nullptr when refused
     };
     const Case cases[] = {
-        {'.', "12.5", true},  {'.', "-1E+5", true}, {'.', "+3e-2", true}, {'.', "", true},
-        {'.', "12,5", false}, {',', "12,5", true},  {',', "12.5", false}, {'.', "1x", false},
-        {'.', "1 2", false},  {'.', "0x1A", false},
+        {'.', "12.5", "12.5"},   {'.', "-1E+5", "-1E+5"}, {'.', "+3e-2", "+3e-2"}, {'.', "", ""},
+        {'.', "12,5", "12.5"},   {',', "12,5", "12,5"},   {',', "12.5", "12,5"},
+        {',', "1.2,3", "1,2,3"}, {'.', "1x", nullptr},    {'.', "1 2", nullptr},
+        {'.', "0x1A", nullptr},  {',', "1;5", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         NumberKeyValidator validator({c.separator}, nullptr);
+        int refused = 0;
+        QObject::connect(&validator, &NumberKeyValidator::Refused, [&refused] { ++refused; });
         QString text = QString::fromLatin1(c.text);
         int pos = 0;
-        EXPECT_EQ(validator.validate(text, pos) == QValidator::Acceptable, c.accepted);
+        const bool accepted = validator.validate(text, pos) == QValidator::Acceptable;
+        EXPECT_EQ(accepted, c.becomes != nullptr);
+        EXPECT_EQ(refused, accepted ? 0 : 1);
+        if (accepted) {
+            EXPECT_EQ(text, QString::fromLatin1(c.becomes));
+        }
     }
 }
 

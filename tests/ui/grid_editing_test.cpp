@@ -12,6 +12,7 @@
 #include "crossings_grid.h"
 #include "crossings_model.h"
 #include "dbf/dbf.h"
+#include "number_key_validator.h"
 #include "qt_printers.h"
 #include "window_fixture.h"
 
@@ -203,6 +204,33 @@ TEST_F(GridEditingTest, EnterStoresTheCellAndMovesOn) {
     KeyClick(&Grid(), Qt::Key_Return);
     EXPECT_EQ(Grid().currentIndex(), Cell(1, "PLANSHET"));
     EXPECT_EQ(Stored(0, "KG"), "41");
+}
+
+// Under either decimal separator, "." and "," typed into a number cell enter the separator of
+// the format, and the reading is stored whole; a refused key beeps (Refused) and leaves the text.
+TEST_F(GridEditingTest, EitherDecimalKeyEntersTheFormatsSeparator) {
+    for (const char separator : {',', '.'}) {
+        SCOPED_TRACE(separator);
+        window_->Tables().SetNumberFormat({separator});
+        for (const char* typed : {"50098.7", "50098,7"}) {
+            QLineEdit* editor = TypeInto(Cell(0, "TKG"), QString::fromLatin1(typed));
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->text(), QStringLiteral("50098") + QLatin1Char(separator) + "7");
+            const auto* validator = qobject_cast<const NumberKeyValidator*>(editor->validator());
+            ASSERT_NE(validator, nullptr);
+            int refused = 0;
+            QObject::connect(validator, &NumberKeyValidator::Refused, editor,
+                             [&refused] { ++refused; });
+            KeyClicks(editor, "x;");
+            EXPECT_EQ(refused, 2);
+            EXPECT_EQ(editor->text(), QStringLiteral("50098") + QLatin1Char(separator) + "7");
+            PressEnter(editor);
+            EXPECT_TRUE(dialogs_.Errors().empty());
+            EXPECT_EQ(crossings().FieldByName("TKG").AsNumber(), 50098.7);
+            Grid().setCurrentIndex(Cell(1, "TKG"));  // leaving the row stores the record
+            EXPECT_EQ(Stored(0, "TKG"), "50098.7");   // read back in "." form
+        }
+    }
 }
 
 TEST_F(GridEditingTest, DownOnTheLastRowAppendsARecord) {
