@@ -6,7 +6,8 @@ what the tables look like afterwards.
         --gensurvey build-release/bench/kraneol-gensurvey [--crossings 1000000] [--kills 100]
         [--work /dev/shm/kraneol-torture] [--seed 1] [--commands import,clear,...]
 
-For each command (import, clear, differences, correct, save) the database directory is set up
+For each command (import, clear, restore, differences, correct, save) the database directory is
+set up
 once, the command is timed once without a kill, and then it is run on a fresh copy of the directory
 and killed after a random time between 0 and 1.05 times its duration, until --kills runs were
 killed (a run that ends before its moment counts as finished). After
@@ -14,7 +15,10 @@ each kill every table is checked: a valid dBASE file (a header that describes it
 record promised beyond the end of the file, each record flagged live or deleted), and in a state
 the command allows:
 
-  import, clear   Cross.dbf holds exactly the old survey or exactly the new one (byte for byte)
+  import, clear   Cross.dbf holds exactly the old survey or exactly the new one (byte for byte);
+                  Cross.bak, a valid table, the one kept before or the old Cross.dbf
+  restore         Cross.dbf and Cross.bak swapped or not (byte for byte), or for a moment Cross.dbf
+                  the old Cross.bak and no Cross.bak
   differences     the first k records as after the command, the rest as before (one record may
                   be torn where the kill cut a write in the middle of it)
   correct         Cross.dbf unchanged; time.DBF and Cross_1.dbf the old records or a first part
@@ -40,6 +44,7 @@ import sys
 import time
 
 TABLES = ["Cross.dbf", "time.DBF", "Cross_1.dbf"]
+KEPT = "Cross.bak"  # the crossings table the last replacement kept
 REPORT = "report.txt"
 
 
@@ -113,7 +118,10 @@ class Table:
 
 
 def snapshot(db):
-    return {name: Table(os.path.join(db, name)) for name in TABLES}
+    tables = {name: Table(os.path.join(db, name)) for name in TABLES}
+    kept = os.path.join(db, KEPT)
+    tables[KEPT] = Table(kept) if os.path.exists(kept) else None
+    return tables
 
 
 def read_report(db):
@@ -169,18 +177,47 @@ def classify_output(now, before, after):
 def outcome(command, db, before, after, report_before, report_after):
     tables = snapshot(db)
     state = classify(command, db, tables, before, after, report_before, report_after)
-    behind = [n for n, t in tables.items() if t.header_behind]
+    behind = [n for n, t in tables.items() if t is not None and t.header_behind]
     if behind and not state.startswith("BAD"):
         state += " (header count behind the records in %s)" % ", ".join(behind)
     return state
 
 
+def classify_kept(now, before):
+    """Cross.bak after a replacement: the table kept before, or the old Cross.dbf."""
+    kept = now[KEPT]
+    if kept is None:
+        return "BAD Cross.bak absent"
+    if before[KEPT] is not None and kept.records == before[KEPT].records:
+        return "Cross.bak as before"
+    if kept.records == before["Cross.dbf"].records:
+        return "Cross.bak the old table"
+    return "BAD Cross.bak neither the kept table nor the old one"
+
+
+def classify_swap(now, before):
+    crossings, kept = now["Cross.dbf"].records, now[KEPT]
+    old, old_kept = before["Cross.dbf"].records, before[KEPT].records
+    if kept is None:
+        return "Cross.dbf the old Cross.bak, no Cross.bak" if crossings == old_kept else \
+            "BAD no Cross.bak and Cross.dbf not the old Cross.bak"
+    if crossings == old and kept.records == old_kept:
+        return "old"
+    if crossings == old_kept and kept.records == old:
+        return "swapped"
+    return "BAD neither swapped nor as before"
+
+
 def classify(command, db, tables, before, after, report_before, report_after):
     for name, table in tables.items():
-        if table.problem:
+        if table is not None and table.problem:
             return "BAD %s: %s" % (name, table.problem)
     if command in ("import", "clear"):
-        return classify_whole(tables["Cross.dbf"], before["Cross.dbf"], after["Cross.dbf"])
+        state = classify_whole(tables["Cross.dbf"], before["Cross.dbf"], after["Cross.dbf"])
+        kept = classify_kept(tables, before)
+        return kept if kept.startswith("BAD") else "%s, %s" % (state, kept)
+    if command == "restore":
+        return classify_swap(tables, before)
     if command == "differences":
         return classify_prefix_update(tables["Cross.dbf"], before["Cross.dbf"], after["Cross.dbf"])
     if tables["Cross.dbf"].records != before["Cross.dbf"].records:
@@ -205,7 +242,7 @@ def main():
     parser.add_argument("--kills", type=int, default=100)
     parser.add_argument("--work", default="/dev/shm/kraneol-torture")
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--commands", default="import,clear,differences,correct,save")
+    parser.add_argument("--commands", default="import,clear,restore,differences,correct,save")
     args = parser.parse_args()
     random.seed(args.seed)
 
@@ -234,6 +271,7 @@ def main():
     commands = {
         "import": (plain, ["open", surveys["third"], "write"], ()),
         "clear": (plain, ["clear"], ()),
+        "restore": (plain, ["restore"], ()),
         "differences": (plain, ["differences"], ("Cross.dbf",)),
         "correct": (differenced, ["correct"], ()),
         "save": (differenced, ["report", "save", None], ()),

@@ -89,6 +89,14 @@ CrossingLinesOptions CrossOptions(const BatchArguments& arguments) {
     return options;
 }
 
+// What "restore" tells on stderr: the two tables' counts after the swap.
+std::string RestoredTableMessage(SurveyTables& tables) {
+    const PreviousTableCounts counts = CountPreviousTable(tables);
+    return std::string(kCrossingsFile) + " and " + kPreviousCrossingsFile + " swapped: " +
+           kCrossingsFile + " holds " + std::to_string(counts.crossings.value_or(0)) +
+           " records, " + kPreviousCrossingsFile + " " + std::to_string(counts.previous);
+}
+
 }  // namespace
 
 const std::vector<BatchCommand>& BatchCommands() {
@@ -136,6 +144,11 @@ const std::vector<BatchCommand>& BatchCommands() {
          }},
         {"clear", false,
          [](BatchRun& r, const BatchArguments&) { ClearCrossings(r.session.tables); }},
+        {"restore", false,
+         [](BatchRun& r, const BatchArguments&) {
+             RestorePreviousTable(r.session.tables);
+             r.notifier.Message(RestoredTableMessage(r.session.tables));
+         }},
     };
     return commands;
 }

@@ -22,7 +22,7 @@ constexpr const char* kUsage =
     "  --variation TEXT  the text of the region variation entry (default \"18\")\n"
     "commands, run in the order given, sharing one report area and one set of 24 hour lists:\n"
     "  open FILE | cross FILE [CROSS OPTIONS] | write | differences | report | correct | stats |\n"
-    "  plot FILE | save FILE | clear\n"
+    "  plot FILE | save FILE | clear | restore\n"
     "cross FILE reads the survey's line data and puts a crossing line into the report area for\n"
     "every crossing of a control line with a survey line, in the layout open reads, ordered by\n"
     "control line, survey line and position along the control line; so\n"
@@ -49,6 +49,8 @@ constexpr const char* kUsage =
     "stats puts the crossing statistics by control line, before and after the last correction,\n"
     "into the report area (replacing it, as report does);\n"
     "plot FILE.png|FILE.svg draws the variation picture of a correct earlier in the same run.\n"
+    "write and clear keep the crossings table they replace as Cross.bak beside it; restore\n"
+    "swaps Cross.dbf and Cross.bak (so a second restore undoes it) and tells both counts.\n"
     "At the end, or at the first error, the report area goes to stdout, one line a line. An error\n"
     "prints the error box's text to stderr and exits with status 1. A message that the window\n"
     "would show in a box goes to stderr. The decimal separator comes from the locale.\n";
@@ -57,6 +59,9 @@ class StreamNotifier : public Notifier {
 public:
     explicit StreamNotifier(std::ostream& err) : err_(err) {}
     void Message(const std::string& text) override { err_ << text << '\n'; }
+    void CrossingMessage(const std::string& text, const std::string& crossing) override {
+        err_ << text << ": " << crossing << '\n';
+    }
 
 private:
     std::ostream& err_;

@@ -23,6 +23,14 @@ long double Tolerance(const std::string& regionVariation, NumberFormat format) {
     }
 }
 
+// The current crossing as the tolerance message names it, with the difference as stored.
+std::string CrossingNamed(SurveyTables& tables) {
+    const CrossingFields& crossing = tables.crossing;
+    return "map sheet " + crossing.planshet.AsText() + ", control line " + crossing.kg.AsText() +
+           ", survey line " + crossing.gals.AsText() + ", difference " +
+           crossing.tkgtg.AsText();
+}
+
 }  // namespace
 
 void CrossingDifferences(SurveyTables& tables, const std::string& regionVariation,
@@ -51,7 +59,7 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
             const long double difference = std::fabs(static_cast<long double>(tkgtg.AsNumber()));
             if (difference > Tolerance(regionVariation, tables.Format())) {
                 tables.crossing.different.SetText(kBeyondToleranceMark);
-                notifier.Message(kBeyondToleranceMessage);
+                notifier.CrossingMessage(kBeyondToleranceMessage, CrossingNamed(tables));
             }
 
             const long double reverse = tgtkg.AsNumber();

@@ -11,6 +11,13 @@ class Notifier {
 public:
     virtual ~Notifier() = default;
     virtual void Message(const std::string& text) = 0;
+    // A message about one crossing, which `crossing` names ("map sheet 100-03-1, control line
+    // 12, survey line 45, difference 60.5"). The window shows the message alone, its box over
+    // the crossing's row; the batch front end follows it with the crossing on the same line.
+    virtual void CrossingMessage(const std::string& text, const std::string& crossing) {
+        (void)crossing;
+        Message(text);
+    }
 };
 
 }  // namespace kraneol

@@ -64,6 +64,7 @@ SurveyTables::SurveyTables(const std::filesystem::path& directory)
       crossing(crossings),
       hourFields{},
       corrected(correctedCrossings) {
+    crossings.KeepReplacedAs(kPreviousCrossingsFile);
     for (int k = 1; k <= 24; ++k) {
         hourFields[static_cast<std::size_t>(k - 1)] =
             &hourTable.FieldByName("F" + std::to_string(k));
@@ -123,16 +124,56 @@ std::filesystem::path DefaultDatabaseDirectory() {
 }
 
 void EnsureDatabaseDirectory(const std::filesystem::path& directory) {
+    struct TableFileOf {
+        const char* name;
+        const std::vector<FieldSpec>& layout;
+    };
+    const std::array<TableFileOf, 3> files = {{{kCrossingsFile, CrossingsLayout()},
+                                               {kHourTableFile, HourTableLayout()},
+                                               {kCorrectedFile, CorrectedLayout()}}};
     std::error_code error;
-    if (std::filesystem::exists(directory, error) || error) return;
-    if (!std::filesystem::create_directories(directory, error) && error)
+    const bool exists = std::filesystem::exists(directory, error);
+    if (error) return;  // opening the tables tells what is wrong with the directory
+    if (!exists && !std::filesystem::create_directories(directory, error) && error)
         throw Error("Cannot create the database directory " + PathText(directory) + ": " +
                     error.message());
-    Table::CreateFile(directory / kCrossingsFile, CrossingsLayout());
-    Table::CreateFile(directory / kHourTableFile, HourTableLayout());
-    Table::CreateFile(directory / kCorrectedFile, CorrectedLayout());
+    std::string missing;
+    std::size_t present = 0;
+    for (const TableFileOf& file : files) {
+        if (std::filesystem::exists(directory / file.name, error) || error) {
+            ++present;
+        } else {
+            missing += missing.empty() ? file.name : std::string(", ") + file.name;
+        }
+    }
+    if (present == files.size()) return;
+    // Some tables of a survey without the others: creating the rest would pair them with
+    // tables that are not theirs.
+    if (present != 0)
+        throw Error("The database directory " + PathText(directory) +
+                    " lacks some of its tables: " + missing);
+    for (const TableFileOf& file : files) Table::CreateFile(directory / file.name, file.layout);
 }
 
 void ClearCrossings(SurveyTables& tables) { tables.crossings.EmptyAndReopen(); }
+
+PreviousTableCounts CountPreviousTable(SurveyTables& tables) {
+    PreviousTableCounts counts;
+    counts.previous = tables.crossings.KeptRecordCount();
+    if (tables.crossings.Active()) {
+        counts.crossings = tables.crossings.RecordCount();
+    } else {
+        try {
+            Table current(kCrossingsFile, CrossingsLayout(), tables.crossings.Directory());
+            current.Open();
+            counts.crossings = current.RecordCount();
+        } catch (const Error&) {
+            // Cross.dbf that cannot be read is what the restore is for.
+        }
+    }
+    return counts;
+}
+
+void RestorePreviousTable(SurveyTables& tables) { tables.crossings.SwapWithKept(); }
 
 }  // namespace kraneol

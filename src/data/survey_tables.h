@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 
 #include "dbf/dbf.h"
 
@@ -76,14 +77,31 @@ const std::vector<FieldSpec>& CorrectedLayout();
 inline constexpr const char* kCrossingsFile = "Cross.dbf";
 inline constexpr const char* kHourTableFile = "time.DBF";
 inline constexpr const char* kCorrectedFile = "Cross_1.dbf";
+// The crossings table that the last replacement or emptying of Cross.dbf replaced.
+inline constexpr const char* kPreviousCrossingsFile = "Cross.bak";
 
 // "D:\Kelmaro\quelt" on Windows, ~/Kelmaro/quelt elsewhere.
 std::filesystem::path DefaultDatabaseDirectory();
-// When `directory` does not exist, creates it with the three tables empty in Kraneol's layout.
-// An existing directory is left as it is.
+// Makes `directory` a database directory: when it does not exist, or holds none of the three
+// tables, they are created empty in Kraneol's layout (the directory too). A directory that holds
+// all three is left as it is; one that holds some but not all fails with "The database directory
+// <dir> lacks some of its tables: <the missing file names>" and nothing is created.
 void EnsureDatabaseDirectory(const std::filesystem::path& directory);
 
-// "Очистить таблицу" after the user said yes: closes crossings, empties it, opens it again.
+// "Очистить таблицу" after the user said yes: closes crossings, empties it, opens it again. The
+// table it replaced is kept as Cross.bak, as every replacement of Cross.dbf keeps it.
 void ClearCrossings(SurveyTables& tables);
+
+// The record counts of Cross.dbf (none when it cannot be read) and of Cross.bak, for the question
+// of "Вернуть прежнюю таблицу". Raises the failure to open Cross.bak ("Cannot open table
+// <path>/Cross.bak: no such file" when there is none).
+struct PreviousTableCounts {
+    std::optional<int> crossings;
+    int previous = 0;
+};
+PreviousTableCounts CountPreviousTable(SurveyTables& tables);
+// "Вернуть прежнюю таблицу" after the user said yes: Cross.dbf and Cross.bak swap (the same
+// command undoes it), and crossings is open on the table restored.
+void RestorePreviousTable(SurveyTables& tables);
 
 }  // namespace kraneol

@@ -42,8 +42,15 @@ OsFile& FileReplacement::CreateNew() {
 void FileReplacement::Commit() {
     new_.Sync();
     new_.Close();
-    RenameOver(newPath_, targetPath_, target_);
+    CommitFrom(newPath_);
     created_ = false;
+}
+
+void FileReplacement::CommitFrom(const std::filesystem::path& from) {
+    if (held_ && !keptPath_.empty())
+        RenameOverKeepingOld(from, targetPath_, keptPath_, target_);
+    else
+        RenameOver(from, targetPath_, target_);
     target_.Close();
     held_ = false;
 }

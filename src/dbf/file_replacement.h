@@ -32,16 +32,23 @@ public:
     // Creates the new file (a stale one from an interrupted run is emptied) with the permissions
     // of the held target; the handle stays open until Commit or abandonment.
     OsFile& CreateNew();
+    // At the commit, the target replaced is kept as `kept` (RenameOverKeepingOld) rather than
+    // dropped. Nothing is kept when there was no target.
+    void KeepReplacedAs(std::filesystem::path kept) { keptPath_ = std::move(kept); }
     // Syncs the new file (all it holds, whichever handle wrote it), puts it in the target's
     // place (RenameOver) and releases the target. Raises kraneol::Error; the caller then
     // abandons.
     void Commit();
+    // Puts the existing file `from` in the target's place instead of a new file, as Commit
+    // does: the kept file itself, for a swap of the target with it.
+    void CommitFrom(const std::filesystem::path& from);
     // Removes the new file and releases the target; the target stays as it was.
     void Abandon() noexcept;
 
 private:
     std::filesystem::path targetPath_;
     std::filesystem::path newPath_;
+    std::filesystem::path keptPath_;
     OsFile target_;
     OsFile new_;
     bool held_ = false;

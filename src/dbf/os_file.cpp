@@ -380,4 +380,44 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 
 #endif
 
+void RenameOverKeepingOld(const std::filesystem::path& from, const std::filesystem::path& to,
+                          const std::filesystem::path& keepAs, OsFile& heldTarget) {
+    std::filesystem::path parked = keepAs;
+    parked += ".kraneol-new";
+    RemoveQuietly(parked);  // a stale one from an interrupted run
+#ifdef _WIN32
+    // A file held open here cannot be renamed, nor (on some file systems) linked.
+    heldTarget.Close();
+#endif
+    CountWholeWrite("replace", parked);
+    std::error_code error;
+    std::filesystem::create_hard_link(to, parked, error);
+    const bool moved = static_cast<bool>(error);
+    if (moved) {
+        std::filesystem::rename(to, parked, error);
+        if (error) throw Error("Cannot replace " + PathText(keepAs) + ": " + error.message());
+    }
+    try {
+        RenameOver(from, to, heldTarget);
+    } catch (...) {
+        std::error_code ignored;
+        if (moved)
+            std::filesystem::rename(parked, to, ignored);
+        else
+            RemoveQuietly(parked);
+        throw;
+    }
+    try {
+        OsFile none;
+        RenameOver(parked, keepAs, none);
+    } catch (...) {
+        // Without its kept table the replacement is not done: the old file takes its name again
+        // (and a swapped-in kept file goes back to its own), as before the first step.
+        std::error_code ignored;
+        if (from == keepAs) std::filesystem::rename(to, keepAs, ignored);
+        std::filesystem::rename(parked, to, ignored);
+        throw;
+    }
+}
+
 }  // namespace kraneol

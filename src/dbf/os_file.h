@@ -78,6 +78,16 @@ private:
 // kraneol::Error naming `to`.
 void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to,
                 OsFile& heldTarget);
+// RenameOver that keeps the file `to` named before as `keepAs` (which it replaces), as dBASE kept
+// its .BAK files, with no copy: the old `to` first gets a second name beside `keepAs` (`keepAs`
+// with ".kraneol-new" added: a hard link, or where the file system has none a move, `to` then
+// naming nothing until the next step), then `from` is renamed over `to`, then the second name
+// over `keepAs`. So at every moment `to` names the old file or the new one (but for that move),
+// and `keepAs` a whole file: the one it named before, or the old `to`. `from` may be `keepAs`
+// itself: the two files then swap names. Raises kraneol::Error naming the file; a failure at any
+// step puts the names back as they were (the new file, when it had taken `to`, is dropped).
+void RenameOverKeepingOld(const std::filesystem::path& from, const std::filesystem::path& to,
+                          const std::filesystem::path& keepAs, OsFile& heldTarget);
 // Removes a file, quietly: for the clean-up of a new file that was not put in place.
 void RemoveQuietly(const std::filesystem::path& path) noexcept;
 

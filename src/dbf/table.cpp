@@ -20,6 +20,7 @@ constexpr const char* kClosedDataset = "Cannot perform this operation on a close
 constexpr const char* kNotEditing = "Dataset not in edit or insert mode";
 constexpr const char* kEmptyDataset = "Cannot perform this operation on an empty dataset";
 constexpr const char* kOpenDataset = "Cannot perform this operation on an open dataset";
+constexpr std::string_view kSwapTable = "restore table";
 constexpr const char* kReadOnly = "Cannot modify a read-only dataset";
 constexpr std::size_t kNone = TableFile::kNone;
 
@@ -154,6 +155,7 @@ void Table::Close() {
 void Table::Empty() {
     if (Active()) throw Error(kOpenDataset);
     FileReplacement replacement(FilePath());
+    if (!keptFileName_.empty()) replacement.KeepReplacedAs(directory_ / keptFileName_);
     TableFile::BeginEmptyReplacement(FilePath(), replacement);
     replacement.Commit();
 }
@@ -166,6 +168,7 @@ void Table::EmptyAndReopen() {
 void Table::BeginReplacement() {
     Close();
     auto replacement = std::make_unique<FileReplacement>(FilePath());
+    if (!keptFileName_.empty()) replacement->KeepReplacedAs(directory_ / keptFileName_);
     TableFile::BeginEmptyReplacement(FilePath(), *replacement);
     const std::filesystem::path newPath = replacement->NewPath();
     replacement_ = std::move(replacement);
@@ -195,6 +198,32 @@ void Table::CommitReplacement() {
     }
     replacement_.reset();
     file_->Renamed(FilePath());
+}
+
+int Table::KeptRecordCount() const {
+    Table kept(keptFileName_, Specs(), directory_);
+    kept.Open();
+    return kept.RecordCount();
+}
+
+void Table::SwapWithKept() {
+    const std::filesystem::path keptPath = directory_ / keptFileName_;
+    // The kept table must be one this table can open: a swap never puts a stranger in its place.
+    (void)KeptRecordCount();
+    Close();
+    try {
+        FileReplacement replacement(FilePath());
+        if (replacement.HoldTarget(kSwapTable)) replacement.KeepReplacedAs(keptPath);
+        replacement.CommitFrom(keptPath);
+    } catch (...) {
+        // The swap did not happen, or only in part: the table is shown as its file now stands.
+        try {
+            Open();
+        } catch (...) {
+        }
+        throw;
+    }
+    Open();
 }
 
 void Table::AbandonReplacement() noexcept {

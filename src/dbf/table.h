@@ -135,6 +135,22 @@ public:
     void CommitReplacement();
     bool Replacing() const { return replacement_ != nullptr; }
 
+    // The file a replacement keeps the replaced table as, in the table's directory ("Cross.bak"),
+    // instead of dropping it: Empty, EmptyAndReopen and CommitReplacement rename the old file to
+    // that name (RenameOverKeepingOld), so that one slip can be undone. Empty: nothing is kept.
+    void KeepReplacedAs(std::string keptFileName) { keptFileName_ = std::move(keptFileName); }
+    const std::string& KeptFileName() const { return keptFileName_; }
+    // The visible records of the kept table, read as this table's layout: fails as Open does
+    // ("Cannot open table <kept path>: no such file" when nothing was kept).
+    int KeptRecordCount() const;
+    // Swaps the table and the kept one: the kept table becomes the table, and the table the kept
+    // one, so that a second swap undoes the first. The table is closed meanwhile and open
+    // afterwards (a pending record is dropped). Fails before anything changes as Open does on the
+    // kept table, or as Empty does when another program holds the table. Where no table file
+    // is left (a move interrupted by a kill on a file system without hard links), the kept one
+    // simply takes its name.
+    void SwapWithKept();
+
     bool Active() const;
     TableState State() const { return state_; }
 
@@ -214,6 +230,7 @@ private:
     std::vector<std::unique_ptr<Field>> fields_;
     std::unique_ptr<TableFile> file_;
     std::unique_ptr<FileReplacement> replacement_;  // while the content is being replaced
+    std::string keptFileName_;                      // see KeepReplacedAs
     TableState state_ = TableState::Inactive;
     std::size_t physical_ = static_cast<std::size_t>(-1);  // current record in the file, or none
     std::size_t returnTo_ = static_cast<std::size_t>(-1);  // current record before Append

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "batch_program.h"
@@ -66,14 +67,66 @@ TEST(BatchCliTest, ClearEmptiesTheCrossingsTable) {
     EXPECT_EQ(RecordCountOf(db, kCorrectedFile, CorrectedLayout()), 1);
 }
 
-TEST(BatchCliTest, MissingTableFailsWithItsMessage) {
+// write and clear keep the table they replace as Cross.bak; restore swaps the two and tells
+// both counts, and a second restore undoes the first.
+TEST(BatchCliTest, RestoreSwapsTheTableWithTheOneKeptByWriteOrClear) {
+    TempDir scratch;
+    const auto db = scratch / "quelt";
+    const std::string dbArgument = "--db " + Quoted(db.string());
+    const std::string crossings = Quoted(test::FixturePath("crossings.txt").string());
+    ASSERT_EQ(RunProgram(dbArgument + " open " + crossings + " write", scratch).status, 0);
+    EXPECT_EQ(RecordCountOf(db, kCrossingsFile, CrossingsLayout()), 20);
+    EXPECT_EQ(RecordCountOf(db, kPreviousCrossingsFile, CrossingsLayout()), 0);
+    ASSERT_EQ(RunProgram(dbArgument + " clear", scratch).status, 0);
+    EXPECT_EQ(RecordCountOf(db, kCrossingsFile, CrossingsLayout()), 0);
+    EXPECT_EQ(RecordCountOf(db, kPreviousCrossingsFile, CrossingsLayout()), 20);
+
+    struct Step {
+        int crossings;
+        int previous;
+    };
+    for (const Step step : {Step{20, 0}, Step{0, 20}}) {
+        const BatchRun run = RunProgram(dbArgument + " restore", scratch);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "Cross.dbf and Cross.bak swapped: Cross.dbf holds " +
+                               std::to_string(step.crossings) + " records, Cross.bak " +
+                               std::to_string(step.previous) + "\n");
+        EXPECT_EQ(RecordCountOf(db, kCrossingsFile, CrossingsLayout()), step.crossings);
+        EXPECT_EQ(RecordCountOf(db, kPreviousCrossingsFile, CrossingsLayout()), step.previous);
+    }
+}
+
+TEST(BatchCliTest, RestoreWithNothingKeptFailsAndChangesNothing) {
+    TempDir scratch;
+    const auto db = scratch / "quelt";
+    const BatchRun run = RunProgram("--db " + Quoted(db.string()) + " restore", scratch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "Cannot open table " + (db / kPreviousCrossingsFile).string() + ": no such file.\n");
+    EXPECT_EQ(RecordCountOf(db, kCrossingsFile, CrossingsLayout()), 0);
+}
+
+TEST(BatchCliTest, MissingTableFailsWithItsName) {
     TempDir scratch;
     const auto db = scratch / "quelt";
     EnsureDatabaseDirectory(db);
     std::filesystem::remove(db / kHourTableFile);
     const BatchRun run = RunProgram("--db " + Quoted(db.string()) + " clear", scratch);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Cannot open table " + (db / kHourTableFile).string() + ": no such file.\n");
+    EXPECT_EQ(run.err, "The database directory " + db.string() +
+                           " lacks some of its tables: time.DBF.\n");
+    EXPECT_FALSE(std::filesystem::exists(db / kHourTableFile));
+}
+
+TEST(BatchCliTest, ExistingEmptyFolderGetsTheThreeEmptyTables) {
+    TempDir scratch;
+    const auto db = scratch / "quelt";
+    std::filesystem::create_directories(db);
+    const BatchRun run = RunProgram("--db " + Quoted(db.string()) + " report", scratch);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(RecordCountOf(db, kCrossingsFile, CrossingsLayout()), 0);
+    EXPECT_EQ(RecordCountOf(db, kHourTableFile, HourTableLayout()), 0);
+    EXPECT_EQ(RecordCountOf(db, kCorrectedFile, CorrectedLayout()), 0);
 }
 
 // Without --db the program works in its own directory, D:\Kelmaro\quelt on Windows and
@@ -100,7 +153,13 @@ TEST(BatchCliTest, FirstRunCreatesTheDefaultDirectory) {
     EXPECT_EQ(RecordCountOf(db, kCrossingsFile, CrossingsLayout()), 0);
     EXPECT_EQ(RecordCountOf(db, kHourTableFile, HourTableLayout()), 0);
     EXPECT_EQ(RecordCountOf(db, kCorrectedFile, CorrectedLayout()), 0);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(db), {}), 3);
+    // The three tables, and the crossings table that "clear" replaced, kept.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(db))
+        files.push_back(PathText(entry.path().filename()));
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Cross.bak", "Cross.dbf", "Cross_1.dbf", "time.DBF"}));
+    EXPECT_EQ(RecordCountOf(db, kPreviousCrossingsFile, CrossingsLayout()), 0);
 }
 
 // Another program (here the test itself, a process apart from kraneol-batch) holds the crossings
@@ -166,7 +225,8 @@ TEST_F(BatchFailureTest, DifferencesNameTheFailingCrossing) {
         Run("open " + Quoted(Scratch("survey.txt").string()) + " write differences");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "Разница на пересечении превышает допустимую точность\n"
+              "Разница на пересечении превышает допустимую точность: map sheet 100-03-1, control line 7, survey line 41, "
+              "difference 100001\n"
               "Value 10000200001 does not fit field 'SQUARE' (N 19.8)\n"
               "kraneol-batch: the failing crossing is record 2 (control line 7, survey line 41)\n");
 }

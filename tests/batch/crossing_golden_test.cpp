@@ -16,7 +16,11 @@ using test::ReadFileBytes;
 using test::WithCrLf;
 using test::WriteFileBytes;
 
-constexpr const char* kBeyondTolerance = "Разница на пересечении превышает допустимую точность\n";
+// The one crossing of crossings.txt beyond 3 x 18: 47830.25 - 47760.
+std::string BeyondTolerance(const std::string& sheet) {
+    return "Разница на пересечении превышает допустимую точность: map sheet " + sheet +
+           ", control line 3, survey line 103, difference 70.25\n";
+}
 
 using BatchCrossings = test::BatchProgramTest;
 
@@ -26,7 +30,7 @@ TEST_F(BatchCrossings, ReportOfImportedCrossingsMatchesExpectedFile) {
     const BatchRun run = Run("open " + Fixture("crossings.txt") + " write differences report");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, ReadFileBytes(FixturePath("crossings_report.txt")));
-    EXPECT_EQ(run.err, kBeyondTolerance);
+    EXPECT_EQ(run.err, BeyondTolerance("Лист-А"));
 }
 
 TEST_F(BatchCrossings, SavedReportHasCrLfBreaks) {
@@ -43,7 +47,7 @@ TEST_F(BatchCrossings, Cp1251FileImportsWithItsCyrillicSheets) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("      Контрольный галс 3     Планшет Лист-А\n"), std::string::npos);
     EXPECT_NE(run.out.find("      Контрольный галс 7     Планшет Ёлка-№1\n"), std::string::npos);
-    EXPECT_EQ(run.err, kBeyondTolerance);  // 47830.25 - 47760
+    EXPECT_EQ(run.err, BeyondTolerance("Лист-Б"));
 }
 
 TEST_F(BatchCrossings, FailedImportKeepsTheCrossingsOfTheLastGoodOne) {

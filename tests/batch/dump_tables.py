@@ -1,6 +1,7 @@
 """Dumps the three tables of a database directory as the independent reader dbfread reads them.
 
-Usage: dump_tables.py DIR. One block a table: "== <file> <count>", then one line a record, the
+Usage: dump_tables.py DIR. One block a table, Cross.bak last ("== Cross.bak absent" when there is
+none): "== <file> <count>", then one line a record, the
 fields joined with "|": numbers as %.17g, texts as they are, empty fields as nothing. A table
 that is not a valid dBASE file (its header promises records beyond the end of the file, or
 dbfread cannot read it) prints "== <file> INVALID <reason>".
@@ -12,6 +13,8 @@ import sys
 import dbfread
 
 TABLES = ["Cross.dbf", "time.DBF", "Cross_1.dbf"]
+# The crossings table kept by the last replacement: absent until one kept it.
+KEPT = "Cross.bak"
 
 
 def cell(value):
@@ -40,7 +43,10 @@ def dump(path, name):
 
 def main():
     directory = sys.argv[1]
-    sys.stdout.write("".join(dump(os.path.join(directory, n), n) for n in TABLES))
+    text = "".join(dump(os.path.join(directory, n), n) for n in TABLES)
+    kept = os.path.join(directory, KEPT)
+    text += dump(kept, KEPT) if os.path.exists(kept) else "== %s absent\n" % KEPT
+    sys.stdout.write(text)
 
 
 if __name__ == "__main__":

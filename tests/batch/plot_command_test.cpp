@@ -16,6 +16,11 @@ using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
 
+// The one crossing of the golden survey beyond 3 x 18: 52024.0 - 52090.1.
+constexpr const char* kBeyondTolerance =
+    "Разница на пересечении превышает допустимую точность: map sheet N-38-1, control line 3, "
+    "survey line 5, difference -66.1\n";
+
 std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i)
@@ -43,7 +48,7 @@ TEST_F(PlotCommand, PngHasTheSizeOfThePicture) {
     const auto png = Scratch("variation.png");
     const BatchRun run = CorrectAndPlot(png);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "Разница на пересечении превышает допустимую точность\n");
+    EXPECT_EQ(run.err, kBeyondTolerance);
     // The report area is the correction's, as without the plot.
     EXPECT_EQ(run.out, ReadFileBytes(FixturePath("correction/golden_survey.report")));
 
@@ -102,7 +107,7 @@ TEST_F(PlotCommand, FileThatCannotBeMadeGivesItsName) {
     const auto png = Scratch("no-such-folder") / "variation.png";
     const BatchRun run = CorrectAndPlot(png);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Разница на пересечении превышает допустимую точность\nCannot create file " +
+    EXPECT_EQ(run.err, kBeyondTolerance + std::string("Cannot create file ") +
                            png.string() + ".\n");
 }
 

@@ -26,7 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-constexpr const char* kTableNames[] = {kCrossingsFile, kHourTableFile, kCorrectedFile};
+constexpr const char* kTableNames[] = {kCrossingsFile, kHourTableFile, kCorrectedFile,
+                                       kPreviousCrossingsFile};
 
 // A small survey of `count` crossings, hours all over the day, readings near 50,000 nT that
 // differ by `shift` + a few nT at each crossing.
@@ -45,9 +46,14 @@ std::string Survey(int count, int shift) {
 // The tables as the engine reads them, in dump_tables.py's form.
 std::string EngineDump(const fs::path& directory) {
     const std::vector<FieldSpec>* layouts[] = {&CrossingsLayout(), &HourTableLayout(),
-                                               &CorrectedLayout()};
+                                               &CorrectedLayout(), &CrossingsLayout()};
     std::string dump;
-    for (std::size_t t = 0; t < 3; ++t) {
+    for (std::size_t t = 0; t < 4; ++t) {
+        // The table kept by the last replacement may be absent; the three others may not.
+        if (t == 3 && !fs::exists(directory / kTableNames[t])) {
+            dump += "== " + std::string(kTableNames[t]) + " absent\n";
+            continue;
+        }
         Table table(kTableNames[t], *layouts[t], directory);
         std::string rows;
         int count = 0;
@@ -167,11 +173,34 @@ struct States {
 // What a command may leave behind.
 using StateCheck = std::function<void(const States&)>;
 
+// Cross.dbf the old table or the new one; Cross.bak the one kept before, or the old Cross.dbf
+// (kept by this command), whole.
 void OldOrNewCrossings(const States& s) {
     const auto rows = TableRows(s.now, kCrossingsFile);
     EXPECT_TRUE(rows == TableRows(s.before, kCrossingsFile) ||
                 rows == TableRows(s.after, kCrossingsFile))
         << s.now;
+    const auto kept = TableRows(s.now, kPreviousCrossingsFile);
+    EXPECT_TRUE(kept == TableRows(s.before, kPreviousCrossingsFile) ||
+                kept == TableRows(s.before, kCrossingsFile))
+        << s.now;
+    EXPECT_EQ(TableRows(s.after, kPreviousCrossingsFile), TableRows(s.before, kCrossingsFile));
+}
+
+// "restore" swaps Cross.dbf and Cross.bak: each holds one of the two tables, or Cross.bak none
+// for a moment, never a third table and never one table twice but for that moment.
+void SwappedOrNot(const States& s) {
+    const auto before = TableRows(s.before, kCrossingsFile);
+    const auto keptBefore = TableRows(s.before, kPreviousCrossingsFile);
+    const auto rows = TableRows(s.now, kCrossingsFile);
+    const bool keptAbsent = s.now.find("== Cross.bak absent") != std::string::npos;
+    const auto kept = TableRows(s.now, kPreviousCrossingsFile);
+    const bool unchanged = rows == before && kept == keptBefore && !keptAbsent;
+    const bool swapped = rows == keptBefore && kept == before && !keptAbsent;
+    const bool between = rows == keptBefore && keptAbsent;
+    EXPECT_TRUE(unchanged || swapped || between) << s.now;
+    EXPECT_EQ(TableRows(s.after, kCrossingsFile), keptBefore);
+    EXPECT_EQ(TableRows(s.after, kPreviousCrossingsFile), before);
 }
 
 // Records updated in place: the first k as after the command, the rest as before.
@@ -303,6 +332,7 @@ void StorageFaultTest::RunEveryFault(const CommandCase& c, FileFaults::Kind kind
 const CommandCase kCommands[] = {
     {"import", false, {"open", "@third.txt", "write"}, OldOrNewCrossings},
     {"clear", false, {"clear"}, OldOrNewCrossings},
+    {"restore", false, {"restore"}, SwappedOrNot},
     {"differences", false, {"differences"}, UpdatedPrefix},
     {"correct", true, {"correct"}, OldOrNewOutputPrefix},
     {"save", true, {"report", "save", "report.txt"}, OldOrNewReport},

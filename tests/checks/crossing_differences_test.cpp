@@ -20,7 +20,12 @@ using test::ReadCrossings;
 class RecordingNotifier : public Notifier {
 public:
     void Message(const std::string& text) override { messages.push_back(text); }
+    void CrossingMessage(const std::string& text, const std::string& crossing) override {
+        Message(text);
+        crossings.push_back(crossing);
+    }
     std::vector<std::string> messages;
+    std::vector<std::string> crossings;  // the crossing each message was about
 };
 
 struct DifferenceCase {
@@ -93,6 +98,39 @@ TEST(CrossingDifferences, EveryCrossingBeyondToleranceIsFlaggedAndToldOnce) {
         EXPECT_EQ(records[i].different, flagged[i] ? kBeyondToleranceMark : "");
         EXPECT_EQ(records[i].tkgtg, readings[i][0] - readings[i][1]);
         EXPECT_EQ(records[i].root, std::fabs(readings[i][0] - readings[i][1]));
+    }
+}
+
+// Each message names its crossing: map sheet, control line, survey line and the difference as
+// stored, written in the tables' number format.
+TEST(CrossingDifferences, EachMessageNamesItsCrossing) {
+    struct Case {
+        char separator;
+        std::vector<std::string> crossings;
+    };
+    const Case cases[] = {
+        {'.',
+         {"map sheet 100-03-1, control line 12, survey line 45, difference 60.5",
+          "map sheet Лист-Б, control line 3, survey line 7, difference -100.25"}},
+        {',',
+         {"map sheet 100-03-1, control line 12, survey line 45, difference 60,5",
+          "map sheet Лист-Б, control line 3, survey line 7, difference -100,25"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.separator);
+        OpenSurvey survey;
+        AppendCrossing(survey.tables,
+                       {.planshet = "100-03-1", .kg = 12, .gals = 45, .tkg = 560.5, .tg = 500});
+        AppendCrossing(survey.tables, {.planshet = "Лист-Б", .kg = 3, .gals = 6, .tkg = 1, .tg = 2});
+        AppendCrossing(survey.tables,
+                       {.planshet = "Лист-Б", .kg = 3, .gals = 7, .tkg = 400, .tg = 500.25});
+        survey.tables.SetNumberFormat({c.separator});
+        RecordingNotifier notifier;
+
+        CrossingDifferences(survey.tables, "18", notifier);
+
+        EXPECT_EQ(notifier.messages, std::vector<std::string>(2, kBeyondToleranceMessage));
+        EXPECT_EQ(notifier.crossings, c.crossings);
     }
 }
 

@@ -15,7 +15,11 @@ using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
 
-constexpr const char* kBeyondTolerance = "Разница на пересечении превышает допустимую точность\n";
+// The one crossing of each fixture beyond 3 x 18: 52024.0 - 52090.1 and 100 - 20.
+constexpr const char* kBeyondTolerance =
+    "Разница на пересечении превышает допустимую точность: map sheet N-38-1, control line 3, survey line 5, difference -66.1\n";
+constexpr const char* kNothingWithin =
+    "Разница на пересечении превышает допустимую точность: map sheet N-38-1, control line 1, survey line 1, difference 80\n";
 
 class CorrectCommand : public test::BatchProgramTest {
 protected:
@@ -44,7 +48,7 @@ TEST_F(CorrectCommand, SurveyOfFifteenCrossingsGivesTheGoldenReport) {
 TEST_F(CorrectCommand, NothingBinnedFailsAndLeavesTheReportArea) {
     const BatchRun run = ImportAndCorrect("correction/beyond_tolerance.txt");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, std::string(kBeyondTolerance) + "Invalid floating point operation.\n");
+    EXPECT_EQ(run.err, std::string(kNothingWithin) + "Invalid floating point operation.\n");
     EXPECT_EQ(run.out, ReadFileBytes(FixturePath("correction/beyond_tolerance.txt")));
 }
 

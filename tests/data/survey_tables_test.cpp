@@ -98,11 +98,59 @@ TEST(SurveyTablesTest, MissingDirectoryIsCreatedWithTheThreeEmptyTables) {
                  tables.correctedCrossings.Active());
 }
 
-TEST(SurveyTablesTest, ExistingDirectoryIsLeftAndAMissingTableFailsItsOpening) {
+// An existing directory by the tables it holds: none gets the three, empty; all three are left
+// as they are; some but not all is refused with the names of the missing ones, nothing created.
+TEST(SurveyTablesTest, ExistingDirectoryGetsItsTablesOnlyWhenItHoldsNone) {
+    struct Case {
+        std::vector<const char*> present;
+        std::string missing;  // "" when the directory is accepted
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{kCrossingsFile, kHourTableFile, kCorrectedFile}, ""},
+        {{kCrossingsFile}, "time.DBF, Cross_1.dbf"},
+        {{kHourTableFile, kCorrectedFile}, "Cross.dbf"},
+        {{kCrossingsFile, kCorrectedFile}, "time.DBF"},
+    };
+    const auto layoutOf = [](const std::string& name) -> const std::vector<FieldSpec>& {
+        if (name == kCrossingsFile) return CrossingsLayout();
+        return name == kHourTableFile ? HourTableLayout() : CorrectedLayout();
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        // A table that is there keeps its records: one is appended to each.
+        for (const char* name : c.present) {
+            Table::CreateFile(dir / name, layoutOf(name));
+            Table table(name, layoutOf(name), dir.path());
+            table.Open();
+            table.Append();
+            table.Fields().back()->SetText("1");
+            table.Post();
+            table.Close();
+        }
+        if (c.missing.empty()) {
+            EnsureDatabaseDirectory(dir.path());
+            for (const char* name : {kCrossingsFile, kHourTableFile, kCorrectedFile}) {
+                Table table(name, layoutOf(name), dir.path());
+                table.Open();
+                const bool wasThere = !c.present.empty();
+                EXPECT_EQ(table.RecordCount(), wasThere ? 1 : 0) << name;
+            }
+        } else {
+            EXPECT_EQ(test::ErrorMessageOf([&] { EnsureDatabaseDirectory(dir.path()); }),
+                      "The database directory " + dir.path().string() +
+                          " lacks some of its tables: " + c.missing);
+            std::size_t files = 0;
+            for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                ++files;
+            EXPECT_EQ(files, c.present.size()) << c.missing;
+        }
+    }
+}
+
+TEST(SurveyTablesTest, AMissingTableFailsItsOpening) {
     TempDir dir;
     Table::CreateFile(dir / "Cross.dbf", CrossingsLayout());
-    EnsureDatabaseDirectory(dir.path());
-    EXPECT_FALSE(std::filesystem::exists(dir / "time.DBF"));
 
     SurveyTables tables(dir.path());
     EXPECT_EQ(test::ErrorMessageOf([&] { tables.OpenAll(); }),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <random>
 
 #include "dbf/dbf.h"
@@ -270,6 +271,147 @@ TEST_F(TableFileTest, ReplacementIsPutInPlaceOnlyWhenCommitted) {
     Table reader("t.dbf", kNameValue, dir.path());
     reader.Open();
     EXPECT_EQ(reader.FieldByName("NAME").AsText(), "new");
+}
+
+// The names in a table's NAME field, in record order; "absent" when there is no such file.
+std::string NamesIn(const std::filesystem::path& dir, const std::string& file) {
+    if (!std::filesystem::exists(dir / file)) return "absent";
+    Table table(file, kNameValue, dir);
+    table.Open();
+    std::string names;
+    for (table.First(); !table.Eof(); table.Next()) names += table.FieldByName("NAME").AsText() + ";";
+    return names;
+}
+
+void AppendName(Table& table, const std::string& name) {
+    table.Append();
+    table.FieldByName("NAME").SetText(name);
+    table.Post();
+    table.Flush();
+}
+
+// A new table t.dbf in `dir` that keeps what its replacements replace as t.bak, open, holding one
+// record named `name`.
+std::unique_ptr<Table> KeepingTable(const std::filesystem::path& dir, const std::string& name) {
+    Table::CreateFile(dir / "t.dbf", kNameValue);
+    auto table = std::make_unique<Table>("t.dbf", kNameValue, dir);
+    table->KeepReplacedAs("t.bak");
+    table->Open();
+    AppendName(*table, name);
+    return table;
+}
+
+// Every replacement keeps the table it replaced under the kept name; a swap exchanges the two,
+// and a second swap undoes it. No file is left beside them.
+TEST_F(TableFileTest, ReplacementKeepsTheReplacedTableAndASwapUndoesIt) {
+    const auto kept = KeepingTable(dir.path(), "first");
+    Table& table = *kept;
+    EXPECT_EQ(NamesIn(dir.path(), "t.bak"), "absent");
+
+    table.BeginReplacement();
+    AppendName(table, "second");
+    AppendName(table, "third");
+    table.CommitReplacement();
+    EXPECT_EQ(NamesIn(dir.path(), "t.dbf"), "second;third;");
+    EXPECT_EQ(NamesIn(dir.path(), "t.bak"), "first;");
+
+    table.EmptyAndReopen();
+    EXPECT_EQ(table.RecordCount(), 0);
+    EXPECT_EQ(NamesIn(dir.path(), "t.bak"), "second;third;");
+    EXPECT_EQ(table.KeptRecordCount(), 2);
+
+    table.Close();
+    table.Empty();
+    EXPECT_EQ(NamesIn(dir.path(), "t.bak"), "");
+    table.Open();
+
+    // A dropped replacement keeps nothing.
+    AppendName(table, "fourth");
+    table.BeginReplacement();
+    AppendName(table, "never");
+    table.DropPending();
+    EXPECT_EQ(NamesIn(dir.path(), "t.bak"), "");
+
+    table.SwapWithKept();
+    EXPECT_TRUE(table.Active());
+    EXPECT_EQ(table.RecordCount(), 0);
+    EXPECT_EQ(NamesIn(dir.path(), "t.bak"), "fourth;");
+    table.SwapWithKept();
+    EXPECT_EQ(table.RecordCount(), 1);
+    EXPECT_EQ(table.FieldByName("NAME").AsText(), "fourth");
+    EXPECT_EQ(NamesIn(dir.path(), "t.bak"), "");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().string().ends_with(".kraneol-new")) << entry.path();
+}
+
+// A swap that cannot happen changes nothing and says why: no kept table, a kept table of another
+// layout, a table another program holds.
+TEST_F(TableFileTest, SwapThatCannotHappenLeavesBothTables) {
+    const auto mine = KeepingTable(dir.path(), "mine");
+    Table& table = *mine;
+    EXPECT_EQ(test::ErrorMessageOf([&] { table.SwapWithKept(); }),
+              "Cannot open table " + (dir / "t.bak").string() + ": no such file");
+    EXPECT_EQ(NamesIn(dir.path(), "t.dbf"), "mine;");
+
+    Table::CreateFile(dir / "t.bak", {{"OTHER", FieldKind::Text, 5}});
+    EXPECT_EQ(test::ErrorMessageOf([&] { table.SwapWithKept(); }), "Field 'NAME' not found");
+    EXPECT_TRUE(table.Active());
+
+    Table::CreateFile(dir / "t.bak", kNameValue);
+    Table other("t.dbf", kNameValue, dir.path());
+    other.Open();
+    EXPECT_EQ(test::ErrorMessageOf([&] { table.SwapWithKept(); }),
+              "Cannot restore table " + (dir / "t.dbf").string() + ": it is open in another program");
+    other.Close();
+    EXPECT_TRUE(table.Active());
+    EXPECT_EQ(NamesIn(dir.path(), "t.dbf"), "mine;");
+    EXPECT_EQ(NamesIn(dir.path(), "t.bak"), "");
+}
+
+// A keeping replacement or a swap that fails at any of its file operations leaves both names as
+// they were: the old table under its name, the kept one under its own, nothing beside them.
+TEST_F(TableFileTest, KeepingReplacementOrSwapFailingAnywhereLeavesBothAsTheyWere) {
+    for (const bool swap : {false, true}) {
+        for (std::uint64_t nth = 1;; ++nth) {
+            SCOPED_TRACE((swap ? "swap at " : "replacement at ") + std::to_string(nth));
+            test::TempDir here;
+            Table::CreateFile(here / "t.bak", kNameValue);
+            {
+                Table kept("t.bak", kNameValue, here.path());
+                kept.Open();
+                AppendName(kept, "kept");
+            }
+            const auto old = KeepingTable(here.path(), "old");
+            Table& table = *old;
+            if (!swap) {
+                table.BeginReplacement();
+                AppendName(table, "new");
+            }
+            FileFaults::Arm(FileFaults::Kind::FailWrite, nth);
+            const std::string message = test::ErrorMessageOf([&] {
+                if (swap)
+                    table.SwapWithKept();
+                else
+                    table.CommitReplacement();
+            });
+            const bool reached = FileFaults::Writes() >= nth;
+            FileFaults::Disarm();
+            const std::string now = NamesIn(here.path(), "t.dbf");
+            const std::string kept = NamesIn(here.path(), "t.bak");
+            if (!reached) {
+                EXPECT_EQ(message, "");
+                EXPECT_EQ(now, swap ? "kept;" : "new;");
+                EXPECT_EQ(kept, "old;");
+                break;
+            }
+            EXPECT_NE(message.find("injected fault"), std::string::npos) << message;
+            EXPECT_EQ(now, "old;");
+            EXPECT_EQ(kept, "kept;");
+            EXPECT_TRUE(table.Active());
+            for (const auto& entry : std::filesystem::directory_iterator(here.path()))
+                EXPECT_FALSE(entry.path().string().ends_with(".kraneol-new")) << entry.path();
+        }
+    }
 }
 
 // A replacement that cannot be put in place names the table in UTF-8, a Cyrillic folder
