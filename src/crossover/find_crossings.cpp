@@ -403,8 +403,9 @@ void CheckLineData(const LineData& data) {
 class SurveyScan {
 public:
     SurveyScan(const LineData& data, const ControlSegments& control, const SegmentGrid& grid,
-               double maxSquared, CrossingSearch& search)
-        : data_(data),
+               double maxSquared, CrossingSearch& search, Progress& progress)
+        : progress_(progress),
+          data_(data),
           control_(control),
           grid_(grid),
           maxSquared_(maxSquared),
@@ -415,8 +416,10 @@ public:
         constexpr std::size_t kRunSegments = 32;
         for (const SurveyLine& line : data_.lines) {
             if (line.control || line.end - line.begin < 2) continue;
-            for (std::size_t first = line.begin; first + 1 < line.end; first += kRunSegments)
+            for (std::size_t first = line.begin; first + 1 < line.end; first += kRunSegments) {
+                progress_.Step(first, data_.points.size());
                 TestRun(first, std::min(first + kRunSegments, line.end - 1), line.number);
+            }
         }
     }
 
@@ -453,6 +456,7 @@ private:
         });
     }
 
+    Progress& progress_;
     const LineData& data_;
     const ControlSegments& control_;
     const SegmentGrid& grid_;
@@ -479,14 +483,15 @@ void SortAndDropRepeats(std::vector<Crossing>& crossings) {
 
 }  // namespace
 
-CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options) {
+CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options,
+                             Progress& progress) {
     CheckLineData(data);
     CrossingSearch search;
     const double maxSquared = options.maxSegmentLength * options.maxSegmentLength;
     const ControlSegments control = CollectControlSegments(data, maxSquared);
     if (control.starts.empty()) return search;
     const SegmentGrid grid(data.points, control.starts);
-    SurveyScan(data, control, grid, maxSquared, search).TestSurveyLines();
+    SurveyScan(data, control, grid, maxSquared, search, progress).TestSurveyLines();
     SortAndDropRepeats(search.crossings);
     return search;
 }

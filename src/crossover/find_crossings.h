@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "crossover/line_data.h"
+#include "data/progress.h"
 
 namespace kraneol {
 
@@ -53,6 +54,8 @@ struct CrossingSearch {
 // with each other, nor ordinary lines. Cost about linear in points plus crossings (the control
 // segments are put into a uniform grid of cells). Raises kraneol::Error when the coordinates
 // span beyond what a double can measure.
-CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options = {});
+// `progress` counts the survey lines' points tested; a stop there raises CommandCancelled.
+CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options = {},
+                             Progress& progress = Progress::None());
 
 }  // namespace kraneol

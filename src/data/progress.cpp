@@ -16,8 +16,12 @@ Progress& Progress::None() {
 }
 
 void PassProgress::Step(std::size_t done, std::size_t total) {
-    const std::size_t perPass = count_ == 0 ? total : total / count_;
-    whole_.Step(first_ * perPass + done, passes_ * perPass);
+    whole_.Stage(first_ + within_ + 1, stages_);
+    whole_.Step(done, total);
+}
+
+void PassProgress::Stage(std::size_t stage, std::size_t stages) {
+    within_ = stages == 0 || stage == 0 ? 0 : (stage - 1) * count_ / stages;
 }
 
 }  // namespace kraneol

@@ -15,6 +15,12 @@ public:
     // `done` of `total` records of the command are done. Raises CommandCancelled when the user
     // asked to stop.
     virtual void Step(std::size_t done, std::size_t total) = 0;
+    // The command's work comes in `stages` stages and what Step counts from now on is stage
+    // `stage` (from 1) of them. A command of one stage never calls it.
+    virtual void Stage(std::size_t stage, std::size_t stages) {
+        (void)stage;
+        (void)stages;
+    }
 
     // Reports nowhere and never stops: for callers that show no progress (the batch front end).
     static Progress& None();
@@ -26,20 +32,24 @@ public:
     CommandCancelled() : Error("Operation aborted") {}
 };
 
-// A command made of equal passes over its records: what is reported here as `done` of `total`
-// covers `count` passes starting at pass `first` (0-based) of the command's `passes`, and goes
-// to `whole` as records of all the passes together, so that one bar runs once.
+// A command made of stages (passes over its records, or a reading, a search and a writing):
+// what is reported here covers `count` stages starting at stage `first` (0-based) of the
+// command's `stages`, and goes to `whole` as that stage, its records counted within it ("этап 2
+// из 4", 1 000 000 records). A part that has stages of its own (Stage on this object) spreads them
+// over its `count` stages.
 class PassProgress : public Progress {
 public:
-    PassProgress(Progress& whole, std::size_t first, std::size_t count, std::size_t passes)
-        : whole_(whole), first_(first), count_(count), passes_(passes) {}
+    PassProgress(Progress& whole, std::size_t first, std::size_t count, std::size_t stages)
+        : whole_(whole), first_(first), count_(count), stages_(stages) {}
     void Step(std::size_t done, std::size_t total) override;
+    void Stage(std::size_t stage, std::size_t stages) override;
 
 private:
     Progress& whole_;
     std::size_t first_;
     std::size_t count_;
-    std::size_t passes_;
+    std::size_t stages_;
+    std::size_t within_ = 0;  // the stage of this part's own, counted from 0
 };
 
 }  // namespace kraneol

@@ -9,11 +9,12 @@
 namespace kraneol {
 
 void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOptions& options,
-                       ReportLines& report, Notifier& notifier) {
+                       ReportLines& report, Notifier& notifier, Progress& progress) {
     const std::string sheet = options.sheet ? *options.sheet : DefaultMapSheet(file);
     if (sheet.find(' ') != std::string::npos)
         throw Error("A map sheet holds no blank: '" + sheet + "'");
-    const LineData data = ReadLineData(file, options.lineData);
+    PassProgress reading(progress, 0, 1, 3);
+    const LineData data = ReadLineData(file, options.lineData, reading);
     const std::string name = PathText(file.filename());
     const auto hasLine = [&](bool control) {
         return std::any_of(data.lines.begin(), data.lines.end(),
@@ -22,9 +23,13 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     if (!hasLine(true)) throw Error(name + ": no control line (no \"Tie\" block, none listed)");
     if (!hasLine(false)) throw Error(name + ": no survey line, only control lines");
 
-    const CrossingSearch search = FindCrossings(data, options.crossing);
+    PassProgress searching(progress, 1, 1, 3);
+    const CrossingSearch search = FindCrossings(data, options.crossing, searching);
+    PassProgress writing(progress, 2, 1, 3);
     std::string text;
-    for (const Crossing& crossing : search.crossings) {
+    for (std::size_t i = 0; i < search.crossings.size(); ++i) {
+        writing.Step(i, search.crossings.size());
+        const Crossing& crossing = search.crossings[i];
         text += CrossingLineText(sheet, crossing, options.numberFormat);
         text += "\r\n";
         if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");

@@ -25,8 +25,11 @@ struct CrossingLinesOptions {
 // with its survey lines and replaces `report` with one crossing line each, in the layout that
 // "Записать в БД" reads. Collinear overlaps, which give no crossing, are told through
 // `notifier`. A failure (the file, a line of it, no control or no survey line, a sheet with a
-// blank) raises kraneol::Error and leaves `report` as it was.
+// blank) raises kraneol::Error and leaves `report` as it was. `progress` sees three stages:
+// the reading (bytes of the file), the search (points of the survey lines) and the crossing
+// lines written (crossings); a stop raises CommandCancelled, `report` as it was.
 void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOptions& options,
-                       ReportLines& report, Notifier& notifier);
+                       ReportLines& report, Notifier& notifier,
+                       Progress& progress = Progress::None());
 
 }  // namespace kraneol

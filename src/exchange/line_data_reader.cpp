@@ -34,6 +34,9 @@ bool StartsXyz(std::string_view first) {
 // never outnumber its size divided by it.
 constexpr std::size_t kShortestRow = 8;
 
+// Lines read between two progress steps: a few milliseconds of reading.
+constexpr std::size_t kLinesPerStep = 1024;
+
 }  // namespace
 
 std::string ColumnOption(const LineDataOptions& options, std::string_view role) {
@@ -70,14 +73,18 @@ void SplitColumns(std::string_view text, char separator, std::vector<std::string
     }
 }
 
-LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options) {
+LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options,
+                      Progress& progress) {
     CheckOptions(options);
     TextLineSource source(path);
     LineDataBuilder builder(PathText(path.filename()), options,
                             source.FileSize() / kShortestRow + 1);
     std::unique_ptr<LineDataParser> parser;
     std::string_view line;
+    progress.Step(0, source.FileSize());
     while (source.Next(line)) {
+        if (source.LineNumber() % kLinesPerStep == 0)
+            progress.Step(source.BytesRead(), source.FileSize());
         builder.SetLineNumber(source.LineNumber());
         if (!parser) {
             const std::string_view first = TrimBlanks(line);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crossover/line_data.h"
+#include "data/progress.h"
 
 namespace kraneol {
 
@@ -37,6 +38,9 @@ struct LineDataOptions {
 // empty value is a gap, which breaks the line's track. Times come back as seconds of the day.
 // Every line of the file is checked; the first fault raises kraneol::Error with the text
 // "<file name>, line <n>: <what is wrong>" and nothing is returned.
-LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options = {});
+// `progress` counts the bytes read of the file's size, every few thousand lines; a stop there
+// raises CommandCancelled.
+LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options = {},
+                      Progress& progress = Progress::None());
 
 }  // namespace kraneol

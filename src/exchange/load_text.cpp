@@ -1,5 +1,6 @@
 #include "load_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -19,7 +20,8 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-void LoadCrossingLines(const std::filesystem::path& path, ReportLines& report) {
+void LoadCrossingLines(const std::filesystem::path& path, ReportLines& report,
+                       Progress& progress) {
     const auto cannotOpen = [&path] { return Error("Cannot open file " + FullFileName(path)); };
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw cannotOpen();
@@ -29,20 +31,21 @@ void LoadCrossingLines(const std::filesystem::path& path, ReportLines& report) {
     // The size is checked before anything is read, so that a huge file costs nothing.
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size > kReportCapacity) FailCapacity();
+    const std::size_t expected = ec ? 0 : static_cast<std::size_t>(size);
 
+    // Read in pieces, each a step of the progress: a stop comes within one piece.
     std::string bytes;
-    if (!ec) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(bytes.data(), static_cast<std::streamsize>(size));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    // Whatever the size did not cover (a file of unknown size, or one that grew meanwhile).
+    bytes.reserve(expected);
     std::array<char, 1 << 16> chunk;
+    progress.Step(0, expected);
     while (in) {
         in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         const auto got = static_cast<std::size_t>(in.gcount());
+        // Whatever the size did not cover (a file of unknown size, or one that grew meanwhile)
+        // is held to the capacity too.
         if (bytes.size() + got > kReportCapacity) FailCapacity();
         bytes.append(chunk.data(), got);
+        progress.Step(bytes.size(), std::max(expected, bytes.size()));
     }
     if (in.bad()) throw cannotOpen();
 

@@ -46,6 +46,7 @@ bool TextLineSource::Refill() {
         atEnd_ = true;
     }
     end_ += got;
+    bytesRead_ += got;
     return got > 0;
 }
 

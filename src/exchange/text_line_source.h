@@ -23,6 +23,8 @@ public:
     std::size_t LineNumber() const { return lineNumber_; }
     // The size of the file in bytes, or 0 when it cannot be told.
     std::size_t FileSize() const { return fileSize_; }
+    // The bytes read from the file so far (a block ahead of the lines returned, at most).
+    std::size_t BytesRead() const { return bytesRead_; }
 
 private:
     bool Refill();
@@ -41,6 +43,7 @@ private:
     bool atEnd_ = false;
     std::size_t lineNumber_ = 0;
     std::size_t fileSize_ = 0;
+    std::size_t bytesRead_ = 0;
 };
 
 }  // namespace kraneol

@@ -52,7 +52,7 @@ void CommandProgress::Step(std::size_t done, std::size_t total) {
 }
 
 void CommandProgress::Update(std::size_t done, std::size_t total) {
-    box_->SetProgress(done, total);
+    box_->SetProgress(done, total, stage_, stages_);
     // The box is modal: only it takes input, the rest of the program only repaints.
     QApplication::processEvents();
     if (box_->CancelPressed()) throw CommandCancelled();

@@ -29,6 +29,10 @@ public:
     CommandProgress& operator=(const CommandProgress&) = delete;
 
     void Step(std::size_t done, std::size_t total) override;
+    void Stage(std::size_t stage, std::size_t stages) override {
+        stage_ = stage;
+        stages_ = stages;
+    }
 
     // While a box of the command asks the user something, the cursor is the ordinary one.
     void PauseBusyCursor();
@@ -45,6 +49,8 @@ private:
     std::size_t calls_ = 0;
     qint64 lastUpdate_ = 0;
     bool busy_ = false;
+    std::size_t stage_ = 1;
+    std::size_t stages_ = 1;
 };
 
 }  // namespace kraneol

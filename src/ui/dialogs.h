@@ -9,13 +9,15 @@
 
 namespace kraneol {
 
-// The modal progress box of a long command: the command's name, records done of the total, a
-// bar and the button "Отмена". It stands until the object goes; the window under it repaints
+// The modal progress box of a long command: the command's name, its stage when it has several
+// ("этап 2 из 4"), records done of the stage's total, a bar and the button "Отмена". It stands until the object goes; the window under it repaints
 // whenever the command lets events through.
 class ProgressBox {
 public:
     virtual ~ProgressBox() = default;
-    virtual void SetProgress(std::size_t done, std::size_t total) = 0;
+    // `done` of `total` of stage `stage` (from 1) of `stages`; one stage shows no stage.
+    virtual void SetProgress(std::size_t done, std::size_t total, std::size_t stage = 1,
+                             std::size_t stages = 1) = 0;
     // Whether the user pressed "Отмена" (or closed the box).
     virtual bool CancelPressed() const = 0;
 };

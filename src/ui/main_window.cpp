@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -53,6 +54,18 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     button->setToolTip(hint);
     button->setAutoDefault(false);
     return button;
+}
+
+// The question of "Вернуть прежнюю таблицу", with the records of both tables.
+QString RestoreQuestion(const PreviousTableCounts& counts) {
+    const QLocale locale;
+    const QString current = counts.crossings
+                                ? QStringLiteral("записей: %1").arg(locale.toString(*counts.crossings))
+                                : QStringLiteral("не читается");
+    return QStringLiteral("Вернуть прежнюю таблицу?\n"
+                          "Cross.bak (записей: %1) станет Cross.dbf,\n"
+                          "Cross.dbf (%2) станет Cross.bak.")
+        .arg(locale.toString(counts.previous), current);
 }
 
 // The width at which `entry` shows `characters` digits whole: the text, its margins and frame.
@@ -203,6 +216,10 @@ void MainWindow::CreateMenu() {
     findCrossingsAction = fileMenu->addAction(QStringLiteral("Найти пересечения..."), this,
                                               &MainWindow::FindCrossings);
     findCrossingsAction->setObjectName(QStringLiteral("findCrossingsAction"));
+    fileMenu->addSeparator();
+    restoreAction = fileMenu->addAction(QStringLiteral("Вернуть прежнюю таблицу"), this,
+                                        &MainWindow::RestorePreviousCrossings);
+    restoreAction->setObjectName(QStringLiteral("restoreAction"));
 }
 
 QStringList MainWindow::OpenFilters() { return {QStringLiteral("Текст (*.txt)")}; }
@@ -380,9 +397,9 @@ void MainWindow::ShowAbout() { ShowWindow(*aboutWindow_); }
 void MainWindow::ShowVariationPlot() { ShowWindow(*plotWindow_); }
 
 void MainWindow::OpenCrossingLines() {
-    RunCommand([this] {
+    RunCommand(openAction->text(), [this](Progress& progress) {
         if (const auto path = dialogs_.GetOpenFileName(OpenFilters())) {
-            LoadCrossingLines(*path, session_.report);
+            LoadCrossingLines(*path, session_.report, progress);
         }
     });
 }
@@ -400,9 +417,18 @@ CrossingLinesOptions MainWindow::SessionCrossingOptions() const {
 }
 
 void MainWindow::FindCrossings() {
-    RunCommand([this] {
+    RunCommand(findCrossingsAction->text(), [this](Progress& progress) {
         if (const auto path = dialogs_.GetOpenFileName(LineDataFilters()))
-            FindCrossingLines(*path, SessionCrossingOptions(), session_.report, notifier_);
+            FindCrossingLines(*path, SessionCrossingOptions(), session_.report, notifier_,
+                              progress);
+    });
+}
+
+void MainWindow::RestorePreviousCrossings() {
+    RunCommand([this] {
+        const PreviousTableCounts counts = CountPreviousTable(session_.tables);
+        if (dialogs_.AskYesNo(QStringLiteral("Information"), RestoreQuestion(counts)))
+            RestorePreviousTable(session_.tables);
     });
 }
 

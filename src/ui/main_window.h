@@ -63,6 +63,7 @@ public:
     QAction* openAction;
     QAction* writeAction;
     QAction* findCrossingsAction;  // "Найти пересечения...", after "Записать в БД"
+    QAction* restoreAction;        // "Вернуть прежнюю таблицу", last, after a separator
 
     Session& CurrentSession() { return session_; }
     SurveyTables& Tables() { return session_.tables; }
@@ -99,6 +100,7 @@ public:
     void OpenCrossingLines();
     void WriteToDatabase();
     void FindCrossings();
+    void RestorePreviousCrossings();
     void OpenTables();
     void CloseTables();
 

@@ -101,15 +101,19 @@ public:
         dialog_.show();
     }
 
-    void SetProgress(std::size_t done, std::size_t total) override {
+    void SetProgress(std::size_t done, std::size_t total, std::size_t stage,
+                     std::size_t stages) override {
         // The bar counts in thousandths, so that a million records fit its int range alike.
         const int permille = total == 0 ? 0 : static_cast<int>(done * 1000 / total);
         dialog_.setRange(0, 1000);
         dialog_.setValue(permille);
         const QLocale locale;
-        dialog_.setLabelText(QStringLiteral("%1\n%2 из %3")
-                                 .arg(command_, locale.toString(static_cast<qulonglong>(done)),
-                                      locale.toString(static_cast<qulonglong>(total))));
+        const QString count = QStringLiteral("%1 из %2").arg(
+            locale.toString(static_cast<qulonglong>(done)),
+            locale.toString(static_cast<qulonglong>(total)));
+        const QString stageText =
+            stages > 1 ? QStringLiteral("этап %1 из %2\n").arg(stage).arg(stages) : QString();
+        dialog_.setLabelText(command_ + QLatin1Char('\n') + stageText + count);
     }
 
     bool CancelPressed() const override { return dialog_.wasCanceled(); }

@@ -35,11 +35,15 @@ public:
     void Step(std::size_t done, std::size_t total) override {
         if (steps.size() == stopAt_) throw CommandCancelled();
         steps.emplace_back(done, total);
+        stages.push_back(stage_);
     }
+    void Stage(std::size_t stage, std::size_t count) override { stage_ = {stage, count}; }
     std::vector<std::pair<std::size_t, std::size_t>> steps;
+    std::vector<std::pair<std::size_t, std::size_t>> stages;  // (stage, stages) at each step
 
 private:
     std::size_t stopAt_;
+    std::pair<std::size_t, std::size_t> stage_{1, 1};
 };
 
 constexpr int kRecords = 5;
@@ -69,30 +73,31 @@ ReportLines CrossingLines() {
 
 struct CommandCase {
     const char* name;
-    // The whole command's steps: every record of every pass, as one run from 0.
-    std::size_t steps;
+    // The command's stages, each a pass over the records: its steps count the records of one
+    // stage, from 0, with the stage told before them.
+    std::size_t stages;
     std::function<void(SurveyTables&, ReportLines&, Progress&)> run;
 };
 
 std::vector<CommandCase> Commands() {
     return {
-        {"Differences", kRecords,
+        {"Differences", 1,
          [](SurveyTables& t, ReportLines&, Progress& p) {
              SilentNotifier notifier;
              CrossingDifferences(t, "18", notifier, p);
          }},
-        {"Report", kRecords,
+        {"Report", 1,
          [](SurveyTables& t, ReportLines& r, Progress& p) { ControlLineReport(t, r, p); }},
-        {"Import", 2 * kRecords,
+        {"Import", 2,
          [](SurveyTables& t, ReportLines&, Progress& p) {
              WriteCrossingLines(CrossingLines(), t, p);
          }},
-        {"Correction", 4 * kRecords,
+        {"Correction", 4,
          [](SurveyTables& t, ReportLines& r, Progress& p) {
              HourLists hours;
              VariationCorrection(t, hours, r, "18", nullptr, p);
          }},
-        {"Save", kRecords,
+        {"Save", 1,
          [](SurveyTables&, ReportLines&, Progress& p) {
              const test::TempDir dir;
              SaveReport(CrossingLines(), dir / "report.txt", p);
@@ -104,18 +109,19 @@ void PrintTo(const CommandCase& command, std::ostream* out) { *out << command.na
 
 class CommandProgressTest : public ::testing::TestWithParam<CommandCase> {};
 
-TEST_P(CommandProgressTest, StepsRunOnceFromZeroToTheTotal) {
+TEST_P(CommandProgressTest, EachStageCountsItsRecordsFromZero) {
     OpenSurvey survey;
     FillSurvey(survey.tables);
     ReportLines report;
     RecordingProgress progress;
     GetParam().run(survey.tables, report, progress);
 
-    const std::size_t steps = GetParam().steps;
-    ASSERT_EQ(progress.steps.size(), steps);
-    for (std::size_t i = 0; i < steps; ++i) {
-        EXPECT_EQ(progress.steps[i].first, i);
-        EXPECT_EQ(progress.steps[i].second, steps);
+    const std::size_t stages = GetParam().stages;
+    ASSERT_EQ(progress.steps.size(), stages * kRecords);
+    for (std::size_t i = 0; i < progress.steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(progress.steps[i], (std::pair<std::size_t, std::size_t>{i % kRecords, kRecords}));
+        EXPECT_EQ(progress.stages[i], (std::pair<std::size_t, std::size_t>{i / kRecords + 1, stages}));
     }
 }
 
@@ -123,7 +129,7 @@ TEST_P(CommandProgressTest, StopEndsTheCommandWithNoRecordPending) {
     OpenSurvey survey;
     FillSurvey(survey.tables);
     ReportLines report;
-    RecordingProgress progress(GetParam().steps - 2);
+    RecordingProgress progress(GetParam().stages * kRecords - 2);
     EXPECT_THROW(GetParam().run(survey.tables, report, progress), CommandCancelled);
     // Stopped at a record boundary: nothing of the command's own is pending.
     EXPECT_EQ(survey.tables.crossings.State(), TableState::Browse);
@@ -169,15 +175,20 @@ TEST(CommandProgress, ImportStoppedWhileWritingKeepsTheRecordsWritten) {
     for (const auto& record : records) EXPECT_EQ(record.planshet, "100-03-2");
 }
 
-TEST(CommandProgress, PassesOfUnequalLengthMapOntoOneRun) {
+// A part of a command tells its stage, its records counted within it; a part of several stages
+// spreads its own stages over them.
+TEST(CommandProgress, PartsTellTheirStageOfTheWhole) {
     RecordingProgress whole;
     PassProgress second(whole, 1, 1, 2);
     second.Step(3, 10);
-    PassProgress lastTwoOfFour(whole, 2, 2, 4);
-    lastTwoOfFour.Step(15, 20);  // record 5 of the second of its two passes of 10
-    ASSERT_EQ(whole.steps.size(), 2u);
-    EXPECT_EQ(whole.steps[0], (std::pair<std::size_t, std::size_t>{13, 20}));
-    EXPECT_EQ(whole.steps[1], (std::pair<std::size_t, std::size_t>{35, 40}));
+    PassProgress lastThreeOfFour(whole, 1, 3, 4);
+    PassProgress secondOfThree(lastThreeOfFour, 1, 1, 3);
+    secondOfThree.Step(5, 20);
+    PassProgress thirdOfThree(lastThreeOfFour, 2, 1, 3);
+    thirdOfThree.Step(0, 20);
+    using Pair = std::pair<std::size_t, std::size_t>;
+    EXPECT_EQ(whole.steps, (std::vector<Pair>{{3, 10}, {5, 20}, {0, 20}}));
+    EXPECT_EQ(whole.stages, (std::vector<Pair>{{2, 2}, {3, 4}, {4, 4}}));
 }
 
 }  // namespace

@@ -26,8 +26,10 @@ class FakeProgressBox : public ProgressBox {
 public:
     FakeProgressBox(FakeDialogs& dialogs, std::size_t index) : dialogs_(dialogs), index_(index) {}
     ~FakeProgressBox() override { Record().open = false; }
-    void SetProgress(std::size_t done, std::size_t total) override {
+    void SetProgress(std::size_t done, std::size_t total, std::size_t stage,
+                     std::size_t stages) override {
         Record().shown.emplace_back(done, total);
+        Record().stages.emplace_back(stage, stages);
         if (dialogs_.cancelWhenDone && done >= *dialogs_.cancelWhenDone) Record().cancelled = true;
     }
     bool CancelPressed() const override { return dialogs_.progress[index_].cancelled; }
@@ -41,7 +43,7 @@ private:
 }  // namespace
 
 std::unique_ptr<ProgressBox> FakeDialogs::OpenProgress(const QString& command) {
-    progress.push_back({command, {}, false, true});
+    progress.push_back({command, {}, {}, false, true});
     return std::make_unique<FakeProgressBox>(*this, progress.size() - 1);
 }
 

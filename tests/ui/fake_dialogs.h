@@ -50,6 +50,7 @@ public:
     struct ProgressShown {
         QString command;
         std::vector<std::pair<std::size_t, std::size_t>> shown;
+        std::vector<std::pair<std::size_t, std::size_t>> stages;  // (stage, stages) of each shown
         bool cancelled = false;
         bool open = true;
     };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
+#include <algorithm>
+#include <chrono>
 
 #include "crossings_grid.h"
 #include "dbf/dbf.h"
@@ -32,6 +34,49 @@ TEST_F(FindCrossingsWindowTest, PutsTheCrossingLinesIntoTheReportAreaForWriting)
     window_->WriteToDatabase();
     EXPECT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), 5);
+}
+
+// The work shows the progress box in three stages: the reading (bytes of the file), the search
+// and the crossing lines written (crossings).
+TEST_F(FindCrossingsWindowTest, ProgressBoxGoesThroughTheThreeStages) {
+    using namespace std::chrono_literals;
+    window_->SetProgressTiming({0ms, 0ms});
+    dialogs_.files = {FixturePath("linedata/survey.xyz")};
+    window_->FindCrossings();
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    ASSERT_EQ(dialogs_.progress.size(), 1u);
+    const auto& box = dialogs_.progress[0];
+    EXPECT_EQ(box.command, QString("Найти пересечения..."));
+    EXPECT_FALSE(box.open);
+    ASSERT_FALSE(box.stages.empty());
+    EXPECT_TRUE(std::is_sorted(box.stages.begin(), box.stages.end()));
+    using Pair = std::pair<std::size_t, std::size_t>;
+    EXPECT_EQ(box.stages.front(), (Pair{1, 3}));
+    EXPECT_NE(std::find(box.stages.begin(), box.stages.end(), Pair{2, 3}), box.stages.end());
+    EXPECT_EQ(box.stages.back(), (Pair{3, 3}));
+    EXPECT_EQ(box.shown.front(),
+              (Pair{0, std::filesystem::file_size(FixturePath("linedata/survey.xyz"))}));
+    EXPECT_EQ(box.shown.back(), (Pair{4, 5}));  // the fifth crossing line of five
+    EXPECT_EQ(window_->reportEditor->toPlainText(), ExpectedLines());
+}
+
+// "Отмена" in any stage leaves the report area as it was, with no error box.
+TEST_F(FindCrossingsWindowTest, CancelInAnyStageKeepsTheArea) {
+    using namespace std::chrono_literals;
+    window_->SetProgressTiming({0ms, 0ms});
+    for (const std::size_t cancelAt : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        SCOPED_TRACE(cancelAt);
+        window_->reportEditor->selectAll();
+        window_->reportEditor->insertPlainText("kept");
+        dialogs_.progress.clear();
+        dialogs_.cancelWhenDone = cancelAt;
+        dialogs_.files = {FixturePath("linedata/survey.xyz")};
+        window_->FindCrossings();
+        ASSERT_EQ(dialogs_.progress.size(), 1u);
+        EXPECT_TRUE(dialogs_.progress[0].cancelled);
+        EXPECT_TRUE(dialogs_.Errors().empty());
+        EXPECT_EQ(window_->reportEditor->toPlainText(), QString("kept"));
+    }
 }
 
 TEST_F(FindCrossingsWindowTest, CancelledDialogChangesNothing) {

@@ -121,6 +121,25 @@ TEST_F(LongCommandTest, ProgressBoxCountsTheRecordsOfTheCommand) {
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
+// "Расчет" goes over the crossings in four stages: the box names the stage and counts the
+// crossings within it, never the passes times the records.
+TEST_F(LongCommandTest, ProgressBoxNamesTheStageAndCountsItsCrossings) {
+    dialogs_.tickAtMessage = 0;
+    window_->ComputeDifferences();
+    dialogs_.progress.clear();
+    window_->ComputeCorrection();
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    ASSERT_EQ(dialogs_.progress.size(), 1u);
+    const auto& box = dialogs_.progress[0];
+    EXPECT_EQ(box.command, QString("Расчет"));
+    ASSERT_EQ(box.shown.size(), std::size_t{4 * kRecords});
+    for (std::size_t i = 0; i < box.shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(box.shown[i], (std::pair<std::size_t, std::size_t>{i % kRecords, kRecords}));
+        EXPECT_EQ(box.stages[i], (std::pair<std::size_t, std::size_t>{i / kRecords + 1, 4}));
+    }
+}
+
 TEST_F(LongCommandTest, ShortCommandOpensNoProgressBox) {
     window_->SetProgressTiming({});  // the desktop's: half a second before the box
     window_->ReportByControlLine();

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <chrono>
+#include <filesystem>
 
 #include "crossings_grid.h"
 #include "crossings_model.h"
@@ -200,6 +202,92 @@ TEST_F(WindowCommandTest, CorrectionShowsItsReportAndTheHourLists) {
     for (int k = 1; k <= 24; ++k) EXPECT_EQ(lists.ListView(k)->model()->rowCount(), rows);
     EXPECT_EQ(lists.ListView(10)->model()->index(0, 0).data().toString(), QString("9.25"));
     EXPECT_FALSE(lists.isVisible());
+}
+
+// "Открыть..." reads in steps under the progress box; "Отмена" leaves the area as it was.
+TEST_F(WindowCommandTest, OpenShowsItsProgressAndCancelKeepsTheArea) {
+    using namespace std::chrono_literals;
+    window_->SetProgressTiming({0ms, 0ms});
+    const auto file = temp_ / "crossings.txt";
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += kThreeCrossings;  // 1.9 MB: thirty pieces
+    WriteFileBytes(file, text);
+
+    dialogs_.files = {file};
+    window_->OpenCrossingLines();
+    ASSERT_EQ(dialogs_.progress.size(), 1u);
+    const auto& box = dialogs_.progress[0];
+    EXPECT_EQ(box.command, QString("Открыть..."));
+    ASSERT_GT(box.shown.size(), 2u);
+    EXPECT_EQ(box.shown.front(), (std::pair<std::size_t, std::size_t>{0, text.size()}));
+    EXPECT_EQ(box.shown.back(), (std::pair<std::size_t, std::size_t>{text.size(), text.size()}));
+    EXPECT_EQ(window_->Report().Count(), 60000u);
+
+    window_->reportEditor->selectAll();
+    window_->reportEditor->insertPlainText("kept");  // typed over the lines, as a user would
+    dialogs_.cancelWhenDone = text.size() / 2;
+    dialogs_.files = {file};
+    window_->OpenCrossingLines();
+    ASSERT_EQ(dialogs_.progress.size(), 2u);
+    EXPECT_TRUE(dialogs_.progress[1].cancelled);
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    EXPECT_EQ(window_->reportEditor->toPlainText(), QString("kept"));
+}
+
+// An empty report area written replaces the survey with nothing, as asked, but the survey is kept
+// as Cross.bak: "Вернуть прежнюю таблицу" names both counts, and a second one undoes the first.
+TEST_F(WindowCommandTest, ReplacedSurveyComesBackWithTheRestoreAndGoesAgainWithASecond) {
+    Import(kThreeCrossings);
+    window_->reportEditor->selectAll();
+    window_->reportEditor->textCursor().removeSelectedText();  // the area emptied by hand
+    window_->WriteToDatabase();
+    EXPECT_TRUE(dialogs_.OfKind(FakeDialogs::Kind::YesNo).empty());
+    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), 0);
+    EXPECT_TRUE(std::filesystem::exists(directory_ / "Cross.bak"));
+
+    const QString restoreThree = "Вернуть прежнюю таблицу?\nCross.bak (записей: 3) станет "
+                                 "Cross.dbf,\nCross.dbf (записей: 0) станет Cross.bak.";
+    dialogs_.answers = {false};
+    window_->RestorePreviousCrossings();
+    auto questions = dialogs_.OfKind(FakeDialogs::Kind::YesNo);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, QString("Information"));
+    EXPECT_EQ(questions[0].text, restoreThree);
+    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), 0);
+
+    dialogs_.answers = {true};
+    window_->RestorePreviousCrossings();
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), 3);
+    EXPECT_EQ(Cell(2, "PLANSHET"), QString("100-03-2"));
+    EXPECT_EQ(Stored(0, "TG"), "503.25");
+
+    dialogs_.answers = {true};
+    window_->RestorePreviousCrossings();
+    questions = dialogs_.OfKind(FakeDialogs::Kind::YesNo);
+    ASSERT_EQ(questions.size(), 3u);
+    EXPECT_EQ(questions[2].text, QString("Вернуть прежнюю таблицу?\nCross.bak (записей: 0) станет "
+                                         "Cross.dbf,\nCross.dbf (записей: 3) станет Cross.bak."));
+    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), 0);
+}
+
+TEST_F(WindowCommandTest, ClearedTableComesBackWithTheRestore) {
+    Import(kThreeCrossings);
+    dialogs_.answers = {true, true};
+    window_->ClearCrossingsTable();
+    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), 0);
+    window_->RestorePreviousCrossings();
+    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), 3);
+    EXPECT_TRUE(dialogs_.Errors().empty());
+}
+
+TEST_F(WindowCommandTest, RestoreWithNothingKeptSaysSoAndAsksNothing) {
+    window_->RestorePreviousCrossings();
+    EXPECT_TRUE(dialogs_.OfKind(FakeDialogs::Kind::YesNo).empty());
+    ASSERT_EQ(dialogs_.Errors().size(), 1u);
+    EXPECT_EQ(dialogs_.Errors()[0].text, QString::fromStdString(
+                                             "Cannot open table " +
+                                             PathText(directory_ / "Cross.bak") + ": no such file."));
 }
 
 }  // namespace

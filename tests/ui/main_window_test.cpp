@@ -186,8 +186,14 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
     EXPECT_EQ(window->fileMenu->title(), QString("Файл"));
     EXPECT_EQ(window->mainMenu->actions(),
               (QList<QAction*>{window->clearAction, window->aboutAction, window->plotAction}));
-    EXPECT_EQ(window->fileMenu->actions(), (QList<QAction*>{window->openAction, window->writeAction,
-                                                            window->findCrossingsAction}));
+    // "Вернуть прежнюю таблицу" stands apart, after a separator, at the end.
+    const QList<QAction*> file = window->fileMenu->actions();
+    ASSERT_EQ(file.size(), 5);
+    EXPECT_EQ(file.mid(0, 3), (QList<QAction*>{window->openAction, window->writeAction,
+                                               window->findCrossingsAction}));
+    EXPECT_TRUE(file[3]->isSeparator());
+    EXPECT_EQ(file[4], window->restoreAction);
+    EXPECT_EQ(window->restoreAction->text(), QString("Вернуть прежнюю таблицу"));
     EXPECT_EQ(window->clearAction->text(), QString("Очистить таблицу"));
     EXPECT_EQ(window->aboutAction->text(), QString("О программе"));
     EXPECT_EQ(window->plotAction->text(), QString("График вариации"));
