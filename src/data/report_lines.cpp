@@ -60,13 +60,21 @@ std::size_t ReportLines::TextSize() const {
 
 void ReportLines::SetText(std::string_view text) { TakeText(std::string(text)); }
 
-void ReportLines::TakeText(std::string&& text) {
+void ReportLines::TakeText(std::string&& text, Progress& progress) {
     // The lines are counted first, so that the starts take exactly the memory they need; then
-    // the breaks are squeezed out of the text in place.
+    // the breaks are squeezed out of the text in place. Both passes go in pieces of a megabyte,
+    // a step of the progress each.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    const std::size_t passes = 2 * text.size();
     std::size_t lines = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char ch = text[i];
-        if (ch == '\n' || (ch == '\r' && !(i + 1 < text.size() && text[i + 1] == '\n'))) ++lines;
+    for (std::size_t piece = 0; piece < text.size(); piece += kPiece) {
+        progress.Step(piece, passes);
+        const std::size_t end = std::min(piece + kPiece, text.size());
+        for (std::size_t i = piece; i < end; ++i) {
+            const char ch = text[i];
+            if (ch == '\n' || (ch == '\r' && !(i + 1 < text.size() && text[i + 1] == '\n')))
+                ++lines;
+        }
     }
     const bool unterminated = !text.empty() && text.back() != '\n' && text.back() != '\r';
     if (unterminated) ++lines;
@@ -76,7 +84,12 @@ void ReportLines::TakeText(std::string&& text) {
     starts.push_back(0);
     std::size_t out = 0;
     std::size_t i = 0;
+    std::size_t nextStep = 0;
     while (i < text.size()) {
+        if (i >= nextStep) {
+            progress.Step(text.size() + i, passes);
+            nextStep = i + kPiece;
+        }
         const char ch = text[i];
         if (ch == '\r' || ch == '\n') {
             starts.push_back(out);

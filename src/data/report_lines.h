@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "progress.h"
+
 namespace kraneol {
 
 // A place in the lines: line `line` counted from 0 and `column` bytes into it.
@@ -42,7 +44,9 @@ public:
     // directly follows a CR belongs to the same break).
     void SetText(std::string_view text);
     // The same, taking over the caller's buffer, so that a loaded file is not held twice.
-    void TakeText(std::string&& text);
+    // `progress` counts the bytes gone through (twice over: counting the lines, then splitting
+    // them); a stop there leaves the lines as they were.
+    void TakeText(std::string&& text, Progress& progress = Progress::None());
     // Size in bytes of Text(), without building it.
     std::size_t TextSize() const;
 

@@ -208,6 +208,17 @@ int Table::KeptRecordCount() const {
 
 void Table::SwapWithKept() {
     const std::filesystem::path keptPath = directory_ / keptFileName_;
+    std::filesystem::path parked = keptPath;
+    parked += ".kraneol-new";
+    std::error_code error;
+    if (!std::filesystem::exists(FilePath(), error) && std::filesystem::exists(parked, error)) {
+        // A replacement killed between moving the table aside and putting the new one in its
+        // place (a file system without hard links): the table moved aside is the one to restore.
+        std::filesystem::rename(parked, FilePath(), error);
+        if (error) FailOnFile(kSwapTable, FilePath(), error.message());
+        Open();
+        return;
+    }
     // The kept table must be one this table can open: a swap never puts a stranger in its place.
     (void)KeptRecordCount();
     Close();

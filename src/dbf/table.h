@@ -147,8 +147,9 @@ public:
     // one, so that a second swap undoes the first. The table is closed meanwhile and open
     // afterwards (a pending record is dropped). Fails before anything changes as Open does on the
     // kept table, or as Empty does when another program holds the table. Where no table file
-    // is left (a move interrupted by a kill on a file system without hard links), the kept one
-    // simply takes its name.
+    // is left (a replacement killed on a file system without hard links, between moving the
+    // table aside and putting the new one in its place), the table moved aside takes its name
+    // again, or failing that the kept one.
     void SwapWithKept();
 
     bool Active() const;

@@ -13,8 +13,9 @@ inline constexpr std::size_t kReportCapacity = std::size_t{256} * 1024 * 1024;
 
 // "Открыть...": replaces `report` with the lines of the text file at `path`. The bytes are taken
 // as UTF-8 when they are valid UTF-8, else as cp1251. Fails with "Cannot open file <path>" or
-// "Text exceeds memo capacity", leaving `report` unchanged. `progress` counts the bytes read of
-// the file's size; a stop raises CommandCancelled, `report` unchanged.
+// "Text exceeds memo capacity", leaving `report` unchanged. `progress` sees three stages, each
+// counting bytes: the reading of the file, the check (or conversion) of its characters, and its
+// division into lines; a stop raises CommandCancelled, `report` unchanged.
 void LoadCrossingLines(const std::filesystem::path& path, ReportLines& report,
                        Progress& progress = Progress::None());
 

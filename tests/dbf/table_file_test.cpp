@@ -368,6 +368,24 @@ TEST_F(TableFileTest, SwapThatCannotHappenLeavesBothTables) {
     EXPECT_EQ(NamesIn(dir.path(), "t.bak"), "");
 }
 
+// A replacement killed on a file system without hard links, between moving the table aside and
+// putting the new one in its place, leaves no table file: the swap gives the table moved aside its
+// name again and leaves the kept one.
+TEST_F(TableFileTest, SwapAfterAnInterruptedMoveRestoresTheTableMovedAside) {
+    { const auto kept = KeepingTable(dir.path(), "kept"); }
+    std::filesystem::rename(dir / "t.dbf", dir / "t.bak");
+    { const auto old = KeepingTable(dir.path(), "old"); }
+    std::filesystem::rename(dir / "t.dbf", dir / "t.bak.kraneol-new");
+
+    Table table("t.dbf", kNameValue, dir.path());
+    table.KeepReplacedAs("t.bak");
+    table.SwapWithKept();
+    EXPECT_TRUE(table.Active());
+    EXPECT_EQ(NamesIn(dir.path(), "t.dbf"), "old;");
+    EXPECT_EQ(NamesIn(dir.path(), "t.bak"), "kept;");
+    EXPECT_FALSE(std::filesystem::exists(dir / "t.bak.kraneol-new"));
+}
+
 // A keeping replacement or a swap that fails at any of its file operations leaves both names as
 // they were: the old table under its name, the kept one under its own, nothing beside them.
 TEST_F(TableFileTest, KeepingReplacementOrSwapFailingAnywhereLeavesBothAsTheyWere) {

@@ -110,5 +110,35 @@ TEST(LoadCrossingLines, FileBeyondCapacityIsRefusedUnread) {
     ExpectLoadFails(path, "Text exceeds memo capacity");
 }
 
+// The characters are checked in pieces of 4 MiB: a character split by a piece's border, a
+// truncated one at the border and a cp1251 file larger than a piece read as the whole would.
+TEST(LoadCrossingLines, CharactersAcrossPieceBordersReadAsTheWhole) {
+    constexpr std::size_t kPiece = std::size_t{1} << 22;
+    struct Case {
+        const char* name;
+        std::string around;        // put so that its second byte is the first of a new piece
+        std::string lastLineRead;  // the line after the filler
+    };
+    const Case cases[] = {
+        {"Utf8SplitByTheBorder", "ЁЖ", "ЁЖ"},
+        {"FourByteUtf8SplitByTheBorder", "\xF0\x9F\x99\x82", "\xF0\x9F\x99\x82"},
+        {"TruncatedAtTheBorderIsCp1251", "\xD0 \xD0", "Р Р"},
+        {"Cp1251AcrossTheBorder", "\xCB\xE8\xF1\xF2", "Лист"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        // ASCII lines up to one byte before the border, then the case's bytes.
+        std::string bytes(kPiece - 2, 'x');
+        bytes += '\n';
+        bytes += c.around;
+        WriteFileBytes(dir / "in.txt", bytes);
+        ReportLines report;
+        LoadCrossingLines(dir / "in.txt", report);
+        ASSERT_EQ(report.Count(), 2u);
+        EXPECT_EQ(report.Get(1), c.lastLineRead);
+    }
+}
+
 }  // namespace
 }  // namespace kraneol

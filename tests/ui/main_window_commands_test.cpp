@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -218,9 +219,16 @@ TEST_F(WindowCommandTest, OpenShowsItsProgressAndCancelKeepsTheArea) {
     ASSERT_EQ(dialogs_.progress.size(), 1u);
     const auto& box = dialogs_.progress[0];
     EXPECT_EQ(box.command, QString("Открыть..."));
+    // Three stages over the text: the reading, the characters, the lines.
+    using Pair = std::pair<std::size_t, std::size_t>;
     ASSERT_GT(box.shown.size(), 2u);
-    EXPECT_EQ(box.shown.front(), (std::pair<std::size_t, std::size_t>{0, text.size()}));
-    EXPECT_EQ(box.shown.back(), (std::pair<std::size_t, std::size_t>{text.size(), text.size()}));
+    EXPECT_EQ(box.stages.front(), (Pair{1, 3}));
+    EXPECT_EQ(box.stages.back(), (Pair{3, 3}));
+    EXPECT_TRUE(std::is_sorted(box.stages.begin(), box.stages.end()));
+    EXPECT_EQ(box.shown.front(), (Pair{0, text.size()}));
+    const auto lastRead = std::find(box.stages.begin(), box.stages.end(), Pair{2, 3}) - 1;
+    EXPECT_EQ(box.shown[static_cast<std::size_t>(lastRead - box.stages.begin())],
+              (Pair{text.size(), text.size()}));
     EXPECT_EQ(window_->Report().Count(), 60000u);
 
     window_->reportEditor->selectAll();
