@@ -403,7 +403,7 @@ void CheckLineData(const LineData& data) {
 class SurveyScan {
 public:
     SurveyScan(const LineData& data, const ControlSegments& control, const SegmentGrid& grid,
-               double maxSquared, CrossingSearch& search, Progress& progress)
+               double maxSquared, CrossingSearch& search, const SearchProgress& progress)
         : progress_(progress),
           data_(data),
           control_(control),
@@ -417,7 +417,7 @@ public:
         for (const SurveyLine& line : data_.lines) {
             if (line.control || line.end - line.begin < 2) continue;
             for (std::size_t first = line.begin; first + 1 < line.end; first += kRunSegments) {
-                progress_.Step(first, data_.points.size());
+                if (progress_) progress_(first, data_.points.size());
                 TestRun(first, std::min(first + kRunSegments, line.end - 1), line.number);
             }
         }
@@ -456,7 +456,7 @@ private:
         });
     }
 
-    Progress& progress_;
+    const SearchProgress& progress_;
     const LineData& data_;
     const ControlSegments& control_;
     const SegmentGrid& grid_;
@@ -484,7 +484,7 @@ void SortAndDropRepeats(std::vector<Crossing>& crossings) {
 }  // namespace
 
 CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options,
-                             Progress& progress) {
+                             const SearchProgress& progress) {
     CheckLineData(data);
     CrossingSearch search;
     const double maxSquared = options.maxSegmentLength * options.maxSegmentLength;

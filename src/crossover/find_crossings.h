@@ -2,11 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
 #include "crossover/line_data.h"
-#include "data/progress.h"
 
 namespace kraneol {
 
@@ -54,8 +54,12 @@ struct CrossingSearch {
 // with each other, nor ordinary lines. Cost about linear in points plus crossings (the control
 // segments are put into a uniform grid of cells). Raises kraneol::Error when the coordinates
 // span beyond what a double can measure.
-// `progress` counts the survey lines' points tested; a stop there raises CommandCancelled.
+// Told how far the search has come: `done` of `total` points, the survey lines' points tested.
+// It may raise (a stop the user asked for), which ends the search there.
+using SearchProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// `progress`, when given, is told every few dozen segments.
 CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options = {},
-                             Progress& progress = Progress::None());
+                             const SearchProgress& progress = {});
 
 }  // namespace kraneol

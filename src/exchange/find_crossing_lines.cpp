@@ -4,7 +4,7 @@
 
 #include "crossing_line_text.h"
 #include "dbf/dbf.h"
-#include "load_text.h"
+#include "open_crossing_lines.h"
 
 namespace kraneol {
 
@@ -24,7 +24,10 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     if (!hasLine(false)) throw Error(name + ": no survey line, only control lines");
 
     PassProgress searching(progress, 1, 1, 3);
-    const CrossingSearch search = FindCrossings(data, options.crossing, searching);
+    const CrossingSearch search =
+        FindCrossings(data, options.crossing, [&searching](std::size_t done, std::size_t total) {
+            searching.Step(done, total);
+        });
     PassProgress writing(progress, 2, 1, 3);
     std::string text;
     for (std::size_t i = 0; i < search.crossings.size(); ++i) {

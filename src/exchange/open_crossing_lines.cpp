@@ -1,4 +1,4 @@
-#include "load_text.h"
+#include "open_crossing_lines.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "dbf/dbf.h"
-#include "full_file_name.h"
+#include "data/full_file_name.h"
 
 namespace kraneol {
 namespace {
@@ -51,7 +51,7 @@ std::string Cp1251InSteps(std::string_view bytes, Progress& progress) {
 
 }  // namespace
 
-void LoadCrossingLines(const std::filesystem::path& path, ReportLines& report,
+void OpenCrossingLines(const std::filesystem::path& path, ReportLines& report,
                        Progress& progress) {
     const auto cannotOpen = [&path] { return Error("Cannot open file " + FullFileName(path)); };
     std::error_code ec;

@@ -16,7 +16,7 @@ inline constexpr std::size_t kReportCapacity = std::size_t{256} * 1024 * 1024;
 // "Text exceeds memo capacity", leaving `report` unchanged. `progress` sees three stages, each
 // counting bytes: the reading of the file, the check (or conversion) of its characters, and its
 // division into lines; a stop raises CommandCancelled, `report` unchanged.
-void LoadCrossingLines(const std::filesystem::path& path, ReportLines& report,
+void OpenCrossingLines(const std::filesystem::path& path, ReportLines& report,
                        Progress& progress = Progress::None());
 
 }  // namespace kraneol
