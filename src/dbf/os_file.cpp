@@ -380,6 +380,21 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 
 #endif
 
+namespace {
+
+// Renames `from` over `to`, replacing it, for putting names back after a failure: not counted as
+// a write (no fault is injected into the clean-up), and silent. (std::filesystem::rename does not
+// replace an existing file with MinGW.)
+void RenameBack(const std::filesystem::path& from, const std::filesystem::path& to) noexcept {
+#ifdef _WIN32
+    (void)MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    (void)::rename(from.c_str(), to.c_str());
+#endif
+}
+
+}  // namespace
+
 void RenameOverKeepingOld(const std::filesystem::path& from, const std::filesystem::path& to,
                           const std::filesystem::path& keepAs, OsFile& heldTarget) {
     std::filesystem::path parked = keepAs;
@@ -400,9 +415,8 @@ void RenameOverKeepingOld(const std::filesystem::path& from, const std::filesyst
     try {
         RenameOver(from, to, heldTarget);
     } catch (...) {
-        std::error_code ignored;
         if (moved)
-            std::filesystem::rename(parked, to, ignored);
+            RenameBack(parked, to);
         else
             RemoveQuietly(parked);
         throw;
@@ -413,9 +427,8 @@ void RenameOverKeepingOld(const std::filesystem::path& from, const std::filesyst
     } catch (...) {
         // Without its kept table the replacement is not done: the old file takes its name again
         // (and a swapped-in kept file goes back to its own), as before the first step.
-        std::error_code ignored;
-        if (from == keepAs) std::filesystem::rename(to, keepAs, ignored);
-        std::filesystem::rename(parked, to, ignored);
+        if (from == keepAs) RenameBack(to, keepAs);
+        RenameBack(parked, to);
         throw;
     }
 }
