@@ -382,9 +382,8 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 
 namespace {
 
-// Renames `from` over `to`, replacing it, for putting names back after a failure: not counted as
-// a write (no fault is injected into the clean-up), and silent. (std::filesystem::rename does not
-// replace an existing file with MinGW.)
+// Renames `from` to `to`, for putting names back after a failure: not counted as a write (no fault
+// is injected into the clean-up), and silent.
 void RenameBack(const std::filesystem::path& from, const std::filesystem::path& to) noexcept {
 #ifdef _WIN32
     (void)MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -425,9 +424,11 @@ void RenameOverKeepingOld(const std::filesystem::path& from, const std::filesyst
         OsFile none;
         RenameOver(parked, keepAs, none);
     } catch (...) {
-        // Without its kept table the replacement is not done: the old file takes its name again
-        // (and a swapped-in kept file goes back to its own), as before the first step.
-        if (from == keepAs) RenameBack(to, keepAs);
+        // Without its kept table the replacement is not done: `from` goes back to its own name
+        // (a new file beside the table, where its abandoned replacement removes it; a swapped-in
+        // kept table to Cross.bak), then the old file takes its name again, as before the first
+        // step. Neither rename replaces a file, which Windows refuses for one still open.
+        RenameBack(to, from);
         RenameBack(parked, to);
         throw;
     }

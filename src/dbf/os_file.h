@@ -85,7 +85,7 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 // over `keepAs`. So at every moment `to` names the old file or the new one (but for that move),
 // and `keepAs` a whole file: the one it named before, or the old `to`. `from` may be `keepAs`
 // itself: the two files then swap names. Raises kraneol::Error naming the file; a failure at any
-// step puts the names back as they were (the new file, when it had taken `to`, is dropped).
+// step puts the names back as they were (`from` under its own name again).
 void RenameOverKeepingOld(const std::filesystem::path& from, const std::filesystem::path& to,
                           const std::filesystem::path& keepAs, OsFile& heldTarget);
 // Removes a file, quietly: for the clean-up of a new file that was not put in place.
