@@ -6,10 +6,9 @@
 #include <utility>
 
 #include "batch_commands.h"
-#include "checks/crossing_differences.h"
+#include "data/command_run.h"
 #include "data/failure.h"
 #include "dbf/dbf.h"
-#include "exchange/write_crossing_lines.h"
 
 namespace kraneol {
 namespace {
@@ -131,42 +130,31 @@ std::optional<std::string> ReadArguments(const std::vector<std::string>& args, B
 
 // The error box's text, then where the failure was: the window puts its cursor on the line that
 // failed and leaves the failing crossing current; here the user gets their numbers.
-void PrintFailure(const std::exception& error, const std::string& message, std::ostream& err) {
-    err << ErrorBoxText(message) << '\n';
-    if (const auto* lineError = dynamic_cast<const ImportLineError*>(&error))
-        err << "kraneol-batch: the failing line is line " << lineError->line() + 1
+void PrintFailure(const CommandOutcome& outcome, std::ostream& err) {
+    err << ErrorBoxText(*outcome.failure) << '\n';
+    if (outcome.failingLine)
+        err << "kraneol-batch: the failing line is line " << *outcome.failingLine + 1
             << " of the report area\n";
-    if (const auto* crossing = dynamic_cast<const CrossingError*>(&error))
-        err << "kraneol-batch: the failing crossing is record " << crossing->position()
-            << " (control line " << crossing->controlLine() << ", survey line "
-            << crossing->surveyLine() << ")\n";
+    if (const auto& crossing = outcome.failingCrossing)
+        err << "kraneol-batch: the failing crossing is record " << crossing->position
+            << " (control line " << crossing->controlLine << ", survey line "
+            << crossing->surveyLine << ")\n";
 }
 
-// Runs the steps in order on the open tables; at the end, or at the first failure, the report
-// area goes to `out`. Returns the exit status.
+// Opens the tables and runs the steps in order, each as the window runs a command; at the end, or
+// at the first failure, the report area goes to `out`. Returns the exit status.
 int RunSteps(const std::vector<Step>& steps, BatchRun& run, std::ostream& out, std::ostream& err) {
-    SurveyTables& tables = run.session.tables;
-    try {
-        tables.OpenAll();
-        for (const auto& step : steps) {
-            step.command->run(run, step.arguments);
-            tables.Flush();
-        }
-    } catch (const std::exception& e) {
-        // The clean-up may fail as well (a full disk refuses the last write too): its failure is
-        // added to the message, and the tables keep what they last held complete.
-        std::string message = e.what();
-        try {
-            tables.DropPending();
-        } catch (const std::exception& cleanUp) {
-            message = WithCleanUpFailure(message, cleanUp.what());
-        }
-        PrintReport(run.session.report, out);
-        PrintFailure(e, message, err);
-        return 1;
+    Session& session = run.session;
+    CommandOutcome outcome =
+        RunCommand(session, Progress::None(), [&](Progress&) { session.tables.OpenAll(); });
+    for (auto step = steps.begin(); step != steps.end() && outcome.Done(); ++step) {
+        outcome = RunCommand(session, Progress::None(),
+                             [&](Progress&) { step->command->run(run, step->arguments); });
     }
-    PrintReport(run.session.report, out);
-    return 0;
+    PrintReport(session.report, out);
+    if (outcome.Done()) return 0;
+    PrintFailure(outcome, err);
+    return 1;
 }
 
 }  // namespace

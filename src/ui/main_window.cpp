@@ -20,7 +20,7 @@
 #include "checks/crossing_differences.h"
 #include "correction/variation_correction.h"
 #include "crossings_grid.h"
-#include "data/failure.h"
+#include "data/command_run.h"
 #include "dbf/dbf.h"
 #include "dialogs.h"
 #include "error_box.h"
@@ -229,52 +229,19 @@ void MainWindow::RunCommand(const QString& name, const std::function<void(Progre
     reportArea_->TakeFromWidget();
     session_.regionVariation = regionVariationEntry->text().toStdString();
 
-    std::vector<std::string> failures;
-    std::optional<std::size_t> failedLine;
-    bool cancelled = false;
+    CommandOutcome outcome;
     {
         CommandProgress progress(dialogs_, name, progressTiming_);
         notifier_.BeginCommand(&progress);
-        try {
-            StoreUserEdit();
-            command(progress);
-        } catch (const CommandCancelled&) {
-            cancelled = true;
-        } catch (const ImportLineError& error) {
-            failures.emplace_back(error.what());
-            failedLine = error.line();
-        } catch (const std::exception& error) {
-            failures.emplace_back(error.what());
-        }
+        outcome = kraneol::RunCommand(session_, progress, command);
         notifier_.EndCommand();
-    }
-    try {
-        // A failed command leaves no half-filled record behind for a later move to post. The
-        // user's own edit was stored before the command began, so this drops only the
-        // command's own.
-        if (cancelled || !failures.empty()) session_.tables.DropPending();
-        session_.tables.Flush();
-    } catch (const std::exception& error) {
-        // A clean-up that fails after a failure is part of that failure's story: one box.
-        if (failures.empty())
-            failures.emplace_back(error.what());
-        else
-            failures.back() = WithCleanUpFailure(failures.back(), error.what());
     }
     // What the command wrote stands on screen before its error box, as it would had the views
     // followed every line.
     RefreshViews();
-    for (const std::string& failure : failures) ShowFailure(failure);
-    if (failedLine) reportArea_->PutCursorOnLine(*failedLine);
+    if (outcome.failure) ShowFailure(*outcome.failure);
+    if (outcome.failingLine) reportArea_->PutCursorOnLine(*outcome.failingLine);
     commandRunning_ = false;
-}
-
-void MainWindow::StoreUserEdit() {
-    Table& table = session_.tables.crossings;
-    if (!table.Active()) return;
-    const TableState state = table.State();
-    // Staying on the record is a move: the record is stored if a field was set, else dropped.
-    if (state == TableState::Edit || state == TableState::Insert) table.MoveTo(table.RecNo());
 }
 
 void MainWindow::ShowFailure(std::string_view message) { ShowErrorBox(dialogs_, message); }

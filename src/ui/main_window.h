@@ -127,7 +127,6 @@ private:
     void UpdateNavigator();
     void GridRecordChanged();
     static void ShowWindow(QWidget& window);
-    void StoreUserEdit();
     // What "Найти пересечения..." reads and writes with: the defaults, in the session's format.
     CrossingLinesOptions SessionCrossingOptions() const;
 
