@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <chrono>
 
 #include "checks/crossing_differences.h"
@@ -141,6 +143,41 @@ TEST_F(LongCommandTest, CancelStopsTheCommandAtTheNextRecordAsAFailureWould) {
     // the same to a second reader.
     for (int row = 0; row < kRecords; ++row)
         EXPECT_EQ(Stored(row, "TKGTG").empty(), row >= 3) << row;
+}
+
+// "Отмена" in a command that writes a report: the report area holds again what it held before
+// the command, so that no part of a report passes for the whole and "Save..." writes what the
+// user had. The tables stay as after a failure.
+TEST_F(LongCommandTest, CancelPutsTheReportAreaBackAsItWasBeforeTheCommand) {
+    struct Command {
+        const char* caption;
+        void (MainWindow::*run)();
+    };
+    const Command commands[] = {{"Отчет", &MainWindow::ReportByControlLine},
+                                {"Расчет", &MainWindow::ComputeCorrection}};
+    auto* editor = window_->findChild<QPlainTextEdit*>(QStringLiteral("reportEditor"));
+    ASSERT_NE(editor, nullptr);
+    const QString typed = QStringLiteral("набрано пользователем\nвторая строка");
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.caption);
+        editor->setPlainText(typed);
+        editor->document()->setModified(true);  // as typing leaves it
+        dialogs_.progress.clear();
+        dialogs_.cancelWhenDone = 2;
+        (window_.get()->*command.run)();
+        ASSERT_EQ(dialogs_.progress.size(), 1u);
+        EXPECT_EQ(dialogs_.progress[0].command, QString::fromUtf8(command.caption));
+        EXPECT_TRUE(dialogs_.progress[0].cancelled);
+        EXPECT_TRUE(dialogs_.Errors().empty());
+        EXPECT_EQ(editor->toPlainText(), typed);
+        EXPECT_EQ(crossings().State(), TableState::Browse);
+
+        dialogs_.cancelWhenDone.reset();
+        dialogs_.files.push_back(temp_ / "saved.txt");
+        window_->SaveReportAs();
+        EXPECT_EQ(ReadFileBytes(temp_ / "saved.txt"),
+                  "набрано пользователем\r\nвторая строка");
+    }
 }
 
 TEST_F(LongCommandTest, NoOtherCommandStartsWhileOneRuns) {
