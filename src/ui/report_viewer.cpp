@@ -28,14 +28,6 @@ std::string LinesText(QString text) {
     return text.toStdString();
 }
 
-// The place just after `text` put at `from`.
-TextPlace EndOf(TextPlace from, const std::string& text) {
-    const std::size_t lastBreak = text.rfind('\n');
-    if (lastBreak == std::string::npos) return {from.line, from.column + text.size()};
-    const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    return {from.line + breaks, text.size() - lastBreak - 1};
-}
-
 bool IsWordCharacter(QChar ch) { return ch.isLetterOrNumber() || ch == QLatin1Char('_'); }
 
 // The editor's own menu texts, in the language of Qt's loaded translation.
@@ -59,8 +51,7 @@ void ReportViewer::SetLines(ReportLines* lines) {
     lines_ = lines;
     caret_ = anchor_ = Place{};
     verticalX_ = -1;
-    undo_.clear();
-    redo_.clear();
+    history_.Clear();
     contentWidth_ = 0;
     // The line with the most bytes is as a rule the widest: measuring it once gives the
     // horizontal extent before the user scrolls down to it; wider ones widen it when painted.
@@ -409,7 +400,7 @@ void ReportViewer::InsertText(const QString& text) { ReplaceSelection(text, fals
 
 void ReportViewer::ReplaceSelection(const QString& text, bool typed) {
     if (lines_ == nullptr) return;
-    Change change;
+    ReportEditHistory::Change change;
     change.from = ToBytes(SelectionStart());
     const TextPlace to = ToBytes(SelectionEnd());
     change.removed = lines_->TextBetween(change.from, to);
@@ -417,31 +408,12 @@ void ReportViewer::ReplaceSelection(const QString& text, bool typed) {
     change.typed = typed && change.removed.empty();
     if (change.removed.empty() && change.inserted.empty()) return;
     const TextPlace end = lines_->Replace(change.from, to, change.inserted);
-    Record(std::move(change));
-    caret_ = anchor_ = FromBytes(end);
+    history_.Record(std::move(change));
     verticalX_ = -1;
-    UpdateScrollBars();
-    EnsureCaretVisible();
-    viewport()->update();
-    emit Edited();
+    ShowEdit(end);
 }
 
-// Keeps `change` for undo; typing on from where the last typing ended joins it, as in the editor.
-void ReportViewer::Record(Change change) {
-    redo_.clear();
-    if (change.typed && !undo_.empty() && undo_.back().typed &&
-        EndOf(undo_.back().from, undo_.back().inserted) == change.from &&
-        change.inserted.find('\n') == std::string::npos) {
-        undo_.back().inserted += change.inserted;
-        return;
-    }
-    undo_.push_back(std::move(change));
-}
-
-void ReportViewer::Apply(const Change& change, bool undo) {
-    const std::string& present = undo ? change.inserted : change.removed;
-    const std::string& wanted = undo ? change.removed : change.inserted;
-    const TextPlace end = lines_->Replace(change.from, EndOf(change.from, present), wanted);
+void ReportViewer::ShowEdit(TextPlace end) {
     caret_ = anchor_ = FromBytes(end);
     UpdateScrollBars();
     EnsureCaretVisible();
@@ -450,20 +422,13 @@ void ReportViewer::Apply(const Change& change, bool undo) {
 }
 
 void ReportViewer::Undo() {
-    if (lines_ == nullptr || undo_.empty()) return;
-    Change change = std::move(undo_.back());
-    undo_.pop_back();
-    Apply(change, true);
-    redo_.push_back(std::move(change));
+    if (lines_ == nullptr) return;
+    if (const auto end = history_.Undo(*lines_)) ShowEdit(*end);
 }
 
 void ReportViewer::Redo() {
-    if (lines_ == nullptr || redo_.empty()) return;
-    Change change = std::move(redo_.back());
-    redo_.pop_back();
-    Apply(change, false);
-    change.typed = false;
-    undo_.push_back(std::move(change));
+    if (lines_ == nullptr) return;
+    if (const auto end = history_.Redo(*lines_)) ShowEdit(*end);
 }
 
 void ReportViewer::CopySelection() const {
@@ -513,8 +478,8 @@ void ReportViewer::mouseDoubleClickEvent(QMouseEvent* event) {
 void ReportViewer::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     const bool selected = HasSelection();
-    menu.addAction(EditorMenuText("&Undo"), this, &ReportViewer::Undo)->setEnabled(!undo_.empty());
-    menu.addAction(EditorMenuText("&Redo"), this, &ReportViewer::Redo)->setEnabled(!redo_.empty());
+    menu.addAction(EditorMenuText("&Undo"), this, &ReportViewer::Undo)->setEnabled(history_.CanUndo());
+    menu.addAction(EditorMenuText("&Redo"), this, &ReportViewer::Redo)->setEnabled(history_.CanRedo());
     menu.addSeparator();
     menu.addAction(EditorMenuText("Cu&t"), this, &ReportViewer::CutSelection)->setEnabled(selected);
     menu.addAction(EditorMenuText("&Copy"), this, &ReportViewer::CopySelection)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/report_edit_history.h"
 #include "data/report_lines.h"
 
 class QKeyEvent;
@@ -71,14 +72,6 @@ private:
         int column = 0;
         friend auto operator<=>(const Place&, const Place&) = default;
     };
-    // One change, as the lines took it: the text removed at `from` and the text put there.
-    struct Change {
-        TextPlace from;
-        std::string removed;
-        std::string inserted;
-        bool typed = false;
-    };
-
     enum class Move {
         PreviousChar,
         NextChar,
@@ -120,8 +113,8 @@ private:
     Place WordStep(Place place, bool forward) const;
 
     void ReplaceSelection(const QString& text, bool typed);
-    void Record(Change change);
-    void Apply(const Change& change, bool undo);
+    // After a change of the lines: the caret at `end`, the view brought up to it.
+    void ShowEdit(TextPlace end);
     void CopySelection() const;
     void CutSelection();
     void Paste();
@@ -132,8 +125,7 @@ private:
     Place anchor_;
     // The caret's x kept over Up and Down through shorter lines; -1 when not moving vertically.
     int verticalX_ = -1;
-    std::vector<Change> undo_;
-    std::vector<Change> redo_;
+    ReportEditHistory history_;
     // The widest line measured so far, in pixels: the horizontal extent grows as lines are seen.
     int contentWidth_ = 0;
 };

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <new>
 #include <optional>
@@ -192,10 +191,7 @@ TEST_P(CommandRunTest, OutcomeAndWhatStays) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandRunTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p != '\0'; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
+                             return test::CaseName(info.param.name);
                          });
 
 // The user's edit of a crossing, left in the grid, is the table's before the command runs: a
