@@ -1,8 +1,11 @@
 #include "batch_runner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "batch_commands.h"
@@ -13,15 +16,15 @@
 namespace kraneol {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageHead =
     "Usage: kraneol-batch [--db DIR] [--variation TEXT] COMMAND...\n"
     "Runs Kraneol's commands without the window.\n"
     "  --db DIR          the database directory (default: the program's own, created with empty\n"
     "                    tables when it does not exist)\n"
     "  --variation TEXT  the text of the region variation entry (default \"18\")\n"
-    "commands, run in the order given, sharing one report area and one set of 24 hour lists:\n"
-    "  open FILE | cross FILE [CROSS OPTIONS] | write | differences | report | correct | stats |\n"
-    "  plot FILE | save FILE | clear\n"
+    "commands, run in the order given, sharing one report area and one set of 24 hour lists:\n";
+
+constexpr const char* kUsageTail =
     "cross FILE reads the survey's line data and puts a crossing line into the report area for\n"
     "every crossing of a control line with a survey line, in the layout open reads, ordered by\n"
     "control line, survey line and position along the control line; so\n"
@@ -51,6 +54,37 @@ constexpr const char* kUsage =
     "At the end, or at the first error, the report area goes to stdout, one line a line. An error\n"
     "prints the error box's text to stderr and exits with status 1. A message that the window\n"
     "would show in a box goes to stderr. The decimal separator comes from the locale.\n";
+
+// The commands of BatchCommands() in their order, each with its FILE and its options, separated
+// by " |", as many to a line as fit in 96 columns.
+std::string CommandList() {
+    constexpr std::size_t kWidth = 96;
+    constexpr std::string_view kIndent = "  ";
+    const auto& commands = BatchCommands();
+    std::string text;
+    std::string line(kIndent);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const BatchCommand& command = commands[i];
+        std::string item = command.name;
+        if (command.takesFile) item += " FILE";
+        if (!command.options.empty()) {
+            std::string upper = command.name;
+            for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            item += " [" + upper + " OPTIONS]";
+        }
+        if (i + 1 < commands.size()) item += " |";
+        if (line.size() > kIndent.size() && line.size() + 1 + item.size() > kWidth) {
+            text += line + '\n';
+            line = kIndent;
+        } else if (line.size() > kIndent.size()) {
+            line += ' ';
+        }
+        line += item;
+    }
+    return text + line + '\n';
+}
+
+std::string Usage() { return kUsageHead + CommandList() + kUsageTail; }
 
 class StreamNotifier : public Notifier {
 public:
@@ -82,7 +116,7 @@ void PrintReport(const ReportLines& report, std::ostream& out) {
 }
 
 int UsageError(std::ostream& err, const std::string& what) {
-    err << "kraneol-batch: " << what << "\n" << kUsage;
+    err << "kraneol-batch: " << what << "\n" << Usage();
     return 2;
 }
 
@@ -163,7 +197,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     BatchPlan plan;
     if (const auto wrong = ReadArguments(args, plan)) return UsageError(err, *wrong);
     if (plan.help) {
-        out << kUsage;
+        out << Usage();
         return 0;
     }
     if (plan.directory.empty()) plan.directory = DefaultDatabaseDirectory();
