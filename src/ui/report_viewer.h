@@ -67,10 +67,10 @@ protected:
 
 private:
     // A place in the lines, its column in UTF-16 code units of the line's text.
-    struct Place {
+    struct Position {
         std::size_t line = 0;
         int column = 0;
-        friend auto operator<=>(const Place&, const Place&) = default;
+        friend auto operator<=>(const Position&, const Position&) = default;
     };
     enum class Move {
         PreviousChar,
@@ -88,11 +88,11 @@ private:
     };
 
     std::size_t EditLineCount() const;
-    TextPlace ToBytes(Place place) const;
-    Place FromBytes(TextPlace place) const;
-    Place Clamped(Place place) const;
-    Place SelectionStart() const { return std::min(anchor_, caret_); }
-    Place SelectionEnd() const { return std::max(anchor_, caret_); }
+    TextPlace ToBytes(Position place) const;
+    Position FromBytes(TextPlace place) const;
+    Position Clamped(Position place) const;
+    Position SelectionStart() const { return std::min(anchor_, caret_); }
+    Position SelectionEnd() const { return std::max(anchor_, caret_); }
     bool HasSelection() const { return anchor_ != caret_; }
 
     int LineHeight() const;
@@ -100,17 +100,17 @@ private:
     int TextX(std::size_t line, int column) const;
     void UpdateScrollBars();
     void WidenTo(int width);
-    Place PlaceAt(QPoint point) const;
+    Position PositionAt(QPoint point) const;
     int ColumnAt(std::size_t line, int x) const;
-    void MoveCaret(Place place, bool extend);
+    void MoveCaret(Position place, bool extend);
     void EnsureCaretVisible();
     void PaintLine(QPainter& painter, std::size_t line, int top);
 
     bool HandleCommandKey(QKeyEvent& event);
     bool HandleMoveKey(QKeyEvent& event);
     bool HandleEditKey(QKeyEvent& event);
-    Place Target(Move move, bool extend);
-    Place WordStep(Place place, bool forward) const;
+    Position Target(Move move, bool extend);
+    Position WordStep(Position place, bool forward) const;
 
     void ReplaceSelection(const QString& text, bool typed);
     // After a change of the lines: the caret at `end`, the view brought up to it.
@@ -121,8 +121,8 @@ private:
     void SelectAll();
 
     ReportLines* lines_ = nullptr;
-    Place caret_;
-    Place anchor_;
+    Position caret_;
+    Position anchor_;
     // The caret's x kept over Up and Down through shorter lines; -1 when not moving vertically.
     int verticalX_ = -1;
     ReportEditHistory history_;

@@ -26,12 +26,12 @@ protected:
     void SetUp() override {
         OpenWindow(kRecords);
         // Every record's TKG and TG differ by far more than 3 × 18 on the odd rows only.
-        Table& table = window_->Tables().crossings;
+        Table& table = window_->CurrentSession().tables.crossings;
         window_->RunCommand([&] {
             for (table.First(); !table.Eof(); table.Next()) {
                 table.Edit();
                 const int row = table.RecNo();
-                window_->Tables().crossing.tg.SetNumber(row % 2 == 1 ? 1000.0 : 100.0);
+                window_->CurrentSession().tables.crossing.tg.SetNumber(row % 2 == 1 ? 1000.0 : 100.0);
                 table.Post();
             }
         });
@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(dialogs_.boxes.empty());
     }
 
-    Table& crossings() { return window_->Tables().crossings; }
+    Table& crossings() { return window_->CurrentSession().tables.crossings; }
     int ColumnOf(const char* field) {
         const auto& columns = CrossingsModel::Columns();
         for (std::size_t i = 0; i < columns.size(); ++i)
@@ -55,11 +55,11 @@ TEST_F(LongCommandTest, FlagBoxStandsOverItsRecordInTheGrid) {
     std::vector<int> rowsBehindTheBox;
     dialogs_.whileMessageShown = [&] {
         // What the user sees: the current row of the grid, and that row's difference.
-        const QModelIndex current = window_->crossingsGrid->currentIndex();
+        const QModelIndex current = Find<CrossingsGrid>(*window_, "crossingsGrid")->currentIndex();
         rowsBehindTheBox.push_back(current.row());
-        EXPECT_TRUE(window_->crossingsGrid->Model().Flagged(current.row()));
+        EXPECT_TRUE(Find<CrossingsGrid>(*window_, "crossingsGrid")->Model().Flagged(current.row()));
         EXPECT_EQ(
-            window_->crossingsGrid->Model()
+            Find<CrossingsGrid>(*window_, "crossingsGrid")->Model()
                 .index(current.row(), ColumnOf("TGTKG"))
                 .data()
                 .toString()
@@ -81,7 +81,7 @@ TEST_F(LongCommandTest, TickedCheckBoxSilencesTheCommandButEveryCrossingIsFlagge
     window_->ComputeDifferences();
     EXPECT_EQ(dialogs_.OfKind(FakeDialogs::Kind::Message).size(), 2u);
     for (int row = 0; row < kRecords; ++row) {
-        EXPECT_EQ(window_->crossingsGrid->Model().Flagged(row), row % 2 == 1) << row;
+        EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->Model().Flagged(row), row % 2 == 1) << row;
     }
     // The next run asks again.
     dialogs_.tickAtMessage.reset();
@@ -92,7 +92,7 @@ TEST_F(LongCommandTest, TickedCheckBoxSilencesTheCommandButEveryCrossingIsFlagge
 TEST_F(LongCommandTest, FlaggedRowsAreTintedAndTellTheFlagAsTheirToolTip) {
     dialogs_.tickAtMessage = 0;
     window_->ComputeDifferences();
-    const CrossingsModel& model = window_->crossingsGrid->Model();
+    const CrossingsModel& model = Find<CrossingsGrid>(*window_, "crossingsGrid")->Model();
     for (int row = 0; row < kRecords; ++row) {
         for (const char* field : {"PLANSHET", "TKG", "ROOT"}) {
             const QModelIndex cell = model.index(row, ColumnOf(field));
@@ -190,7 +190,7 @@ TEST_F(LongCommandTest, NoOtherCommandStartsWhileOneRuns) {
     };
     window_->ComputeDifferences();
     EXPECT_EQ(reportsStarted, 0);
-    EXPECT_TRUE(window_->Report().Count() == 0);
+    EXPECT_TRUE(window_->CurrentSession().report.Count() == 0);
     EXPECT_FALSE(window_->CommandRunning());
 }
 

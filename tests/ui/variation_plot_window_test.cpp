@@ -86,7 +86,7 @@ TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
     EXPECT_EQ(data.byControlLine.size(), 3u);
     EXPECT_EQ(data.overall.before.count, 15u);
     // The accuracies are those of the report's last lines.
-    const ReportLines& report = window_->Report();
+    const ReportLines& report = window_->CurrentSession().report;
     EXPECT_EQ(
         "Точность измерений на галсе до исправления " + FixedText(data.run.AccuracyBefore, 5, 1),
         report.Get(report.Count() - 4));
@@ -101,7 +101,7 @@ TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
     EXPECT_GT(InkedPixels(after), after.width() * after.height() / 20);
     EXPECT_NE(before, after);
 
-    window_->regionVariationEntry->setText("x");
+    Find<QLineEdit>(*window_, "regionVariationEntry")->setText("x");
     window_->ComputeCorrection();
     EXPECT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_TRUE(ShowsNothing());
