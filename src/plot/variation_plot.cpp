@@ -131,12 +131,12 @@ std::pair<double, double> CurveRange(const CorrectionRun& run) {
     double lo = 0;
     double hi = 0;
     for (int h = 0; h < kHourCount; ++h) {
-        if (run.HourCount[h] > 0) {
-            lo = std::min(lo, run.HourMean[h]);
-            hi = std::max(hi, run.HourMean[h]);
+        if (run.hourCount[h] > 0) {
+            lo = std::min(lo, run.hourMean[h]);
+            hi = std::max(hi, run.hourMean[h]);
         }
-        lo = std::min({lo, run.SmoothedCorrection[h], run.RoundedCorrection[h]});
-        hi = std::max({hi, run.SmoothedCorrection[h], run.RoundedCorrection[h]});
+        lo = std::min({lo, run.smoothedCorrection[h], run.roundedCorrection[h]});
+        hi = std::max({hi, run.smoothedCorrection[h], run.roundedCorrection[h]});
     }
     return {lo, hi};
 }
@@ -174,10 +174,10 @@ void DrawCurves(QPainter& p, const Chart& c, const CorrectionRun& run) {
     p.save();
     p.setClipRect(c.plot, Qt::IntersectClip);
     QPainterPath steps;
-    steps.moveTo(c.X(-0.5), c.Y(run.RoundedCorrection[0]));
+    steps.moveTo(c.X(-0.5), c.Y(run.roundedCorrection[0]));
     for (int h = 0; h < kHourCount; ++h) {
-        steps.lineTo(c.X(h - 0.5), c.Y(run.RoundedCorrection[h]));
-        steps.lineTo(c.X(h + 0.5), c.Y(run.RoundedCorrection[h]));
+        steps.lineTo(c.X(h - 0.5), c.Y(run.roundedCorrection[h]));
+        steps.lineTo(c.X(h + 0.5), c.Y(run.roundedCorrection[h]));
     }
     p.setPen(QPen(kRoundedColour, 2));
     p.setBrush(Qt::NoBrush);
@@ -185,23 +185,23 @@ void DrawCurves(QPainter& p, const Chart& c, const CorrectionRun& run) {
 
     // The smoothed corrections on the 24-hour circle: the line leaves both edges half way
     // between hour 23 and hour 0.
-    const double wrap = (run.SmoothedCorrection[kHourCount - 1] + run.SmoothedCorrection[0]) / 2;
+    const double wrap = (run.smoothedCorrection[kHourCount - 1] + run.smoothedCorrection[0]) / 2;
     QPainterPath line;
     line.moveTo(c.X(-0.5), c.Y(wrap));
-    for (int h = 0; h < kHourCount; ++h) line.lineTo(c.X(h), c.Y(run.SmoothedCorrection[h]));
+    for (int h = 0; h < kHourCount; ++h) line.lineTo(c.X(h), c.Y(run.smoothedCorrection[h]));
     line.lineTo(c.X(23.5), c.Y(wrap));
     p.setPen(QPen(kSmoothedColour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(line);
 
     int largest = 0;
     for (int h = 0; h < kHourCount; ++h)
-        largest = std::max(largest, static_cast<int>(run.HourCount[h]));
+        largest = std::max(largest, static_cast<int>(run.hourCount[h]));
     p.setPen(QPen(kMeanColour.darker(130), 1));
     p.setBrush(QColor(kMeanColour.red(), kMeanColour.green(), kMeanColour.blue(), 150));
     for (int h = 0; h < kHourCount; ++h) {
-        if (run.HourCount[h] == 0) continue;
-        const double r = MeanDotRadius(run.HourCount[h], largest);
-        p.drawEllipse(QPointF(c.X(h), c.Y(run.HourMean[h])), r, r);
+        if (run.hourCount[h] == 0) continue;
+        const double r = MeanDotRadius(run.hourCount[h], largest);
+        p.drawEllipse(QPointF(c.X(h), c.Y(run.hourMean[h])), r, r);
     }
     p.restore();
 }
@@ -212,7 +212,7 @@ void DrawHourLabels(QPainter& p, const Chart& c, const CorrectionRun& run) {
     double widestCount = 0;
     for (int h = 0; h < kHourCount; ++h) {
         widestCount = std::max(
-            widestCount, QFontMetricsF(p.font()).horizontalAdvance(CompactCount(run.HourCount[h])));
+            widestCount, QFontMetricsF(p.font()).horizontalAdvance(CompactCount(run.hourCount[h])));
     }
     const bool everyHour = c.X(1) - c.X(0) >= std::max(22.0, widestCount + 6);
     const double hoursY = c.plot.bottom() + 3;
@@ -223,8 +223,8 @@ void DrawHourLabels(QPainter& p, const Chart& c, const CorrectionRun& run) {
         p.setPen(kInk);
         DrawTextAt(p, QPointF(c.X(h), hoursY), QString::number(h), Qt::AlignHCenter | Qt::AlignTop);
         p.setFont(PlotFont(11));
-        p.setPen(run.HourCount[h] > 0 ? kMeanColour.darker(140) : kFrame);
-        DrawTextAt(p, QPointF(c.X(h), countsY), CompactCount(run.HourCount[h]),
+        p.setPen(run.hourCount[h] > 0 ? kMeanColour.darker(140) : kFrame);
+        DrawTextAt(p, QPointF(c.X(h), countsY), CompactCount(run.hourCount[h]),
                    Qt::AlignHCenter | Qt::AlignTop);
     }
     p.setFont(PlotFont(11));
@@ -339,10 +339,10 @@ void DrawHistograms(QPainter& p, const QRectF& area, const VariationPlotData& da
     const PlotAxis countAxis = NiceAxis(0, most, 5, 1);
     const double half = (area.width() - 24) / 2;
     DrawHistogram(p, QRectF(area.left(), area.top(), half, area.height()),
-                  QStringLiteral("Разности до исправления"), data.run.AccuracyBefore, bins, before,
+                  QStringLiteral("Разности до исправления"), data.run.accuracyBefore, bins, before,
                   countAxis, kBeforeColour, data.format);
     DrawHistogram(p, QRectF(area.left() + half + 24, area.top(), half, area.height()),
-                  QStringLiteral("Разности после исправления"), data.run.AccuracyAfter, bins, after,
+                  QStringLiteral("Разности после исправления"), data.run.accuracyAfter, bins, after,
                   countAxis, kAfterColour, data.format);
 }
 

@@ -81,17 +81,17 @@ TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
     EXPECT_TRUE(Plot().saveButton->isEnabled());
     ASSERT_TRUE(Plot().Data().has_value());
     const VariationPlotData& data = *Plot().Data();
-    EXPECT_EQ(data.run.TotalCount, 28);  // 14 crossings within the tolerance, two items each
+    EXPECT_EQ(data.run.totalCount, 28);  // 14 crossings within the tolerance, two items each
     EXPECT_EQ(data.crossings.size(), 15u);
     EXPECT_EQ(data.byControlLine.size(), 3u);
     EXPECT_EQ(data.overall.before.count, 15u);
     // The accuracies are those of the report's last lines.
     const ReportLines& report = window_->CurrentSession().report;
     EXPECT_EQ(
-        "Точность измерений на галсе до исправления " + FixedText(data.run.AccuracyBefore, 5, 1),
+        "Точность измерений на галсе до исправления " + FixedText(data.run.accuracyBefore, 5, 1),
         report.Get(report.Count() - 4));
     EXPECT_EQ(
-        "Точность измерений на галсе после исправления " + FixedText(data.run.AccuracyAfter, 5, 1),
+        "Точность измерений на галсе после исправления " + FixedText(data.run.accuracyAfter, 5, 1),
         report.Get(report.Count() - 2));
 
     // The view asks for the whole picture and the scroll area shows it.
