@@ -96,7 +96,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::CreateControls() {
     auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
 
     crossingsGrid_ = NamedAt(new CrossingsGrid(session_.tables.crossings, client), "crossingsGrid", 0,
