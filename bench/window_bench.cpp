@@ -119,8 +119,8 @@ std::vector<Measurement> RunWindowBench(const BenchInput& input, int argc, char*
     auto* viewer = window.findChild<ReportViewer*>(QStringLiteral("reportViewer"));
     auto* editor = window.findChild<QPlainTextEdit*>(QStringLiteral("reportEditor"));
     const auto typeKey = [viewer, editor] {
-        QWidget* area = viewer->isVisible() ? static_cast<QWidget*>(viewer)
-                                            : static_cast<QWidget*>(editor);
+        QWidget* area =
+            viewer->isVisible() ? static_cast<QWidget*>(viewer) : static_cast<QWidget*>(editor);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         QApplication::sendEvent(area->isVisible() ? area : editor, &press);
         QApplication::processEvents();

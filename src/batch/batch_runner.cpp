@@ -69,7 +69,8 @@ std::string CommandList() {
         if (command.takesFile) item += " FILE";
         if (!command.options.empty()) {
             std::string upper = command.name;
-            for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            for (char& ch : upper)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
             item += " [" + upper + " OPTIONS]";
         }
         if (i + 1 < commands.size()) item += " |";

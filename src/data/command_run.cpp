@@ -14,7 +14,8 @@ namespace {
 void StoreUserEdit(Table& crossings) {
     if (!crossings.Active()) return;
     const TableState state = crossings.State();
-    if (state == TableState::Edit || state == TableState::Insert) crossings.MoveTo(crossings.RecNo());
+    if (state == TableState::Edit || state == TableState::Insert)
+        crossings.MoveTo(crossings.RecNo());
 }
 
 }  // namespace

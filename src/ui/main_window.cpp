@@ -25,9 +25,9 @@
 #include "dialogs.h"
 #include "error_box.h"
 #include "exchange/find_crossing_lines.h"
-#include "exchange/write_crossing_lines.h"
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
+#include "exchange/write_crossing_lines.h"
 #include "hour_lists_window.h"
 #include "menu_bar_keys.h"
 #include "plot/variation_plot_data.h"
@@ -99,8 +99,8 @@ void MainWindow::CreateControls() {
     client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
 
-    crossingsGrid_ = NamedAt(new CrossingsGrid(session_.tables.crossings, client), "crossingsGrid", 0,
-                          32, 597, 197);
+    crossingsGrid_ = NamedAt(new CrossingsGrid(session_.tables.crossings, client), "crossingsGrid",
+                             0, 32, 597, 197);
     navigator_ = NamedAt(new RecordNavigator(client), "navigator", 4, 4, 240, 25);
     differencesButton_ =
         MakeButton(client, "differencesButton", QStringLiteral("РазностьМПЗ"),
@@ -112,7 +112,7 @@ void MainWindow::CreateControls() {
                    332, 33);
     CreateReportArea(client);
     saveButton_ = MakeButton(client, "saveButton", QStringLiteral("Save..."),
-                            QStringLiteral("Сохраняет нижнее поле в текстовой файл"), 368, 41);
+                             QStringLiteral("Сохраняет нижнее поле в текстовой файл"), 368, 41);
     correctionButton_ =
         MakeButton(client, "correctionButton", QStringLiteral("Расчет"),
                    QStringLiteral("Расставляет поправки во временные интервалы Расчет сред "
@@ -141,8 +141,8 @@ void MainWindow::CreateReportArea(QWidget* client) {
 }
 
 void MainWindow::CreateRegionVariationEntry(QWidget* client) {
-    regionVariationEntry_ =
-        NamedAt(new QLineEdit(QStringLiteral("18"), client), "regionVariationEntry", 476, 4, 25, 21);
+    regionVariationEntry_ = NamedAt(new QLineEdit(QStringLiteral("18"), client),
+                                    "regionVariationEntry", 476, 4, 25, 21);
     // The entry shows six characters ("1000.5") at the window's font, wider than the layout's 25
     // pixels when need be, with "Расчет" moved right to make room (the "..." button stays).
     regionVariationEntry_->resize(
@@ -152,7 +152,7 @@ void MainWindow::CreateRegionVariationEntry(QWidget* client) {
         std::max(correctionButton_->x(), regionVariationEntry_->geometry().right() + 4),
         correctionButton_->y());
     regionVariationLabel_ = NamedAt(new QLabel(QStringLiteral("Вариция района"), client),
-                                 "regionVariationLabel", 424, 4, 43, 26);
+                                    "regionVariationLabel", 424, 4, 43, 26);
     regionVariationLabel_->setWordWrap(true);
     regionVariationLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -186,12 +186,13 @@ void MainWindow::CreateMenu() {
     mainMenu_ = bar->addMenu(QStringLiteral("Меню"));
     mainMenu_->setObjectName(QStringLiteral("mainMenu"));
     clearAction_ = mainMenu_->addAction(QStringLiteral("Очистить таблицу"), this,
-                                      &MainWindow::ClearCrossingsTable);
+                                        &MainWindow::ClearCrossingsTable);
     clearAction_->setObjectName(QStringLiteral("clearAction"));
-    aboutAction_ = mainMenu_->addAction(QStringLiteral("О программе"), this, &MainWindow::ShowAbout);
+    aboutAction_ =
+        mainMenu_->addAction(QStringLiteral("О программе"), this, &MainWindow::ShowAbout);
     aboutAction_->setObjectName(QStringLiteral("aboutAction"));
     plotAction_ = mainMenu_->addAction(QStringLiteral("График вариации"), this,
-                                     &MainWindow::ShowVariationPlot);
+                                       &MainWindow::ShowVariationPlot);
     plotAction_->setObjectName(QStringLiteral("plotAction"));
     fileMenu_ = bar->addMenu(QStringLiteral("Файл"));
     fileMenu_->setObjectName(QStringLiteral("fileMenu"));
@@ -202,7 +203,7 @@ void MainWindow::CreateMenu() {
         fileMenu_->addAction(QStringLiteral("Записать в БД"), this, &MainWindow::WriteToDatabase);
     writeAction_->setObjectName(QStringLiteral("writeAction"));
     findCrossingsAction_ = fileMenu_->addAction(QStringLiteral("Найти пересечения..."), this,
-                                              &MainWindow::FindCrossings);
+                                                &MainWindow::FindCrossings);
     findCrossingsAction_->setObjectName(QStringLiteral("findCrossingsAction"));
 }
 

@@ -478,8 +478,10 @@ void ReportViewer::mouseDoubleClickEvent(QMouseEvent* event) {
 void ReportViewer::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     const bool selected = HasSelection();
-    menu.addAction(EditorMenuText("&Undo"), this, &ReportViewer::Undo)->setEnabled(history_.CanUndo());
-    menu.addAction(EditorMenuText("&Redo"), this, &ReportViewer::Redo)->setEnabled(history_.CanRedo());
+    menu.addAction(EditorMenuText("&Undo"), this, &ReportViewer::Undo)
+        ->setEnabled(history_.CanUndo());
+    menu.addAction(EditorMenuText("&Redo"), this, &ReportViewer::Redo)
+        ->setEnabled(history_.CanRedo());
     menu.addSeparator();
     menu.addAction(EditorMenuText("Cu&t"), this, &ReportViewer::CutSelection)->setEnabled(selected);
     menu.addAction(EditorMenuText("&Copy"), this, &ReportViewer::CopySelection)

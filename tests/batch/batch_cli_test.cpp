@@ -120,7 +120,8 @@ TEST(BatchCliTest, TableHeldByAnotherProgramIsNotEmptied) {
                                 ": it is open in another program.\n";
     for (const std::string& commands : {std::string("clear"), "open " + crossings + " write"}) {
         SCOPED_TRACE(commands);
-        const BatchResult run = RunProgram("--db " + Quoted(PathText(db)) + " " + commands, scratch);
+        const BatchResult run =
+            RunProgram("--db " + Quoted(PathText(db)) + " " + commands, scratch);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, message);
     }
@@ -136,10 +137,11 @@ TEST(BatchCliTest, CyrillicNamesOpenAndSave) {
     const auto crossings = folder / PathFromText("пересечения.txt");
     std::filesystem::copy_file(FixturePath("crossings.txt"), crossings);
     const auto saved = folder / PathFromText("отчёт");
-    const BatchResult run = RunProgram("--db " + Quoted(PathText(folder / PathFromText("база"))) +
-                                        " open " + Quoted(PathText(crossings)) +
-                                        " write differences report save " + Quoted(PathText(saved)),
-                                    scratch);
+    const BatchResult run =
+        RunProgram("--db " + Quoted(PathText(folder / PathFromText("база"))) + " open " +
+                       Quoted(PathText(crossings)) + " write differences report save " +
+                       Quoted(PathText(saved)),
+                   scratch);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string expected = ReadFileBytes(FixturePath("crossings_report.txt"));
     EXPECT_EQ(run.out, expected);
@@ -177,7 +179,7 @@ TEST_F(BatchFailureTest, SaveOverAnOpenTableFails) {
     test::WriteFileBytes(Scratch("survey.txt"), "100-03-1 7 40 9 50001 10 50004\n");
     const auto cross = Scratch("db") / kCrossingsFile;
     const BatchResult run = Run("open " + Quoted(Scratch("survey.txt").string()) + " write save " +
-                             Quoted(cross.string()));
+                                Quoted(cross.string()));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Cannot create file " + cross.string() + ".\n");
     EXPECT_EQ(RecordCountOf(Scratch("db"), kCrossingsFile, CrossingsLayout()), 1);

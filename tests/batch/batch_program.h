@@ -89,7 +89,7 @@ inline std::filesystem::path ExampleFile(const std::string& name) {
 inline BatchResult RunProgram(const std::string& arguments, const TempDir& scratch) {
     const auto errFile = scratch / "stderr.txt";
     BatchResult run = RunCommandLine(Quoted(KRANEOL_BATCH_EXE) + " " + arguments + " 2>" +
-                                  Quoted(PathText(errFile)));
+                                     Quoted(PathText(errFile)));
     if (run.err.empty()) run.err = ReadFileBytes(errFile);
     return run;
 }

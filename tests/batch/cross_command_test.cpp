@@ -39,8 +39,8 @@ TEST_F(BatchCross, CsvFileWithItsOptionsGivesTheSameLines) {
 TEST_F(BatchCross, ControlListAndColumnPositions) {
     // Without its control column the CSV names its tie lines by --control; the roles by position.
     const BatchResult run = Run("cross " + Fixture("survey.csv") +
-                             " --control 900,901 --sheet survey --time seconds --columns "
-                             "line=1,x=3,y=4,time=5,field=6");
+                                " --control 900,901 --sheet survey --time seconds --columns "
+                                "line=1,x=3,y=4,time=5,field=6");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Expected());
 }
@@ -64,7 +64,7 @@ TEST_F(BatchCross, RunsASurveyEndToEnd) {
 TEST_F(BatchCross, FaultyFileFailsWithItsLine) {
     WriteFileBytes(Scratch("bad.xyz"), "Tie 1\n0 0 36000 1\n0 1 36000 1,5\n");
     const BatchResult run = Run("open " + Fixture("survey_crossings.txt") + " cross " +
-                             Quoted(PathText(Scratch("bad.xyz"))));
+                                Quoted(PathText(Scratch("bad.xyz"))));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "bad.xyz, line 3: '1,5' is not a number (column FIELD)\n");
     // The report area keeps what the earlier command put there.

@@ -32,7 +32,7 @@ TEST_F(BatchCrossings, ReportOfImportedCrossingsMatchesExpectedFile) {
 TEST_F(BatchCrossings, SavedReportHasCrLfBreaks) {
     const auto saved = Scratch("saved report");
     const BatchResult run = Run("open " + Fixture("crossings.txt") +
-                             " write differences report save " + Quoted(saved.string()));
+                                " write differences report save " + Quoted(saved.string()));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(saved), WithCrLf(ReadFileBytes(FixturePath("crossings_report.txt"))));
 }

@@ -17,7 +17,7 @@ class ExampleSurvey : public test::BatchProgramTest {};
 
 TEST_F(ExampleSurvey, ReportAndStatisticsAreThoseOfTheExample) {
     const BatchResult corrected = Run("open " + Quoted(PathText(test::ExampleFile("survey.txt"))) +
-                                   " write differences correct");
+                                      " write differences correct");
     ASSERT_EQ(corrected.status, 0) << corrected.err;
     EXPECT_EQ(corrected.err, "");  // no crossing beyond the tolerance
     EXPECT_EQ(corrected.out, ReadFileBytes(test::ExampleFile("survey.report")));

@@ -98,7 +98,7 @@ TEST_F(LineSurveyExample, ExampleFilesAreWhatTheProgramsGive) {
     EXPECT_EQ(lines, ReadFileBytes(test::ExampleFile("lines.xyz")));
 
     const BatchResult corrected = Run("cross " + Quoted(PathText(test::ExampleFile("lines.xyz"))) +
-                                   " write differences correct");
+                                      " write differences correct");
     ASSERT_EQ(corrected.status, 0) << corrected.err;
     EXPECT_EQ(corrected.err, "");  // no crossing beyond the tolerance, no collinear overlap
     EXPECT_EQ(corrected.out, ReadFileBytes(test::ExampleFile("lines.report")));
@@ -130,7 +130,7 @@ TEST_F(LineSurveyExample, CorrectionRecoversTheKnownHourlyVariation) {
                                               : PathText(test::ExampleFile("lines.xyz"));
         const std::string crossingLines = PathText(Scratch("crossings.txt"));
         const BatchResult run = Run("cross " + Quoted(file) + " save " + Quoted(crossingLines) +
-                                 " write differences correct");
+                                    " write differences correct");
         ASSERT_EQ(run.status, 0) << run.err;
         const std::size_t found = LineCount(ReadFileBytes(crossingLines));
         if (c.crossings != 0) {

@@ -94,8 +94,7 @@ const Case kCases[] = {
          ReplaceReport(s);
          throw Error("Cannot open file x");
      },
-     false, false, "Cannot open file x", false, std::nullopt, std::nullopt, "part of a report",
-     1},
+     false, false, "Cannot open file x", false, std::nullopt, std::nullopt, "part of a report", 1},
     {"failure at a line of the report area tells the line",
      [](Session&, Progress&) { throw ImportLineError("Line 3 has 4 fields", 2); }, true, false,
      "Line 3 has 4 fields", false, 2, std::nullopt, kBefore, 1},
@@ -166,8 +165,8 @@ TEST_P(CommandRunTest, OutcomeAndWhatStays) {
     const Case& c = GetParam();
     StoppingProgress stopping;
     Progress& progress = c.stoppable ? static_cast<Progress&>(stopping) : Progress::None();
-    const CommandOutcome outcome = RunCommand(
-        session_, progress, [&](Progress& given) { c.command(session_, given); });
+    const CommandOutcome outcome =
+        RunCommand(session_, progress, [&](Progress& given) { c.command(session_, given); });
     FileFaults::Disarm();
 
     EXPECT_EQ(outcome.cancelled, c.cancelled);

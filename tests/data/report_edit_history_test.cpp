@@ -34,8 +34,8 @@ TEST(EndOf, IsThePlaceAfterTheText) {
         TextPlace end;
     };
     const Case cases[] = {
-        {{0, 0}, "", {0, 0}},       {{2, 3}, "abc", {2, 6}},     {{2, 3}, "ab\n", {3, 0}},
-        {{1, 5}, "a\nbc", {2, 2}},  {{0, 0}, "\n\n\nxy", {3, 2}},
+        {{0, 0}, "", {0, 0}},      {{2, 3}, "abc", {2, 6}},      {{2, 3}, "ab\n", {3, 0}},
+        {{1, 5}, "a\nbc", {2, 2}}, {{0, 0}, "\n\n\nxy", {3, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -21,8 +21,8 @@ TEST(HistogramBins, OfPutsEachValueInItsBin) {
         double value;
         int bin;
     };
-    const Case cases[] = {{-10, 0}, {-7.5, 0}, {-5, 1}, {-0.001, 1}, {0, 2},
-                          {4.999, 2}, {5, 3},  {10, 3}, {-10.001, -1}, {10.001, -1}};
+    const Case cases[] = {{-10, 0},   {-7.5, 0}, {-5, 1}, {-0.001, 1},   {0, 2},
+                          {4.999, 2}, {5, 3},    {10, 3}, {-10.001, -1}, {10.001, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(bins.Of(c.value), c.bin);

@@ -17,10 +17,23 @@ TEST(NiceStep, NearestOfOneTwoTwoAndAHalfFiveTimesAPowerOfTen) {
         double step;
     };
     const Case cases[] = {
-        {1, 1},         {1.3, 1},       {1.5, 2},      {2.2, 2},     {2.3, 2.5},
-        {3.4, 2.5},     {3.6, 5},       {7, 5},        {7.1, 10},    {0.03, 0.025},
-        {0.0071, 0.01}, {140, 100},     {160, 200},    {45000, 50000},
-        {0, 1},         {-3, 1},        {std::numeric_limits<double>::infinity(), 1},
+        {1, 1},
+        {1.3, 1},
+        {1.5, 2},
+        {2.2, 2},
+        {2.3, 2.5},
+        {3.4, 2.5},
+        {3.6, 5},
+        {7, 5},
+        {7.1, 10},
+        {0.03, 0.025},
+        {0.0071, 0.01},
+        {140, 100},
+        {160, 200},
+        {45000, 50000},
+        {0, 1},
+        {-3, 1},
+        {std::numeric_limits<double>::infinity(), 1},
         {std::numeric_limits<double>::quiet_NaN(), 1},
     };
     for (const Case& c : cases) {
@@ -34,8 +47,8 @@ TEST(DecimalsOf, TheFewestThatShowTheStep) {
         double step;
         int decimals;
     };
-    const Case cases[] = {{1, 0},     {100, 0},   {2.5, 1},      {0.5, 1},
-                          {0.25, 2},  {0.025, 3}, {0.0025, 4},   {0.00025, 4}};
+    const Case cases[] = {{1, 0},    {100, 0},   {2.5, 1},    {0.5, 1},
+                          {0.25, 2}, {0.025, 3}, {0.0025, 4}, {0.00025, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         EXPECT_EQ(DecimalsOf(c.step), c.decimals);
@@ -52,8 +65,8 @@ TEST(NiceAxis, WidensTheRangeToMultiplesOfTheStep) {
     const Case cases[] = {
         {-12.3, 17.8, 6, 0, {-15, 20, 5, 0}},
         {0, 1, 5, 0, {0, 1, 0.2, 1}},
-        {0, 3, 5, 1, {0, 3, 1, 0}},           // counts: never a step below one
-        {5, 5, 6, 0, {4, 6, 0.25, 2}},         // an empty range widened by 1 each way
+        {0, 3, 5, 1, {0, 3, 1, 0}},     // counts: never a step below one
+        {5, 5, 6, 0, {4, 6, 0.25, 2}},  // an empty range widened by 1 each way
         {-0.04, 0.03, 7, 0, {-0.04, 0.03, 0.01, 2}},
     };
     for (const Case& c : cases) {

@@ -238,7 +238,9 @@ TEST_F(GridEditingTest, F10AndAltAloneOpenTheMenuBar) {
             KeyClick(&Grid(), Qt::Key_F10);
         }
         Settle();
-        EXPECT_EQ(window_->menuBar()->activeAction(), Find<QMenu>(*window_, "mainMenu")->menuAction()) << press[0];
+        EXPECT_EQ(window_->menuBar()->activeAction(),
+                  Find<QMenu>(*window_, "mainMenu")->menuAction())
+            << press[0];
         Find<QMenu>(*window_, "mainMenu")->close();
         window_->menuBar()->setActiveAction(nullptr);
         Settle();

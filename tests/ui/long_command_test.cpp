@@ -31,7 +31,8 @@ protected:
             for (table.First(); !table.Eof(); table.Next()) {
                 table.Edit();
                 const int row = table.RecNo();
-                window_->CurrentSession().tables.crossing.tg.SetNumber(row % 2 == 1 ? 1000.0 : 100.0);
+                window_->CurrentSession().tables.crossing.tg.SetNumber(row % 2 == 1 ? 1000.0
+                                                                                    : 100.0);
                 table.Post();
             }
         });
@@ -59,7 +60,8 @@ TEST_F(LongCommandTest, FlagBoxStandsOverItsRecordInTheGrid) {
         rowsBehindTheBox.push_back(current.row());
         EXPECT_TRUE(Find<CrossingsGrid>(*window_, "crossingsGrid")->Model().Flagged(current.row()));
         EXPECT_EQ(
-            Find<CrossingsGrid>(*window_, "crossingsGrid")->Model()
+            Find<CrossingsGrid>(*window_, "crossingsGrid")
+                ->Model()
                 .index(current.row(), ColumnOf("TGTKG"))
                 .data()
                 .toString()
@@ -81,7 +83,9 @@ TEST_F(LongCommandTest, TickedCheckBoxSilencesTheCommandButEveryCrossingIsFlagge
     window_->ComputeDifferences();
     EXPECT_EQ(dialogs_.OfKind(FakeDialogs::Kind::Message).size(), 2u);
     for (int row = 0; row < kRecords; ++row) {
-        EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->Model().Flagged(row), row % 2 == 1) << row;
+        EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->Model().Flagged(row),
+                  row % 2 == 1)
+            << row;
     }
     // The next run asks again.
     dialogs_.tickAtMessage.reset();
@@ -175,8 +179,7 @@ TEST_F(LongCommandTest, CancelPutsTheReportAreaBackAsItWasBeforeTheCommand) {
         dialogs_.cancelWhenDone.reset();
         dialogs_.files.push_back(temp_ / "saved.txt");
         window_->SaveReportAs();
-        EXPECT_EQ(ReadFileBytes(temp_ / "saved.txt"),
-                  "набрано пользователем\r\nвторая строка");
+        EXPECT_EQ(ReadFileBytes(temp_ / "saved.txt"), "набрано пользователем\r\nвторая строка");
     }
 }
 

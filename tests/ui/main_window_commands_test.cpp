@@ -36,7 +36,8 @@ protected:
         const auto& columns = CrossingsModel::Columns();
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (std::string(columns[i].field) == field) {
-                return Find<CrossingsGrid>(*window_, "crossingsGrid")->model()
+                return Find<CrossingsGrid>(*window_, "crossingsGrid")
+                    ->model()
                     ->index(row, static_cast<int>(i))
                     .data()
                     .toString();
@@ -95,7 +96,8 @@ TEST_F(WindowCommandTest, LineThatDoesNotConvertPutsTheCursorOnItAndLeavesNoPend
 }
 
 TEST_F(WindowCommandTest, TypedLinesAreWrittenAsTheAreaHoldsThem) {
-    Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("Лист-А 3 101 14 47820.5 15 47818.25");
+    Find<QPlainTextEdit>(*window_, "reportEditor")
+        ->insertPlainText("Лист-А 3 101 14 47820.5 15 47818.25");
     window_->WriteToDatabase();
     EXPECT_TRUE(dialogs_.boxes.empty());
     ASSERT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->model()->rowCount(), 1);

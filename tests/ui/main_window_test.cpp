@@ -86,13 +86,22 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHi
          "Расставляет поправки во временные интервалы Расчет сред знач в интервале дисперсий "
          "исправляет поправками значениями и расчитывает точности на галсе до и после",
          true},
-        {Find<QLineEdit>(*window, "regionVariationEntry"), "regionVariationEntry", {476, 4, 25, 21}, "18", {}, true},
+        {Find<QLineEdit>(*window, "regionVariationEntry"),
+         "regionVariationEntry",
+         {476, 4, 25, 21},
+         "18",
+         {},
+         true},
         {Find<QLabel>(*window, "regionVariationLabel"),
          "regionVariationLabel",
          {424, 4, 43, 26},
          "Вариция района",
          {}},
-        {Find<QToolButton>(*window, "hourListsButton"), "hourListsButton", {576, 4, 23, 22}, "...", {}},
+        {Find<QToolButton>(*window, "hourListsButton"),
+         "hourListsButton",
+         {576, 4, 23, 22},
+         "...",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,9 +128,12 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHi
     EXPECT_TRUE(Find<QLabel>(*window, "regionVariationLabel")->wordWrap());
     EXPECT_EQ(Find<QToolButton>(*window, "hourListsButton")->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(Find<QLabel>(*window, "regionVariationLabel")->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->lineWrapMode(),
+              QPlainTextEdit::NoWrap);
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->horizontalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->verticalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(window->font().pointSize(), 8);
 }
 
@@ -153,14 +165,16 @@ TEST_F(MainWindowTest, TabOrderFollowsTheLayout) {
     MainWindow* window = &MakeWindow(0);
     std::vector<QWidget*> expected = {Find<CrossingsGrid>(*window, "crossingsGrid")};
     for (int i = 0; i < kNavigatorButtons; ++i) {
-        expected.push_back(Find<RecordNavigator>(*window, "navigator")->Button(static_cast<NavigatorButton>(i)));
+        expected.push_back(
+            Find<RecordNavigator>(*window, "navigator")->Button(static_cast<NavigatorButton>(i)));
     }
-    for (QWidget* w :
-         {static_cast<QWidget*>(Find<QPushButton>(*window, "differencesButton")),
-          static_cast<QWidget*>(Find<QPushButton>(*window, "reportButton")), static_cast<QWidget*>(Find<QPlainTextEdit>(*window, "reportEditor")),
-          static_cast<QWidget*>(Find<ReportViewer>(*window, "reportViewer")), static_cast<QWidget*>(Find<QPushButton>(*window, "saveButton")),
-          static_cast<QWidget*>(Find<QPushButton>(*window, "correctionButton")),
-          static_cast<QWidget*>(Find<QLineEdit>(*window, "regionVariationEntry"))}) {
+    for (QWidget* w : {static_cast<QWidget*>(Find<QPushButton>(*window, "differencesButton")),
+                       static_cast<QWidget*>(Find<QPushButton>(*window, "reportButton")),
+                       static_cast<QWidget*>(Find<QPlainTextEdit>(*window, "reportEditor")),
+                       static_cast<QWidget*>(Find<ReportViewer>(*window, "reportViewer")),
+                       static_cast<QWidget*>(Find<QPushButton>(*window, "saveButton")),
+                       static_cast<QWidget*>(Find<QPushButton>(*window, "correctionButton")),
+                       static_cast<QWidget*>(Find<QLineEdit>(*window, "regionVariationEntry"))}) {
         expected.push_back(w);
     }
     std::vector<QWidget*> chain;
@@ -185,15 +199,20 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
     EXPECT_EQ(Find<QMenu>(*window, "mainMenu")->title(), QString("Меню"));
     EXPECT_EQ(Find<QMenu>(*window, "fileMenu")->title(), QString("Файл"));
     EXPECT_EQ(Find<QMenu>(*window, "mainMenu")->actions(),
-              (QList<QAction*>{Find<QAction>(*window, "clearAction"), Find<QAction>(*window, "aboutAction"), Find<QAction>(*window, "plotAction")}));
-    EXPECT_EQ(Find<QMenu>(*window, "fileMenu")->actions(), (QList<QAction*>{Find<QAction>(*window, "openAction"), Find<QAction>(*window, "writeAction"),
-                                                            Find<QAction>(*window, "findCrossingsAction")}));
+              (QList<QAction*>{Find<QAction>(*window, "clearAction"),
+                               Find<QAction>(*window, "aboutAction"),
+                               Find<QAction>(*window, "plotAction")}));
+    EXPECT_EQ(Find<QMenu>(*window, "fileMenu")->actions(),
+              (QList<QAction*>{Find<QAction>(*window, "openAction"),
+                               Find<QAction>(*window, "writeAction"),
+                               Find<QAction>(*window, "findCrossingsAction")}));
     EXPECT_EQ(Find<QAction>(*window, "clearAction")->text(), QString("Очистить таблицу"));
     EXPECT_EQ(Find<QAction>(*window, "aboutAction")->text(), QString("О программе"));
     EXPECT_EQ(Find<QAction>(*window, "plotAction")->text(), QString("График вариации"));
     EXPECT_EQ(Find<QAction>(*window, "openAction")->text(), QString("Открыть..."));
     EXPECT_EQ(Find<QAction>(*window, "writeAction")->text(), QString("Записать в БД"));
-    EXPECT_EQ(Find<QAction>(*window, "findCrossingsAction")->text(), QString("Найти пересечения..."));
+    EXPECT_EQ(Find<QAction>(*window, "findCrossingsAction")->text(),
+              QString("Найти пересечения..."));
 }
 
 TEST_F(MainWindowTest, AboutWindowShowsItsSeventeenLinesDisabled) {
@@ -320,7 +339,8 @@ TEST_F(MainWindowTest, FailedCommandDropsThePendingRecordAndShowsWhatItWrote) {
     EXPECT_EQ(window->CurrentSession().tables.crossings.State(), TableState::Browse);
     EXPECT_EQ(window->CurrentSession().tables.crossings.RecordCount(), 2);
     EXPECT_EQ(Find<CrossingsGrid>(*window, "crossingsGrid")->model()->rowCount(), 2);
-    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->toPlainText(), QString("written before the failure\n"));
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->toPlainText(),
+              QString("written before the failure\n"));
     // A later move of the table posts nothing.
     window->CurrentSession().tables.crossings.First();
     EXPECT_EQ(window->CurrentSession().tables.crossings.RecordCount(), 2);
@@ -354,7 +374,8 @@ TEST_F(MainWindowTest, ReportAreaIsTheCommandsReportLinesBothWays) {
     });
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(line1, "second");
-    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->toPlainText(), QString("first\nsecond\nthird\n"));
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->toPlainText(),
+              QString("first\nsecond\nthird\n"));
     EXPECT_EQ(window->CurrentSession().report.Text(), "first\r\nsecond\r\nthird\r\n");
 
     // Text without a final break keeps its last line.
@@ -374,13 +395,16 @@ TEST_F(MainWindowTest, LongReportReachesTheAreaInOnePiece) {
     MainWindow* window = &MakeWindow(0);
     constexpr int kLines = 100000;
     window->RunCommand([&] {
-        for (int i = 0; i < kLines; ++i) window->CurrentSession().report.Add("line " + std::to_string(i));
+        for (int i = 0; i < kLines; ++i)
+            window->CurrentSession().report.Add("line " + std::to_string(i));
     });
     // Far above the viewer's threshold: shown from the lines, the editor holds no document.
     ASSERT_TRUE(Find<QPlainTextEdit>(*window, "reportEditor")->isHidden());
     ASSERT_FALSE(Find<ReportViewer>(*window, "reportViewer")->isHidden());
-    EXPECT_EQ(Find<ReportViewer>(*window, "reportViewer")->LineCount(), static_cast<std::size_t>(kLines));
-    EXPECT_EQ(Find<ReportViewer>(*window, "reportViewer")->LineText(kLines - 1), QString("line %1").arg(kLines - 1));
+    EXPECT_EQ(Find<ReportViewer>(*window, "reportViewer")->LineCount(),
+              static_cast<std::size_t>(kLines));
+    EXPECT_EQ(Find<ReportViewer>(*window, "reportViewer")->LineText(kLines - 1),
+              QString("line %1").arg(kLines - 1));
     EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->document()->blockCount(), 1);
 }
 
@@ -391,7 +415,8 @@ TEST_F(MainWindowTest, ImportLineErrorPutsTheCursorOnItsLine) {
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->textCursor().blockNumber(), 2);
     EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->textCursor().positionInBlock(), 0);
-    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->toPlainText(), QString("l0\nl1\nl2\nl3\n"));
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->toPlainText(),
+              QString("l0\nl1\nl2\nl3\n"));
 }
 
 TEST_F(MainWindowTest, HourListsAreShownOnceTheCommandEnds) {

@@ -27,7 +27,9 @@ protected:
         const char* initials = "FPNLIDEpCR";
         std::string shown;
         for (int i = 0; i < kNavigatorButtons; ++i) {
-            const bool on = Find<RecordNavigator>(*window_, "navigator")->Button(static_cast<B>(i))->isEnabled();
+            const bool on = Find<RecordNavigator>(*window_, "navigator")
+                                ->Button(static_cast<B>(i))
+                                ->isEnabled();
             EXPECT_EQ(on, NavigatorButtonEnabled(crossings(), static_cast<B>(i)));
             shown += on ? initials[i] : '.';
         }
@@ -44,12 +46,14 @@ TEST_F(RecordNavigatorTest, ButtonsStandInOrderWithTheirHints) {
                            "Обновление данных"};
     int left = -1;
     for (int i = 0; i < kNavigatorButtons; ++i) {
-        QToolButton* button = Find<RecordNavigator>(*window_, "navigator")->Button(static_cast<B>(i));
+        QToolButton* button =
+            Find<RecordNavigator>(*window_, "navigator")->Button(static_cast<B>(i));
         EXPECT_EQ(button->toolTip(), QString(hints[i]));
         EXPECT_FALSE(button->icon().isNull());
         EXPECT_GT(button->x(), left);
         left = button->x();
-        EXPECT_LE(button->geometry().right(), Find<RecordNavigator>(*window_, "navigator")->width() - 1);
+        EXPECT_LE(button->geometry().right(),
+                  Find<RecordNavigator>(*window_, "navigator")->width() - 1);
     }
 }
 

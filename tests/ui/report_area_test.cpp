@@ -40,10 +40,12 @@ protected:
         });
     }
     bool ViewerShown() const {
-        return Find<QPlainTextEdit>(*window_, "reportEditor")->isHidden() && !Find<ReportViewer>(*window_, "reportViewer")->isHidden();
+        return Find<QPlainTextEdit>(*window_, "reportEditor")->isHidden() &&
+               !Find<ReportViewer>(*window_, "reportViewer")->isHidden();
     }
     bool EditorShown() const {
-        return !Find<QPlainTextEdit>(*window_, "reportEditor")->isHidden() && Find<ReportViewer>(*window_, "reportViewer")->isHidden();
+        return !Find<QPlainTextEdit>(*window_, "reportEditor")->isHidden() &&
+               Find<ReportViewer>(*window_, "reportViewer")->isHidden();
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -51,14 +53,17 @@ protected:
     }
     // The middle of line `line` of the viewer, which must be in sight, `x` pixels from the left.
     QPoint PointOnLine(std::size_t line, int x) const {
-        const int height = Find<ReportViewer>(*window_, "reportViewer")->fontMetrics().lineSpacing();
-        const auto row = static_cast<int>(line - Find<ReportViewer>(*window_, "reportViewer")->FirstVisibleLine());
+        const int height =
+            Find<ReportViewer>(*window_, "reportViewer")->fontMetrics().lineSpacing();
+        const auto row = static_cast<int>(
+            line - Find<ReportViewer>(*window_, "reportViewer")->FirstVisibleLine());
         return {x, 4 + row * height + height / 2};
     }
     void Mouse(QEvent::Type type, std::size_t line, Qt::KeyboardModifiers modifiers = {},
                int x = 20) {
         const QPointF at = PointOnLine(line, x);
-        QMouseEvent event(type, at, Find<ReportViewer>(*window_, "reportViewer")->viewport()->mapToGlobal(at),
+        QMouseEvent event(type, at,
+                          Find<ReportViewer>(*window_, "reportViewer")->viewport()->mapToGlobal(at),
                           Qt::LeftButton, Qt::LeftButton, modifiers);
         QApplication::sendEvent(Find<ReportViewer>(*window_, "reportViewer")->viewport(), &event);
     }
@@ -91,7 +96,11 @@ TEST_F(ReportAreaTest, LongReportGoesToTheViewerAndAShortOneToTheEditor) {
             EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->document()->blockCount(),
                       static_cast<int>(c.lines) + 1);
             if (c.lines > 0) {
-                EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->document()->lastBlock().previous().text(),
+                EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")
+                              ->document()
+                              ->lastBlock()
+                              .previous()
+                              .text(),
                           QString::fromStdString(LineOf(c.lines - 1)));
             }
         }
@@ -100,14 +109,23 @@ TEST_F(ReportAreaTest, LongReportGoesToTheViewerAndAShortOneToTheEditor) {
 
 TEST_F(ReportAreaTest, ViewerLooksLikeTheEditor) {
     ShowReport(kThreshold + 1);
-    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->geometry(), Find<QPlainTextEdit>(*window_, "reportEditor")->geometry());
-    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->font(), Find<QPlainTextEdit>(*window_, "reportEditor")->font());
-    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->viewport()->palette().color(QPalette::Base),
-              Find<QPlainTextEdit>(*window_, "reportEditor")->viewport()->palette().color(QPalette::Base));
-    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->geometry(),
+              Find<QPlainTextEdit>(*window_, "reportEditor")->geometry());
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->font(),
+              Find<QPlainTextEdit>(*window_, "reportEditor")->font());
+    EXPECT_EQ(
+        Find<ReportViewer>(*window_, "reportViewer")->viewport()->palette().color(QPalette::Base),
+        Find<QPlainTextEdit>(*window_, "reportEditor")
+            ->viewport()
+            ->palette()
+            .color(QPalette::Base));
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->horizontalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->verticalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
     // The whole report can be scrolled through.
-    const int visible = Find<ReportViewer>(*window_, "reportViewer")->verticalScrollBar()->pageStep();
+    const int visible =
+        Find<ReportViewer>(*window_, "reportViewer")->verticalScrollBar()->pageStep();
     EXPECT_GT(visible, 1);
     EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->verticalScrollBar()->maximum(),
               static_cast<int>(kThreshold + 1) - visible);
@@ -322,7 +340,9 @@ TEST_F(ReportAreaTest, CommandAfterAnEditInTheEditorTakesTheEdit) {
     Find<QPlainTextEdit>(*window_, "reportEditor")->moveCursor(QTextCursor::End);
     Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("typed");
     std::string last;
-    window_->RunCommand([&] { last = window_->CurrentSession().report.Get(window_->CurrentSession().report.Count() - 1); });
+    window_->RunCommand([&] {
+        last = window_->CurrentSession().report.Get(window_->CurrentSession().report.Count() - 1);
+    });
     EXPECT_EQ(last, "typed");
     EXPECT_EQ(window_->CurrentSession().report.Count(), 4u);
 }
@@ -333,7 +353,8 @@ TEST_F(ReportAreaTest, ViewerSelectsLinesAndCopiesThem) {
     Mouse(QEvent::MouseButtonPress, 4, {}, 0);
     Mouse(QEvent::MouseButtonPress, 6, Qt::ShiftModifier, 300);
     EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->CurrentLine(), 6u);
-    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->SelectedText(), QString("line 4\nline 5\nline 6"));
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->SelectedText(),
+              QString("line 4\nline 5\nline 6"));
     Key(Qt::Key_C, Qt::ControlModifier, "\x03");
     EXPECT_EQ(QApplication::clipboard()->text(), QString("line 4\nline 5\nline 6"));
     // Neither selecting nor copying is an edit.
@@ -341,9 +362,11 @@ TEST_F(ReportAreaTest, ViewerSelectsLinesAndCopiesThem) {
 
     Key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->CurrentLine(), kThreshold);
-    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->FirstVisibleLine(),
-              kThreshold + 1 -
-                  static_cast<std::size_t>(Find<ReportViewer>(*window_, "reportViewer")->verticalScrollBar()->pageStep()));
+    EXPECT_EQ(
+        Find<ReportViewer>(*window_, "reportViewer")->FirstVisibleLine(),
+        kThreshold + 1 -
+            static_cast<std::size_t>(
+                Find<ReportViewer>(*window_, "reportViewer")->verticalScrollBar()->pageStep()));
 }
 
 TEST_F(ReportAreaTest, ImportLineErrorShowsItsLineInEitherWidget) {
@@ -356,7 +379,8 @@ TEST_F(ReportAreaTest, ImportLineErrorShowsItsLineInEitherWidget) {
         SCOPED_TRACE(c.lines);
         window_->RunCommand([&] {
             window_->CurrentSession().report.Clear();
-            for (std::size_t i = 0; i < c.lines; ++i) window_->CurrentSession().report.Add(LineOf(i));
+            for (std::size_t i = 0; i < c.lines; ++i)
+                window_->CurrentSession().report.Add(LineOf(i));
             throw ImportLineError("'' is not a valid integer value", c.failed);
         });
         if (c.lines > kThreshold) {
@@ -372,7 +396,8 @@ TEST_F(ReportAreaTest, ImportLineErrorShowsItsLineInEitherWidget) {
             ASSERT_TRUE(EditorShown());
             EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->textCursor().blockNumber(),
                       static_cast<int>(c.failed));
-            EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->textCursor().positionInBlock(), 0);
+            EXPECT_EQ(
+                Find<QPlainTextEdit>(*window_, "reportEditor")->textCursor().positionInBlock(), 0);
         }
     }
     EXPECT_EQ(dialogs_.Errors().size(), 3u);

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "crossings_grid.h"
-
 #include "fake_dialogs.h"
 #include "main_window.h"
 #include "record_navigator.h"
