@@ -11,7 +11,7 @@
 namespace kraneol {
 namespace {
 
-using test::BatchRun;
+using test::BatchResult;
 using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
@@ -38,7 +38,7 @@ protected:
         unsetenv("QT_QPA_PLATFORM");
     }
 
-    BatchRun CorrectAndPlot(const std::filesystem::path& picture) {
+    BatchResult CorrectAndPlot(const std::filesystem::path& picture) {
         return Run("open " + Quoted(FixturePath("correction/golden_survey.txt").string()) +
                    " write differences correct plot " + Quoted(picture.string()));
     }
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(PlotCommand, PngHasTheSizeOfThePicture) {
     const auto png = Scratch("variation.png");
-    const BatchRun run = CorrectAndPlot(png);
+    const BatchResult run = CorrectAndPlot(png);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, kBeyondTolerance);
     // The report area is the correction's, as without the plot.
@@ -62,7 +62,7 @@ TEST_F(PlotCommand, PngHasTheSizeOfThePicture) {
 
 TEST_F(PlotCommand, SvgIsADrawingWithTheTextsOfThePicture) {
     const auto svg = Scratch("variation.SVG");
-    const BatchRun run = CorrectAndPlot(svg);
+    const BatchResult run = CorrectAndPlot(svg);
     ASSERT_EQ(run.status, 0) << run.err;
 
     const std::string text = ReadFileBytes(svg);
@@ -95,7 +95,7 @@ TEST_F(PlotCommand, RefusalsWriteNoFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BatchRun run = Run(c.commands);
+        const BatchResult run = Run(c.commands);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, c.error);
         EXPECT_FALSE(std::filesystem::exists(png));
@@ -105,7 +105,7 @@ TEST_F(PlotCommand, RefusalsWriteNoFile) {
 
 TEST_F(PlotCommand, FileThatCannotBeMadeGivesItsName) {
     const auto png = Scratch("no-such-folder") / "variation.png";
-    const BatchRun run = CorrectAndPlot(png);
+    const BatchResult run = CorrectAndPlot(png);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, kBeyondTolerance + std::string("Cannot create file ") +
                            png.string() + ".\n");

@@ -23,17 +23,17 @@ QString ExpectedLines() {
 }
 
 TEST_F(FindCrossingsWindowTest, PutsTheCrossingLinesIntoTheReportAreaForWriting) {
-    window_->reportEditor->insertPlainText("replaced");
+    Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("replaced");
     dialogs_.files = {FixturePath("linedata/survey.xyz")};
     window_->FindCrossings();
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0].kind, FakeDialogs::Kind::Open);
     EXPECT_EQ(dialogs_.boxes[0].filters, MainWindow::LineDataFilters());
-    EXPECT_EQ(window_->reportEditor->toPlainText(), ExpectedLines());
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), ExpectedLines());
 
     window_->WriteToDatabase();
     EXPECT_EQ(dialogs_.boxes.size(), 1u);
-    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), 5);
+    EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->model()->rowCount(), 5);
 }
 
 // The work shows the progress box in three stages: the reading (bytes of the file), the search
@@ -57,7 +57,7 @@ TEST_F(FindCrossingsWindowTest, ProgressBoxGoesThroughTheThreeStages) {
     EXPECT_EQ(box.shown.front(),
               (Pair{0, std::filesystem::file_size(FixturePath("linedata/survey.xyz"))}));
     EXPECT_EQ(box.shown.back(), (Pair{4, 5}));  // the fifth crossing line of five
-    EXPECT_EQ(window_->reportEditor->toPlainText(), ExpectedLines());
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), ExpectedLines());
 }
 
 // "Отмена" in any stage leaves the report area as it was, with no error box.
@@ -66,8 +66,8 @@ TEST_F(FindCrossingsWindowTest, CancelInAnyStageKeepsTheArea) {
     window_->SetProgressTiming({0ms, 0ms});
     for (const std::size_t cancelAt : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
         SCOPED_TRACE(cancelAt);
-        window_->reportEditor->selectAll();
-        window_->reportEditor->insertPlainText("kept");
+        Find<QPlainTextEdit>(*window_, "reportEditor")->selectAll();
+        Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("kept");
         dialogs_.progress.clear();
         dialogs_.cancelWhenDone = cancelAt;
         dialogs_.files = {FixturePath("linedata/survey.xyz")};
@@ -75,28 +75,28 @@ TEST_F(FindCrossingsWindowTest, CancelInAnyStageKeepsTheArea) {
         ASSERT_EQ(dialogs_.progress.size(), 1u);
         EXPECT_TRUE(dialogs_.progress[0].cancelled);
         EXPECT_TRUE(dialogs_.Errors().empty());
-        EXPECT_EQ(window_->reportEditor->toPlainText(), QString("kept"));
+        EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), QString("kept"));
     }
 }
 
 TEST_F(FindCrossingsWindowTest, CancelledDialogChangesNothing) {
-    window_->reportEditor->insertPlainText("kept");
+    Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("kept");
     dialogs_.files = {std::nullopt};
     window_->FindCrossings();
-    EXPECT_EQ(window_->reportEditor->toPlainText(), QString("kept"));
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), QString("kept"));
     EXPECT_TRUE(dialogs_.Errors().empty());
 }
 
 TEST_F(FindCrossingsWindowTest, FaultyFileShowsTheErrorBoxAndKeepsTheArea) {
     const auto file = temp_ / "bad.xyz";
     WriteFileBytes(file, "Tie 1\n0 0 36000 1\nLine 2\n0 1 36000 1\n0 1 10:00:00 1\n");
-    window_->reportEditor->insertPlainText("kept");
+    Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("kept");
     dialogs_.files = {file};
     window_->FindCrossings();
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text,
               QString("bad.xyz, line 5: '10:00:00' is not a number (column TIME)"));
-    EXPECT_EQ(window_->reportEditor->toPlainText(), QString("kept"));
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), QString("kept"));
 }
 
 TEST_F(FindCrossingsWindowTest, CollinearOverlapIsToldInAMessage) {
@@ -109,7 +109,7 @@ TEST_F(FindCrossingsWindowTest, CollinearOverlapIsToldInAMessage) {
     EXPECT_EQ(messages[0].text,
               QString("along.xyz: 1 collinear overlaps of a control line and a survey line give "
                       "no crossing"));
-    EXPECT_EQ(window_->reportEditor->toPlainText(), QString());
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), QString());
 }
 
 }  // namespace
