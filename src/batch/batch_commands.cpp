@@ -92,9 +92,10 @@ CrossingLinesOptions CrossOptions(const BatchArguments& arguments) {
 // What "restore" tells on stderr: the two tables' counts after the swap.
 std::string RestoredTableMessage(SurveyTables& tables) {
     const PreviousTableCounts counts = CountPreviousTable(tables);
-    return std::string(kCrossingsFile) + " and " + kPreviousCrossingsFile + " swapped: " +
-           kCrossingsFile + " holds " + std::to_string(counts.crossings.value_or(0)) +
-           " records, " + kPreviousCrossingsFile + " " + std::to_string(counts.previous);
+    return std::string(kCrossingsFile) + " and " + kPreviousCrossingsFile +
+           " swapped: " + kCrossingsFile + " holds " +
+           std::to_string(counts.crossings.value_or(0)) + " records, " + kPreviousCrossingsFile +
+           " " + std::to_string(counts.previous);
 }
 
 }  // namespace

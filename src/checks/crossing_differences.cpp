@@ -27,8 +27,7 @@ long double Tolerance(const std::string& regionVariation, NumberFormat format) {
 std::string CrossingNamed(SurveyTables& tables) {
     const CrossingFields& crossing = tables.crossing;
     return "map sheet " + crossing.planshet.AsText() + ", control line " + crossing.kg.AsText() +
-           ", survey line " + crossing.gals.AsText() + ", difference " +
-           crossing.tkgtg.AsText();
+           ", survey line " + crossing.gals.AsText() + ", difference " + crossing.tkgtg.AsText();
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ inline constexpr const char* kBeyondToleranceMark = "за пределом до�
 
 // "РазностьМПЗ": stores TKGTG, TGTKG, SQUARE and ROOT in every crossing of crossings and flags each
 // crossing whose |TKGTG| exceeds 3 × ParseNumber(regionVariation), telling `notifier` once per
-// flagged crossing (CrossingMessage, naming it), and `progress` before each record. Raises kraneol::Error; the records posted
-// before a failure keep their values. A failure at a crossing (a value that does not fit its
-// field, a table write) is raised as CrossingError with that crossing left current; a region
-// variation that is not a number fails with ParseNumber's own message.
+// flagged crossing (CrossingMessage, naming it), and `progress` before each record. Raises
+// kraneol::Error; the records posted before a failure keep their values. A failure at a crossing (a
+// value that does not fit its field, a table write) is raised as CrossingError with that crossing
+// left current; a region variation that is not a number fails with ParseNumber's own message.
 void CrossingDifferences(SurveyTables& tables, const std::string& regionVariation,
                          Notifier& notifier, Progress& progress = Progress::None());
 

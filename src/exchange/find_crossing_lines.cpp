@@ -24,10 +24,9 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     if (!hasLine(false)) throw Error(name + ": no survey line, only control lines");
 
     PassProgress searching(progress, 1, 1, 3);
-    const CrossingSearch search =
-        FindCrossings(data, options.crossing, [&searching](std::size_t done, std::size_t total) {
-            searching.Step(done, total);
-        });
+    const CrossingSearch search = FindCrossings(
+        data, options.crossing,
+        [&searching](std::size_t done, std::size_t total) { searching.Step(done, total); });
     PassProgress writing(progress, 2, 1, 3);
     std::string text;
     for (std::size_t i = 0; i < search.crossings.size(); ++i) {

@@ -22,10 +22,10 @@ enum class TimeForm {
 
 struct LineDataOptions {
     // Columns by role: "x", "y", "time", "field", and for CSV also "line" and "control" (a column
-    // that marks the rows of control lines; a column named "control" does so unasked). A value is a column name (matched without regard to
-    // letter case) or a 1-based position. Roles not given take their own name in CSV; in the XYZ
-    // layout they take the names X, Y, TIME and FIELD when a comment line names the columns, else
-    // the positions 1 to 4.
+    // that marks the rows of control lines; a column named "control" does so unasked). A value is a
+    // column name (matched without regard to letter case) or a 1-based position. Roles not given
+    // take their own name in CSV; in the XYZ layout they take the names X, Y, TIME and FIELD when a
+    // comment line names the columns, else the positions 1 to 4.
     std::vector<std::pair<std::string, std::string>> columns;
     // Line numbers that are control lines, besides the "Tie" blocks of the XYZ layout.
     std::vector<std::int32_t> controlLines;

@@ -51,8 +51,7 @@ std::string Cp1251InSteps(std::string_view bytes, Progress& progress) {
 
 }  // namespace
 
-void OpenCrossingLines(const std::filesystem::path& path, ReportLines& report,
-                       Progress& progress) {
+void OpenCrossingLines(const std::filesystem::path& path, ReportLines& report, Progress& progress) {
     const auto cannotOpen = [&path] { return Error("Cannot open file " + FullFileName(path)); };
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw cannotOpen();

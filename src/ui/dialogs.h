@@ -10,8 +10,8 @@
 namespace kraneol {
 
 // The modal progress box of a long command: the command's name, its stage when it has several
-// ("этап 2 из 4"), records done of the stage's total, a bar and the button "Отмена". It stands until the object goes; the window under it repaints
-// whenever the command lets events through.
+// ("этап 2 из 4"), records done of the stage's total, a bar and the button "Отмена". It stands
+// until the object goes; the window under it repaints whenever the command lets events through.
 class ProgressBox {
 public:
     virtual ~ProgressBox() = default;

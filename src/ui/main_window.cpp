@@ -60,12 +60,13 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 // The question of "Вернуть прежнюю таблицу", with the records of both tables.
 QString RestoreQuestion(const PreviousTableCounts& counts) {
     const QLocale locale;
-    const QString current = counts.crossings
-                                ? QStringLiteral("записей: %1").arg(locale.toString(*counts.crossings))
-                                : QStringLiteral("не читается");
-    return QStringLiteral("Вернуть прежнюю таблицу?\n"
-                          "Cross.bak (записей: %1) станет Cross.dbf,\n"
-                          "Cross.dbf (%2) станет Cross.bak.")
+    const QString current =
+        counts.crossings ? QStringLiteral("записей: %1").arg(locale.toString(*counts.crossings))
+                         : QStringLiteral("не читается");
+    return QStringLiteral(
+               "Вернуть прежнюю таблицу?\n"
+               "Cross.bak (записей: %1) станет Cross.dbf,\n"
+               "Cross.dbf (%2) станет Cross.bak.")
         .arg(locale.toString(counts.previous), current);
 }
 

@@ -131,7 +131,7 @@ private:
     QAction* openAction_;
     QAction* writeAction_;
     QAction* findCrossingsAction_;  // "Найти пересечения...", after "Записать в БД"
-    QAction* restoreAction_;        // "Вернуть прежнюю таблицу", last, after a separator
+    QAction* restoreAction_;  // "Вернуть прежнюю таблицу", last, after a separator
 
     Dialogs& dialogs_;
     Session session_;

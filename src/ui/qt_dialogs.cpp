@@ -108,9 +108,9 @@ public:
         dialog_.setRange(0, 1000);
         dialog_.setValue(permille);
         const QLocale locale;
-        const QString count = QStringLiteral("%1 из %2").arg(
-            locale.toString(static_cast<qulonglong>(done)),
-            locale.toString(static_cast<qulonglong>(total)));
+        const QString count = QStringLiteral("%1 из %2")
+                                  .arg(locale.toString(static_cast<qulonglong>(done)),
+                                       locale.toString(static_cast<qulonglong>(total)));
         const QString stageText =
             stages > 1 ? QStringLiteral("этап %1 из %2\n").arg(stage).arg(stages) : QString();
         dialog_.setLabelText(command_ + QLatin1Char('\n') + stageText + count);

@@ -113,8 +113,8 @@ TEST(BatchCliTest, MissingTableFailsWithItsName) {
     std::filesystem::remove(db / kHourTableFile);
     const BatchResult run = RunProgram("--db " + Quoted(db.string()) + " clear", scratch);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "The database directory " + db.string() +
-                           " lacks some of its tables: time.DBF.\n");
+    EXPECT_EQ(run.err,
+              "The database directory " + db.string() + " lacks some of its tables: time.DBF.\n");
     EXPECT_FALSE(std::filesystem::exists(db / kHourTableFile));
 }
 
@@ -158,7 +158,8 @@ TEST(BatchCliTest, FirstRunCreatesTheDefaultDirectory) {
     for (const auto& entry : std::filesystem::directory_iterator(db))
         files.push_back(PathText(entry.path().filename()));
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"Cross.bak", "Cross.dbf", "Cross_1.dbf", "time.DBF"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"Cross.bak", "Cross.dbf", "Cross_1.dbf", "time.DBF"}));
     EXPECT_EQ(RecordCountOf(db, kPreviousCrossingsFile, CrossingsLayout()), 0);
 }
 
@@ -227,7 +228,8 @@ TEST_F(BatchFailureTest, DifferencesNameTheFailingCrossing) {
         Run("open " + Quoted(Scratch("survey.txt").string()) + " write differences");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "Разница на пересечении превышает допустимую точность: map sheet 100-03-1, control line 7, survey line 41, "
+              "Разница на пересечении превышает допустимую точность: map sheet 100-03-1, control "
+              "line 7, survey line 41, "
               "difference 100001\n"
               "Value 10000200001 does not fit field 'SQUARE' (N 19.8)\n"
               "kraneol-batch: the failing crossing is record 2 (control line 7, survey line 41)\n");

@@ -107,8 +107,8 @@ TEST_F(PlotCommand, FileThatCannotBeMadeGivesItsName) {
     const auto png = Scratch("no-such-folder") / "variation.png";
     const BatchResult run = CorrectAndPlot(png);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, kBeyondTolerance + std::string("Cannot create file ") +
-                           png.string() + ".\n");
+    EXPECT_EQ(run.err,
+              kBeyondTolerance + std::string("Cannot create file ") + png.string() + ".\n");
 }
 
 }  // namespace

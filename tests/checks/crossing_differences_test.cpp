@@ -121,7 +121,8 @@ TEST(CrossingDifferences, EachMessageNamesItsCrossing) {
         OpenSurvey survey;
         AppendCrossing(survey.tables,
                        {.planshet = "100-03-1", .kg = 12, .gals = 45, .tkg = 560.5, .tg = 500});
-        AppendCrossing(survey.tables, {.planshet = "Лист-Б", .kg = 3, .gals = 6, .tkg = 1, .tg = 2});
+        AppendCrossing(survey.tables,
+                       {.planshet = "Лист-Б", .kg = 3, .gals = 6, .tkg = 1, .tg = 2});
         AppendCrossing(survey.tables,
                        {.planshet = "Лист-Б", .kg = 3, .gals = 7, .tkg = 400, .tg = 500.25});
         survey.tables.SetNumberFormat({c.separator});

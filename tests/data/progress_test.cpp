@@ -122,7 +122,8 @@ TEST_P(CommandProgressTest, EachStageCountsItsRecordsFromZero) {
     for (std::size_t i = 0; i < progress.steps.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(progress.steps[i], (std::pair<std::size_t, std::size_t>{i % kRecords, kRecords}));
-        EXPECT_EQ(progress.stages[i], (std::pair<std::size_t, std::size_t>{i / kRecords + 1, stages}));
+        EXPECT_EQ(progress.stages[i],
+                  (std::pair<std::size_t, std::size_t>{i / kRecords + 1, stages}));
     }
 }
 

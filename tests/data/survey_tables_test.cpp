@@ -141,7 +141,8 @@ TEST(SurveyTablesTest, ExistingDirectoryGetsItsTablesOnlyWhenItHoldsNone) {
                       "The database directory " + dir.path().string() +
                           " lacks some of its tables: " + c.missing);
             std::size_t files = 0;
-            for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            for ([[maybe_unused]] const auto& entry :
+                 std::filesystem::directory_iterator(dir.path()))
                 ++files;
             EXPECT_EQ(files, c.present.size()) << c.missing;
         }

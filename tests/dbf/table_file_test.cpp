@@ -279,7 +279,8 @@ std::string NamesIn(const std::filesystem::path& dir, const std::string& file) {
     Table table(file, kNameValue, dir);
     table.Open();
     std::string names;
-    for (table.First(); !table.Eof(); table.Next()) names += table.FieldByName("NAME").AsText() + ";";
+    for (table.First(); !table.Eof(); table.Next())
+        names += table.FieldByName("NAME").AsText() + ";";
     return names;
 }
 
@@ -360,8 +361,9 @@ TEST_F(TableFileTest, SwapThatCannotHappenLeavesBothTables) {
     Table::CreateFile(dir / "t.bak", kNameValue);
     Table other("t.dbf", kNameValue, dir.path());
     other.Open();
-    EXPECT_EQ(test::ErrorMessageOf([&] { table.SwapWithKept(); }),
-              "Cannot restore table " + (dir / "t.dbf").string() + ": it is open in another program");
+    EXPECT_EQ(
+        test::ErrorMessageOf([&] { table.SwapWithKept(); }),
+        "Cannot restore table " + (dir / "t.dbf").string() + ": it is open in another program");
     other.Close();
     EXPECT_TRUE(table.Active());
     EXPECT_EQ(NamesIn(dir.path(), "t.dbf"), "mine;");

@@ -191,10 +191,10 @@ TEST(NumberKeyValidatorTest, TakesOnlyNumberKeysAndEitherDecimalMark) {
         const char* becomes;  // nullptr when refused
     };
     const Case cases[] = {
-        {'.', "12.5", "12.5"},   {'.', "-1E+5", "-1E+5"}, {'.', "+3e-2", "+3e-2"}, {'.', "", ""},
-        {'.', "12,5", "12.5"},   {',', "12,5", "12,5"},   {',', "12.5", "12,5"},
-        {',', "1.2,3", "1,2,3"}, {'.', "1x", nullptr},    {'.', "1 2", nullptr},
-        {'.', "0x1A", nullptr},  {',', "1;5", nullptr},
+        {'.', "12.5", "12.5"}, {'.', "-1E+5", "-1E+5"}, {'.', "+3e-2", "+3e-2"},
+        {'.', "", ""},         {'.', "12,5", "12.5"},   {',', "12,5", "12,5"},
+        {',', "12.5", "12,5"}, {',', "1.2,3", "1,2,3"}, {'.', "1x", nullptr},
+        {'.', "1 2", nullptr}, {'.', "0x1A", nullptr},  {',', "1;5", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -228,7 +228,7 @@ TEST_F(GridEditingTest, EitherDecimalKeyEntersTheFormatsSeparator) {
             EXPECT_TRUE(dialogs_.Errors().empty());
             EXPECT_EQ(crossings().FieldByName("TKG").AsNumber(), 50098.7);
             Grid().setCurrentIndex(Cell(1, "TKG"));  // leaving the row stores the record
-            EXPECT_EQ(Stored(0, "TKG"), "50098.7");   // read back in "." form
+            EXPECT_EQ(Stored(0, "TKG"), "50098.7");  // read back in "." form
         }
     }
 }

@@ -234,7 +234,8 @@ TEST_F(WindowCommandTest, OpenShowsItsProgressAndCancelKeepsTheArea) {
     EXPECT_EQ(window_->CurrentSession().report.Count(), 60000u);
 
     Find<QPlainTextEdit>(*window_, "reportEditor")->selectAll();
-    Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("kept");  // typed over the lines, as a user would
+    Find<QPlainTextEdit>(*window_, "reportEditor")
+        ->insertPlainText("kept");  // typed over the lines, as a user would
     dialogs_.cancelWhenDone = text.size() / 2;
     dialogs_.files = {file};
     window_->OpenCrossingLines();
@@ -249,14 +250,17 @@ TEST_F(WindowCommandTest, OpenShowsItsProgressAndCancelKeepsTheArea) {
 TEST_F(WindowCommandTest, ReplacedSurveyComesBackWithTheRestoreAndGoesAgainWithASecond) {
     Import(kThreeCrossings);
     Find<QPlainTextEdit>(*window_, "reportEditor")->selectAll();
-    Find<QPlainTextEdit>(*window_, "reportEditor")->textCursor().removeSelectedText();  // the area emptied by hand
+    Find<QPlainTextEdit>(*window_, "reportEditor")
+        ->textCursor()
+        .removeSelectedText();  // the area emptied by hand
     window_->WriteToDatabase();
     EXPECT_TRUE(dialogs_.OfKind(FakeDialogs::Kind::YesNo).empty());
     EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->model()->rowCount(), 0);
     EXPECT_TRUE(std::filesystem::exists(directory_ / "Cross.bak"));
 
-    const QString restoreThree = "Вернуть прежнюю таблицу?\nCross.bak (записей: 3) станет "
-                                 "Cross.dbf,\nCross.dbf (записей: 0) станет Cross.bak.";
+    const QString restoreThree =
+        "Вернуть прежнюю таблицу?\nCross.bak (записей: 3) станет "
+        "Cross.dbf,\nCross.dbf (записей: 0) станет Cross.bak.";
     dialogs_.answers = {false};
     window_->RestorePreviousCrossings();
     auto questions = dialogs_.OfKind(FakeDialogs::Kind::YesNo);
@@ -295,9 +299,9 @@ TEST_F(WindowCommandTest, RestoreWithNothingKeptSaysSoAndAsksNothing) {
     window_->RestorePreviousCrossings();
     EXPECT_TRUE(dialogs_.OfKind(FakeDialogs::Kind::YesNo).empty());
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
-    EXPECT_EQ(dialogs_.Errors()[0].text, QString::fromStdString(
-                                             "Cannot open table " +
-                                             PathText(directory_ / "Cross.bak") + ": no such file."));
+    EXPECT_EQ(dialogs_.Errors()[0].text,
+              QString::fromStdString("Cannot open table " + PathText(directory_ / "Cross.bak") +
+                                     ": no such file."));
 }
 
 }  // namespace
