@@ -1,6 +1,7 @@
 #include "find_crossing_lines.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "crossing_line_text.h"
 #include "dbf/dbf.h"
@@ -9,11 +10,12 @@
 namespace kraneol {
 
 void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOptions& options,
-                       ReportLines& report, Notifier& notifier) {
+                       ReportLines& report, Notifier& notifier,
+                       std::shared_ptr<const LineSurvey>* kept) {
     const std::string sheet = options.sheet ? *options.sheet : DefaultMapSheet(file);
     if (sheet.find(' ') != std::string::npos)
         throw Error("A map sheet holds no blank: '" + sheet + "'");
-    const LineData data = ReadLineData(file, options.lineData);
+    LineData data = ReadLineData(file, options.lineData);
     const std::string name = PathText(file.filename());
     const auto hasLine = [&](bool control) {
         return std::any_of(data.lines.begin(), data.lines.end(),
@@ -22,7 +24,7 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     if (!hasLine(true)) throw Error(name + ": no control line (no \"Tie\" block, none listed)");
     if (!hasLine(false)) throw Error(name + ": no survey line, only control lines");
 
-    const CrossingSearch search = FindCrossings(data, options.crossing);
+    CrossingSearch search = FindCrossings(data, options.crossing);
     std::string text;
     for (const Crossing& crossing : search.crossings) {
         text += CrossingLineText(sheet, crossing, options.numberFormat);
@@ -30,6 +32,10 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
         if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
     }
     report.SetText(text);
+    if (kept != nullptr) {
+        *kept = std::make_shared<const LineSurvey>(LineSurvey{
+            file, options.lineData, options.crossing, std::move(data), std::move(search.crossings)});
+    }
     if (search.collinearOverlaps > 0) {
         notifier.Message(name + ": " + std::to_string(search.collinearOverlaps) +
                          " collinear overlaps of a control line and a survey line give no "
