@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "command_progress.h"
+#include "correction/correction_run.h"
 #include "data/progress.h"
 #include "data/session.h"
 #include "dialog_notifier.h"
@@ -63,6 +65,7 @@ public:
     QAction* openAction;
     QAction* writeAction;
     QAction* findCrossingsAction;  // "Найти пересечения...", after "Записать в БД"
+    QAction* levelAction;          // "Выровнять съёмку...", after "Найти пересечения..."
 
     Session& CurrentSession() { return session_; }
     SurveyTables& Tables() { return session_.tables; }
@@ -99,6 +102,7 @@ public:
     void OpenCrossingLines();
     void WriteToDatabase();
     void FindCrossings();
+    void LevelSurvey();
     void OpenTables();
     void CloseTables();
 
@@ -140,6 +144,8 @@ private:
     std::unique_ptr<HourListsWindow> hourListsWindow_;
     std::unique_ptr<AboutWindow> aboutWindow_;
     std::unique_ptr<VariationPlotWindow> plotWindow_;
+    // The values of the last "Расчет" that completed, for the hourly levelling.
+    std::optional<CorrectionRun> lastRun_;
 };
 
 }  // namespace kraneol

@@ -186,8 +186,10 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
     EXPECT_EQ(window->fileMenu->title(), QString("Файл"));
     EXPECT_EQ(window->mainMenu->actions(),
               (QList<QAction*>{window->clearAction, window->aboutAction, window->plotAction}));
-    EXPECT_EQ(window->fileMenu->actions(), (QList<QAction*>{window->openAction, window->writeAction,
-                                                            window->findCrossingsAction}));
+    EXPECT_EQ(window->fileMenu->actions(),
+              (QList<QAction*>{window->openAction, window->writeAction,
+                               window->findCrossingsAction, window->levelAction}));
+    EXPECT_EQ(window->levelAction->text(), QString("Выровнять съёмку..."));
     EXPECT_EQ(window->clearAction->text(), QString("Очистить таблицу"));
     EXPECT_EQ(window->aboutAction->text(), QString("О программе"));
     EXPECT_EQ(window->plotAction->text(), QString("График вариации"));
