@@ -15,7 +15,7 @@ constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 // A drift that the crossings do not pin down (two lines that meet twice hold three unknowns and
 // two mis-ties) is drawn towards 0 by this weight on its square, in (nT/h)^-2 relative to the
 // largest diagonal term; it moves a drift that the crossings do fix by a relative 1e-12 or so.
-constexpr double kDriftRidge = 1e-12;
+constexpr double kDriftRidge = 1e-9;
 
 struct NamedMethod {
     LevellingMethod method;
