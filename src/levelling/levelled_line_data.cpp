@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "dbf/dbf.h"
@@ -25,7 +26,7 @@ public:
     // The next line without its break, and the break; false at the end.
     bool Next(std::string_view& text, std::string_view& lineBreak) {
         for (;;) {
-            const std::size_t at = buffer_.find_first_of("\r\n", begin_);
+            const std::size_t at = FindBreak();
             const bool need = at == std::string::npos || (buffer_[at] == '\r' && at + 1 == buffer_.size());
             if (need && !atEnd_) {
                 Refill();
@@ -58,6 +59,17 @@ private:
         return file;
     }
 
+    // The first LF or CR from begin_, or npos.
+    std::size_t FindBreak() const {
+        const char* start = buffer_.data() + begin_;
+        const std::size_t size = buffer_.size() - begin_;
+        const void* feed = std::memchr(start, '\n', size);
+        const std::size_t within = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - start) : size;
+        const void* ret = std::memchr(start, '\r', within);
+        if (ret != nullptr) return begin_ + static_cast<std::size_t>(static_cast<const char*>(ret) - start);
+        return feed ? begin_ + within : std::string::npos;
+    }
+
     void Refill() {
         buffer_.erase(0, begin_);
         begin_ = 0;
@@ -78,10 +90,17 @@ private:
     bool atEnd_ = false;
 };
 
+// Whether a trimmed line starts a "Line" or "Tie" block: its first word is one of them.
 bool IsBlock(std::string_view trimmed) {
-    std::vector<std::string_view> words;
-    SplitColumns(trimmed, 0, words);
-    return SameColumnName(words[0], "line") || SameColumnName(words[0], "tie");
+    const std::string_view first = trimmed.substr(0, trimmed.find_first_of(" \t"));
+    return SameColumnName(first, "line") || SameColumnName(first, "tie");
+}
+
+// Appends the shortest text of `value` that reads back as it.
+void AppendShortest(ReplacedTextFile& file, double value) {
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    if (ec == std::errc()) file.Append(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 }  // namespace
@@ -156,7 +175,7 @@ void WriteLevelledLineData(const std::filesystem::path& input, const LineDataOpt
                 const double value = levelled[row++];
                 file.Append(csv ? "," : " ");
                 if (std::isfinite(value))
-                    file.Append(ShortestNumberText(value));
+                    AppendShortest(file, value);
                 else if (!csv)
                     file.Append("*");
             }

@@ -13,8 +13,8 @@ namespace {
 constexpr double kSecondsPerHour = 3600;
 constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 // A drift that the crossings do not pin down (two lines that meet twice hold three unknowns and
-// two mis-ties) is drawn towards 0 by this weight on its square, in (nT/h)^-2 relative to the
-// largest diagonal term; it moves a drift that the crossings do fix by a relative 1e-12 or so.
+// two mis-ties) is drawn towards 0 by this weight on its square, relative to the largest count
+// of crossings on a line; it moves a drift that the crossings do fix by a relative 1e-9 or so.
 constexpr double kDriftRidge = 1e-9;
 
 struct NamedMethod {
@@ -135,47 +135,67 @@ void LevelNetworkLines(const LevellingNetwork& network, bool drift,
     }
 
     if (columns > 0) {
+        // The lower triangle of the normal matrix: the terms within one line summed per line,
+        // one term for each pair of a control line's and a survey line's unknowns per crossing.
+        struct LineBlock {
+            double constants = 0;  // a a
+            double mixed = 0;      // a b
+            double drifts = 0;     // b b
+        };
+        std::vector<LineBlock> blocks(lineCount);
         using Triplet = Eigen::Triplet<double, std::ptrdiff_t>;
         std::vector<Triplet> triplets;
-        triplets.reserve(network.ties.size() * (drift ? 16 : 4) + columns);
+        triplets.reserve(network.ties.size() * (drift ? 4 : 1) + 3 * lineCount);
         Eigen::VectorXd rightSide = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(columns));
+        const auto add = [&](std::size_t row, std::size_t column, double value) {
+            triplets.emplace_back(static_cast<std::ptrdiff_t>(std::max(row, column)),
+                                  static_cast<std::ptrdiff_t>(std::min(row, column)), value);
+        };
         for (const MisTie& tie : network.ties) {
             // e' = e + (a_s + b_s tau_s) - (a_c + b_c tau_c)
-            std::array<std::pair<std::size_t, double>, 4> row;
-            std::size_t used = 0;
-            const auto term = [&](std::size_t column, double value) {
-                if (column != kNoColumn) row[used++] = {column, value};
-            };
-            term(constantColumn[tie.surveyLine], 1);
-            term(driftColumn[tie.surveyLine], HoursFrom(network, tie.surveyLine, tie.surveyTime));
-            term(constantColumn[tie.controlLine], -1);
-            term(driftColumn[tie.controlLine],
-                 -HoursFrom(network, tie.controlLine, tie.controlTime));
+            const double surveyTau = HoursFrom(network, tie.surveyLine, tie.surveyTime);
+            const double controlTau = HoursFrom(network, tie.controlLine, tie.controlTime);
+            const std::array<std::pair<std::size_t, double>, 2> survey = {
+                std::pair{constantColumn[tie.surveyLine], 1.0},
+                std::pair{driftColumn[tie.surveyLine], surveyTau}};
+            const std::array<std::pair<std::size_t, double>, 2> control = {
+                std::pair{constantColumn[tie.controlLine], -1.0},
+                std::pair{driftColumn[tie.controlLine], -controlTau}};
+            for (const auto& [line, tau] :
+                 {std::pair{tie.surveyLine, surveyTau}, std::pair{tie.controlLine, controlTau}}) {
+                blocks[line].constants += 1;
+                blocks[line].mixed += tau;
+                blocks[line].drifts += tau * tau;
+            }
             const double error = tie.Error();
-            for (std::size_t i = 0; i < used; ++i) {
-                rightSide[static_cast<Eigen::Index>(row[i].first)] -= row[i].second * error;
-                for (std::size_t j = 0; j < used; ++j) {
-                    triplets.emplace_back(static_cast<std::ptrdiff_t>(row[i].first),
-                                          static_cast<std::ptrdiff_t>(row[j].first),
-                                          row[i].second * row[j].second);
-                }
+            for (const auto& [column, value] : survey) {
+                if (column == kNoColumn) continue;
+                rightSide[static_cast<Eigen::Index>(column)] -= value * error;
+                for (const auto& [other, otherValue] : control)
+                    if (other != kNoColumn) add(column, other, value * otherValue);
+            }
+            for (const auto& [column, value] : control)
+                if (column != kNoColumn)
+                    rightSide[static_cast<Eigen::Index>(column)] -= value * error;
+        }
+        double largest = 0;
+        for (const LineBlock& block : blocks) largest = std::max(largest, block.constants);
+        for (std::size_t line = 0; line < lineCount; ++line) {
+            const LineBlock& block = blocks[line];
+            const std::size_t a = constantColumn[line];
+            const std::size_t b = driftColumn[line];
+            if (a != kNoColumn) add(a, a, block.constants);
+            if (b != kNoColumn) {
+                // A drift that the crossings do not pin down is drawn towards 0.
+                add(b, b, block.drifts + kDriftRidge * std::max(largest, 1.0));
+                if (a != kNoColumn) add(b, a, block.mixed);
             }
         }
         Eigen::SparseMatrix<double> normal(static_cast<Eigen::Index>(columns),
                                            static_cast<Eigen::Index>(columns));
         normal.setFromTriplets(triplets.begin(), triplets.end());
         triplets = {};
-        if (drift) {
-            double largest = 0;
-            for (Eigen::Index k = 0; k < normal.outerSize(); ++k)
-                largest = std::max(largest, normal.coeff(k, k));
-            for (std::size_t line = 0; line < lineCount; ++line) {
-                if (driftColumn[line] == kNoColumn) continue;
-                const auto at = static_cast<Eigen::Index>(driftColumn[line]);
-                normal.coeffRef(at, at) += kDriftRidge * std::max(largest, 1.0);
-            }
-        }
-        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(normal);
+        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower> solver(normal);
         if (solver.info() != Eigen::Success)
             throw Error("The levelling cannot be solved: the network of crossings is singular");
         const Eigen::VectorXd solution = solver.solve(rightSide);
