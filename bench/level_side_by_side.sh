@@ -24,7 +24,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-"$build/bench/kraneol-genlines" "$points" 1 --lines "$survey_lines" --ties "$tie_lines" \
+"$build/tools/kraneol-genlines" "$points" 1 --lines "$survey_lines" --ties "$tie_lines" \
     --offsets 10 --drifts 3 >lines.xyz
 side=$((survey_lines * 100)) # kraneol-genlines puts survey lines 100 m apart
 export LC_ALL=C

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "dbf/dbf.h"
-#include "exchange/full_file_name.h"
+#include "data/full_file_name.h"
 #include "exchange/line_data_parser.h"
 #include "replaced_text_file.h"
 

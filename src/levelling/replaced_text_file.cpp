@@ -1,6 +1,6 @@
 #include "replaced_text_file.h"
 
-#include "exchange/full_file_name.h"
+#include "data/full_file_name.h"
 
 namespace kraneol {
 namespace {

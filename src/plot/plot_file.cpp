@@ -10,7 +10,7 @@
 #include <string>
 
 #include "dbf/dbf.h"
-#include "exchange/full_file_name.h"
+#include "data/full_file_name.h"
 #include "variation_plot.h"
 
 namespace kraneol {

@@ -10,7 +10,7 @@
 #include "checks/crossing_differences.h"
 #include "correction/variation_correction.h"
 #include "exchange/crossing_line_text.h"
-#include "exchange/import_lines.h"
+#include "exchange/write_crossing_lines.h"
 #include "survey_test_tables.h"
 #include "test_support.h"
 
