@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -208,7 +209,7 @@ TEST(Levelling, NamesMethodsAndModelsBothWays) {
 CorrectionRun HourlyRun() {
     CorrectionRun run;
     for (int h = 0; h < kHourCount; ++h) {
-        run.SmoothedCorrection[h] = 10.0 * std::sin(h / 24.0 * 2 * M_PI) + 0.3;
+        run.SmoothedCorrection[h] = 10.0 * std::sin(h / 24.0 * 2 * std::numbers::pi) + 0.3;
         run.RoundedCorrection[h] = std::nearbyint(run.SmoothedCorrection[h]);
     }
     return run;
