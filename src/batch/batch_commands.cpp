@@ -8,10 +8,10 @@
 #include "correction/variation_correction.h"
 #include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"
-#include "exchange/write_crossing_lines.h"
 #include "exchange/line_data_builder.h"
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
+#include "exchange/write_crossing_lines.h"
 #include "levelling/levelling_run.h"
 
 #ifdef KRANEOL_WITH_PLOT
@@ -166,7 +166,8 @@ const std::vector<BatchCommand>& BatchCommands() {
          [](BatchRun& r, const BatchArguments& a) {
              LevelSurvey(r.session, LastRun(r), LevelRequest(a));
          },
-         {"--model", "--out", "--corrections"}},
+         {"--model", "--out", "--corrections"},
+         "level hourly|lines|network [LEVEL OPTIONS]"},
         {"compare", false,
          [](BatchRun& r, const BatchArguments&) { CompareLevellings(r.session, LastRun(r)); }},
         {"clear", false,

@@ -336,8 +336,8 @@ Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
     case LevellingMethod::Hourly:
         if (lastRun == nullptr)
             throw Error("The hourly levelling needs a completed \"Расчет\" in this session");
-        levelling.hourly = model == LevellingModel::Step ? lastRun->RoundedCorrection
-                                                          : lastRun->SmoothedCorrection;
+        levelling.hourly = model == LevellingModel::Step ? lastRun->roundedCorrection
+                                                          : lastRun->smoothedCorrection;
         for (LineCorrection& line : levelling.lines) line.levelled = true;
         break;
     case LevellingMethod::Lines:

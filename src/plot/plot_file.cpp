@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "dbf/dbf.h"
 #include "data/full_file_name.h"
+#include "dbf/dbf.h"
 #include "variation_plot.h"
 
 namespace kraneol {

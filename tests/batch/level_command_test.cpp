@@ -10,7 +10,7 @@
 namespace kraneol {
 namespace {
 
-using test::BatchRun;
+using test::BatchResult;
 using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
@@ -24,7 +24,7 @@ std::string Golden(const std::string& name) {
 }
 
 TEST_F(BatchLevel, CompareSetsEveryMethodSideBySide) {
-    const BatchRun run = Run("cross " + Survey() + " write differences correct compare");
+    const BatchResult run = Run("cross " + Survey() + " write differences correct compare");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Golden("survey_compare.txt"));
 }
@@ -32,7 +32,7 @@ TEST_F(BatchLevel, CompareSetsEveryMethodSideBySide) {
 TEST_F(BatchLevel, NetworkConstantWritesTheLevelledLineDataAndTheCorrections) {
     const std::string out = PathText(Scratch("levelled.xyz"));
     const std::string corrections = PathText(Scratch("corrections.csv"));
-    const BatchRun run = Run("cross " + Survey() + " level network --model constant --out " +
+    const BatchResult run = Run("cross " + Survey() + " level network --model constant --out " +
                              Quoted(out) + " --corrections " + Quoted(corrections));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Golden("survey_network_constant.txt"));
@@ -41,14 +41,14 @@ TEST_F(BatchLevel, NetworkConstantWritesTheLevelledLineDataAndTheCorrections) {
 }
 
 TEST_F(BatchLevel, HourlyStepAfterCorrect) {
-    const BatchRun run = Run("cross " + Survey() + " write differences correct level hourly");
+    const BatchResult run = Run("cross " + Survey() + " write differences correct level hourly");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("  hourly       step      5"), std::string::npos) << run.out;
 }
 
 TEST_F(BatchLevel, TheCrossingsTableAloneIsLevelledToo) {
     ASSERT_EQ(Run("cross " + Survey() + " write").status, 0);
-    const BatchRun run = Run("level lines --model constant");
+    const BatchResult run = Run("level lines --model constant");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Выравнивание съёмки по таблице пересечений"), std::string::npos)
         << run.out;
@@ -75,7 +75,7 @@ TEST_P(BatchLevelGrammar, RefusesWithAClearMessageAndWritesNothing) {
         const std::size_t at = commands.find(name);
         if (at != std::string::npos) commands.replace(at, name.size(), value);
     }
-    const BatchRun run = Run(commands);
+    const BatchResult run = Run(commands);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
     EXPECT_EQ(ReadFileBytes(Scratch("old.xyz")), "old");

@@ -209,8 +209,8 @@ TEST(Levelling, NamesMethodsAndModelsBothWays) {
 CorrectionRun HourlyRun() {
     CorrectionRun run;
     for (int h = 0; h < kHourCount; ++h) {
-        run.SmoothedCorrection[h] = 10.0 * std::sin(h / 24.0 * 2 * std::numbers::pi) + 0.3;
-        run.RoundedCorrection[h] = std::nearbyint(run.SmoothedCorrection[h]);
+        run.smoothedCorrection[h] = 10.0 * std::sin(h / 24.0 * 2 * std::numbers::pi) + 0.3;
+        run.roundedCorrection[h] = std::nearbyint(run.smoothedCorrection[h]);
     }
     return run;
 }
@@ -221,11 +221,11 @@ TEST(HourlyLevelling, StepTakesTheRoundedCorrectionOfTheHour) {
     const Levelling step = LevelNetwork(network, LevellingMethod::Hourly, LevellingModel::Step, &run);
     for (const int hour : {0, 5, 23})
         EXPECT_EQ(step.CorrectionAt(network, 1, hour * kHour + 10, hour),
-                  run.RoundedCorrection[hour]);
+                  run.roundedCorrection[hour]);
     // An hour outside the table (typed into it) has no correction.
     EXPECT_EQ(step.CorrectionAt(network, 1, 0, -1), 0);
     EXPECT_DOUBLE_EQ(step.Residual(network, network.ties[0]),
-                     1 - run.RoundedCorrection[3] + run.RoundedCorrection[5]);
+                     1 - run.roundedCorrection[3] + run.roundedCorrection[5]);
 }
 
 TEST(HourlyLevelling, ContinuousInterpolatesBetweenTheMiddlesOfTheHoursRoundTheDay) {
@@ -233,7 +233,7 @@ TEST(HourlyLevelling, ContinuousInterpolatesBetweenTheMiddlesOfTheHoursRoundTheD
     const LevellingNetwork network{{Control(101), Survey(1)}, {Tie(0, 1, 1)}};
     const Levelling continuous =
         LevelNetwork(network, LevellingMethod::Hourly, LevellingModel::Continuous, &run);
-    const auto& s = run.SmoothedCorrection;
+    const auto& s = run.smoothedCorrection;
     struct Case {
         double hours;
         double expected;

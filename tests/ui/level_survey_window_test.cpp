@@ -37,7 +37,7 @@ TEST_F(LevelSurveyWindowTest, WritesTheLevelledLineDataAndReportsTheFigures) {
     ASSERT_EQ(dialogs_.OfKind(FakeDialogs::Kind::Levelling).size(), 1u);
     EXPECT_NE(ReadFileBytes(levelled_).find("/ X Y TIME FIELD LEVELLED"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(corrections_).rfind("line,kind,method,model", 0), 0u);
-    const QString report = window_->reportEditor->toPlainText();
+    const QString report = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
     EXPECT_TRUE(report.startsWith("Выравнивание съёмки по линиям survey.xyz")) << report.toStdString();
     EXPECT_TRUE(report.contains(" network      drift")) << report.toStdString();
 }
@@ -46,7 +46,7 @@ TEST_F(LevelSurveyWindowTest, ComparesEveryMethodWhenAsked) {
     dialogs_.levellings = {LevellingChoice{Network().request, true}};
     window_->LevelSurvey();
     EXPECT_TRUE(dialogs_.Errors().empty());
-    const QString report = window_->reportEditor->toPlainText();
+    const QString report = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
     for (const char* row : {"   lines   constant", "   lines      drift", " network   constant"})
         EXPECT_TRUE(report.contains(row)) << row;
     // Comparing writes no file.
@@ -54,15 +54,15 @@ TEST_F(LevelSurveyWindowTest, ComparesEveryMethodWhenAsked) {
 }
 
 TEST_F(LevelSurveyWindowTest, CancelledBoxChangesNothing) {
-    const QString before = window_->reportEditor->toPlainText();
+    const QString before = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
     dialogs_.levellings = {std::nullopt};
     window_->LevelSurvey();
-    EXPECT_EQ(window_->reportEditor->toPlainText(), before);
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), before);
     EXPECT_EQ(ReadFileBytes(levelled_), "old");
 }
 
 TEST_F(LevelSurveyWindowTest, OtmenaInTheProgressBoxWritesNothing) {
-    const QString before = window_->reportEditor->toPlainText();
+    const QString before = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
     window_->SetProgressTiming({0ms, 0ms});
     dialogs_.cancelWhenDone = 0;
     dialogs_.levellings = {Network()};
@@ -73,7 +73,7 @@ TEST_F(LevelSurveyWindowTest, OtmenaInTheProgressBoxWritesNothing) {
     EXPECT_TRUE(dialogs_.Errors().empty());
     EXPECT_EQ(ReadFileBytes(levelled_), "old");
     EXPECT_FALSE(std::filesystem::exists(corrections_));
-    EXPECT_EQ(window_->reportEditor->toPlainText(), before);
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), before);
 }
 
 TEST_F(LevelSurveyWindowTest, HourlyWithoutCorrectionShowsTheErrorBox) {
