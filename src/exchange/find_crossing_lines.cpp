@@ -1,6 +1,7 @@
 #include "find_crossing_lines.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "crossing_line_text.h"
 #include "dbf/dbf.h"
@@ -9,12 +10,13 @@
 namespace kraneol {
 
 void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOptions& options,
-                       ReportLines& report, Notifier& notifier, Progress& progress) {
+                       ReportLines& report, Notifier& notifier,
+                       std::shared_ptr<const LineSurvey>* kept, Progress& progress) {
     const std::string sheet = options.sheet ? *options.sheet : DefaultMapSheet(file);
     if (sheet.find(' ') != std::string::npos)
         throw Error("A map sheet holds no blank: '" + sheet + "'");
     PassProgress reading(progress, 0, 1, 3);
-    const LineData data = ReadLineData(file, options.lineData, reading);
+    LineData data = ReadLineData(file, options.lineData, reading);
     const std::string name = PathText(file.filename());
     const auto hasLine = [&](bool control) {
         return std::any_of(data.lines.begin(), data.lines.end(),
@@ -24,7 +26,7 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     if (!hasLine(false)) throw Error(name + ": no survey line, only control lines");
 
     PassProgress searching(progress, 1, 1, 3);
-    const CrossingSearch search = FindCrossings(
+    CrossingSearch search = FindCrossings(
         data, options.crossing,
         [&searching](std::size_t done, std::size_t total) { searching.Step(done, total); });
     PassProgress writing(progress, 2, 1, 3);
@@ -37,6 +39,10 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
         if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
     }
     report.SetText(text);
+    if (kept != nullptr) {
+        *kept = std::make_shared<const LineSurvey>(LineSurvey{
+            file, options.lineData, options.crossing, std::move(data), std::move(search.crossings)});
+    }
     if (search.collinearOverlaps > 0) {
         notifier.Message(name + ": " + std::to_string(search.collinearOverlaps) +
                          " collinear overlaps of a control line and a survey line give no "

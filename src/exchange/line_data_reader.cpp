@@ -23,13 +23,6 @@ void CheckOptions(const LineDataOptions& options) {
     }
 }
 
-bool StartsXyz(std::string_view first) {
-    if (first.front() == '/') return true;
-    std::vector<std::string_view> words;
-    SplitColumns(first, 0, words);
-    return SameColumnName(words[0], "line") || SameColumnName(words[0], "tie");
-}
-
 // No row can be shorter than this many bytes ("1 2 3 4" and its break), so the points of a file
 // never outnumber its size divided by it.
 constexpr std::size_t kShortestRow = 8;
@@ -38,6 +31,14 @@ constexpr std::size_t kShortestRow = 8;
 constexpr std::size_t kLinesPerStep = 1024;
 
 }  // namespace
+
+bool StartsCsv(std::string_view first) {
+    if (first.front() == '/') return false;
+    std::vector<std::string_view> words;
+    SplitColumns(first, 0, words);
+    const bool block = SameColumnName(words[0], "line") || SameColumnName(words[0], "tie");
+    return !block && first.find(',') != std::string_view::npos;
+}
 
 std::string ColumnOption(const LineDataOptions& options, std::string_view role) {
     for (auto it = options.columns.rbegin(); it != options.columns.rend(); ++it)
@@ -89,8 +90,7 @@ LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& 
         if (!parser) {
             const std::string_view first = TrimBlanks(line);
             if (first.empty()) continue;
-            const bool csv = !StartsXyz(first) && first.find(',') != std::string_view::npos;
-            parser = csv ? MakeCsvParser(builder, options) : MakeXyzParser(builder, options);
+            parser = StartsCsv(first) ? MakeCsvParser(builder, options) : MakeXyzParser(builder, options);
         }
         parser->Line(line);
     }

@@ -219,6 +219,9 @@ void MainWindow::CreateMenu() {
     findCrossingsAction_ = fileMenu_->addAction(QStringLiteral("Найти пересечения..."), this,
                                                 &MainWindow::FindCrossings);
     findCrossingsAction_->setObjectName(QStringLiteral("findCrossingsAction"));
+    levelAction_ = fileMenu_->addAction(QStringLiteral("Выровнять съёмку..."), this,
+                                        &MainWindow::LevelSurvey);
+    levelAction_->setObjectName(QStringLiteral("levelAction"));
     fileMenu_->addSeparator();
     restoreAction_ = fileMenu_->addAction(QStringLiteral("Вернуть прежнюю таблицу"), this,
                                           &MainWindow::RestorePreviousCrossings);
@@ -344,9 +347,11 @@ void MainWindow::ComputeCorrection() {
     // The plot shows the last run that completed: a run that fails leaves nothing to show.
     RunCommand(correctionButton_->text(), [this](Progress& progress) {
         plotWindow_->SetData(std::nullopt);
+        lastRun_.reset();
         CorrectionRun run;
         VariationCorrection(session_.tables, session_.hours, session_.report,
                             session_.regionVariation, &run, progress);
+        lastRun_ = run;
         plotWindow_->SetData(CollectVariationPlotData(run, session_.tables));
     });
 }
@@ -390,7 +395,19 @@ void MainWindow::FindCrossings() {
     RunCommand(findCrossingsAction_->text(), [this](Progress& progress) {
         if (const auto path = dialogs_.GetOpenFileName(LineDataFilters()))
             FindCrossingLines(*path, SessionCrossingOptions(), session_.report, notifier_,
-                              progress);
+                              &session_.lineSurvey, progress);
+    });
+}
+
+void MainWindow::LevelSurvey() {
+    const auto choice = dialogs_.AskLevelling();
+    if (!choice) return;
+    const CorrectionRun* lastRun = lastRun_ ? &*lastRun_ : nullptr;
+    RunCommand(levelAction_->text(), [&](Progress& progress) {
+        if (choice->compareAll)
+            CompareLevellings(session_, lastRun, progress);
+        else
+            kraneol::LevelSurvey(session_, lastRun, choice->request, progress);
     });
 }
 

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "command_progress.h"
+#include "correction/correction_run.h"
 #include "data/progress.h"
 #include "data/session.h"
 #include "dialog_notifier.h"
@@ -78,6 +80,7 @@ public:
     void OpenCrossingLines();
     void WriteToDatabase();
     void FindCrossings();
+    void LevelSurvey();
     void RestorePreviousCrossings();
     void OpenTables();
     void CloseTables();
@@ -131,6 +134,7 @@ private:
     QAction* openAction_;
     QAction* writeAction_;
     QAction* findCrossingsAction_;  // "Найти пересечения...", after "Записать в БД"
+    QAction* levelAction_;          // "Выровнять съёмку...", after "Найти пересечения..."
     QAction* restoreAction_;  // "Вернуть прежнюю таблицу", last, after a separator
 
     Dialogs& dialogs_;
@@ -142,6 +146,8 @@ private:
     std::unique_ptr<HourListsWindow> hourListsWindow_;
     std::unique_ptr<AboutWindow> aboutWindow_;
     std::unique_ptr<VariationPlotWindow> plotWindow_;
+    // The values of the last "Расчет" that completed, for the hourly levelling.
+    std::optional<CorrectionRun> lastRun_;
 };
 
 }  // namespace kraneol

@@ -204,13 +204,15 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
                                Find<QAction>(*window, "plotAction")}));
     // "Вернуть прежнюю таблицу" stands apart, after a separator, at the end.
     const QList<QAction*> file = Find<QMenu>(*window, "fileMenu")->actions();
-    ASSERT_EQ(file.size(), 5);
-    EXPECT_EQ(file.mid(0, 3), (QList<QAction*>{Find<QAction>(*window, "openAction"),
+    ASSERT_EQ(file.size(), 6);
+    EXPECT_EQ(file.mid(0, 4), (QList<QAction*>{Find<QAction>(*window, "openAction"),
                                                Find<QAction>(*window, "writeAction"),
-                                               Find<QAction>(*window, "findCrossingsAction")}));
-    EXPECT_TRUE(file[3]->isSeparator());
-    EXPECT_EQ(file[4], Find<QAction>(*window, "restoreAction"));
-    EXPECT_EQ(file[4]->text(), QString("Вернуть прежнюю таблицу"));
+                                               Find<QAction>(*window, "findCrossingsAction"),
+                                               Find<QAction>(*window, "levelAction")}));
+    EXPECT_EQ(Find<QAction>(*window, "levelAction")->text(), QString("Выровнять съёмку..."));
+    EXPECT_TRUE(file[4]->isSeparator());
+    EXPECT_EQ(file[5], Find<QAction>(*window, "restoreAction"));
+    EXPECT_EQ(file[5]->text(), QString("Вернуть прежнюю таблицу"));
     EXPECT_EQ(Find<QAction>(*window, "clearAction")->text(), QString("Очистить таблицу"));
     EXPECT_EQ(Find<QAction>(*window, "aboutAction")->text(), QString("О программе"));
     EXPECT_EQ(Find<QAction>(*window, "plotAction")->text(), QString("График вариации"));
