@@ -102,8 +102,7 @@ std::string RestoredTableMessage(SurveyTables& tables) {
 // "level hourly|lines|network [--model M] [--out FILE] [--corrections FILE]".
 LevellingRequest LevelRequest(const BatchArguments& arguments) {
     const auto method = MethodNamed(arguments.file);
-    if (!method)
-        throw Error("level: '" + arguments.file + "' is not hourly, lines or network");
+    if (!method) throw Error("level: '" + arguments.file + "' is not hourly, lines or network");
     LevellingRequest request;
     request.method = *method;
     request.model = ModelsOf(*method).front();

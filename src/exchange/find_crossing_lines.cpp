@@ -40,8 +40,9 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     }
     report.SetText(text);
     if (kept != nullptr) {
-        *kept = std::make_shared<const LineSurvey>(LineSurvey{
-            file, options.lineData, options.crossing, std::move(data), std::move(search.crossings)});
+        *kept = std::make_shared<const LineSurvey>(LineSurvey{file, options.lineData,
+                                                              options.crossing, std::move(data),
+                                                              std::move(search.crossings)});
     }
     if (search.collinearOverlaps > 0) {
         notifier.Message(name + ": " + std::to_string(search.collinearOverlaps) +

@@ -90,7 +90,8 @@ LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& 
         if (!parser) {
             const std::string_view first = TrimBlanks(line);
             if (first.empty()) continue;
-            parser = StartsCsv(first) ? MakeCsvParser(builder, options) : MakeXyzParser(builder, options);
+            parser = StartsCsv(first) ? MakeCsvParser(builder, options)
+                                      : MakeXyzParser(builder, options);
         }
         parser->Line(line);
     }

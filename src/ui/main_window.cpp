@@ -219,8 +219,8 @@ void MainWindow::CreateMenu() {
     findCrossingsAction_ = fileMenu_->addAction(QStringLiteral("Найти пересечения..."), this,
                                                 &MainWindow::FindCrossings);
     findCrossingsAction_->setObjectName(QStringLiteral("findCrossingsAction"));
-    levelAction_ = fileMenu_->addAction(QStringLiteral("Выровнять съёмку..."), this,
-                                        &MainWindow::LevelSurvey);
+    levelAction_ =
+        fileMenu_->addAction(QStringLiteral("Выровнять съёмку..."), this, &MainWindow::LevelSurvey);
     levelAction_->setObjectName(QStringLiteral("levelAction"));
     fileMenu_->addSeparator();
     restoreAction_ = fileMenu_->addAction(QStringLiteral("Вернуть прежнюю таблицу"), this,

@@ -134,7 +134,7 @@ private:
     QAction* openAction_;
     QAction* writeAction_;
     QAction* findCrossingsAction_;  // "Найти пересечения...", after "Записать в БД"
-    QAction* levelAction_;          // "Выровнять съёмку...", after "Найти пересечения..."
+    QAction* levelAction_;  // "Выровнять съёмку...", after "Найти пересечения..."
     QAction* restoreAction_;  // "Вернуть прежнюю таблицу", last, after a separator
 
     Dialogs& dialogs_;
