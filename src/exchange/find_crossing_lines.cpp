@@ -1,6 +1,7 @@
 #include "find_crossing_lines.h"
 
 #include <algorithm>
+#include <new>
 
 #include "crossing_line_text.h"
 #include "dbf/dbf.h"
@@ -12,7 +13,12 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
                        ReportLines& report, Notifier& notifier) {
     const std::string sheet = options.sheet ? *options.sheet : DefaultMapSheet(file);
     if (sheet.find(' ') != std::string::npos)
-        throw Error("A map sheet holds no blank: '" + sheet + "'");
+        throw Error("A map sheet holds no blank: '" + QuotedExcerpt(sheet) + "'");
+    // A line break would split the crossing line; other control characters would reach the
+    // table and its readers unseen.
+    if (std::any_of(sheet.begin(), sheet.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        throw Error("A map sheet holds no line break, tab or other control character");
     const LineData data = ReadLineData(file, options.lineData);
     const std::string name = PathText(file.filename());
     const auto hasLine = [&](bool control) {
@@ -22,7 +28,26 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     if (!hasLine(true)) throw Error(name + ": no control line (no \"Tie\" block, none listed)");
     if (!hasLine(false)) throw Error(name + ": no survey line, only control lines");
 
-    const CrossingSearch search = FindCrossings(data, options.crossing);
+    CrossingSearch search;
+    try {
+        search = FindCrossings(data, options.crossing);
+    } catch (const std::bad_alloc&) {
+        throw Error(name + ": not enough memory for the crossing search");
+    }
+    const auto tellOverlaps = [&] {
+        if (search.collinearOverlaps == 0) return;
+        notifier.Message(name + ": " + std::to_string(search.collinearOverlaps) +
+                         " collinear overlaps of a control line and a survey line give no "
+                         "crossing");
+    };
+    // No crossing at all comes from a wrong file or wrong columns far more often than from a
+    // survey; an empty report would empty the crossings table at the next "Записать в БД".
+    if (search.crossings.empty()) {
+        tellOverlaps();
+        throw Error(name +
+                    ": no control line crosses a survey line (are the columns of x and y the "
+                    "right ones?)");
+    }
     std::string text;
     for (const Crossing& crossing : search.crossings) {
         text += CrossingLineText(sheet, crossing, options.numberFormat);
@@ -30,11 +55,7 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
         if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
     }
     report.SetText(text);
-    if (search.collinearOverlaps > 0) {
-        notifier.Message(name + ": " + std::to_string(search.collinearOverlaps) +
-                         " collinear overlaps of a control line and a survey line give no "
-                         "crossing");
-    }
+    tellOverlaps();
 }
 
 }  // namespace kraneol

@@ -24,8 +24,8 @@ struct CrossingLinesOptions {
 // "Найти пересечения...": reads the line data file, finds the crossings of its control lines
 // with its survey lines and replaces `report` with one crossing line each, in the layout that
 // "Записать в БД" reads. Collinear overlaps, which give no crossing, are told through
-// `notifier`. A failure (the file, a line of it, no control or no survey line, a sheet with a
-// blank) raises kraneol::Error and leaves `report` as it was.
+// `notifier`. A failure (the file, a line of it, no control or no survey line, no crossing, a
+// sheet with a blank or a control character) raises kraneol::Error and leaves `report` as it was.
 void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOptions& options,
                        ReportLines& report, Notifier& notifier);
 
