@@ -25,8 +25,10 @@ constexpr std::array<const char*, 6> kRoles = {"line", "x", "y", "time", "field"
 
 void CheckOptions(const LineDataOptions& options) {
     for (const auto& [role, column] : options.columns) {
+        // A structured binding is captured through a reference of its own (Clang 14).
+        const std::string& given = role;
         if (std::none_of(kRoles.begin(), kRoles.end(),
-                         [&](const char* known) { return role == known; })) {
+                         [&given](const char* known) { return given == known; })) {
             throw Error("Unknown column '" + role +
                         "': the columns are line, x, y, time, field and control");
         }
