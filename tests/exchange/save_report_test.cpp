@@ -130,8 +130,7 @@ TEST(SaveReport, FailingWriteIsAStreamWriteErrorAndAFullDiskSaysSo) {
 }
 
 // Saves to one new file at the same time, from two threads: each writes its own new file, so
-// the name holds one whole report, and every save that returned had its report in place at
-// its rename.
+// the name holds one whole report, and a save that fails says so and is not the one in the file.
 TEST(SaveReport, SavesToOneNewFileAtOnceNeverMix) {
     ReportLines reports[2];
     for (int i = 0; i < 20000; ++i) {
@@ -149,10 +148,16 @@ TEST(SaveReport, SavesToOneNewFileAtOnceNeverMix) {
             });
         }
         for (auto& writer : writers) writer.join();
-        EXPECT_EQ(errors[0], "");
-        EXPECT_EQ(errors[1], "");
         const std::string saved = ReadFileBytes(path);
         EXPECT_TRUE(saved == reports[0].Text() || saved == reports[1].Text()) << round;
+        // A rename the system refuses while the other one runs (Windows) fails its save, and the
+        // file is the other's.
+        EXPECT_TRUE(errors[0].empty() || errors[1].empty()) << round;
+        for (int w = 0; w < 2; ++w) {
+            if (errors[w].empty()) continue;
+            EXPECT_EQ(errors[w], "Stream write error") << round;
+            EXPECT_EQ(saved, reports[1 - w].Text()) << round;
+        }
         EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"out.txt"});
     }
 }
