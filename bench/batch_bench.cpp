@@ -10,8 +10,8 @@
 #include "data/report_lines.h"
 #include "data/survey_tables.h"
 #include "dbf/dbf.h"
-#include "exchange/import_lines.h"
-#include "exchange/load_text.h"
+#include "exchange/write_crossing_lines.h"
+#include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
 
 namespace kraneol::bench {
@@ -36,7 +36,7 @@ std::vector<Measurement> RunBatchBench(const BenchInput& input) {
     suite.messages = [&] { return notifier.Count(); };
     suite.saved = input.database / "report.txt";
     suite.import = [&] {
-        LoadCrossingLines(input.survey, report);
+        OpenCrossingLines(input.survey, report);
         WriteCrossingLines(report, tables);
         tables.Flush();
     };

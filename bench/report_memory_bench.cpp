@@ -11,7 +11,7 @@
 #include <string>
 
 #include "data/report_lines.h"
-#include "exchange/load_text.h"
+#include "exchange/open_crossing_lines.h"
 #include "peak_memory.h"
 
 namespace {
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         const std::uint64_t before = kraneol::bench::PeakMemoryBytes();
         const auto start = std::chrono::steady_clock::now();
         const std::clock_t cpuStart = std::clock();
-        kraneol::LoadCrossingLines(path, report);
+        kraneol::OpenCrossingLines(path, report);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;

@@ -3,7 +3,7 @@
 what the tables look like afterwards.
 
     storage_torture.py --batch build-release/src/batch/kraneol-batch \
-        --gensurvey build-release/bench/kraneol-gensurvey [--crossings 1000000] [--kills 100]
+        --gensurvey build-release/tools/kraneol-gensurvey [--crossings 1000000] [--kills 100]
         [--work /dev/shm/kraneol-torture] [--seed 1] [--commands import,clear,...]
 
 For each command (import, clear, differences, correct, save) the database directory is set up

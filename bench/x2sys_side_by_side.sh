@@ -29,7 +29,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-"$build/bench/kraneol-genlines" "$points" 1 --lines "$survey_lines" --ties "$tie_lines" >lines.xyz
+"$build/tools/kraneol-genlines" "$points" 1 --lines "$survey_lines" --ties "$tie_lines" >lines.xyz
 side=$((survey_lines * 100)) # kraneol-genlines puts survey lines 100 m apart
 
 # x2sys reads one file a track: T<tie line>.kxyz and L<survey line>.kxyz, rows X Y TIME FIELD.

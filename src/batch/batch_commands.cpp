@@ -8,9 +8,9 @@
 #include "correction/variation_correction.h"
 #include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"
-#include "exchange/import_lines.h"
+#include "exchange/write_crossing_lines.h"
 #include "exchange/line_data_builder.h"
-#include "exchange/load_text.h"
+#include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
 
 #ifdef KRANEOL_WITH_PLOT
@@ -98,7 +98,7 @@ const std::vector<BatchCommand>& BatchCommands() {
     static const std::vector<BatchCommand> commands = {
         {"open", true,
          [](BatchRun& r, const BatchArguments& a) {
-             LoadCrossingLines(PathFromText(a.file), r.session.report);
+             OpenCrossingLines(PathFromText(a.file), r.session.report);
          }},
         {"cross",
          true,

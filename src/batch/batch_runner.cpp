@@ -9,7 +9,7 @@
 #include "checks/crossing_differences.h"
 #include "data/failure.h"
 #include "dbf/dbf.h"
-#include "exchange/import_lines.h"
+#include "exchange/write_crossing_lines.h"
 
 namespace kraneol {
 namespace {

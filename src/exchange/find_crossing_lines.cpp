@@ -5,7 +5,7 @@
 
 #include "crossing_line_text.h"
 #include "dbf/dbf.h"
-#include "load_text.h"
+#include "open_crossing_lines.h"
 
 namespace kraneol {
 

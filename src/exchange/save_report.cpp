@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "dbf/dbf.h"
-#include "full_file_name.h"
+#include "data/full_file_name.h"
 
 namespace kraneol {
 namespace {

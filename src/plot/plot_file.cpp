@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dbf/dbf.h"
-#include "exchange/full_file_name.h"
+#include "data/full_file_name.h"
 #include "variation_plot.h"
 
 namespace kraneol {

@@ -25,8 +25,8 @@
 #include "dialogs.h"
 #include "error_box.h"
 #include "exchange/find_crossing_lines.h"
-#include "exchange/import_lines.h"
-#include "exchange/load_text.h"
+#include "exchange/write_crossing_lines.h"
+#include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
 #include "hour_lists_window.h"
 #include "menu_bar_keys.h"
@@ -382,7 +382,7 @@ void MainWindow::ShowVariationPlot() { ShowWindow(*plotWindow_); }
 void MainWindow::OpenCrossingLines() {
     RunCommand([this] {
         if (const auto path = dialogs_.GetOpenFileName(OpenFilters())) {
-            LoadCrossingLines(*path, session_.report);
+            kraneol::OpenCrossingLines(*path, session_.report);
         }
     });
 }

@@ -12,7 +12,7 @@
 
 #include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"
-#include "exchange/import_lines.h"
+#include "exchange/write_crossing_lines.h"
 #include "survey_test_tables.h"
 
 namespace kraneol {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dbf/dbf.h"
-#include "exchange/load_text.h"
+#include "exchange/open_crossing_lines.h"
 #include "survey_test_tables.h"
 #include "test_support.h"
 
@@ -75,7 +75,7 @@ TEST(SaveReport, LongReportRoundTripsThroughLoad) {
     EXPECT_EQ(ReadFileBytes(dir / "big.txt"), report.Text());
 
     ReportLines loaded;
-    LoadCrossingLines(dir / "big.txt", loaded);
+    OpenCrossingLines(dir / "big.txt", loaded);
     EXPECT_EQ(loaded.Text(), report.Text());
 }
 

@@ -19,7 +19,7 @@
 #include "crossings_grid.h"
 #include "data/failure.h"
 #include "dbf/dbf.h"
-#include "exchange/import_lines.h"
+#include "exchange/write_crossing_lines.h"
 #include "hour_list_model.h"
 #include "hour_lists_window.h"
 #include "qt_printers.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/import_lines.h"
+#include "exchange/write_crossing_lines.h"
 #include "qt_printers.h"
 #include "report_viewer.h"
 #include "window_fixture.h"

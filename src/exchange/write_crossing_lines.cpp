@@ -1,4 +1,4 @@
-#include "import_lines.h"
+#include "write_crossing_lines.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "exchange/import_lines.h"
+#include "exchange/write_crossing_lines.h"
 
 #include <gtest/gtest.h>
 

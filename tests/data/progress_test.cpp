@@ -11,7 +11,7 @@
 #include "correction/variation_correction.h"
 #include "data/hour_lists.h"
 #include "data/progress.h"
-#include "exchange/import_lines.h"
+#include "exchange/write_crossing_lines.h"
 #include "exchange/save_report.h"
 #include "survey_test_tables.h"
 

@@ -1,4 +1,4 @@
-#include "load_text.h"
+#include "open_crossing_lines.h"
 
 #include <array>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "dbf/dbf.h"
-#include "full_file_name.h"
+#include "data/full_file_name.h"
 
 namespace kraneol {
 namespace {
@@ -19,7 +19,7 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-void LoadCrossingLines(const std::filesystem::path& path, ReportLines& report) {
+void OpenCrossingLines(const std::filesystem::path& path, ReportLines& report) {
     const auto cannotOpen = [&path] { return Error("Cannot open file " + FullFileName(path)); };
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw cannotOpen();

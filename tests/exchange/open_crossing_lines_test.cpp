@@ -1,4 +1,4 @@
-#include "exchange/load_text.h"
+#include "exchange/open_crossing_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST_P(LoadBytes, ReplacesTheReportWithTheLines) {
     ReportLines report;
     report.Add("replaced");
 
-    LoadCrossingLines(dir / "in.txt", report);
+    OpenCrossingLines(dir / "in.txt", report);
 
     EXPECT_EQ(LinesOf(report), c.lines);
     EXPECT_EQ(report.EndsWithBreak(), c.endsWithBreak);
@@ -56,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"TabsAndBlanksKept", " a\tb  \r\n", {" a\tb  "}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LoadCrossingLines, Cp1251FixtureBecomesUtf8) {
+TEST(OpenCrossingLines, Cp1251FixtureBecomesUtf8) {
     ReportLines report;
-    LoadCrossingLines(FixturePath("crossings_cp1251.txt"), report);
+    OpenCrossingLines(FixturePath("crossings_cp1251.txt"), report);
     EXPECT_EQ(LinesOf(report), (std::vector<std::string>{
                                    "Лист-А 3 102 14 47815 15 47823.5",
                                    "Лист-Б 3 103 15 47830.25 16 47760",
@@ -66,9 +66,9 @@ TEST(LoadCrossingLines, Cp1251FixtureBecomesUtf8) {
                                }));
 }
 
-TEST(LoadCrossingLines, CrOnlyFixtureGivesOneLineABreak) {
+TEST(OpenCrossingLines, CrOnlyFixtureGivesOneLineABreak) {
     ReportLines report;
-    LoadCrossingLines(FixturePath("crossings_cr.txt"), report);
+    OpenCrossingLines(FixturePath("crossings_cr.txt"), report);
     EXPECT_EQ(LinesOf(report), (std::vector<std::string>{
                                    "A 1 11 9 100 10 90",
                                    "B 1 12 9 101 10 91",
@@ -81,28 +81,28 @@ TEST(LoadCrossingLines, CrOnlyFixtureGivesOneLineABreak) {
 void ExpectLoadFails(const std::filesystem::path& path, const std::string& message) {
     ReportLines report;
     report.SetText("kept\r\ntext");
-    EXPECT_EQ(test::ErrorMessageOf([&] { LoadCrossingLines(path, report); }), message);
+    EXPECT_EQ(test::ErrorMessageOf([&] { OpenCrossingLines(path, report); }), message);
     EXPECT_EQ(report.Text(), "kept\r\ntext");
 }
 
-TEST(LoadCrossingLines, MissingFileCannotBeOpened) {
+TEST(OpenCrossingLines, MissingFileCannotBeOpened) {
     TempDir dir;
     const auto path = dir / "missing.txt";
     ExpectLoadFails(path, "Cannot open file " + path.string());
 }
 
-TEST(LoadCrossingLines, MessageGivesTheFullNameOfARelativePath) {
+TEST(OpenCrossingLines, MessageGivesTheFullNameOfARelativePath) {
     const std::filesystem::path relative = "kraneol-no-such-file.txt";
     ExpectLoadFails(relative,
                     "Cannot open file " + (std::filesystem::current_path() / relative).string());
 }
 
-TEST(LoadCrossingLines, DirectoryCannotBeOpened) {
+TEST(OpenCrossingLines, DirectoryCannotBeOpened) {
     TempDir dir;
     ExpectLoadFails(dir.path(), "Cannot open file " + dir.path().string());
 }
 
-TEST(LoadCrossingLines, FileBeyondCapacityIsRefusedUnread) {
+TEST(OpenCrossingLines, FileBeyondCapacityIsRefusedUnread) {
     TempDir dir;
     const auto path = dir / "huge.txt";
     WriteFileBytes(path, "");
