@@ -10,9 +10,9 @@
 #include "data/report_lines.h"
 #include "data/survey_tables.h"
 #include "dbf/dbf.h"
-#include "exchange/write_crossing_lines.h"
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
+#include "exchange/write_crossing_lines.h"
 
 namespace kraneol::bench {
 namespace {

@@ -96,8 +96,8 @@ std::vector<Measurement> RunWindowBench(const BenchInput& input, int argc, char*
     suite.report = handler(&MainWindow::ReportByControlLine);
     suite.correct = handler(&MainWindow::ComputeCorrection);
     suite.save = handler(&MainWindow::SaveReportAs);
-    suite.tables = &window.Tables();
-    suite.reportLines = &window.Report();
+    suite.tables = &window.CurrentSession().tables;
+    suite.reportLines = &window.CurrentSession().report;
     suite.messages = [&dialogs] { return dialogs.Messages(); };
 
     std::vector<Measurement> rows = MeasureCommands(input, suite);
@@ -115,13 +115,14 @@ std::vector<Measurement> RunWindowBench(const BenchInput& input, int argc, char*
 
     // The report of the last command ("Расчет" leaves a short one): a listing of every crossing.
     suite.report();
-    const std::size_t lines = window.Report().Count();
-    const auto typeKey = [&window] {
-        QWidget* area = window.reportViewer->isVisible()
-                            ? static_cast<QWidget*>(window.reportViewer)
-                            : static_cast<QWidget*>(window.reportEditor);
+    const std::size_t lines = window.CurrentSession().report.Count();
+    auto* viewer = window.findChild<ReportViewer*>(QStringLiteral("reportViewer"));
+    auto* editor = window.findChild<QPlainTextEdit*>(QStringLiteral("reportEditor"));
+    const auto typeKey = [viewer, editor] {
+        QWidget* area =
+            viewer->isVisible() ? static_cast<QWidget*>(viewer) : static_cast<QWidget*>(editor);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(area->isVisible() ? area : window.reportEditor, &press);
+        QApplication::sendEvent(area->isVisible() ? area : editor, &press);
         QApplication::processEvents();
     };
     const auto lineNote = [lines] { return std::to_string(lines) + " lines"; };

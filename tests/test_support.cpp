@@ -1,8 +1,9 @@
 #include "test_support.h"
 
 #include <atomic>
-#include <cstdlib>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -75,6 +76,13 @@ CommandOutput RunCommand(const std::string& command) {
     while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
     result.succeeded = pclose(pipe) == 0;
     return result;
+}
+
+std::string CaseName(const char* description) {
+    std::string name;
+    for (const char* p = description; *p != '\0'; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
 }
 
 }  // namespace kraneol::test

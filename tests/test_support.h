@@ -39,6 +39,9 @@ struct CommandOutput {
 };
 CommandOutput RunCommand(const std::string& command);
 
+// A name for a case of a parameterised test from its description: its letters and digits.
+std::string CaseName(const char* description);
+
 // A file of tests/fixtures.
 std::filesystem::path FixturePath(const std::string& name);
 

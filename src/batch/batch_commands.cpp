@@ -8,10 +8,10 @@
 #include "correction/variation_correction.h"
 #include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"
-#include "exchange/write_crossing_lines.h"
 #include "exchange/line_data_builder.h"
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
+#include "exchange/write_crossing_lines.h"
 
 #ifdef KRANEOL_WITH_PLOT
 #include "plot/drawing_application.h"

@@ -37,7 +37,8 @@ struct BatchCommand {
     std::vector<std::string> options = {};
 };
 
-// The commands kraneol-batch knows, in the order the usage text lists them.
+// The commands kraneol-batch knows, in the order the usage text lists them (the usage text is
+// built from this list).
 const std::vector<BatchCommand>& BatchCommands();
 
 }  // namespace kraneol

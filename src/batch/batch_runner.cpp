@@ -1,28 +1,30 @@
 #include "batch_runner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "batch_commands.h"
-#include "checks/crossing_differences.h"
+#include "data/command_run.h"
 #include "data/failure.h"
 #include "dbf/dbf.h"
-#include "exchange/write_crossing_lines.h"
 
 namespace kraneol {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageHead =
     "Usage: kraneol-batch [--db DIR] [--variation TEXT] COMMAND...\n"
     "Runs Kraneol's commands without the window.\n"
     "  --db DIR          the database directory (default: the program's own, created with empty\n"
     "                    tables when it does not exist)\n"
     "  --variation TEXT  the text of the region variation entry (default \"18\")\n"
-    "commands, run in the order given, sharing one report area and one set of 24 hour lists:\n"
-    "  open FILE | cross FILE [CROSS OPTIONS] | write | differences | report | correct | stats |\n"
-    "  plot FILE | save FILE | clear\n"
+    "commands, run in the order given, sharing one report area and one set of 24 hour lists:\n";
+
+constexpr const char* kUsageTail =
     "cross FILE reads the survey's line data and puts a crossing line into the report area for\n"
     "every crossing of a control line with a survey line, in the layout open reads, ordered by\n"
     "control line, survey line and position along the control line; so\n"
@@ -52,6 +54,38 @@ constexpr const char* kUsage =
     "At the end, or at the first error, the report area goes to stdout, one line a line. An error\n"
     "prints the error box's text to stderr and exits with status 1. A message that the window\n"
     "would show in a box goes to stderr. The decimal separator comes from the locale.\n";
+
+// The commands of BatchCommands() in their order, each with its FILE and its options, separated
+// by " |", as many to a line as fit in 96 columns.
+std::string CommandList() {
+    constexpr std::size_t kWidth = 96;
+    constexpr std::string_view kIndent = "  ";
+    const auto& commands = BatchCommands();
+    std::string text;
+    std::string line(kIndent);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const BatchCommand& command = commands[i];
+        std::string item = command.name;
+        if (command.takesFile) item += " FILE";
+        if (!command.options.empty()) {
+            std::string upper = command.name;
+            for (char& ch : upper)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            item += " [" + upper + " OPTIONS]";
+        }
+        if (i + 1 < commands.size()) item += " |";
+        if (line.size() > kIndent.size() && line.size() + 1 + item.size() > kWidth) {
+            text += line + '\n';
+            line = kIndent;
+        } else if (line.size() > kIndent.size()) {
+            line += ' ';
+        }
+        line += item;
+    }
+    return text + line + '\n';
+}
+
+std::string Usage() { return kUsageHead + CommandList() + kUsageTail; }
 
 class StreamNotifier : public Notifier {
 public:
@@ -83,7 +117,7 @@ void PrintReport(const ReportLines& report, std::ostream& out) {
 }
 
 int UsageError(std::ostream& err, const std::string& what) {
-    err << "kraneol-batch: " << what << "\n" << kUsage;
+    err << "kraneol-batch: " << what << "\n" << Usage();
     return 2;
 }
 
@@ -131,42 +165,31 @@ std::optional<std::string> ReadArguments(const std::vector<std::string>& args, B
 
 // The error box's text, then where the failure was: the window puts its cursor on the line that
 // failed and leaves the failing crossing current; here the user gets their numbers.
-void PrintFailure(const std::exception& error, const std::string& message, std::ostream& err) {
-    err << ErrorBoxText(message) << '\n';
-    if (const auto* lineError = dynamic_cast<const ImportLineError*>(&error))
-        err << "kraneol-batch: the failing line is line " << lineError->line() + 1
+void PrintFailure(const CommandOutcome& outcome, std::ostream& err) {
+    err << ErrorBoxText(*outcome.failure) << '\n';
+    if (outcome.failingLine)
+        err << "kraneol-batch: the failing line is line " << *outcome.failingLine + 1
             << " of the report area\n";
-    if (const auto* crossing = dynamic_cast<const CrossingError*>(&error))
-        err << "kraneol-batch: the failing crossing is record " << crossing->position()
-            << " (control line " << crossing->controlLine() << ", survey line "
-            << crossing->surveyLine() << ")\n";
+    if (const auto& crossing = outcome.failingCrossing)
+        err << "kraneol-batch: the failing crossing is record " << crossing->position
+            << " (control line " << crossing->controlLine << ", survey line "
+            << crossing->surveyLine << ")\n";
 }
 
-// Runs the steps in order on the open tables; at the end, or at the first failure, the report
-// area goes to `out`. Returns the exit status.
+// Opens the tables and runs the steps in order, each as the window runs a command; at the end, or
+// at the first failure, the report area goes to `out`. Returns the exit status.
 int RunSteps(const std::vector<Step>& steps, BatchRun& run, std::ostream& out, std::ostream& err) {
-    SurveyTables& tables = run.session.tables;
-    try {
-        tables.OpenAll();
-        for (const auto& step : steps) {
-            step.command->run(run, step.arguments);
-            tables.Flush();
-        }
-    } catch (const std::exception& e) {
-        // The clean-up may fail as well (a full disk refuses the last write too): its failure is
-        // added to the message, and the tables keep what they last held complete.
-        std::string message = e.what();
-        try {
-            tables.DropPending();
-        } catch (const std::exception& cleanUp) {
-            message = WithCleanUpFailure(message, cleanUp.what());
-        }
-        PrintReport(run.session.report, out);
-        PrintFailure(e, message, err);
-        return 1;
+    Session& session = run.session;
+    CommandOutcome outcome =
+        RunCommand(session, Progress::None(), [&](Progress&) { session.tables.OpenAll(); });
+    for (auto step = steps.begin(); step != steps.end() && outcome.Done(); ++step) {
+        outcome = RunCommand(session, Progress::None(),
+                             [&](Progress&) { step->command->run(run, step->arguments); });
     }
-    PrintReport(run.session.report, out);
-    return 0;
+    PrintReport(session.report, out);
+    if (outcome.Done()) return 0;
+    PrintFailure(outcome, err);
+    return 1;
 }
 
 }  // namespace
@@ -175,7 +198,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     BatchPlan plan;
     if (const auto wrong = ReadArguments(args, plan)) return UsageError(err, *wrong);
     if (plan.help) {
-        out << kUsage;
+        out << Usage();
         return 0;
     }
     if (plan.directory.empty()) plan.directory = DefaultDatabaseDirectory();

@@ -43,7 +43,7 @@ double AddAccuracyLines(const DifferenceSums& sums, std::int32_t crossings,
 // corrections has none and keeps its value.
 double CorrectedReading(double reading, std::int64_t hour, const CorrectionRun& run) {
     if (hour < 0 || hour >= kHourCount) return reading;
-    return StoreDouble(Checked(static_cast<long double>(reading) - run.RoundedCorrection[hour]));
+    return StoreDouble(Checked(static_cast<long double>(reading) - run.roundedCorrection[hour]));
 }
 
 }  // namespace
@@ -62,11 +62,11 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
         before.AddDifference(static_cast<long double>(tables.crossing.tkg.AsNumber()) -
                              tables.crossing.tg.AsNumber());
     }
-    run.AccuracyBefore =
+    run.accuracyBefore =
         AddAccuracyLines(before, tables.crossings.RecordCount(), "до", report, tables.Format());
 
     for (int h = 0; h < kHourCount; ++h)
-        run.RoundedCorrection[h] = static_cast<double>(RoundToInt64(run.SmoothedCorrection[h]));
+        run.roundedCorrection[h] = static_cast<double>(RoundToInt64(run.smoothedCorrection[h]));
 
     PassProgress correcting(progress, 1, 1, 3);
     done = 0;
@@ -93,7 +93,7 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
         after.squares = StoreDouble(Checked(after.squares + Checked(difference * difference)));
         after.AddDifference(difference);
     }
-    run.AccuracyAfter =
+    run.accuracyAfter =
         AddAccuracyLines(after, tables.crossings.RecordCount(), "после", report, tables.Format());
 }
 

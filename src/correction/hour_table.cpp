@@ -69,17 +69,17 @@ void WriteHourTable(const CorrectionRun& run, HourLists& hours, ReportLines& rep
         AppendHourRecord(tables, row);
     }
 
-    const HourTexts means = WholeNumberTexts(run.HourMean, tables.Format());
+    const HourTexts means = WholeNumberTexts(run.hourMean, tables.Format());
     report.Add("Средние значения");
     report.Add(JoinHourTexts(means, kValueGaps));
     AppendHourRecord(tables, means);
 
-    const HourTexts corrections = WholeNumberTexts(run.SmoothedCorrection, tables.Format());
+    const HourTexts corrections = WholeNumberTexts(run.smoothedCorrection, tables.Format());
     report.Add("Поправки сглаженные");
     report.Add(JoinHourTexts(corrections, kValueGaps));
     AppendHourRecord(tables, corrections);
 
-    report.Add("Общее количество записей " + std::to_string(run.TotalCount));
+    report.Add("Общее количество записей " + std::to_string(run.totalCount));
 }
 
 }  // namespace kraneol

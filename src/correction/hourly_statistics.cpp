@@ -12,19 +12,19 @@ namespace {
 // deviations from the stored 64-bit mean.
 void HourStatistics(const HourLists& hours, int h, CorrectionRun& run, NumberFormat format) {
     const auto count = static_cast<std::int32_t>(hours.Count(h));
-    run.HourCount[h] = count;
+    run.hourCount[h] = count;
 
     double sum = 0;
     for (const auto& item : hours.List(h))
         sum = StoreDouble(Checked(sum + ParseNumber(item, format)));
-    run.HourMean[h] = count != 0 ? StoreDouble(CheckedDivide(sum, count)) : 0.0;
+    run.hourMean[h] = count != 0 ? StoreDouble(CheckedDivide(sum, count)) : 0.0;
 
     sum = 0;
     for (const auto& item : hours.List(h)) {
-        const long double deviation = Checked(ParseNumber(item, format) - run.HourMean[h]);
+        const long double deviation = Checked(ParseNumber(item, format) - run.hourMean[h]);
         sum = StoreDouble(Checked(sum + Checked(deviation * deviation)));
     }
-    run.HourVariance[h] = count != 0 ? StoreDouble(CheckedDivide(sum, count)) : 0.0;
+    run.hourVariance[h] = count != 0 ? StoreDouble(CheckedDivide(sum, count)) : 0.0;
 }
 
 }  // namespace
@@ -33,26 +33,26 @@ void ComputeHourlyStatistics(const HourLists& hours, CorrectionRun& run, NumberF
     for (int h = 0; h < kHourCount; ++h) HourStatistics(hours, h, run, format);
 
     std::int32_t total = 0;
-    for (int h = 0; h < kHourCount; ++h) total += run.HourCount[h];
-    run.TotalCount = total;
+    for (int h = 0; h < kHourCount; ++h) total += run.hourCount[h];
+    run.totalCount = total;
 
     // Both weighted sums stay at 80 bits from the first hour to the last and through the
     // division; each is rounded once, when stored. With nothing binned the division is 0 / 0.
     const long double divisor = 2 * static_cast<std::int64_t>(total);
     long double within = 0;
     for (int h = 0; h < kHourCount; ++h)
-        within += static_cast<long double>(run.HourCount[h]) * run.HourVariance[h];
-    run.WithinGroupVariance = StoreDouble(CheckedDivide(within, divisor));
+        within += static_cast<long double>(run.hourCount[h]) * run.hourVariance[h];
+    run.withinGroupVariance = StoreDouble(CheckedDivide(within, divisor));
 
     long double between = 0;
     for (int h = 0; h < kHourCount; ++h) {
-        const long double mean = run.HourMean[h];
-        between += static_cast<long double>(run.HourCount[h]) * (mean * mean);
+        const long double mean = run.hourMean[h];
+        between += static_cast<long double>(run.hourCount[h]) * (mean * mean);
     }
-    run.BetweenGroupVariance = StoreDouble(CheckedDivide(between, divisor));
+    run.betweenGroupVariance = StoreDouble(CheckedDivide(between, divisor));
 
-    run.SeriesVariance = StoreDouble(
-        CheckedSqrt(static_cast<long double>(run.WithinGroupVariance) + run.BetweenGroupVariance));
+    run.seriesVariance = StoreDouble(
+        CheckedSqrt(static_cast<long double>(run.withinGroupVariance) + run.betweenGroupVariance));
 }
 
 }  // namespace kraneol

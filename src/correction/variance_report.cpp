@@ -27,21 +27,21 @@ std::string HourRow(const std::array<double, kHourCount>& values, NumberFormat f
 
 void ReportVariances(const CorrectionRun& run, ReportLines& report, NumberFormat format) {
     report.Add("Разности по часам");
-    report.Add(HourRow(run.HourMean, format));
+    report.Add(HourRow(run.hourMean, format));
     report.Add("Групповые дисперсии");
-    report.Add(HourRow(run.HourVariance, format));
-    report.Add("Внутригрупповая дисперсия " + Tenths(run.WithinGroupVariance, format));
-    report.Add("Межгрупповая дисперсия " + Tenths(run.BetweenGroupVariance, format));
-    report.Add("Дисперсия всего ряда значений " + Tenths(run.SeriesVariance, format));
+    report.Add(HourRow(run.hourVariance, format));
+    report.Add("Внутригрупповая дисперсия " + Tenths(run.withinGroupVariance, format));
+    report.Add("Межгрупповая дисперсия " + Tenths(run.betweenGroupVariance, format));
+    report.Add("Дисперсия всего ряда значений " + Tenths(run.seriesVariance, format));
     report.Add("");
     report.Add("Оценка сходимости ряда к усредненной кривой");
     report.Add("dTi+dispi   disp");
-    const std::string series = FixedText(run.SeriesVariance, 5, 1, format);
+    const std::string series = FixedText(run.seriesVariance, 5, 1, format);
     for (int h = 0; h < kHourCount; ++h) {
         // Printed from the 80-bit sum, never rounded to 64 bits.
         const long double convergence =
-            std::sqrt(std::fabs(static_cast<long double>(run.HourMean[h]))) +
-            std::sqrt(std::fabs(static_cast<long double>(run.HourVariance[h])));
+            std::sqrt(std::fabs(static_cast<long double>(run.hourMean[h]))) +
+            std::sqrt(std::fabs(static_cast<long double>(run.hourVariance[h])));
         report.Add(" " + FixedText(convergence, 5, 1, format) + "    " + series);
     }
 }

@@ -8,7 +8,7 @@ namespace kraneol {
 
 // Fifth stage of "Расчет": adds 34 lines to the report: the hourly means and group variances as
 // two rows of 24 numbers, the three variances, and for every hour the convergence estimate
-// √|HourMean| + √|HourVariance| beside SeriesVariance. Cannot fail.
+// √|hourMean| + √|hourVariance| beside seriesVariance. Cannot fail.
 void ReportVariances(const CorrectionRun& run, ReportLines& report, NumberFormat format);
 
 }  // namespace kraneol

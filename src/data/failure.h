@@ -15,8 +15,4 @@ std::string WithCleanUpFailure(std::string_view message, std::string_view cleanU
 // greater code than "." (so "… value" gets a full stop, "…." and "… " stay as they are).
 std::string ErrorBoxText(std::string_view message);
 
-// The program's title from the path of its executable: the file name up to its first ".", with
-// every letter after the first in lower case ("/usr/bin/KRANEOL.exe" gives "Kraneol").
-std::string ProgramTitle(std::string_view executablePath);
-
 }  // namespace kraneol

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "hour_count.h"
+
 namespace kraneol {
 
 // The 24 hour lists of the variation correction: list h (0..23) holds text items in the order
 // they were added. The hour lists window shows them; they live here, outside any widget.
 class HourLists {
 public:
-    static constexpr int kHours = 24;
-
     void Clear(int h) {
         lists_[h].clear();
         ++revision_;
@@ -29,7 +29,7 @@ public:
     std::size_t Revision() const { return revision_; }
 
 private:
-    std::array<std::vector<std::string>, kHours> lists_;
+    std::array<std::vector<std::string>, kHourCount> lists_;
     std::size_t revision_ = 0;
 };
 

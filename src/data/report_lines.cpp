@@ -1,6 +1,7 @@
 #include "report_lines.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kraneol {
 namespace {
@@ -39,6 +40,12 @@ void ReportLines::Add(std::string_view line) {
     starts_.push_back(bytes_.size());
     lastUnterminated_ = false;
     ++revision_;
+}
+
+void ReportLines::Restore(ReportLines&& earlier) {
+    const std::size_t next = revision_ + 1;
+    *this = std::move(earlier);
+    revision_ = next;
 }
 
 std::string ReportLines::Text() const {

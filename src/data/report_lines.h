@@ -59,6 +59,9 @@ public:
     // of a text without its final break is emptied, the text ends with a break instead.
     TextPlace Replace(TextPlace from, TextPlace to, std::string_view text);
 
+    // Takes the lines of `earlier` (a copy kept before a command) back, as one more change.
+    void Restore(ReportLines&& earlier);
+
     // A change counter: grows with every change, so a view can tell whether to refresh.
     std::size_t Revision() const { return revision_; }
 

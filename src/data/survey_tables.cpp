@@ -27,7 +27,7 @@ const std::vector<FieldSpec>& CrossingsLayout() {
 const std::vector<FieldSpec>& HourTableLayout() {
     static const std::vector<FieldSpec> layout = [] {
         std::vector<FieldSpec> fields;
-        for (int k = 1; k <= 24; ++k)
+        for (int k = 1; k <= kHourCount; ++k)
             fields.push_back({"F" + std::to_string(k), FieldKind::Text, 10});
         return fields;
     }();
@@ -64,7 +64,7 @@ SurveyTables::SurveyTables(const std::filesystem::path& directory)
       crossing(crossings),
       hourFields{},
       corrected(correctedCrossings) {
-    for (int k = 1; k <= 24; ++k) {
+    for (int k = 1; k <= kHourCount; ++k) {
         hourFields[static_cast<std::size_t>(k - 1)] =
             &hourTable.FieldByName("F" + std::to_string(k));
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "dbf/dbf.h"
+#include "hour_count.h"
 
 namespace kraneol {
 
@@ -44,9 +45,9 @@ public:
     Table hourTable;
     Table correctedCrossings;
 
-    CrossingFields crossing;            // of the current record of `crossings`
-    std::array<Field*, 24> hourFields;  // hourFields[k - 1] is field F(k), hour k - 1
-    CorrectedFields corrected;          // of the current record of `correctedCrossings`
+    CrossingFields crossing;                    // of the current record of `crossings`
+    std::array<Field*, kHourCount> hourFields;  // hourFields[k - 1] is field F(k), hour k - 1
+    CorrectedFields corrected;                  // of the current record of `correctedCrossings`
 
     // Opens crossings, hourTable, correctedCrossings in this order; the first failure is raised and
     // the tables after it stay closed.

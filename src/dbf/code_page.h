@@ -28,7 +28,6 @@ public:
     static std::optional<std::string> NameFromCpg(std::string_view contents);
 
     const std::string& Name() const { return name_; }
-    bool IsUtf8() const { return utf8_; }
 
     // Field bytes to UTF-8. A byte the code page does not define gives U+FFFD, and so does each
     // byte of a UTF-8 table that is not part of a well-formed character.

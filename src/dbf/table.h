@@ -104,7 +104,6 @@ public:
     void SetNumberFormat(NumberFormat format) { format_ = format; }
     NumberFormat Format() const { return format_; }
     const std::filesystem::path& Directory() const { return directory_; }
-    const std::string& FileName() const { return fileName_; }
     std::filesystem::path FilePath() const { return directory_ / fileName_; }
 
     // Opens the file and binds the field objects; the first record is current, the end flag set

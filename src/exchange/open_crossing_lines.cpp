@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "dbf/dbf.h"
 #include "data/full_file_name.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <system_error>
 
-#include "dbf/dbf.h"
 #include "data/full_file_name.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "dbf/dbf.h"
 #include "data/full_file_name.h"
+#include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {

@@ -3,23 +3,13 @@
 #include <cstddef>
 #include <string>
 
+#include "data/import_line_error.h"
 #include "data/progress.h"
 #include "data/report_lines.h"
 #include "data/survey_tables.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {
-
-// A line of the report area that could not be converted; `line` is its 0-based index, so that
-// the window can put the cursor on it.
-class ImportLineError : public Error {
-public:
-    ImportLineError(const std::string& message, std::size_t line) : Error(message), line_(line) {}
-    std::size_t line() const { return line_; }
-
-private:
-    std::size_t line_;
-};
 
 // "Записать в БД": converts every line of `report` into a crossing, and only when all of them
 // converted empties crossings and appends one record per line, in line order, the last one current.

@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "dbf/dbf.h"
 #include "data/full_file_name.h"
+#include "dbf/dbf.h"
 #include "variation_plot.h"
 
 namespace kraneol {

@@ -13,6 +13,8 @@
 
 #include "checks/control_line_statistics_report.h"
 #include "dbf/dbf.h"
+#include "histogram_bins.h"
+#include "plot_axis.h"
 #include "variation_plot_data.h"
 
 namespace kraneol {
@@ -58,63 +60,11 @@ QString TickLabel(double value, int decimals, NumberFormat format) {
     return std::fabs(value) >= 10000 ? CompactCount(value) : Number(value, decimals, format);
 }
 
-// An axis running from lo to hi with ticks every `step`, which is 1, 2, 2.5 or 5 times a power of
-// ten (the nearest such to the step asked for); `decimals` is what its tick labels need.
-struct Axis {
-    double lo = 0;
-    double hi = 1;
-    double step = 1;
-    int decimals = 0;
-};
-
-double NiceStep(double raw) {
-    if (!(raw > 0) || !std::isfinite(raw)) return 1;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    const double normal = raw / magnitude;
-    // The factor nearest to `normal` on a logarithmic scale.
-    double best = 1;
-    for (const double factor : {2.0, 2.5, 5.0, 10.0}) {
-        if (std::fabs(std::log(normal / factor)) < std::fabs(std::log(normal / best)))
-            best = factor;
-    }
-    return best * magnitude;
-}
-
-int DecimalsOf(double step) {
-    for (int d = 0; d < 4; ++d) {
-        const double scaled = step * std::pow(10.0, d);
-        if (std::fabs(scaled - std::round(scaled)) < 1e-9 * std::max(1.0, scaled)) return d;
-    }
-    return 4;
-}
-
-Axis NiceAxis(double lo, double hi, int ticks, double minimumStep = 0) {
-    if (!(hi > lo)) {
-        lo -= 1;
-        hi += 1;
-    }
-    Axis axis;
-    axis.step = std::max(NiceStep((hi - lo) / ticks), minimumStep);
-    axis.lo = std::floor(lo / axis.step) * axis.step;
-    axis.hi = std::ceil(hi / axis.step) * axis.step;
-    if (axis.hi <= axis.lo) axis.hi = axis.lo + axis.step;
-    axis.decimals = DecimalsOf(axis.step);
-    return axis;
-}
-
-// The ticks of an axis, computed from their index so that no rounding piles up.
-std::vector<double> Ticks(const Axis& axis) {
-    std::vector<double> ticks;
-    const long count = std::lround((axis.hi - axis.lo) / axis.step);
-    for (long i = 0; i <= count; ++i) ticks.push_back(axis.lo + static_cast<double>(i) * axis.step);
-    return ticks;
-}
-
 // A chart's plotting rectangle with its two axes.
 struct Chart {
     QRectF plot;
-    Axis x;
-    Axis y;
+    PlotAxis x;
+    PlotAxis y;
     NumberFormat format;  // of the tick labels
 
     double X(double v) const { return plot.left() + (v - x.lo) / (x.hi - x.lo) * plot.width(); }
@@ -181,12 +131,12 @@ std::pair<double, double> CurveRange(const CorrectionRun& run) {
     double lo = 0;
     double hi = 0;
     for (int h = 0; h < kHourCount; ++h) {
-        if (run.HourCount[h] > 0) {
-            lo = std::min(lo, run.HourMean[h]);
-            hi = std::max(hi, run.HourMean[h]);
+        if (run.hourCount[h] > 0) {
+            lo = std::min(lo, run.hourMean[h]);
+            hi = std::max(hi, run.hourMean[h]);
         }
-        lo = std::min({lo, run.SmoothedCorrection[h], run.RoundedCorrection[h]});
-        hi = std::max({hi, run.SmoothedCorrection[h], run.RoundedCorrection[h]});
+        lo = std::min({lo, run.smoothedCorrection[h], run.roundedCorrection[h]});
+        hi = std::max({hi, run.smoothedCorrection[h], run.roundedCorrection[h]});
     }
     return {lo, hi};
 }
@@ -224,10 +174,10 @@ void DrawCurves(QPainter& p, const Chart& c, const CorrectionRun& run) {
     p.save();
     p.setClipRect(c.plot, Qt::IntersectClip);
     QPainterPath steps;
-    steps.moveTo(c.X(-0.5), c.Y(run.RoundedCorrection[0]));
+    steps.moveTo(c.X(-0.5), c.Y(run.roundedCorrection[0]));
     for (int h = 0; h < kHourCount; ++h) {
-        steps.lineTo(c.X(h - 0.5), c.Y(run.RoundedCorrection[h]));
-        steps.lineTo(c.X(h + 0.5), c.Y(run.RoundedCorrection[h]));
+        steps.lineTo(c.X(h - 0.5), c.Y(run.roundedCorrection[h]));
+        steps.lineTo(c.X(h + 0.5), c.Y(run.roundedCorrection[h]));
     }
     p.setPen(QPen(kRoundedColour, 2));
     p.setBrush(Qt::NoBrush);
@@ -235,23 +185,23 @@ void DrawCurves(QPainter& p, const Chart& c, const CorrectionRun& run) {
 
     // The smoothed corrections on the 24-hour circle: the line leaves both edges half way
     // between hour 23 and hour 0.
-    const double wrap = (run.SmoothedCorrection[kHourCount - 1] + run.SmoothedCorrection[0]) / 2;
+    const double wrap = (run.smoothedCorrection[kHourCount - 1] + run.smoothedCorrection[0]) / 2;
     QPainterPath line;
     line.moveTo(c.X(-0.5), c.Y(wrap));
-    for (int h = 0; h < kHourCount; ++h) line.lineTo(c.X(h), c.Y(run.SmoothedCorrection[h]));
+    for (int h = 0; h < kHourCount; ++h) line.lineTo(c.X(h), c.Y(run.smoothedCorrection[h]));
     line.lineTo(c.X(23.5), c.Y(wrap));
     p.setPen(QPen(kSmoothedColour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(line);
 
     int largest = 0;
     for (int h = 0; h < kHourCount; ++h)
-        largest = std::max(largest, static_cast<int>(run.HourCount[h]));
+        largest = std::max(largest, static_cast<int>(run.hourCount[h]));
     p.setPen(QPen(kMeanColour.darker(130), 1));
     p.setBrush(QColor(kMeanColour.red(), kMeanColour.green(), kMeanColour.blue(), 150));
     for (int h = 0; h < kHourCount; ++h) {
-        if (run.HourCount[h] == 0) continue;
-        const double r = MeanDotRadius(run.HourCount[h], largest);
-        p.drawEllipse(QPointF(c.X(h), c.Y(run.HourMean[h])), r, r);
+        if (run.hourCount[h] == 0) continue;
+        const double r = MeanDotRadius(run.hourCount[h], largest);
+        p.drawEllipse(QPointF(c.X(h), c.Y(run.hourMean[h])), r, r);
     }
     p.restore();
 }
@@ -262,7 +212,7 @@ void DrawHourLabels(QPainter& p, const Chart& c, const CorrectionRun& run) {
     double widestCount = 0;
     for (int h = 0; h < kHourCount; ++h) {
         widestCount = std::max(
-            widestCount, QFontMetricsF(p.font()).horizontalAdvance(CompactCount(run.HourCount[h])));
+            widestCount, QFontMetricsF(p.font()).horizontalAdvance(CompactCount(run.hourCount[h])));
     }
     const bool everyHour = c.X(1) - c.X(0) >= std::max(22.0, widestCount + 6);
     const double hoursY = c.plot.bottom() + 3;
@@ -273,8 +223,8 @@ void DrawHourLabels(QPainter& p, const Chart& c, const CorrectionRun& run) {
         p.setPen(kInk);
         DrawTextAt(p, QPointF(c.X(h), hoursY), QString::number(h), Qt::AlignHCenter | Qt::AlignTop);
         p.setFont(PlotFont(11));
-        p.setPen(run.HourCount[h] > 0 ? kMeanColour.darker(140) : kFrame);
-        DrawTextAt(p, QPointF(c.X(h), countsY), CompactCount(run.HourCount[h]),
+        p.setPen(run.hourCount[h] > 0 ? kMeanColour.darker(140) : kFrame);
+        DrawTextAt(p, QPointF(c.X(h), countsY), CompactCount(run.hourCount[h]),
                    Qt::AlignHCenter | Qt::AlignTop);
     }
     p.setFont(PlotFont(11));
@@ -309,74 +259,8 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run,
     DrawHourLabels(p, c, run);
 }
 
-// The bins shared by both histograms: centred on 0, wide enough for the bulk of the differences
-// before and after; differences beyond them are counted apart.
-struct Bins {
-    double lo = -1;
-    double width = 1;
-    int count = 2;
-
-    double hi() const { return lo + width * count; }
-    // The bin of `value`, or -1 when it lies outside.
-    int Of(double value) const {
-        if (value < lo || value > hi()) return -1;
-        return std::min(count - 1, static_cast<int>(std::floor((value - lo) / width)));
-    }
-};
-
-Bins SharedBins(const std::vector<CrossingDifference>& crossings) {
-    std::vector<double> all;
-    all.reserve(2 * crossings.size());
-    for (const auto& c : crossings) {
-        all.push_back(c.before);
-        all.push_back(c.after);
-    }
-    double extent = 0;
-    if (all.size() < 40) {
-        for (const double v : all) extent = std::max(extent, std::fabs(v));
-    } else {
-        // The bulk: half as much again as the 5th and 95th percentiles, so that a few blunders
-        // far out do not squeeze the rest into a bar or two. Each is the value that a sort would
-        // put at its place; finding the two costs a fraction of sorting two million values.
-        const auto at = [&](double q) {
-            const auto place =
-                all.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(all.size() - 1));
-            std::nth_element(all.begin(), place, all.end());
-            return *place;
-        };
-        extent = 1.5 * std::max(std::fabs(at(0.05)), std::fabs(at(0.95)));
-    }
-    if (!(extent > 0)) extent = 1;
-    Bins bins;
-    bins.width = NiceStep(2 * extent / 30);
-    const int half = std::max(1, static_cast<int>(std::ceil(extent / bins.width - 1e-9)));
-    bins.count = 2 * half;
-    bins.lo = -half * bins.width;
-    return bins;
-}
-
-struct Histogram {
-    std::vector<int> counts;
-    int outside = 0;
-};
-
-Histogram Count(const Bins& bins, const std::vector<CrossingDifference>& crossings,
-                double CrossingDifference::*which) {
-    Histogram h;
-    h.counts.assign(static_cast<std::size_t>(bins.count), 0);
-    for (const auto& c : crossings) {
-        const int bin = bins.Of(c.*which);
-        if (bin < 0) {
-            ++h.outside;
-        } else {
-            ++h.counts[static_cast<std::size_t>(bin)];
-        }
-    }
-    return h;
-}
-
 void DrawHistogram(QPainter& p, const QRectF& area, const QString& title, double accuracy,
-                   const Bins& bins, const Histogram& h, const Axis& countAxis,
+                   const HistogramBins& bins, const Histogram& h, const PlotAxis& countAxis,
                    const QColor& colour, NumberFormat format) {
     p.setFont(PlotFont(13, true));
     p.setPen(kInk);
@@ -411,7 +295,7 @@ void DrawHistogram(QPainter& p, const QRectF& area, const QString& title, double
 
     p.setFont(PlotFont(12));
     p.setPen(kInk);
-    const Axis ticks = NiceAxis(bins.lo, bins.hi(), 6);
+    const PlotAxis ticks = NiceAxis(bins.lo, bins.hi(), 6);
     for (const double tick : Ticks(ticks)) {
         if (tick < bins.lo - 1e-9 || tick > bins.hi() + 1e-9) continue;
         p.setPen(QPen(kFrame, 1));
@@ -435,10 +319,10 @@ void DrawHistogram(QPainter& p, const QRectF& area, const QString& title, double
 struct VariationPlot::Histograms {
     explicit Histograms(const std::vector<CrossingDifference>& crossings)
         : bins(SharedBins(crossings)),
-          before(Count(bins, crossings, &CrossingDifference::before)),
-          after(Count(bins, crossings, &CrossingDifference::after)) {}
+          before(CountInBins(bins, crossings, &CrossingDifference::before)),
+          after(CountInBins(bins, crossings, &CrossingDifference::after)) {}
 
-    Bins bins;
+    HistogramBins bins;
     Histogram before;
     Histogram after;
 };
@@ -446,19 +330,19 @@ struct VariationPlot::Histograms {
 namespace {
 
 void DrawHistograms(QPainter& p, const QRectF& area, const VariationPlotData& data,
-                    const Bins& bins, const Histogram& before, const Histogram& after) {
+                    const HistogramBins& bins, const Histogram& before, const Histogram& after) {
     int most = 1;
     for (int i = 0; i < bins.count; ++i) {
         most = std::max({most, before.counts[static_cast<std::size_t>(i)],
                          after.counts[static_cast<std::size_t>(i)]});
     }
-    const Axis countAxis = NiceAxis(0, most, 5, 1);
+    const PlotAxis countAxis = NiceAxis(0, most, 5, 1);
     const double half = (area.width() - 24) / 2;
     DrawHistogram(p, QRectF(area.left(), area.top(), half, area.height()),
-                  QStringLiteral("Разности до исправления"), data.run.AccuracyBefore, bins, before,
+                  QStringLiteral("Разности до исправления"), data.run.accuracyBefore, bins, before,
                   countAxis, kBeforeColour, data.format);
     DrawHistogram(p, QRectF(area.left() + half + 24, area.top(), half, area.height()),
-                  QStringLiteral("Разности после исправления"), data.run.AccuracyAfter, bins, after,
+                  QStringLiteral("Разности после исправления"), data.run.accuracyAfter, bins, after,
                   countAxis, kAfterColour, data.format);
 }
 

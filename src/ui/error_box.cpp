@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "data/failure.h"
+#include "data/program_title.h"
 
 namespace kraneol {
 

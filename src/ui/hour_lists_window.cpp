@@ -45,7 +45,7 @@ HourListsWindow::HourListsWindow(const HourLists& hours, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
 
     auto* delegate = new FixedHeightDelegate(kItemHeight, this);
-    for (int hour = 0; hour < HourLists::kHours; ++hour) {
+    for (int hour = 0; hour < kHourCount; ++hour) {
         const int k = hour + 1;
         auto* view = new QListView(this);
         view->setObjectName(QStringLiteral("hourList%1").arg(k));

@@ -28,8 +28,8 @@ public:
     static constexpr int kItemHeight = 13;
 
 private:
-    std::array<QListView*, HourLists::kHours> listViews_{};
-    std::array<HourListModel*, HourLists::kHours> models_{};
+    std::array<QListView*, kHourCount> listViews_{};
+    std::array<HourListModel*, kHourCount> models_{};
 };
 
 }  // namespace kraneol

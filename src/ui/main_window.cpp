@@ -20,14 +20,14 @@
 #include "checks/crossing_differences.h"
 #include "correction/variation_correction.h"
 #include "crossings_grid.h"
-#include "data/failure.h"
+#include "data/command_run.h"
 #include "dbf/dbf.h"
 #include "dialogs.h"
 #include "error_box.h"
 #include "exchange/find_crossing_lines.h"
-#include "exchange/write_crossing_lines.h"
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
+#include "exchange/write_crossing_lines.h"
 #include "hour_lists_window.h"
 #include "menu_bar_keys.h"
 #include "plot/variation_plot_data.h"
@@ -40,8 +40,9 @@
 namespace kraneol {
 namespace {
 
+// Gives `widget` its object name, by which tests find it, and its place in the window.
 template <typename W>
-W* Place(W* widget, const char* name, int left, int top, int width, int height) {
+W* NamedAt(W* widget, const char* name, int left, int top, int width, int height) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(left, top, width, height);
     return widget;
@@ -49,7 +50,7 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height) 
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         const QString& hint, int left, int width) {
-    auto* button = Place(new QPushButton(caption, parent), name, left, 4, width, 25);
+    auto* button = NamedAt(new QPushButton(caption, parent), name, left, 4, width, 25);
     button->setToolTip(hint);
     button->setAutoDefault(false);
     return button;
@@ -70,7 +71,7 @@ MainWindow::MainWindow(const std::filesystem::path& databaseDirectory, Dialogs& 
     : QMainWindow(parent),
       dialogs_(dialogs),
       session_(databaseDirectory),
-      notifier_(dialogs, [this] { crossingsGrid->ShowTableRecord(); }) {
+      notifier_(dialogs, [this] { crossingsGrid_->ShowTableRecord(); }) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Кранеоль"));
     setFont(WindowFont());
@@ -78,7 +79,7 @@ MainWindow::MainWindow(const std::filesystem::path& databaseDirectory, Dialogs& 
     CreateControls();
     CreateMenu();
     new MenuBarKeys(*this);
-    reportArea_ = std::make_unique<ReportArea>(*reportEditor, *reportViewer, session_.report);
+    reportArea_ = std::make_unique<ReportArea>(*reportEditor_, *reportViewer_, session_.report);
     PlaceWindow(*this, QSize(608, 504), std::nullopt);
 
     OpenTables();
@@ -95,114 +96,115 @@ MainWindow::~MainWindow() {
 
 void MainWindow::CreateControls() {
     auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
 
-    crossingsGrid = Place(new CrossingsGrid(session_.tables.crossings, client), "crossingsGrid", 0,
-                          32, 597, 197);
-    navigator = Place(new RecordNavigator(client), "navigator", 4, 4, 240, 25);
-    differencesButton =
+    crossingsGrid_ = NamedAt(new CrossingsGrid(session_.tables.crossings, client), "crossingsGrid",
+                             0, 32, 597, 197);
+    navigator_ = NamedAt(new RecordNavigator(client), "navigator", 4, 4, 240, 25);
+    differencesButton_ =
         MakeButton(client, "differencesButton", QStringLiteral("РазностьМПЗ"),
                    QStringLiteral("Вычисляет разницу между значениями МП"), 248, 81);
-    reportButton =
+    reportButton_ =
         MakeButton(client, "reportButton", QStringLiteral("Отчет"),
                    QStringLiteral("Выводит отчет в Тектовое поле по галсам и считает сумму "
                                   "разностей должна равна 0 "),
                    332, 33);
     CreateReportArea(client);
-    saveButton = MakeButton(client, "saveButton", QStringLiteral("Save..."),
-                            QStringLiteral("Сохраняет нижнее поле в текстовой файл"), 368, 41);
-    correctionButton =
+    saveButton_ = MakeButton(client, "saveButton", QStringLiteral("Save..."),
+                             QStringLiteral("Сохраняет нижнее поле в текстовой файл"), 368, 41);
+    correctionButton_ =
         MakeButton(client, "correctionButton", QStringLiteral("Расчет"),
                    QStringLiteral("Расставляет поправки во временные интервалы Расчет сред "
                                   "знач в интервале дисперсий исправляет поправками "
                                   "значениями и расчитывает точности на галсе до и после"),
                    508, 45);
     CreateRegionVariationEntry(client);
-    hourListsButton = Place(new QToolButton(client), "hourListsButton", 576, 4, 23, 22);
-    hourListsButton->setText(QStringLiteral("..."));
-    hourListsButton->setFocusPolicy(Qt::NoFocus);
+    hourListsButton_ = NamedAt(new QToolButton(client), "hourListsButton", 576, 4, 23, 22);
+    hourListsButton_->setText(QStringLiteral("..."));
+    hourListsButton_->setFocusPolicy(Qt::NoFocus);
 
     SetTabOrder();
-    crossingsGrid->setFocus();
+    crossingsGrid_->setFocus();
     ConnectControls();
 }
 
 void MainWindow::CreateReportArea(QWidget* client) {
-    reportEditor = Place(new QPlainTextEdit(client), "reportEditor", 4, 232, 593, 209);
-    reportEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
-    reportEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    reportEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    reportEditor->setTabChangesFocus(true);
+    reportEditor_ = NamedAt(new QPlainTextEdit(client), "reportEditor", 4, 232, 593, 209);
+    reportEditor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    reportEditor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reportEditor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reportEditor_->setTabChangesFocus(true);
     // Takes reportEditor's place while a long report is shown.
-    reportViewer = Place(new ReportViewer(client), "reportViewer", 4, 232, 593, 209);
-    reportViewer->hide();
+    reportViewer_ = NamedAt(new ReportViewer(client), "reportViewer", 4, 232, 593, 209);
+    reportViewer_->hide();
 }
 
 void MainWindow::CreateRegionVariationEntry(QWidget* client) {
-    regionVariationEntry =
-        Place(new QLineEdit(QStringLiteral("18"), client), "regionVariationEntry", 476, 4, 25, 21);
+    regionVariationEntry_ = NamedAt(new QLineEdit(QStringLiteral("18"), client),
+                                    "regionVariationEntry", 476, 4, 25, 21);
     // The entry shows six characters ("1000.5") at the window's font, wider than the layout's 25
     // pixels when need be, with "Расчет" moved right to make room (the "..." button stays).
-    regionVariationEntry->resize(
-        std::max(regionVariationEntry->width(), EntryWidth(*regionVariationEntry, 6)),
-        regionVariationEntry->height());
-    correctionButton->move(
-        std::max(correctionButton->x(), regionVariationEntry->geometry().right() + 4),
-        correctionButton->y());
-    regionVariationLabel = Place(new QLabel(QStringLiteral("Вариция района"), client),
-                                 "regionVariationLabel", 424, 4, 43, 26);
-    regionVariationLabel->setWordWrap(true);
-    regionVariationLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    regionVariationEntry_->resize(
+        std::max(regionVariationEntry_->width(), EntryWidth(*regionVariationEntry_, 6)),
+        regionVariationEntry_->height());
+    correctionButton_->move(
+        std::max(correctionButton_->x(), regionVariationEntry_->geometry().right() + 4),
+        correctionButton_->y());
+    regionVariationLabel_ = NamedAt(new QLabel(QStringLiteral("Вариция района"), client),
+                                    "regionVariationLabel", 424, 4, 43, 26);
+    regionVariationLabel_->setWordWrap(true);
+    regionVariationLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void MainWindow::SetTabOrder() {
-    QWidget::setTabOrder(crossingsGrid, navigator->Button(NavigatorButton::First));
-    QWidget::setTabOrder(navigator->Button(NavigatorButton::Refresh), differencesButton);
-    QWidget::setTabOrder(differencesButton, reportButton);
-    QWidget::setTabOrder(reportButton, reportEditor);
-    QWidget::setTabOrder(reportEditor, reportViewer);
-    QWidget::setTabOrder(reportViewer, saveButton);
-    QWidget::setTabOrder(saveButton, correctionButton);
-    QWidget::setTabOrder(correctionButton, regionVariationEntry);
+    QWidget::setTabOrder(crossingsGrid_, navigator_->Button(NavigatorButton::First));
+    QWidget::setTabOrder(navigator_->Button(NavigatorButton::Refresh), differencesButton_);
+    QWidget::setTabOrder(differencesButton_, reportButton_);
+    QWidget::setTabOrder(reportButton_, reportEditor_);
+    QWidget::setTabOrder(reportEditor_, reportViewer_);
+    QWidget::setTabOrder(reportViewer_, saveButton_);
+    QWidget::setTabOrder(saveButton_, correctionButton_);
+    QWidget::setTabOrder(correctionButton_, regionVariationEntry_);
 }
 
 void MainWindow::ConnectControls() {
-    connect(differencesButton, &QPushButton::clicked, this, &MainWindow::ComputeDifferences);
-    connect(reportButton, &QPushButton::clicked, this, &MainWindow::ReportByControlLine);
-    connect(saveButton, &QPushButton::clicked, this, &MainWindow::SaveReportAs);
-    connect(correctionButton, &QPushButton::clicked, this, &MainWindow::ComputeCorrection);
-    connect(hourListsButton, &QToolButton::clicked, this, &MainWindow::ShowHourLists);
-    connect(navigator, &RecordNavigator::Clicked, this, &MainWindow::PressNavigatorButton);
-    connect(crossingsGrid, &CrossingsGrid::NavigatorKey, this, &MainWindow::PressNavigatorButton);
-    connect(crossingsGrid, &CrossingsGrid::RecordChanged, this, &MainWindow::GridRecordChanged);
-    connect(crossingsGrid, &CrossingsGrid::Failed, this,
+    connect(differencesButton_, &QPushButton::clicked, this, &MainWindow::ComputeDifferences);
+    connect(reportButton_, &QPushButton::clicked, this, &MainWindow::ReportByControlLine);
+    connect(saveButton_, &QPushButton::clicked, this, &MainWindow::SaveReportAs);
+    connect(correctionButton_, &QPushButton::clicked, this, &MainWindow::ComputeCorrection);
+    connect(hourListsButton_, &QToolButton::clicked, this, &MainWindow::ShowHourLists);
+    connect(navigator_, &RecordNavigator::Clicked, this, &MainWindow::PressNavigatorButton);
+    connect(crossingsGrid_, &CrossingsGrid::NavigatorKey, this, &MainWindow::PressNavigatorButton);
+    connect(crossingsGrid_, &CrossingsGrid::RecordChanged, this, &MainWindow::GridRecordChanged);
+    connect(crossingsGrid_, &CrossingsGrid::Failed, this,
             [this](const QString& message) { ShowFailure(message.toStdString()); });
 }
 
 void MainWindow::CreateMenu() {
     QMenuBar* bar = menuBar();
-    mainMenu = bar->addMenu(QStringLiteral("Меню"));
-    mainMenu->setObjectName(QStringLiteral("mainMenu"));
-    clearAction = mainMenu->addAction(QStringLiteral("Очистить таблицу"), this,
-                                      &MainWindow::ClearCrossingsTable);
-    clearAction->setObjectName(QStringLiteral("clearAction"));
-    aboutAction = mainMenu->addAction(QStringLiteral("О программе"), this, &MainWindow::ShowAbout);
-    aboutAction->setObjectName(QStringLiteral("aboutAction"));
-    plotAction = mainMenu->addAction(QStringLiteral("График вариации"), this,
-                                     &MainWindow::ShowVariationPlot);
-    plotAction->setObjectName(QStringLiteral("plotAction"));
-    fileMenu = bar->addMenu(QStringLiteral("Файл"));
-    fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    openAction =
-        fileMenu->addAction(QStringLiteral("Открыть..."), this, &MainWindow::OpenCrossingLines);
-    openAction->setObjectName(QStringLiteral("openAction"));
-    writeAction =
-        fileMenu->addAction(QStringLiteral("Записать в БД"), this, &MainWindow::WriteToDatabase);
-    writeAction->setObjectName(QStringLiteral("writeAction"));
-    findCrossingsAction = fileMenu->addAction(QStringLiteral("Найти пересечения..."), this,
-                                              &MainWindow::FindCrossings);
-    findCrossingsAction->setObjectName(QStringLiteral("findCrossingsAction"));
+    mainMenu_ = bar->addMenu(QStringLiteral("Меню"));
+    mainMenu_->setObjectName(QStringLiteral("mainMenu"));
+    clearAction_ = mainMenu_->addAction(QStringLiteral("Очистить таблицу"), this,
+                                        &MainWindow::ClearCrossingsTable);
+    clearAction_->setObjectName(QStringLiteral("clearAction"));
+    aboutAction_ =
+        mainMenu_->addAction(QStringLiteral("О программе"), this, &MainWindow::ShowAbout);
+    aboutAction_->setObjectName(QStringLiteral("aboutAction"));
+    plotAction_ = mainMenu_->addAction(QStringLiteral("График вариации"), this,
+                                       &MainWindow::ShowVariationPlot);
+    plotAction_->setObjectName(QStringLiteral("plotAction"));
+    fileMenu_ = bar->addMenu(QStringLiteral("Файл"));
+    fileMenu_->setObjectName(QStringLiteral("fileMenu"));
+    openAction_ =
+        fileMenu_->addAction(QStringLiteral("Открыть..."), this, &MainWindow::OpenCrossingLines);
+    openAction_->setObjectName(QStringLiteral("openAction"));
+    writeAction_ =
+        fileMenu_->addAction(QStringLiteral("Записать в БД"), this, &MainWindow::WriteToDatabase);
+    writeAction_->setObjectName(QStringLiteral("writeAction"));
+    findCrossingsAction_ = fileMenu_->addAction(QStringLiteral("Найти пересечения..."), this,
+                                                &MainWindow::FindCrossings);
+    findCrossingsAction_->setObjectName(QStringLiteral("findCrossingsAction"));
 }
 
 QStringList MainWindow::OpenFilters() { return {QStringLiteral("Текст (*.txt)")}; }
@@ -224,69 +226,36 @@ void MainWindow::RunCommand(const QString& name, const std::function<void(Progre
     if (commandRunning_) return;
     // A cell still being typed into belongs to the table before the command sees it; a text
     // that is not a number has been told and stays in its editor.
-    if (!crossingsGrid->CommitEditor()) return;
+    if (!crossingsGrid_->CommitEditor()) return;
     commandRunning_ = true;
     reportArea_->TakeFromWidget();
-    session_.regionVariation = regionVariationEntry->text().toStdString();
+    session_.regionVariation = regionVariationEntry_->text().toStdString();
 
-    std::vector<std::string> failures;
-    std::optional<std::size_t> failedLine;
-    bool cancelled = false;
+    CommandOutcome outcome;
     {
         CommandProgress progress(dialogs_, name, progressTiming_);
         notifier_.BeginCommand(&progress);
-        try {
-            StoreUserEdit();
-            command(progress);
-        } catch (const CommandCancelled&) {
-            cancelled = true;
-        } catch (const ImportLineError& error) {
-            failures.emplace_back(error.what());
-            failedLine = error.line();
-        } catch (const std::exception& error) {
-            failures.emplace_back(error.what());
-        }
+        outcome = kraneol::RunCommand(session_, progress, command);
         notifier_.EndCommand();
-    }
-    try {
-        // A failed command leaves no half-filled record behind for a later move to post. The
-        // user's own edit was stored before the command began, so this drops only the
-        // command's own.
-        if (cancelled || !failures.empty()) session_.tables.DropPending();
-        session_.tables.Flush();
-    } catch (const std::exception& error) {
-        // A clean-up that fails after a failure is part of that failure's story: one box.
-        if (failures.empty())
-            failures.emplace_back(error.what());
-        else
-            failures.back() = WithCleanUpFailure(failures.back(), error.what());
     }
     // What the command wrote stands on screen before its error box, as it would had the views
     // followed every line.
     RefreshViews();
-    for (const std::string& failure : failures) ShowFailure(failure);
-    if (failedLine) reportArea_->PutCursorOnLine(*failedLine);
+    if (outcome.failure) ShowFailure(*outcome.failure);
+    if (outcome.failingLine) reportArea_->PutCursorOnLine(*outcome.failingLine);
     commandRunning_ = false;
-}
-
-void MainWindow::StoreUserEdit() {
-    Table& table = session_.tables.crossings;
-    if (!table.Active()) return;
-    const TableState state = table.State();
-    // Staying on the record is a move: the record is stored if a field was set, else dropped.
-    if (state == TableState::Edit || state == TableState::Insert) table.MoveTo(table.RecNo());
 }
 
 void MainWindow::ShowFailure(std::string_view message) { ShowErrorBox(dialogs_, message); }
 
 void MainWindow::RefreshViews() {
     reportArea_->PutOnWidget();
-    crossingsGrid->ResetToTable();
+    crossingsGrid_->ResetToTable();
     UpdateNavigator();
     if (hourListsWindow_) hourListsWindow_->Refresh();
 }
 
-void MainWindow::UpdateNavigator() { navigator->UpdateButtons(session_.tables.crossings); }
+void MainWindow::UpdateNavigator() { navigator_->UpdateButtons(session_.tables.crossings); }
 
 void MainWindow::GridRecordChanged() {
     Table& table = session_.tables.crossings;
@@ -307,9 +276,9 @@ void MainWindow::GridRecordChanged() {
 void MainWindow::PressNavigatorButton(NavigatorButton button) {
     if (!NavigatorButtonEnabled(session_.tables.crossings, button)) return;
     if (button == NavigatorButton::Cancel || button == NavigatorButton::Refresh) {
-        crossingsGrid->RevertEditor();
+        crossingsGrid_->RevertEditor();
     } else {
-        crossingsGrid->CommitEditor();
+        crossingsGrid_->CommitEditor();
     }
     if (button == NavigatorButton::Delete &&
         !dialogs_.Confirm(QStringLiteral("Confirm"), QStringLiteral("Delete record?"))) {
@@ -322,7 +291,7 @@ void MainWindow::PressNavigatorButton(NavigatorButton button) {
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    crossingsGrid->SyncToTable();
+    crossingsGrid_->SyncToTable();
     UpdateNavigator();
     if (!failure.empty()) ShowFailure(failure);
 }
@@ -334,19 +303,19 @@ void MainWindow::ShowWindow(QWidget& window) {
 }
 
 void MainWindow::ComputeDifferences() {
-    RunCommand(differencesButton->text(), [this](Progress& progress) {
+    RunCommand(differencesButton_->text(), [this](Progress& progress) {
         CrossingDifferences(session_.tables, session_.regionVariation, notifier_, progress);
     });
 }
 
 void MainWindow::ReportByControlLine() {
-    RunCommand(reportButton->text(), [this](Progress& progress) {
+    RunCommand(reportButton_->text(), [this](Progress& progress) {
         ControlLineReport(session_.tables, session_.report, progress);
     });
 }
 
 void MainWindow::SaveReportAs() {
-    RunCommand(saveButton->text(), [this](Progress& progress) {
+    RunCommand(saveButton_->text(), [this](Progress& progress) {
         if (const auto path = dialogs_.GetSaveFileName(SaveFilters())) {
             SaveReport(session_.report, *path, progress);
         }
@@ -355,7 +324,7 @@ void MainWindow::SaveReportAs() {
 
 void MainWindow::ComputeCorrection() {
     // The plot shows the last run that completed: a run that fails leaves nothing to show.
-    RunCommand(correctionButton->text(), [this](Progress& progress) {
+    RunCommand(correctionButton_->text(), [this](Progress& progress) {
         plotWindow_->SetData(std::nullopt);
         CorrectionRun run;
         VariationCorrection(session_.tables, session_.hours, session_.report,
@@ -388,7 +357,7 @@ void MainWindow::OpenCrossingLines() {
 }
 
 void MainWindow::WriteToDatabase() {
-    RunCommand(writeAction->text(), [this](Progress& progress) {
+    RunCommand(writeAction_->text(), [this](Progress& progress) {
         WriteCrossingLines(session_.report, session_.tables, progress);
     });
 }
@@ -412,7 +381,7 @@ void MainWindow::OpenTables() {
 
 void MainWindow::CloseTables() {
     // A text that is not a number cannot be stored: it goes with the window, the tables close.
-    if (!crossingsGrid->CommitEditor()) crossingsGrid->RevertEditor();
+    if (!crossingsGrid_->CommitEditor()) crossingsGrid_->RevertEditor();
     RunCommand([this] { session_.tables.CloseAll(); });
 }
 
@@ -428,7 +397,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
         session_.tables.SetNumberFormat(LocaleNumberFormat());
-        crossingsGrid->viewport()->update();
+        crossingsGrid_->viewport()->update();
     }
     QMainWindow::changeEvent(event);
 }

@@ -44,42 +44,21 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    CrossingsGrid* crossingsGrid;
-    RecordNavigator* navigator;
-    QPushButton* differencesButton;
-    QPushButton* reportButton;
-    QPlainTextEdit* reportEditor;
-    ReportViewer* reportViewer;
-    QPushButton* saveButton;
-    QPushButton* correctionButton;
-    QLineEdit* regionVariationEntry;
-    QLabel* regionVariationLabel;
-    QToolButton* hourListsButton;
-    QMenu* mainMenu;
-    QAction* clearAction;
-    QAction* aboutAction;
-    QAction* plotAction;  // "График вариации", after "О программе"
-    QMenu* fileMenu;
-    QAction* openAction;
-    QAction* writeAction;
-    QAction* findCrossingsAction;  // "Найти пересечения...", after "Записать в БД"
-
+    // The session the window shows and its commands change, and the other windows (the
+    // benchmark opens them too).
     Session& CurrentSession() { return session_; }
-    SurveyTables& Tables() { return session_.tables; }
-    ReportLines& Report() { return session_.report; }
     HourListsWindow& ListsWindow() { return *hourListsWindow_; }
     AboutWindow& AboutBox() { return *aboutWindow_; }
     VariationPlotWindow& PlotWindow() { return *plotWindow_; }
 
     // Runs one command named `name` (its caption, for the progress box): the text of an open
     // cell editor is stored into its field (when it is not a number, the command does not run),
-    // the report lines are taken from the report area, a record the user left in edit or insert
-    // mode in the grid is stored or dropped as the command's first move would, and the command
-    // runs with the progress of the window. A kraneol::Error (or any std::exception) is shown in
-    // the error box after the pending records the command left are dropped; a command the user
-    // stopped ends the same way without a box. At the end the tables are made whole on disk and
-    // the report area, the grid and the hour lists show what the command left. While a command
-    // runs no other starts.
+    // the report lines are taken from the report area and the region variation from its entry,
+    // and the command runs through the core's RunCommand (data/command_run.h) with the progress
+    // of the window. Then the report area, the grid and the hour lists show what the command
+    // left (after "Отмена", the report area what it held before), a failure goes to the error
+    // box, and a failing line of the report area gets the cursor. While a command runs no other
+    // starts.
     void RunCommand(const QString& name, const std::function<void(Progress&)>& command);
     // A command that shows no progress.
     void RunCommand(const std::function<void()>& command);
@@ -127,9 +106,30 @@ private:
     void UpdateNavigator();
     void GridRecordChanged();
     static void ShowWindow(QWidget& window);
-    void StoreUserEdit();
     // What "Найти пересечения..." reads and writes with: the defaults, in the session's format.
     CrossingLinesOptions SessionCrossingOptions() const;
+
+    // The controls, each with its object name (the name of the member without its "_"), by which
+    // tests find them.
+    CrossingsGrid* crossingsGrid_;
+    RecordNavigator* navigator_;
+    QPushButton* differencesButton_;
+    QPushButton* reportButton_;
+    QPlainTextEdit* reportEditor_;
+    ReportViewer* reportViewer_;
+    QPushButton* saveButton_;
+    QPushButton* correctionButton_;
+    QLineEdit* regionVariationEntry_;
+    QLabel* regionVariationLabel_;
+    QToolButton* hourListsButton_;
+    QMenu* mainMenu_;
+    QAction* clearAction_;
+    QAction* aboutAction_;
+    QAction* plotAction_;  // "График вариации", after "О программе"
+    QMenu* fileMenu_;
+    QAction* openAction_;
+    QAction* writeAction_;
+    QAction* findCrossingsAction_;  // "Найти пересечения...", after "Записать в БД"
 
     Dialogs& dialogs_;
     Session session_;

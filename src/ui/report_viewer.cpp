@@ -28,14 +28,6 @@ std::string LinesText(QString text) {
     return text.toStdString();
 }
 
-// The place just after `text` put at `from`.
-TextPlace EndOf(TextPlace from, const std::string& text) {
-    const std::size_t lastBreak = text.rfind('\n');
-    if (lastBreak == std::string::npos) return {from.line, from.column + text.size()};
-    const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    return {from.line + breaks, text.size() - lastBreak - 1};
-}
-
 bool IsWordCharacter(QChar ch) { return ch.isLetterOrNumber() || ch == QLatin1Char('_'); }
 
 // The editor's own menu texts, in the language of Qt's loaded translation.
@@ -57,10 +49,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void ReportViewer::SetLines(ReportLines* lines) {
     lines_ = lines;
-    caret_ = anchor_ = Place{};
+    caret_ = anchor_ = Position{};
     verticalX_ = -1;
-    undo_.clear();
-    redo_.clear();
+    history_.Clear();
     contentWidth_ = 0;
     // The line with the most bytes is as a rule the widest: measuring it once gives the
     // horizontal extent before the user scrolls down to it; wider ones widen it when painted.
@@ -92,12 +83,12 @@ std::size_t ReportViewer::FirstVisibleLine() const {
 // An empty area is edited as one empty line.
 std::size_t ReportViewer::EditLineCount() const { return std::max<std::size_t>(LineCount(), 1); }
 
-TextPlace ReportViewer::ToBytes(Place place) const {
+TextPlace ReportViewer::ToBytes(Position place) const {
     const QString text = LineText(place.line);
     return {place.line, static_cast<std::size_t>(text.left(place.column).toUtf8().size())};
 }
 
-ReportViewer::Place ReportViewer::FromBytes(TextPlace place) const {
+ReportViewer::Position ReportViewer::FromBytes(TextPlace place) const {
     if (place.line >= LineCount()) return {place.line, 0};
     const std::string_view head = lines_->Line(place.line).substr(0, place.column);
     return {place.line,
@@ -105,7 +96,7 @@ ReportViewer::Place ReportViewer::FromBytes(TextPlace place) const {
                 QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size())).size())};
 }
 
-ReportViewer::Place ReportViewer::Clamped(Place place) const {
+ReportViewer::Position ReportViewer::Clamped(Position place) const {
     place.line = std::min(place.line, EditLineCount() - 1);
     place.column = std::clamp(place.column, 0, static_cast<int>(LineText(place.line).size()));
     return place;
@@ -155,7 +146,7 @@ void ReportViewer::WidenTo(int width) {
     UpdateScrollBars();
 }
 
-ReportViewer::Place ReportViewer::PlaceAt(QPoint point) const {
+ReportViewer::Position ReportViewer::PositionAt(QPoint point) const {
     const int row = std::max(0, point.y() - kMargin) / LineHeight();
     const std::size_t line =
         std::min(FirstVisibleLine() + static_cast<std::size_t>(row), EditLineCount() - 1);
@@ -177,7 +168,7 @@ int ReportViewer::ColumnAt(std::size_t line, int x) const {
     return column;
 }
 
-void ReportViewer::MoveCaret(Place place, bool extend) {
+void ReportViewer::MoveCaret(Position place, bool extend) {
     caret_ = Clamped(place);
     if (!extend) anchor_ = caret_;
     EnsureCaretVisible();
@@ -233,8 +224,8 @@ void ReportViewer::PaintLine(QPainter& painter, std::size_t line, int top) {
     const int baseline = top + fontMetrics().ascent();
     painter.setPen(colours.color(QPalette::Text));
     painter.drawText(left, baseline, text);
-    const Place start = SelectionStart();
-    const Place end = SelectionEnd();
+    const Position start = SelectionStart();
+    const Position end = SelectionEnd();
     if (!HasSelection() || line < start.line || line > end.line) return;
     const int from = line == start.line ? TextX(line, start.column) : left;
     int to =
@@ -306,18 +297,18 @@ bool ReportViewer::HandleMoveKey(QKeyEvent& event) {
 }
 
 // Where `move` takes the caret; `extend` when it extends the selection.
-ReportViewer::Place ReportViewer::Target(Move move, bool extend) {
+ReportViewer::Position ReportViewer::Target(Move move, bool extend) {
     const std::size_t line = caret_.line;
     const int length = static_cast<int>(LineText(line).size());
     switch (move) {
         case Move::PreviousChar:
             if (HasSelection() && !extend) return SelectionStart();
             if (caret_.column > 0) return {line, caret_.column - 1};
-            return line > 0 ? Place{line - 1, INT_MAX} : caret_;
+            return line > 0 ? Position{line - 1, INT_MAX} : caret_;
         case Move::NextChar:
             if (HasSelection() && !extend) return SelectionEnd();
             if (caret_.column < length) return {line, caret_.column + 1};
-            return line + 1 < EditLineCount() ? Place{line + 1, 0} : caret_;
+            return line + 1 < EditLineCount() ? Position{line + 1, 0} : caret_;
         case Move::PreviousWord:
         case Move::NextWord:
             return WordStep(caret_, move == Move::NextWord);
@@ -346,19 +337,19 @@ ReportViewer::Place ReportViewer::Target(Move move, bool extend) {
 
 // The start of the next word (forward) or of this or the previous one (backward); a line's end
 // and start count as a stop.
-ReportViewer::Place ReportViewer::WordStep(Place place, bool forward) const {
+ReportViewer::Position ReportViewer::WordStep(Position place, bool forward) const {
     const QString text = LineText(place.line);
     int c = place.column;
     if (forward) {
         if (c >= text.size())
-            return place.line + 1 < EditLineCount() ? Place{place.line + 1, 0} : place;
+            return place.line + 1 < EditLineCount() ? Position{place.line + 1, 0} : place;
         while (c < text.size() && IsWordCharacter(text.at(c))) ++c;
         while (c < text.size() && !IsWordCharacter(text.at(c))) ++c;
         return {place.line, c};
     }
     if (c == 0)
         return place.line > 0
-                   ? Place{place.line - 1, static_cast<int>(LineText(place.line - 1).size())}
+                   ? Position{place.line - 1, static_cast<int>(LineText(place.line - 1).size())}
                    : place;
     while (c > 0 && !IsWordCharacter(text.at(c - 1))) --c;
     while (c > 0 && IsWordCharacter(text.at(c - 1))) --c;
@@ -379,7 +370,7 @@ bool ReportViewer::HandleEditKey(QKeyEvent& event) {
             if (!HasSelection()) {
                 const int length = static_cast<int>(LineText(caret_.line).size());
                 const bool back = event.key() == Qt::Key_Backspace;
-                Place other = caret_;
+                Position other = caret_;
                 if (back && caret_.column > 0)
                     --other.column;
                 else if (back && caret_.line > 0)
@@ -409,7 +400,7 @@ void ReportViewer::InsertText(const QString& text) { ReplaceSelection(text, fals
 
 void ReportViewer::ReplaceSelection(const QString& text, bool typed) {
     if (lines_ == nullptr) return;
-    Change change;
+    ReportEditHistory::Change change;
     change.from = ToBytes(SelectionStart());
     const TextPlace to = ToBytes(SelectionEnd());
     change.removed = lines_->TextBetween(change.from, to);
@@ -417,31 +408,12 @@ void ReportViewer::ReplaceSelection(const QString& text, bool typed) {
     change.typed = typed && change.removed.empty();
     if (change.removed.empty() && change.inserted.empty()) return;
     const TextPlace end = lines_->Replace(change.from, to, change.inserted);
-    Record(std::move(change));
-    caret_ = anchor_ = FromBytes(end);
+    history_.Record(std::move(change));
     verticalX_ = -1;
-    UpdateScrollBars();
-    EnsureCaretVisible();
-    viewport()->update();
-    emit Edited();
+    ShowEdit(end);
 }
 
-// Keeps `change` for undo; typing on from where the last typing ended joins it, as in the editor.
-void ReportViewer::Record(Change change) {
-    redo_.clear();
-    if (change.typed && !undo_.empty() && undo_.back().typed &&
-        EndOf(undo_.back().from, undo_.back().inserted) == change.from &&
-        change.inserted.find('\n') == std::string::npos) {
-        undo_.back().inserted += change.inserted;
-        return;
-    }
-    undo_.push_back(std::move(change));
-}
-
-void ReportViewer::Apply(const Change& change, bool undo) {
-    const std::string& present = undo ? change.inserted : change.removed;
-    const std::string& wanted = undo ? change.removed : change.inserted;
-    const TextPlace end = lines_->Replace(change.from, EndOf(change.from, present), wanted);
+void ReportViewer::ShowEdit(TextPlace end) {
     caret_ = anchor_ = FromBytes(end);
     UpdateScrollBars();
     EnsureCaretVisible();
@@ -450,20 +422,13 @@ void ReportViewer::Apply(const Change& change, bool undo) {
 }
 
 void ReportViewer::Undo() {
-    if (lines_ == nullptr || undo_.empty()) return;
-    Change change = std::move(undo_.back());
-    undo_.pop_back();
-    Apply(change, true);
-    redo_.push_back(std::move(change));
+    if (lines_ == nullptr) return;
+    if (const auto end = history_.Undo(*lines_)) ShowEdit(*end);
 }
 
 void ReportViewer::Redo() {
-    if (lines_ == nullptr || redo_.empty()) return;
-    Change change = std::move(redo_.back());
-    redo_.pop_back();
-    Apply(change, false);
-    change.typed = false;
-    undo_.push_back(std::move(change));
+    if (lines_ == nullptr) return;
+    if (const auto end = history_.Redo(*lines_)) ShowEdit(*end);
 }
 
 void ReportViewer::CopySelection() const {
@@ -482,7 +447,7 @@ void ReportViewer::Paste() {
 }
 
 void ReportViewer::SelectAll() {
-    anchor_ = Place{};
+    anchor_ = Position{};
     caret_ = Clamped({EditLineCount() - 1, INT_MAX});
     viewport()->update();
 }
@@ -490,17 +455,17 @@ void ReportViewer::SelectAll() {
 void ReportViewer::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     verticalX_ = -1;
-    MoveCaret(PlaceAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+    MoveCaret(PositionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
 }
 
 void ReportViewer::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) MoveCaret(PlaceAt(event->position().toPoint()), true);
+    if (event->buttons() & Qt::LeftButton) MoveCaret(PositionAt(event->position().toPoint()), true);
 }
 
 // Selects the word under the pointer.
 void ReportViewer::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const Place place = PlaceAt(event->position().toPoint());
+    const Position place = PositionAt(event->position().toPoint());
     const QString text = LineText(place.line);
     int start = place.column;
     int end = place.column;
@@ -513,8 +478,10 @@ void ReportViewer::mouseDoubleClickEvent(QMouseEvent* event) {
 void ReportViewer::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     const bool selected = HasSelection();
-    menu.addAction(EditorMenuText("&Undo"), this, &ReportViewer::Undo)->setEnabled(!undo_.empty());
-    menu.addAction(EditorMenuText("&Redo"), this, &ReportViewer::Redo)->setEnabled(!redo_.empty());
+    menu.addAction(EditorMenuText("&Undo"), this, &ReportViewer::Undo)
+        ->setEnabled(history_.CanUndo());
+    menu.addAction(EditorMenuText("&Redo"), this, &ReportViewer::Redo)
+        ->setEnabled(history_.CanRedo());
     menu.addSeparator();
     menu.addAction(EditorMenuText("Cu&t"), this, &ReportViewer::CutSelection)->setEnabled(selected);
     menu.addAction(EditorMenuText("&Copy"), this, &ReportViewer::CopySelection)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/report_edit_history.h"
 #include "data/report_lines.h"
 
 class QKeyEvent;
@@ -66,19 +67,11 @@ protected:
 
 private:
     // A place in the lines, its column in UTF-16 code units of the line's text.
-    struct Place {
+    struct Position {
         std::size_t line = 0;
         int column = 0;
-        friend auto operator<=>(const Place&, const Place&) = default;
+        friend auto operator<=>(const Position&, const Position&) = default;
     };
-    // One change, as the lines took it: the text removed at `from` and the text put there.
-    struct Change {
-        TextPlace from;
-        std::string removed;
-        std::string inserted;
-        bool typed = false;
-    };
-
     enum class Move {
         PreviousChar,
         NextChar,
@@ -95,11 +88,11 @@ private:
     };
 
     std::size_t EditLineCount() const;
-    TextPlace ToBytes(Place place) const;
-    Place FromBytes(TextPlace place) const;
-    Place Clamped(Place place) const;
-    Place SelectionStart() const { return std::min(anchor_, caret_); }
-    Place SelectionEnd() const { return std::max(anchor_, caret_); }
+    TextPlace ToBytes(Position place) const;
+    Position FromBytes(TextPlace place) const;
+    Position Clamped(Position place) const;
+    Position SelectionStart() const { return std::min(anchor_, caret_); }
+    Position SelectionEnd() const { return std::max(anchor_, caret_); }
     bool HasSelection() const { return anchor_ != caret_; }
 
     int LineHeight() const;
@@ -107,33 +100,32 @@ private:
     int TextX(std::size_t line, int column) const;
     void UpdateScrollBars();
     void WidenTo(int width);
-    Place PlaceAt(QPoint point) const;
+    Position PositionAt(QPoint point) const;
     int ColumnAt(std::size_t line, int x) const;
-    void MoveCaret(Place place, bool extend);
+    void MoveCaret(Position place, bool extend);
     void EnsureCaretVisible();
     void PaintLine(QPainter& painter, std::size_t line, int top);
 
     bool HandleCommandKey(QKeyEvent& event);
     bool HandleMoveKey(QKeyEvent& event);
     bool HandleEditKey(QKeyEvent& event);
-    Place Target(Move move, bool extend);
-    Place WordStep(Place place, bool forward) const;
+    Position Target(Move move, bool extend);
+    Position WordStep(Position place, bool forward) const;
 
     void ReplaceSelection(const QString& text, bool typed);
-    void Record(Change change);
-    void Apply(const Change& change, bool undo);
+    // After a change of the lines: the caret at `end`, the view brought up to it.
+    void ShowEdit(TextPlace end);
     void CopySelection() const;
     void CutSelection();
     void Paste();
     void SelectAll();
 
     ReportLines* lines_ = nullptr;
-    Place caret_;
-    Place anchor_;
+    Position caret_;
+    Position anchor_;
     // The caret's x kept over Up and Down through shorter lines; -1 when not moving vertically.
     int verticalX_ = -1;
-    std::vector<Change> undo_;
-    std::vector<Change> redo_;
+    ReportEditHistory history_;
     // The widest line measured so far, in pixels: the horizontal extent grows as lines are seen.
     int contentWidth_ = 0;
 };

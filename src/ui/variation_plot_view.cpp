@@ -9,7 +9,7 @@
 namespace kraneol {
 
 VariationPlotView::VariationPlotView(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("PlotView"));
+    setObjectName(QStringLiteral("plotView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -27,7 +27,7 @@ QString VariationPlotWindow::NothingToShowText() {
 
 VariationPlotWindow::VariationPlotWindow(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs) {
-    setObjectName(QStringLiteral("VariationPlotWindow"));
+    setObjectName(QStringLiteral("variationPlotWindow"));
     setWindowTitle(VariationPlotTitle());
     setFont(WindowFont());
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -38,15 +38,15 @@ VariationPlotWindow::VariationPlotWindow(Dialogs& dialogs, QWidget* parent)
     saveButton->setAutoDefault(false);
     connect(saveButton, &QPushButton::clicked, this, &VariationPlotWindow::SavePicture);
 
-    EmptyLabel = new QLabel(NothingToShowText(), this);
-    EmptyLabel->setObjectName(QStringLiteral("EmptyLabel"));
-    EmptyLabel->setAlignment(Qt::AlignCenter);
+    emptyLabel = new QLabel(NothingToShowText(), this);
+    emptyLabel->setObjectName(QStringLiteral("emptyLabel"));
+    emptyLabel->setAlignment(Qt::AlignCenter);
 
-    PlotView = new VariationPlotView;
-    PlotArea = new QScrollArea(this);
-    PlotArea->setObjectName(QStringLiteral("PlotArea"));
-    PlotArea->setWidgetResizable(true);
-    PlotArea->setWidget(PlotView);
+    plotView = new VariationPlotView;
+    plotArea = new QScrollArea(this);
+    plotArea->setObjectName(QStringLiteral("plotArea"));
+    plotArea->setWidgetResizable(true);
+    plotArea->setWidget(plotView);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(saveButton);
@@ -54,8 +54,8 @@ VariationPlotWindow::VariationPlotWindow(Dialogs& dialogs, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(buttons);
-    layout->addWidget(EmptyLabel, 1);
-    layout->addWidget(PlotArea, 1);
+    layout->addWidget(emptyLabel, 1);
+    layout->addWidget(plotArea, 1);
 
     SetData(std::nullopt);
     PlaceWindow(*this, QSize(1000, 760), std::nullopt);
@@ -63,15 +63,15 @@ VariationPlotWindow::VariationPlotWindow(Dialogs& dialogs, QWidget* parent)
 
 VariationPlotWindow::~VariationPlotWindow() {
     // The view points into data_.
-    PlotView->SetData(nullptr);
+    plotView->SetData(nullptr);
 }
 
 void VariationPlotWindow::SetData(std::optional<VariationPlotData> data) {
-    PlotView->SetData(nullptr);
+    plotView->SetData(nullptr);
     data_ = std::move(data);
-    PlotView->SetData(data_ ? &*data_ : nullptr);
-    EmptyLabel->setVisible(!data_);
-    PlotArea->setVisible(data_.has_value());
+    plotView->SetData(data_ ? &*data_ : nullptr);
+    emptyLabel->setVisible(!data_);
+    plotArea->setVisible(data_.has_value());
     saveButton->setEnabled(data_.has_value());
 }
 

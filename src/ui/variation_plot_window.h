@@ -24,9 +24,9 @@ public:
     ~VariationPlotWindow() override;
 
     QPushButton* saveButton;
-    QLabel* EmptyLabel;
-    QScrollArea* PlotArea;
-    VariationPlotView* PlotView;
+    QLabel* emptyLabel;
+    QScrollArea* plotArea;
+    VariationPlotView* plotView;
 
     // The picture of a completed run, or none.
     void SetData(std::optional<VariationPlotData> data);

@@ -10,7 +10,7 @@
 namespace kraneol {
 namespace {
 
-using test::BatchRun;
+using test::BatchResult;
 using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
@@ -26,7 +26,7 @@ int RecordCountOf(const std::filesystem::path& dir, const char* file,
 
 TEST(BatchCliTest, HelpPrintsTheUsage) {
     TempDir scratch;
-    const BatchRun run = RunProgram("--help", scratch);
+    const BatchResult run = RunProgram("--help", scratch);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("Usage: kraneol-batch", 0), 0u) << run.out;
     EXPECT_EQ(run.err, "");
@@ -35,7 +35,7 @@ TEST(BatchCliTest, HelpPrintsTheUsage) {
 TEST(BatchCliTest, FreshDatabaseDirectoryIsCreatedWithTheThreeTables) {
     TempDir scratch;
     const auto db = scratch / "new" / "quelt";
-    const BatchRun run = RunProgram("--db " + Quoted(db.string()) + " clear", scratch);
+    const BatchResult run = RunProgram("--db " + Quoted(db.string()) + " clear", scratch);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(RecordCountOf(db, kCrossingsFile, CrossingsLayout()), 0);
     EXPECT_EQ(RecordCountOf(db, kHourTableFile, HourTableLayout()), 0);
@@ -59,7 +59,7 @@ TEST(BatchCliTest, ClearEmptiesTheCrossingsTable) {
         tables.correctedCrossings.Post();
         tables.CloseAll();
     }
-    const BatchRun run = RunProgram("--db " + Quoted(db.string()) + " clear", scratch);
+    const BatchResult run = RunProgram("--db " + Quoted(db.string()) + " clear", scratch);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(RecordCountOf(db, kCrossingsFile, CrossingsLayout()), 0);
@@ -71,7 +71,7 @@ TEST(BatchCliTest, MissingTableFailsWithItsMessage) {
     const auto db = scratch / "quelt";
     EnsureDatabaseDirectory(db);
     std::filesystem::remove(db / kHourTableFile);
-    const BatchRun run = RunProgram("--db " + Quoted(db.string()) + " clear", scratch);
+    const BatchResult run = RunProgram("--db " + Quoted(db.string()) + " clear", scratch);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Cannot open table " + (db / kHourTableFile).string() + ": no such file.\n");
 }
@@ -92,7 +92,7 @@ TEST(BatchCliTest, FirstRunCreatesTheDefaultDirectory) {
     test::SetEnvironment("HOME", PathText(scratch.path()));
     const auto db = scratch / "Kelmaro" / "quelt";
 #endif
-    const BatchRun run = RunProgram("clear", scratch);
+    const BatchResult run = RunProgram("clear", scratch);
 #ifndef _WIN32
     test::SetEnvironment("HOME", savedHome);
 #endif
@@ -120,7 +120,8 @@ TEST(BatchCliTest, TableHeldByAnotherProgramIsNotEmptied) {
                                 ": it is open in another program.\n";
     for (const std::string& commands : {std::string("clear"), "open " + crossings + " write"}) {
         SCOPED_TRACE(commands);
-        const BatchRun run = RunProgram("--db " + Quoted(PathText(db)) + " " + commands, scratch);
+        const BatchResult run =
+            RunProgram("--db " + Quoted(PathText(db)) + " " + commands, scratch);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, message);
     }
@@ -136,16 +137,17 @@ TEST(BatchCliTest, CyrillicNamesOpenAndSave) {
     const auto crossings = folder / PathFromText("пересечения.txt");
     std::filesystem::copy_file(FixturePath("crossings.txt"), crossings);
     const auto saved = folder / PathFromText("отчёт");
-    const BatchRun run = RunProgram("--db " + Quoted(PathText(folder / PathFromText("база"))) +
-                                        " open " + Quoted(PathText(crossings)) +
-                                        " write differences report save " + Quoted(PathText(saved)),
-                                    scratch);
+    const BatchResult run =
+        RunProgram("--db " + Quoted(PathText(folder / PathFromText("база"))) + " open " +
+                       Quoted(PathText(crossings)) + " write differences report save " +
+                       Quoted(PathText(saved)),
+                   scratch);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string expected = ReadFileBytes(FixturePath("crossings_report.txt"));
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(ReadFileBytes(saved), test::WithCrLf(expected));
 
-    const BatchRun missing =
+    const BatchResult missing =
         RunProgram("--db " + Quoted(PathText(folder / PathFromText("база"))) + " open " +
                        Quoted(PathText(folder / PathFromText("нет.txt"))),
                    scratch);
@@ -162,7 +164,7 @@ TEST_F(BatchFailureTest, DifferencesNameTheFailingCrossing) {
                          "100-03-1 7 40 9 50001 10 50004\n"
                          "100-03-1 7 41 9 150001 10 50000\n"
                          "100-03-2 8 42 9 50002 10 50001\n");
-    const BatchRun run =
+    const BatchResult run =
         Run("open " + Quoted(Scratch("survey.txt").string()) + " write differences");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
@@ -176,8 +178,8 @@ TEST_F(BatchFailureTest, DifferencesNameTheFailingCrossing) {
 TEST_F(BatchFailureTest, SaveOverAnOpenTableFails) {
     test::WriteFileBytes(Scratch("survey.txt"), "100-03-1 7 40 9 50001 10 50004\n");
     const auto cross = Scratch("db") / kCrossingsFile;
-    const BatchRun run = Run("open " + Quoted(Scratch("survey.txt").string()) + " write save " +
-                             Quoted(cross.string()));
+    const BatchResult run = Run("open " + Quoted(Scratch("survey.txt").string()) + " write save " +
+                                Quoted(cross.string()));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Cannot create file " + cross.string() + ".\n");
     EXPECT_EQ(RecordCountOf(Scratch("db"), kCrossingsFile, CrossingsLayout()), 1);
@@ -186,7 +188,7 @@ TEST_F(BatchFailureTest, SaveOverAnOpenTableFails) {
 // An offending line of 1 MB is quoted in 200 characters.
 TEST_F(BatchFailureTest, LongOffendingLineIsQuotedShort) {
     test::WriteFileBytes(Scratch("long.txt"), std::string(1000000, 'x') + "\n");
-    const BatchRun run = Run("open " + Quoted(Scratch("long.txt").string()) + " write");
+    const BatchResult run = Run("open " + Quoted(Scratch("long.txt").string()) + " write");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Line 1 has 1 field; a crossing line needs 7: '" + std::string(200, 'x') +
                            "…'\nkraneol-batch: the failing line is line 1 of the report area\n");

@@ -18,7 +18,7 @@
 // KRANEOL_BATCH_EXE as the program's path.
 namespace kraneol::test {
 
-struct BatchRun {
+struct BatchResult {
     int status;  // exit status, -1 when the program did not exit normally
     std::string out;
     std::string err;
@@ -30,12 +30,12 @@ struct BatchRun {
 inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // Runs `command` (UTF-8) with cmd.exe and collects its stdout byte for byte.
-inline BatchRun RunCommandLine(const std::string& command) {
+inline BatchResult RunCommandLine(const std::string& command) {
     // cmd.exe /c drops the first and the last '"' of a line that holds more than two: the
     // outer pair keeps those of the command. The line goes to cmd.exe in UTF-16, so that any
     // file name reaches the program unchanged.
     const std::wstring line = PathFromText("\"" + command + "\"").native();
-    BatchRun run{};
+    BatchResult run{};
     FILE* pipe = _wpopen(line.c_str(), L"rb");
     if (pipe == nullptr) return {-1, "", "_wpopen failed"};
     char buffer[4096];
@@ -55,8 +55,8 @@ inline std::string Quoted(const std::string& text) {
 }
 
 // Runs `command` with the shell and collects its stdout.
-inline BatchRun RunCommandLine(const std::string& command) {
-    BatchRun run{};
+inline BatchResult RunCommandLine(const std::string& command) {
+    BatchResult run{};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return {-1, "", "popen failed"};
     char buffer[4096];
@@ -72,7 +72,7 @@ inline BatchRun RunCommandLine(const std::string& command) {
 // The stdout of a command line; `status` gets its exit status (-1 when it did not exit
 // normally).
 inline std::string CommandOutput(const std::string& command, int& status) {
-    BatchRun run = RunCommandLine(command);
+    BatchResult run = RunCommandLine(command);
     status = run.status;
     return std::move(run.out);
 }
@@ -86,10 +86,10 @@ inline std::filesystem::path ExampleFile(const std::string& name) {
 
 // Runs kraneol-batch with `arguments` (quoted as the shell needs); its stderr passes through a
 // file in `scratch`.
-inline BatchRun RunProgram(const std::string& arguments, const TempDir& scratch) {
+inline BatchResult RunProgram(const std::string& arguments, const TempDir& scratch) {
     const auto errFile = scratch / "stderr.txt";
-    BatchRun run = RunCommandLine(Quoted(KRANEOL_BATCH_EXE) + " " + arguments + " 2>" +
-                                  Quoted(PathText(errFile)));
+    BatchResult run = RunCommandLine(Quoted(KRANEOL_BATCH_EXE) + " " + arguments + " 2>" +
+                                     Quoted(PathText(errFile)));
     if (run.err.empty()) run.err = ReadFileBytes(errFile);
     return run;
 }
@@ -110,7 +110,7 @@ class BatchProgramTest : public ::testing::Test {
 protected:
     void SetUp() override { SetEnvironment("LC_ALL", "C"); }
 
-    BatchRun Run(const std::string& commands) {
+    BatchResult Run(const std::string& commands) {
         return RunProgram("--db " + Quoted(PathText(dir_ / "db")) + " " + commands, dir_);
     }
     std::filesystem::path Scratch(const std::string& name) const { return dir_ / name; }

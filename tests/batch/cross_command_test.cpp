@@ -8,7 +8,7 @@
 namespace kraneol {
 namespace {
 
-using test::BatchRun;
+using test::BatchResult;
 using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
@@ -23,14 +23,14 @@ std::string Fixture(const std::string& name) {
 std::string Expected() { return ReadFileBytes(FixturePath("linedata/survey_crossings.txt")); }
 
 TEST_F(BatchCross, XyzFileGivesTheExpectedCrossingLines) {
-    const BatchRun run = Run("cross " + Fixture("survey.xyz"));
+    const BatchResult run = Run("cross " + Fixture("survey.xyz"));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Expected());
     EXPECT_EQ(run.err, "");
 }
 
 TEST_F(BatchCross, CsvFileWithItsOptionsGivesTheSameLines) {
-    const BatchRun run =
+    const BatchResult run =
         Run("cross " + Fixture("survey.csv") + " --sheet survey --columns control=tie");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Expected());
@@ -38,22 +38,22 @@ TEST_F(BatchCross, CsvFileWithItsOptionsGivesTheSameLines) {
 
 TEST_F(BatchCross, ControlListAndColumnPositions) {
     // Without its control column the CSV names its tie lines by --control; the roles by position.
-    const BatchRun run = Run("cross " + Fixture("survey.csv") +
-                             " --control 900,901 --sheet survey --time seconds --columns "
-                             "line=1,x=3,y=4,time=5,field=6");
+    const BatchResult run = Run("cross " + Fixture("survey.csv") +
+                                " --control 900,901 --sheet survey --time seconds --columns "
+                                "line=1,x=3,y=4,time=5,field=6");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Expected());
 }
 
 TEST_F(BatchCross, LongSegmentsBreakTheTrack) {
     // Every segment of the survey lines is longer than 100, those of the tie lines are 100.
-    const BatchRun run = Run("cross " + Fixture("survey.xyz") + " --max-segment 100");
+    const BatchResult run = Run("cross " + Fixture("survey.xyz") + " --max-segment 100");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "survey 901 2 15 50010.00000000 10 50007.66666667\n");
 }
 
 TEST_F(BatchCross, RunsASurveyEndToEnd) {
-    const BatchRun run =
+    const BatchResult run =
         Run("cross " + Fixture("survey.xyz") + " --sheet 100-03-1 write differences report");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("      Контрольный галс 900     Планшет 100-03-1\n"), std::string::npos)
@@ -63,8 +63,8 @@ TEST_F(BatchCross, RunsASurveyEndToEnd) {
 
 TEST_F(BatchCross, FaultyFileFailsWithItsLine) {
     WriteFileBytes(Scratch("bad.xyz"), "Tie 1\n0 0 36000 1\n0 1 36000 1,5\n");
-    const BatchRun run = Run("open " + Fixture("survey_crossings.txt") + " cross " +
-                             Quoted(PathText(Scratch("bad.xyz"))));
+    const BatchResult run = Run("open " + Fixture("survey_crossings.txt") + " cross " +
+                                Quoted(PathText(Scratch("bad.xyz"))));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "bad.xyz, line 3: '1,5' is not a number (column FIELD)\n");
     // The report area keeps what the earlier command put there.
@@ -72,16 +72,16 @@ TEST_F(BatchCross, FaultyFileFailsWithItsLine) {
 }
 
 TEST_F(BatchCross, OptionsNeedTheirValues) {
-    const BatchRun run = Run("cross " + Fixture("survey.xyz") + " --sheet");
+    const BatchResult run = Run("cross " + Fixture("survey.xyz") + " --sheet");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "kraneol-batch: --sheet needs a value");
-    const BatchRun time = Run("cross " + Fixture("survey.xyz") + " --time minutes");
+    const BatchResult time = Run("cross " + Fixture("survey.xyz") + " --time minutes");
     EXPECT_EQ(time.status, 1);
     EXPECT_EQ(time.err, "--time: 'minutes' is not seconds, hours or clock.\n");
 }
 
 TEST_F(BatchCross, HelpDocumentsTheCommand) {
-    const BatchRun run = Run("--help");
+    const BatchResult run = Run("--help");
     EXPECT_EQ(run.status, 0);
     for (const char* text :
          {"cross FILE [CROSS OPTIONS]", "--sheet TEXT", "--control N,N,...",

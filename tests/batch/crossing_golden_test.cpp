@@ -9,7 +9,7 @@
 namespace kraneol {
 namespace {
 
-using test::BatchRun;
+using test::BatchResult;
 using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
@@ -23,7 +23,7 @@ using BatchCrossings = test::BatchProgramTest;
 std::string Fixture(const std::string& name) { return Quoted(FixturePath(name).string()); }
 
 TEST_F(BatchCrossings, ReportOfImportedCrossingsMatchesExpectedFile) {
-    const BatchRun run = Run("open " + Fixture("crossings.txt") + " write differences report");
+    const BatchResult run = Run("open " + Fixture("crossings.txt") + " write differences report");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, ReadFileBytes(FixturePath("crossings_report.txt")));
     EXPECT_EQ(run.err, kBeyondTolerance);
@@ -31,14 +31,14 @@ TEST_F(BatchCrossings, ReportOfImportedCrossingsMatchesExpectedFile) {
 
 TEST_F(BatchCrossings, SavedReportHasCrLfBreaks) {
     const auto saved = Scratch("saved report");
-    const BatchRun run = Run("open " + Fixture("crossings.txt") +
-                             " write differences report save " + Quoted(saved.string()));
+    const BatchResult run = Run("open " + Fixture("crossings.txt") +
+                                " write differences report save " + Quoted(saved.string()));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(saved), WithCrLf(ReadFileBytes(FixturePath("crossings_report.txt"))));
 }
 
 TEST_F(BatchCrossings, Cp1251FileImportsWithItsCyrillicSheets) {
-    const BatchRun run =
+    const BatchResult run =
         Run("open " + Fixture("crossings_cp1251.txt") + " write differences report");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("      Контрольный галс 3     Планшет Лист-А\n"), std::string::npos);
@@ -50,13 +50,13 @@ TEST_F(BatchCrossings, FailedImportKeepsTheCrossingsOfTheLastGoodOne) {
     ASSERT_EQ(Run("open " + Fixture("crossings.txt") + " write").status, 0);
     WriteFileBytes(Scratch("bad.txt"), "A 1 2 3 4 5 6\r\nB 1 2 3 4,5 5 6\r\n");
 
-    const BatchRun failed = Run("open " + Quoted(Scratch("bad.txt").string()) + " write");
+    const BatchResult failed = Run("open " + Quoted(Scratch("bad.txt").string()) + " write");
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err,
               "'4,5' is not a valid floating point value.\n"
               "kraneol-batch: the failing line is line 2 of the report area\n");
 
-    const BatchRun report = Run("differences report");
+    const BatchResult report = Run("differences report");
     EXPECT_EQ(report.status, 0) << report.err;
     EXPECT_EQ(report.out, ReadFileBytes(FixturePath("crossings_report.txt")));
 }

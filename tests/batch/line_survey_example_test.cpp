@@ -15,7 +15,7 @@
 namespace kraneol {
 namespace {
 
-using test::BatchRun;
+using test::BatchResult;
 using test::Quoted;
 using test::ReadFileBytes;
 
@@ -97,8 +97,8 @@ TEST_F(LineSurveyExample, ExampleFilesAreWhatTheProgramsGive) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(lines, ReadFileBytes(test::ExampleFile("lines.xyz")));
 
-    const BatchRun corrected = Run("cross " + Quoted(PathText(test::ExampleFile("lines.xyz"))) +
-                                   " write differences correct");
+    const BatchResult corrected = Run("cross " + Quoted(PathText(test::ExampleFile("lines.xyz"))) +
+                                      " write differences correct");
     ASSERT_EQ(corrected.status, 0) << corrected.err;
     EXPECT_EQ(corrected.err, "");  // no crossing beyond the tolerance, no collinear overlap
     EXPECT_EQ(corrected.out, ReadFileBytes(test::ExampleFile("lines.report")));
@@ -129,8 +129,8 @@ TEST_F(LineSurveyExample, CorrectionRecoversTheKnownHourlyVariation) {
         const std::string file = *c.arguments ? Generate(c.arguments, "lines.xyz")
                                               : PathText(test::ExampleFile("lines.xyz"));
         const std::string crossingLines = PathText(Scratch("crossings.txt"));
-        const BatchRun run = Run("cross " + Quoted(file) + " save " + Quoted(crossingLines) +
-                                 " write differences correct");
+        const BatchResult run = Run("cross " + Quoted(file) + " save " + Quoted(crossingLines) +
+                                    " write differences correct");
         ASSERT_EQ(run.status, 0) << run.err;
         const std::size_t found = LineCount(ReadFileBytes(crossingLines));
         if (c.crossings != 0) {

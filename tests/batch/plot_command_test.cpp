@@ -11,7 +11,7 @@
 namespace kraneol {
 namespace {
 
-using test::BatchRun;
+using test::BatchResult;
 using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
@@ -33,7 +33,7 @@ protected:
         unsetenv("QT_QPA_PLATFORM");
     }
 
-    BatchRun CorrectAndPlot(const std::filesystem::path& picture) {
+    BatchResult CorrectAndPlot(const std::filesystem::path& picture) {
         return Run("open " + Quoted(FixturePath("correction/golden_survey.txt").string()) +
                    " write differences correct plot " + Quoted(picture.string()));
     }
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(PlotCommand, PngHasTheSizeOfThePicture) {
     const auto png = Scratch("variation.png");
-    const BatchRun run = CorrectAndPlot(png);
+    const BatchResult run = CorrectAndPlot(png);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "Разница на пересечении превышает допустимую точность\n");
     // The report area is the correction's, as without the plot.
@@ -57,7 +57,7 @@ TEST_F(PlotCommand, PngHasTheSizeOfThePicture) {
 
 TEST_F(PlotCommand, SvgIsADrawingWithTheTextsOfThePicture) {
     const auto svg = Scratch("variation.SVG");
-    const BatchRun run = CorrectAndPlot(svg);
+    const BatchResult run = CorrectAndPlot(svg);
     ASSERT_EQ(run.status, 0) << run.err;
 
     const std::string text = ReadFileBytes(svg);
@@ -90,7 +90,7 @@ TEST_F(PlotCommand, RefusalsWriteNoFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BatchRun run = Run(c.commands);
+        const BatchResult run = Run(c.commands);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, c.error);
         EXPECT_FALSE(std::filesystem::exists(png));
@@ -100,7 +100,7 @@ TEST_F(PlotCommand, RefusalsWriteNoFile) {
 
 TEST_F(PlotCommand, FileThatCannotBeMadeGivesItsName) {
     const auto png = Scratch("no-such-folder") / "variation.png";
-    const BatchRun run = CorrectAndPlot(png);
+    const BatchResult run = CorrectAndPlot(png);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Разница на пересечении превышает допустимую точность\nCannot create file " +
                            png.string() + ".\n");
@@ -116,7 +116,7 @@ TEST_F(PlotCommand, LinkToATableIsRefused) {
     std::filesystem::create_symlink(table, symbolic);
     for (const auto& link : {symbolic}) {
         SCOPED_TRACE(link.string());
-        const BatchRun run = CorrectAndPlot(link);
+        const BatchResult run = CorrectAndPlot(link);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err,
                   "Разница на пересечении превышает допустимую точность\nCannot create "

@@ -11,7 +11,7 @@
 namespace kraneol {
 namespace {
 
-using test::BatchRun;
+using test::BatchResult;
 using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
@@ -45,7 +45,7 @@ class StatsCommand : public test::BatchProgramTest {};
 
 TEST_F(StatsCommand, AfterCorrectTheTableReplacesTheReportAndAgreesWithTheAccuracies) {
     const auto saved = Scratch("correction.txt");
-    const BatchRun run =
+    const BatchResult run =
         Run("open " + Quoted(FixturePath("correction/golden_survey.txt").string()) +
             " write differences correct save " + Quoted(saved.string()) + " stats");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -83,13 +83,13 @@ TEST_F(StatsCommand, LaterRunReadsTheStoredCorrection) {
                   " write differences correct")
                   .status,
               0);
-    const BatchRun run = Run("stats");
+    const BatchResult run = Run("stats");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Lines(run.out).size(), 9u);
 }
 
 TEST_F(StatsCommand, BeforeAnyCorrectionItSaysThereIsNothingToShow) {
-    const BatchRun run =
+    const BatchResult run =
         Run("open " + Quoted(FixturePath("correction/golden_survey.txt").string()) +
             " write differences stats");
     EXPECT_EQ(run.status, 0) << run.err;

@@ -189,9 +189,9 @@ TEST(CrossingDifferences, ValueThatDoesNotFitNamesItsCrossingAndStaysCurrent) {
         FAIL() << "no error";
     } catch (const CrossingError& e) {
         EXPECT_EQ(std::string(e.what()), "Value 10000200001 does not fit field 'SQUARE' (N 19.8)");
-        EXPECT_EQ(e.position(), 2);
-        EXPECT_EQ(e.controlLine(), "3");
-        EXPECT_EQ(e.surveyLine(), "41");
+        EXPECT_EQ(e.Position(), 2);
+        EXPECT_EQ(e.ControlLine(), "3");
+        EXPECT_EQ(e.SurveyLine(), "41");
     }
     EXPECT_EQ(survey.tables.crossings.RecNo(), 1);
     survey.tables.crossings.DropPending();

@@ -29,29 +29,29 @@ TEST(AccuracyReport, RoundsCorrectionsHalfToEvenAndSubtractsThemByTheHourOfEachR
     db.Add(Readings({}, 5, -0.5, 5, 0));      // an empty hour and -0.5 are hour 0
     db.Add(Readings(23.5, 1, 0.5, 1, 0));     // 23.5 is hour 24: none; 0.5 is hour 0
     CorrectionRun run;
-    run.SmoothedCorrection[0] = 7;
-    run.SmoothedCorrection[1] = 2.5;
-    run.SmoothedCorrection[2] = 3.5;
-    run.SmoothedCorrection[3] = -2.5;
-    run.SmoothedCorrection[4] = 2.4999;
-    run.SmoothedCorrection[12] = 10;
-    run.SmoothedCorrection[14] = 20;
+    run.smoothedCorrection[0] = 7;
+    run.smoothedCorrection[1] = 2.5;
+    run.smoothedCorrection[2] = 3.5;
+    run.smoothedCorrection[3] = -2.5;
+    run.smoothedCorrection[4] = 2.4999;
+    run.smoothedCorrection[12] = 10;
+    run.smoothedCorrection[14] = 20;
     ReportLines report;
 
     CorrectAndReportAccuracy(run, db.tables(), report);
 
-    EXPECT_EQ(run.RoundedCorrection[1], 2.0);
-    EXPECT_EQ(run.RoundedCorrection[2], 4.0);
-    EXPECT_EQ(run.RoundedCorrection[3], -2.0);
-    EXPECT_EQ(run.RoundedCorrection[4], 2.0);
+    EXPECT_EQ(run.roundedCorrection[1], 2.0);
+    EXPECT_EQ(run.roundedCorrection[2], 4.0);
+    EXPECT_EQ(run.roundedCorrection[3], -2.0);
+    EXPECT_EQ(run.roundedCorrection[4], 2.0);
     const std::vector<std::pair<double, double>> corrected = {{98, 96}, {102, 98}, {40, 30},
                                                               {10, 10}, {-2, -2},  {1, -6}};
     EXPECT_EQ(db.Corrected(), corrected);
 
     // Before: S2 = 4 from SQUARE, no difference; after: d = 2, 4, 10, 0, 0, 7 over N = 6, so
     // √(169 / 12) = 3.75, |23 / 6| = 3.83 and 23 / 6 / 4 = 0.96.
-    EXPECT_DOUBLE_EQ(run.AccuracyBefore, std::sqrt(4.0 / 12));
-    EXPECT_DOUBLE_EQ(run.AccuracyAfter, std::sqrt(169.0 / 12));
+    EXPECT_DOUBLE_EQ(run.accuracyBefore, std::sqrt(4.0 / 12));
+    EXPECT_DOUBLE_EQ(run.accuracyAfter, std::sqrt(169.0 / 12));
     ASSERT_EQ(report.Count(), 4u);
     EXPECT_EQ(report.Get(0), "Точность измерений на галсе до исправления 0.6");
     EXPECT_EQ(report.Get(1), "Наличие систематических расхождений до исправления 0.0 <= 0.0");

@@ -10,7 +10,7 @@
 namespace kraneol {
 namespace {
 
-using test::BatchRun;
+using test::BatchResult;
 using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
@@ -20,20 +20,20 @@ constexpr const char* kBeyondTolerance = "Разница на пересечен
 class CorrectCommand : public test::BatchProgramTest {
 protected:
     // Imports the crossings of a fixture and computes their differences, then corrects.
-    BatchRun ImportAndCorrect(const std::string& fixture) {
+    BatchResult ImportAndCorrect(const std::string& fixture) {
         return Run("open " + Quoted(FixturePath(fixture).string()) + " write differences correct");
     }
 };
 
 TEST_F(CorrectCommand, SingleCrossingGivesTheWholeReport) {
-    const BatchRun run = ImportAndCorrect("correction/single_crossing.txt");
+    const BatchResult run = ImportAndCorrect("correction/single_crossing.txt");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, ReadFileBytes(FixturePath("correction/single_crossing.report")));
 }
 
 TEST_F(CorrectCommand, SurveyOfFifteenCrossingsGivesTheGoldenReport) {
-    const BatchRun run = ImportAndCorrect("correction/golden_survey.txt");
+    const BatchResult run = ImportAndCorrect("correction/golden_survey.txt");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, kBeyondTolerance);
     EXPECT_EQ(run.out, ReadFileBytes(FixturePath("correction/golden_survey.report")));
@@ -42,7 +42,7 @@ TEST_F(CorrectCommand, SurveyOfFifteenCrossingsGivesTheGoldenReport) {
 // Nothing within the tolerance: the command fails before its report begins, so the report area
 // still holds the file that was opened.
 TEST_F(CorrectCommand, NothingBinnedFailsAndLeavesTheReportArea) {
-    const BatchRun run = ImportAndCorrect("correction/beyond_tolerance.txt");
+    const BatchResult run = ImportAndCorrect("correction/beyond_tolerance.txt");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string(kBeyondTolerance) + "Invalid floating point operation.\n");
     EXPECT_EQ(run.out, ReadFileBytes(FixturePath("correction/beyond_tolerance.txt")));
@@ -56,12 +56,12 @@ TEST_F(CorrectCommand, LaterRunCorrectsTheStoredCrossings) {
                   .status,
               0);
 
-    const BatchRun bad = Run("--variation 18nT correct");
+    const BatchResult bad = Run("--variation 18nT correct");
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err, "'18nT' is not a valid floating point value.\n");
     EXPECT_EQ(bad.out, "");
 
-    const BatchRun good = Run("correct");
+    const BatchResult good = Run("correct");
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_EQ(good.out, ReadFileBytes(FixturePath("correction/single_crossing.report")));
 }

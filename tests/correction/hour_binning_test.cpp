@@ -22,7 +22,7 @@ using Lists = std::map<int, std::vector<std::string>>;
 
 Lists NonEmptyLists(const HourLists& hours) {
     Lists lists;
-    for (int h = 0; h < HourLists::kHours; ++h)
+    for (int h = 0; h < kHourCount; ++h)
         if (hours.Count(h) > 0) lists[h] = hours.List(h);
     return lists;
 }
@@ -87,7 +87,7 @@ TEST(HourBinning, StartsFromClearedListsAndEmptiedOutputTables) {
     db.LeaveEarlierOutput();
     auto& t = db.tables();
     HourLists hours;
-    for (int h = 0; h < HourLists::kHours; ++h) hours.Add(h, "-");
+    for (int h = 0; h < kHourCount; ++h) hours.Add(h, "-");
 
     BinHours(t, hours, "18");
 

@@ -30,18 +30,18 @@ TEST(HourTable, PadsTheListsToTheLongestAndWritesReportAndTable) {
     for (const char* item : {"1.5", "-2"}) hours.Add(0, item);
     for (const char* item : {"3", "-12345.6789012", "0.25", "7", "8"}) hours.Add(2, item);
     CorrectionRun run;
-    run.HourMean[0] = -0.25;
-    run.HourMean[2] = 12.5;
-    run.HourMean[23] = 123456;
-    run.SmoothedCorrection[0] = 2.5;
-    run.SmoothedCorrection[1] = -0.5;
-    run.TotalCount = 7;
+    run.hourMean[0] = -0.25;
+    run.hourMean[2] = 12.5;
+    run.hourMean[23] = 123456;
+    run.smoothedCorrection[0] = 2.5;
+    run.smoothedCorrection[1] = -0.5;
+    run.totalCount = 7;
     ReportLines report;
     report.Add("left by an earlier command");
 
     WriteHourTable(run, hours, report, db.tables());
 
-    for (int h = 0; h < HourLists::kHours; ++h) ASSERT_EQ(hours.Count(h), 5u) << h;
+    for (int h = 0; h < kHourCount; ++h) ASSERT_EQ(hours.Count(h), 5u) << h;
     EXPECT_EQ(hours.List(0), (std::vector<std::string>{"1.5", "-2", "-", "-", "-"}));
     EXPECT_EQ(hours.List(1), (std::vector<std::string>(5, "-")));
     EXPECT_EQ(hours.List(2), (std::vector<std::string>{"3", "-12345.6789012", "0.25", "7", "8"}));
@@ -92,14 +92,14 @@ TEST(HourTable, PadsTheListsToTheLongestAndWritesReportAndTable) {
 TEST(HourTable, ListsOfEqualLengthGetNoFiller) {
     SurveyDatabase db;
     HourLists hours;
-    for (int h = 0; h < HourLists::kHours; ++h) hours.Add(h, std::to_string(h));
+    for (int h = 0; h < kHourCount; ++h) hours.Add(h, std::to_string(h));
     CorrectionRun run;
-    run.TotalCount = 24;
+    run.totalCount = 24;
     ReportLines report;
 
     WriteHourTable(run, hours, report, db.tables());
 
-    for (int h = 0; h < HourLists::kHours; ++h)
+    for (int h = 0; h < kHourCount; ++h)
         EXPECT_EQ(hours.List(h), std::vector<std::string>{std::to_string(h)});
     ASSERT_EQ(report.Count(), 9u);
     EXPECT_EQ(report.Get(3),

@@ -30,22 +30,22 @@ TEST(HourlyStatistics, TwoHoursGiveCountsMeansVariancesAndTheDecomposition) {
     for (int h = 0; h < kHourCount; ++h) {
         SCOPED_TRACE(h);
         const int expectedCount = h == 0 ? 2 : h == 5 ? 1 : 0;
-        EXPECT_EQ(run.HourCount[h], expectedCount);
-        EXPECT_EQ(run.HourMean[h], h == 0 ? 2.0 : h == 5 ? -2.0 : 0.0);
-        EXPECT_EQ(run.HourVariance[h], h == 0 ? 1.0 : 0.0);
+        EXPECT_EQ(run.hourCount[h], expectedCount);
+        EXPECT_EQ(run.hourMean[h], h == 0 ? 2.0 : h == 5 ? -2.0 : 0.0);
+        EXPECT_EQ(run.hourVariance[h], h == 0 ? 1.0 : 0.0);
     }
-    EXPECT_EQ(run.TotalCount, 3);
-    EXPECT_EQ(run.WithinGroupVariance, 1.0 / 3.0);
-    EXPECT_EQ(run.BetweenGroupVariance, 2.0);
-    EXPECT_EQ(run.SeriesVariance, StoreDouble(std::sqrt(7.0L / 3.0L)));
-    EXPECT_NEAR(run.SeriesVariance, 1.5275, 1e-4);
+    EXPECT_EQ(run.totalCount, 3);
+    EXPECT_EQ(run.withinGroupVariance, 1.0 / 3.0);
+    EXPECT_EQ(run.betweenGroupVariance, 2.0);
+    EXPECT_EQ(run.seriesVariance, StoreDouble(std::sqrt(7.0L / 3.0L)));
+    EXPECT_NEAR(run.seriesVariance, 1.5275, 1e-4);
 }
 
 TEST(HourlyStatistics, VarianceDividesByTheCount) {
     CorrectionRun run;
     ComputeHourlyStatistics(Lists({{7, {"0", "2"}}}), run, {});
-    EXPECT_EQ(run.HourMean[7], 1.0);
-    EXPECT_EQ(run.HourVariance[7], 1.0);
+    EXPECT_EQ(run.hourMean[7], 1.0);
+    EXPECT_EQ(run.hourVariance[7], 1.0);
 }
 
 // The deviation is taken between the 80-bit item and the 64-bit mean, so an item that a double
@@ -53,22 +53,22 @@ TEST(HourlyStatistics, VarianceDividesByTheCount) {
 TEST(HourlyStatistics, OneItemIsItsOwnMeanWithNoVariance) {
     CorrectionRun run;
     ComputeHourlyStatistics(Lists({{23, {"-5.25"}}, {22, {"-5.3"}}}), run, {});
-    EXPECT_EQ(run.HourMean[23], -5.25);
-    EXPECT_EQ(run.HourVariance[23], 0.0);
-    EXPECT_EQ(run.HourMean[22], -5.3);
-    EXPECT_GT(run.HourVariance[22], 0.0);
-    EXPECT_LT(run.HourVariance[22], 1e-30);
+    EXPECT_EQ(run.hourMean[23], -5.25);
+    EXPECT_EQ(run.hourVariance[23], 0.0);
+    EXPECT_EQ(run.hourMean[22], -5.3);
+    EXPECT_GT(run.hourVariance[22], 0.0);
+    EXPECT_LT(run.hourVariance[22], 1e-30);
 }
 
 TEST(HourlyStatistics, AllItemsInOneHourHalveItsVarianceAndSquaredMean) {
     CorrectionRun run;
     ComputeHourlyStatistics(Lists({{12, {"1", "2", "6"}}}), run, {});
-    EXPECT_EQ(run.HourMean[12], 3.0);
-    EXPECT_EQ(run.HourVariance[12], 14.0 / 3.0);
-    EXPECT_EQ(run.WithinGroupVariance, StoreDouble(3.0L * run.HourVariance[12] / 6.0L));
-    EXPECT_EQ(run.BetweenGroupVariance, 4.5);
+    EXPECT_EQ(run.hourMean[12], 3.0);
+    EXPECT_EQ(run.hourVariance[12], 14.0 / 3.0);
+    EXPECT_EQ(run.withinGroupVariance, StoreDouble(3.0L * run.hourVariance[12] / 6.0L));
+    EXPECT_EQ(run.betweenGroupVariance, 4.5);
     // Up to rounding, the two parts add up to the mean square of all items over two.
-    EXPECT_NEAR(run.WithinGroupVariance + run.BetweenGroupVariance, (1 + 4 + 36) / 6.0, 1e-12);
+    EXPECT_NEAR(run.withinGroupVariance + run.betweenGroupVariance, (1 + 4 + 36) / 6.0, 1e-12);
 }
 
 // The running sum is a 64-bit value rounded after each item: 1e16 + 1 is a tie that goes back
@@ -76,8 +76,8 @@ TEST(HourlyStatistics, AllItemsInOneHourHalveItsVarianceAndSquaredMean) {
 TEST(HourlyStatistics, RunningSumIsRoundedToDoubleAfterEveryItem) {
     CorrectionRun run;
     ComputeHourlyStatistics(Lists({{3, {"1E16", "1", "1"}}}), run, {});
-    EXPECT_EQ(run.HourMean[3], StoreDouble(1e16L / 3));
-    EXPECT_NE(run.HourMean[3], StoreDouble((1e16L + 2) / 3));
+    EXPECT_EQ(run.hourMean[3], StoreDouble(1e16L / 3));
+    EXPECT_NE(run.hourMean[3], StoreDouble((1e16L + 2) / 3));
 }
 
 // The items are taken at the 80 bits of their text, not as doubles: three items 0.1 sum to the
@@ -86,13 +86,13 @@ TEST(HourlyStatistics, RunningSumIsRoundedToDoubleAfterEveryItem) {
 TEST(HourlyStatistics, ItemsEnterAtTheirEightyBitValue) {
     CorrectionRun run;
     ComputeHourlyStatistics(Lists({{0, {"0.1", "0.1", "0.1"}}}), run, {});
-    EXPECT_EQ(run.HourMean[0], std::nextafter(0.1, 0.0));
+    EXPECT_EQ(run.hourMean[0], std::nextafter(0.1, 0.0));
 }
 
 TEST(HourlyStatistics, NothingBinnedIsAnInvalidOperation) {
     CorrectionRun run;
     EXPECT_EQ(FailureOf(HourLists{}, run), kInvalidOperation);
-    EXPECT_EQ(run.TotalCount, 0);
+    EXPECT_EQ(run.totalCount, 0);
 }
 
 TEST(HourlyStatistics, AnItemThatIsNoNumberFailsAtItsHourAndKeepsTheHoursBefore) {
@@ -106,9 +106,9 @@ TEST(HourlyStatistics, AnItemThatIsNoNumberFailsAtItsHourAndKeepsTheHoursBefore)
         SCOPED_TRACE(c.item);
         CorrectionRun run;
         EXPECT_EQ(FailureOf(Lists({{2, {"4"}}, {9, {"1", c.item}}, {11, {"6"}}}), run), c.message);
-        EXPECT_EQ(run.HourMean[2], 4.0);
-        EXPECT_EQ(run.HourCount[11], 0);
-        EXPECT_EQ(run.TotalCount, 0);
+        EXPECT_EQ(run.hourMean[2], 4.0);
+        EXPECT_EQ(run.hourCount[11], 0);
+        EXPECT_EQ(run.totalCount, 0);
     }
 }
 

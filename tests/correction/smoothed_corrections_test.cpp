@@ -21,8 +21,8 @@ struct HourItems {
 CorrectionRun RunWith(std::initializer_list<HourItems> hours) {
     CorrectionRun run;
     for (const auto& h : hours) {
-        run.HourCount[h.hour] = h.count;
-        run.HourMean[h.hour] = h.mean;
+        run.hourCount[h.hour] = h.count;
+        run.hourMean[h.hour] = h.mean;
     }
     return run;
 }
@@ -53,7 +53,7 @@ TEST(SmoothedCorrections, EachHourIsTheWeightedMeanOfItselfAndItsNeighboursOnThe
         SmoothCorrections(run);
         for (int h = 0; h < kHourCount; ++h) {
             const auto it = c.expected.find(h);
-            EXPECT_EQ(run.SmoothedCorrection[h], it == c.expected.end() ? 0.0 : it->second)
+            EXPECT_EQ(run.smoothedCorrection[h], it == c.expected.end() ? 0.0 : it->second)
                 << "hour " << h;
         }
     }
@@ -62,11 +62,11 @@ TEST(SmoothedCorrections, EachHourIsTheWeightedMeanOfItselfAndItsNeighboursOnThe
 TEST(SmoothedCorrections, EqualMeansEverywhereStayTheSame) {
     CorrectionRun run;
     for (int h = 0; h < kHourCount; ++h) {
-        run.HourCount[h] = 1 + h % 4;
-        run.HourMean[h] = -3.75;
+        run.hourCount[h] = 1 + h % 4;
+        run.hourMean[h] = -3.75;
     }
     SmoothCorrections(run);
-    for (int h = 0; h < kHourCount; ++h) EXPECT_EQ(run.SmoothedCorrection[h], -3.75) << h;
+    for (int h = 0; h < kHourCount; ++h) EXPECT_EQ(run.smoothedCorrection[h], -3.75) << h;
 }
 
 // Products and sums stay at 80 bits: 1e16 + 1 + 1 is kept whole before the division, where a
@@ -74,8 +74,8 @@ TEST(SmoothedCorrections, EqualMeansEverywhereStayTheSame) {
 TEST(SmoothedCorrections, SumIsCarriedInExtendedPrecisionAndRoundedOnce) {
     CorrectionRun run = RunWith({{4, 1, 1e16}, {5, 1, 1.0}, {6, 1, 1.0}});
     SmoothCorrections(run);
-    EXPECT_EQ(run.SmoothedCorrection[5], StoreDouble((1e16L + 2) / 3));
-    EXPECT_NE(run.SmoothedCorrection[5], StoreDouble(1e16L / 3));
+    EXPECT_EQ(run.smoothedCorrection[5], StoreDouble((1e16L + 2) / 3));
+    EXPECT_NE(run.smoothedCorrection[5], StoreDouble(1e16L / 3));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 //
 // Input: blocks of 24 lines, line h holding the items of hour list h separated by blanks.
 // Output per block: "ERROR <message>" or the 34 report lines, then for every hour a line
-// "<HourMean> <HourVariance> <SmoothedCorrection>", then "<Within> <Between> <Series>"; then a
+// "<hourMean> <hourVariance> <smoothedCorrection>", then "<Within> <Between> <Series>"; then a
 // line "END".
 #include <cstdio>
 #include <iostream>
@@ -48,10 +48,10 @@ int main() {
             for (std::size_t i = 0; i < report.Count(); ++i)
                 std::printf("%s\n", report.Get(i).c_str());
             for (int h = 0; h < kHourCount; ++h)
-                std::printf("%a %a %a\n", run.HourMean[h], run.HourVariance[h],
-                            run.SmoothedCorrection[h]);
-            std::printf("%a %a %a\n", run.WithinGroupVariance, run.BetweenGroupVariance,
-                        run.SeriesVariance);
+                std::printf("%a %a %a\n", run.hourMean[h], run.hourVariance[h],
+                            run.smoothedCorrection[h]);
+            std::printf("%a %a %a\n", run.withinGroupVariance, run.betweenGroupVariance,
+                        run.seriesVariance);
         } catch (const Error& e) {
             std::printf("ERROR %s\n", e.what());
         }

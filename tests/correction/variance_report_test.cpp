@@ -15,15 +15,15 @@ std::string Repeat(const std::string& text, int times, const std::string& separa
 
 TEST(VarianceReport, AddsThirtyFourLinesInTheirOrder) {
     CorrectionRun run;
-    run.HourMean[0] = -4;
-    run.HourVariance[0] = 9;
-    run.HourMean[1] = 0.25;
-    run.HourVariance[1] = 0.0625;
-    run.HourMean[23] = 482.105;
-    run.HourVariance[23] = 12.345;
-    run.WithinGroupVariance = 1.0 / 3.0;
-    run.BetweenGroupVariance = 2;
-    run.SeriesVariance = 1.5275252316519468;
+    run.hourMean[0] = -4;
+    run.hourVariance[0] = 9;
+    run.hourMean[1] = 0.25;
+    run.hourVariance[1] = 0.0625;
+    run.hourMean[23] = 482.105;
+    run.hourVariance[23] = 12.345;
+    run.withinGroupVariance = 1.0 / 3.0;
+    run.betweenGroupVariance = 2;
+    run.seriesVariance = 1.5275252316519468;
 
     ReportLines report;
     report.Add("before");
@@ -58,8 +58,8 @@ TEST(VarianceReport, AddsThirtyFourLinesInTheirOrder) {
 // 0.24999999999999998612..., shown as 0.2; rounded to a double first it would be 0.25 and 0.3.
 TEST(VarianceReport, ConvergenceIsPrintedUnrounded) {
     CorrectionRun run;
-    run.HourVariance[6] = 0x1.fffffffffffffp-5;
-    run.SeriesVariance = 123456.7;
+    run.hourVariance[6] = 0x1.fffffffffffffp-5;
+    run.seriesVariance = 123456.7;
     ReportLines report;
     ReportVariances(run, report, {});
     ASSERT_EQ(report.Count(), 34u);

@@ -57,28 +57,28 @@ TEST(VariationCorrection, CompletedRunHandsOutItsValues) {
     VariationCorrection(db.tables(), hours, plain, "18");
     ReportLines report;
     CorrectionRun run;
-    run.HourCount[20] = 99;
+    run.hourCount[20] = 99;
 
     VariationCorrection(db.tables(), hours, report, "18", &run);
 
     EXPECT_EQ(report.Text(), plain.Text());
-    EXPECT_EQ(run.HourCount[3], 1);
-    EXPECT_EQ(run.HourCount[4], 1);
-    EXPECT_EQ(run.HourCount[5], 2);
-    EXPECT_EQ(run.HourCount[20], 0);
-    EXPECT_EQ(run.TotalCount, 4);
-    EXPECT_EQ(run.HourMean[5], -5.5);
+    EXPECT_EQ(run.hourCount[3], 1);
+    EXPECT_EQ(run.hourCount[4], 1);
+    EXPECT_EQ(run.hourCount[5], 2);
+    EXPECT_EQ(run.hourCount[20], 0);
+    EXPECT_EQ(run.totalCount, 4);
+    EXPECT_EQ(run.hourMean[5], -5.5);
     // Hour 3: (4 + 7) / 2; hour 4: (4 + 7 - 11) / 4; hour 5: (7 - 11) / 3; hour 6: -11 / 2.
-    EXPECT_EQ(run.SmoothedCorrection[3], 5.5);
-    EXPECT_EQ(run.SmoothedCorrection[4], 0.0);
-    EXPECT_EQ(run.SmoothedCorrection[6], -5.5);
-    EXPECT_EQ(run.RoundedCorrection[3], 6.0);
-    EXPECT_EQ(run.RoundedCorrection[5], -1.0);
-    EXPECT_EQ(run.RoundedCorrection[6], -6.0);
+    EXPECT_EQ(run.smoothedCorrection[3], 5.5);
+    EXPECT_EQ(run.smoothedCorrection[4], 0.0);
+    EXPECT_EQ(run.smoothedCorrection[6], -5.5);
+    EXPECT_EQ(run.roundedCorrection[3], 6.0);
+    EXPECT_EQ(run.roundedCorrection[5], -1.0);
+    EXPECT_EQ(run.roundedCorrection[6], -6.0);
     // Before: √((16 + 49) / 4) from SQUARE; after: d = (100 - 6) - (96 + 1) = -3 and
     // (103 - 0) - (96 + 1) = 6, so √((9 + 36) / 4).
-    EXPECT_DOUBLE_EQ(run.AccuracyBefore, std::sqrt(65.0 / 4));
-    EXPECT_DOUBLE_EQ(run.AccuracyAfter, std::sqrt(45.0 / 4));
+    EXPECT_DOUBLE_EQ(run.accuracyBefore, std::sqrt(65.0 / 4));
+    EXPECT_DOUBLE_EQ(run.accuracyAfter, std::sqrt(45.0 / 4));
 }
 
 // The hour lists, the region variation and every number of the report use the one decimal
@@ -182,11 +182,11 @@ TEST(VariationCorrection, FailuresLeaveWhatWasDoneBeforeThem) {
         report.Add("left by an earlier command");
 
         CorrectionRun completed;
-        completed.TotalCount = -1;
+        completed.totalCount = -1;
         EXPECT_EQ(test::ErrorMessageOf(
                       [&] { VariationCorrection(t, hours, report, c.variation, &completed); }),
                   c.message);
-        EXPECT_EQ(completed.TotalCount, -1) << "a failed run hands nothing out";
+        EXPECT_EQ(completed.totalCount, -1) << "a failed run hands nothing out";
 
         EXPECT_EQ(hours.Count(17), c.reported ? 1u : 0u);
         EXPECT_TRUE(db.Corrected().empty());

@@ -35,25 +35,6 @@ TEST(ErrorBoxText, AddsAFullStopOnlyAfterACharacterAboveTheFullStop) {
     }
 }
 
-TEST(ProgramTitle, TakesTheFileNameUpToTheFirstDotWithLaterLettersLowered) {
-    const TextCase cases[] = {
-        {"/usr/bin/KRANEOL.exe", "Kraneol"},
-        {"C:\\Program Files\\Kelmaro\\KRANEOL.EXE", "Kraneol"},
-        {"D:/mixed\\dirs.d/MagCorr.v2.exe", "Magcorr"},  // the dot in a folder does not count
-        {"/usr/local/bin/kraneol", "kraneol"},           // the first letter keeps its case
-        {"./build/src/batch/kraneol-batch", "kraneol-batch"},
-        {"ABC_DEF9", "Abc_def9"},
-        {"/opt/Кранеол.exe", "Кранеол"},  // non-ASCII bytes are left whole
-        {".hidden", ""},
-        {"/usr/bin/", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        EXPECT_EQ(ProgramTitle(c.input), c.expected);
-    }
-}
-
 TEST(QuotedExcerpt, CutsLongTextsToTwoHundredCharactersWithAnEllipsis) {
     const std::string cyrillic200 = [] {
         std::string text;

@@ -1,3 +1,5 @@
+#include "data/progress.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,9 +12,8 @@
 #include "checks/crossing_differences.h"
 #include "correction/variation_correction.h"
 #include "data/hour_lists.h"
-#include "data/progress.h"
-#include "exchange/write_crossing_lines.h"
 #include "exchange/save_report.h"
+#include "exchange/write_crossing_lines.h"
 #include "survey_test_tables.h"
 
 namespace kraneol {

@@ -118,7 +118,7 @@ TEST_P(ImportBadLine, FailsAndKeepsTheTable) {
         FAIL() << "no error raised";
     } catch (const ImportLineError& e) {
         EXPECT_STREQ(e.what(), c.message);
-        EXPECT_EQ(e.line(), c.line);
+        EXPECT_EQ(e.Line(), c.line);
     }
 
     EXPECT_EQ(survey.tables.crossings.State(), TableState::Browse);

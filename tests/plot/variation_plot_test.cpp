@@ -40,16 +40,16 @@ VariationPlotData HandMade(double amplitude, int lines) {
     VariationPlotData data;
     CorrectionRun& run = data.run;
     for (int h = 6; h <= 18; ++h) {
-        run.HourCount[h] = 2 + h % 4;
-        run.HourMean[h] = amplitude * std::sin((h - 6) * 3.14159 / 12);
-        run.TotalCount += run.HourCount[h];
+        run.hourCount[h] = 2 + h % 4;
+        run.hourMean[h] = amplitude * std::sin((h - 6) * 3.14159 / 12);
+        run.totalCount += run.hourCount[h];
     }
     for (int h = 0; h < kHourCount; ++h) {
-        run.SmoothedCorrection[h] = run.HourMean[h] * 0.9;
-        run.RoundedCorrection[h] = std::nearbyint(run.SmoothedCorrection[h]);
+        run.smoothedCorrection[h] = run.hourMean[h] * 0.9;
+        run.roundedCorrection[h] = std::nearbyint(run.smoothedCorrection[h]);
     }
-    run.AccuracyBefore = 8.5;
-    run.AccuracyAfter = 1.5;
+    run.accuracyBefore = 8.5;
+    run.accuracyAfter = 1.5;
     for (int i = 0; i < 60; ++i) {
         const double sign = i % 2 == 0 ? 1 : -1;
         data.crossings.push_back(

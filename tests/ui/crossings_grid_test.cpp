@@ -26,9 +26,9 @@ protected:
         ASSERT_TRUE(dialogs_.boxes.empty());
     }
 
-    CrossingsGrid& Grid() { return *window_->crossingsGrid; }
-    CrossingsModel& Model() { return window_->crossingsGrid->Model(); }
-    Table& crossings() { return window_->Tables().crossings; }
+    CrossingsGrid& Grid() { return *Find<CrossingsGrid>(*window_, "crossingsGrid"); }
+    CrossingsModel& Model() { return Find<CrossingsGrid>(*window_, "crossingsGrid")->Model(); }
+    Table& crossings() { return window_->CurrentSession().tables.crossings; }
     QModelIndex Cell(int row, const char* field) {
         const auto& columns = CrossingsModel::Columns();
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -87,7 +87,7 @@ TEST_F(CrossingsGridTest, CellsShowTheFieldsAsText) {
 }
 
 TEST_F(CrossingsGridTest, NumbersFollowTheDecimalSeparator) {
-    window_->Tables().SetNumberFormat({','});
+    window_->CurrentSession().tables.SetNumberFormat({','});
     EXPECT_EQ(Cell(3, "TKG").data().toString(), QString("101,5"));
 }
 

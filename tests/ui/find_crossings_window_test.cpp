@@ -21,37 +21,37 @@ QString ExpectedLines() {
 }
 
 TEST_F(FindCrossingsWindowTest, PutsTheCrossingLinesIntoTheReportAreaForWriting) {
-    window_->reportEditor->insertPlainText("replaced");
+    Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("replaced");
     dialogs_.files = {FixturePath("linedata/survey.xyz")};
     window_->FindCrossings();
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0].kind, FakeDialogs::Kind::Open);
     EXPECT_EQ(dialogs_.boxes[0].filters, MainWindow::LineDataFilters());
-    EXPECT_EQ(window_->reportEditor->toPlainText(), ExpectedLines());
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), ExpectedLines());
 
     window_->WriteToDatabase();
     EXPECT_EQ(dialogs_.boxes.size(), 1u);
-    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), 5);
+    EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->model()->rowCount(), 5);
 }
 
 TEST_F(FindCrossingsWindowTest, CancelledDialogChangesNothing) {
-    window_->reportEditor->insertPlainText("kept");
+    Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("kept");
     dialogs_.files = {std::nullopt};
     window_->FindCrossings();
-    EXPECT_EQ(window_->reportEditor->toPlainText(), QString("kept"));
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), QString("kept"));
     EXPECT_TRUE(dialogs_.Errors().empty());
 }
 
 TEST_F(FindCrossingsWindowTest, FaultyFileShowsTheErrorBoxAndKeepsTheArea) {
     const auto file = temp_ / "bad.xyz";
     WriteFileBytes(file, "Tie 1\n0 0 36000 1\nLine 2\n0 1 36000 1\n0 1 10:00:00 1\n");
-    window_->reportEditor->insertPlainText("kept");
+    Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("kept");
     dialogs_.files = {file};
     window_->FindCrossings();
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text,
               QString("bad.xyz, line 5: '10:00:00' is not a number (column TIME)"));
-    EXPECT_EQ(window_->reportEditor->toPlainText(), QString("kept"));
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), QString("kept"));
 }
 
 TEST_F(FindCrossingsWindowTest, CollinearOverlapIsToldInAMessage) {
@@ -69,7 +69,7 @@ TEST_F(FindCrossingsWindowTest, CollinearOverlapIsToldInAMessage) {
     EXPECT_EQ(dialogs_.Errors()[0].text,
               QString("along.xyz: no control line crosses a survey line (are the columns of x "
                       "and y the right ones?)"));
-    EXPECT_EQ(window_->reportEditor->toPlainText(), QString());
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), QString());
 }
 
 }  // namespace

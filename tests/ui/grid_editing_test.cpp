@@ -60,8 +60,8 @@ protected:
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     }
 
-    CrossingsGrid& Grid() { return *window_->crossingsGrid; }
-    Table& crossings() { return window_->Tables().crossings; }
+    CrossingsGrid& Grid() { return *Find<CrossingsGrid>(*window_, "crossingsGrid"); }
+    Table& crossings() { return window_->CurrentSession().tables.crossings; }
     QModelIndex Cell(int row, const char* field) {
         const auto& columns = CrossingsModel::Columns();
         for (std::size_t i = 0; i < columns.size(); ++i)
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingCommand{
                           "DifferencesWithABadVariation",
                           [](MainWindow& window, FakeDialogs&, const std::filesystem::path&) {
-                              window.regionVariationEntry->setText("x");
+                              Find<QLineEdit>(window, "regionVariationEntry")->setText("x");
                               window.ComputeDifferences();
                           }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GridEditingTest, CommandsOwnPendingRecordIsStillDropped) {
     window_->RunCommand([&] {
         crossings().Append();
-        window_->Tables().crossing.planshet.SetText("half");
+        window_->CurrentSession().tables.crossing.planshet.SetText("half");
         throw Error("'x' is not a valid integer value");
     });
     EXPECT_EQ(crossings().RecordCount(), 3);
@@ -189,7 +189,7 @@ TEST_F(GridEditingTest, ClosingTheWindowOverABadNumberStillClosesTheTables) {
     PressEnter(editor);
     window_->close();
     EXPECT_FALSE(crossings().Active());
-    EXPECT_FALSE(window_->Tables().correctedCrossings.Active());
+    EXPECT_FALSE(window_->CurrentSession().tables.correctedCrossings.Active());
 }
 
 TEST_F(GridEditingTest, EnterStoresTheCellAndMovesOn) {
@@ -238,8 +238,10 @@ TEST_F(GridEditingTest, F10AndAltAloneOpenTheMenuBar) {
             KeyClick(&Grid(), Qt::Key_F10);
         }
         Settle();
-        EXPECT_EQ(window_->menuBar()->activeAction(), window_->mainMenu->menuAction()) << press[0];
-        window_->mainMenu->close();
+        EXPECT_EQ(window_->menuBar()->activeAction(),
+                  Find<QMenu>(*window_, "mainMenu")->menuAction())
+            << press[0];
+        Find<QMenu>(*window_, "mainMenu")->close();
         window_->menuBar()->setActiveAction(nullptr);
         Settle();
     }
@@ -254,7 +256,7 @@ TEST_F(GridEditingTest, F10AndAltAloneOpenTheMenuBar) {
 TEST_F(GridEditingTest, WidestValuesOfASurveyFitTheirColumns) {
     // Readings of six digits before the point and two after, line numbers of six digits.
     window_->RunCommand([&] {
-        SurveyTables& t = window_->Tables();
+        SurveyTables& t = window_->CurrentSession().tables;
         t.crossings.Append();
         t.crossing.planshet.SetText("100-03-1");
         t.crossing.kg.SetNumber(999999);
@@ -288,7 +290,7 @@ TEST_F(GridEditingTest, ReadingsWithEightDecimalsFitTheirColumns) {
     constexpr int kRows = 300;
     constexpr int kWideRow = 250;  // far below the rows in sight at first
     window_->RunCommand([&] {
-        SurveyTables& t = window_->Tables();
+        SurveyTables& t = window_->CurrentSession().tables;
         for (int i = 0; i < kRows; ++i) {
             const bool near = i == 2;
             const bool far = i == kWideRow;
@@ -319,7 +321,7 @@ TEST_F(GridEditingTest, ReadingsWithEightDecimalsFitTheirColumns) {
 }
 
 TEST_F(GridEditingTest, RegionVariationEntryShowsSixCharacters) {
-    QLineEdit& entry = *window_->regionVariationEntry;
+    QLineEdit& entry = *Find<QLineEdit>(*window_, "regionVariationEntry");
     for (const QString& text : {QString("1000.5"), QString("-999.9"), QString("100000")}) {
         entry.setText(text);
         entry.home(false);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <chrono>
 
 #include "checks/crossing_differences.h"
@@ -24,12 +26,13 @@ protected:
     void SetUp() override {
         OpenWindow(kRecords);
         // Every record's TKG and TG differ by far more than 3 × 18 on the odd rows only.
-        Table& table = window_->Tables().crossings;
+        Table& table = window_->CurrentSession().tables.crossings;
         window_->RunCommand([&] {
             for (table.First(); !table.Eof(); table.Next()) {
                 table.Edit();
                 const int row = table.RecNo();
-                window_->Tables().crossing.tg.SetNumber(row % 2 == 1 ? 1000.0 : 100.0);
+                window_->CurrentSession().tables.crossing.tg.SetNumber(row % 2 == 1 ? 1000.0
+                                                                                    : 100.0);
                 table.Post();
             }
         });
@@ -38,7 +41,7 @@ protected:
         ASSERT_TRUE(dialogs_.boxes.empty());
     }
 
-    Table& crossings() { return window_->Tables().crossings; }
+    Table& crossings() { return window_->CurrentSession().tables.crossings; }
     int ColumnOf(const char* field) {
         const auto& columns = CrossingsModel::Columns();
         for (std::size_t i = 0; i < columns.size(); ++i)
@@ -53,11 +56,12 @@ TEST_F(LongCommandTest, FlagBoxStandsOverItsRecordInTheGrid) {
     std::vector<int> rowsBehindTheBox;
     dialogs_.whileMessageShown = [&] {
         // What the user sees: the current row of the grid, and that row's difference.
-        const QModelIndex current = window_->crossingsGrid->currentIndex();
+        const QModelIndex current = Find<CrossingsGrid>(*window_, "crossingsGrid")->currentIndex();
         rowsBehindTheBox.push_back(current.row());
-        EXPECT_TRUE(window_->crossingsGrid->Model().Flagged(current.row()));
+        EXPECT_TRUE(Find<CrossingsGrid>(*window_, "crossingsGrid")->Model().Flagged(current.row()));
         EXPECT_EQ(
-            window_->crossingsGrid->Model()
+            Find<CrossingsGrid>(*window_, "crossingsGrid")
+                ->Model()
                 .index(current.row(), ColumnOf("TGTKG"))
                 .data()
                 .toString()
@@ -79,7 +83,9 @@ TEST_F(LongCommandTest, TickedCheckBoxSilencesTheCommandButEveryCrossingIsFlagge
     window_->ComputeDifferences();
     EXPECT_EQ(dialogs_.OfKind(FakeDialogs::Kind::Message).size(), 2u);
     for (int row = 0; row < kRecords; ++row) {
-        EXPECT_EQ(window_->crossingsGrid->Model().Flagged(row), row % 2 == 1) << row;
+        EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->Model().Flagged(row),
+                  row % 2 == 1)
+            << row;
     }
     // The next run asks again.
     dialogs_.tickAtMessage.reset();
@@ -90,7 +96,7 @@ TEST_F(LongCommandTest, TickedCheckBoxSilencesTheCommandButEveryCrossingIsFlagge
 TEST_F(LongCommandTest, FlaggedRowsAreTintedAndTellTheFlagAsTheirToolTip) {
     dialogs_.tickAtMessage = 0;
     window_->ComputeDifferences();
-    const CrossingsModel& model = window_->crossingsGrid->Model();
+    const CrossingsModel& model = Find<CrossingsGrid>(*window_, "crossingsGrid")->Model();
     for (int row = 0; row < kRecords; ++row) {
         for (const char* field : {"PLANSHET", "TKG", "ROOT"}) {
             const QModelIndex cell = model.index(row, ColumnOf(field));
@@ -143,6 +149,40 @@ TEST_F(LongCommandTest, CancelStopsTheCommandAtTheNextRecordAsAFailureWould) {
         EXPECT_EQ(Stored(row, "TKGTG").empty(), row >= 3) << row;
 }
 
+// "Отмена" in a command that writes a report: the report area holds again what it held before
+// the command, so that no part of a report passes for the whole and "Save..." writes what the
+// user had. The tables stay as after a failure.
+TEST_F(LongCommandTest, CancelPutsTheReportAreaBackAsItWasBeforeTheCommand) {
+    struct Command {
+        const char* caption;
+        void (MainWindow::*run)();
+    };
+    const Command commands[] = {{"Отчет", &MainWindow::ReportByControlLine},
+                                {"Расчет", &MainWindow::ComputeCorrection}};
+    auto* editor = window_->findChild<QPlainTextEdit*>(QStringLiteral("reportEditor"));
+    ASSERT_NE(editor, nullptr);
+    const QString typed = QStringLiteral("набрано пользователем\nвторая строка");
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.caption);
+        editor->setPlainText(typed);
+        editor->document()->setModified(true);  // as typing leaves it
+        dialogs_.progress.clear();
+        dialogs_.cancelWhenDone = 2;
+        (window_.get()->*command.run)();
+        ASSERT_EQ(dialogs_.progress.size(), 1u);
+        EXPECT_EQ(dialogs_.progress[0].command, QString::fromUtf8(command.caption));
+        EXPECT_TRUE(dialogs_.progress[0].cancelled);
+        EXPECT_TRUE(dialogs_.Errors().empty());
+        EXPECT_EQ(editor->toPlainText(), typed);
+        EXPECT_EQ(crossings().State(), TableState::Browse);
+
+        dialogs_.cancelWhenDone.reset();
+        dialogs_.files.push_back(temp_ / "saved.txt");
+        window_->SaveReportAs();
+        EXPECT_EQ(ReadFileBytes(temp_ / "saved.txt"), "набрано пользователем\r\nвторая строка");
+    }
+}
+
 TEST_F(LongCommandTest, NoOtherCommandStartsWhileOneRuns) {
     int reportsStarted = 0;
     dialogs_.tickAtMessage = 0;
@@ -153,7 +193,7 @@ TEST_F(LongCommandTest, NoOtherCommandStartsWhileOneRuns) {
     };
     window_->ComputeDifferences();
     EXPECT_EQ(reportsStarted, 0);
-    EXPECT_TRUE(window_->Report().Count() == 0);
+    EXPECT_TRUE(window_->CurrentSession().report.Count() == 0);
     EXPECT_FALSE(window_->CommandRunning());
 }
 

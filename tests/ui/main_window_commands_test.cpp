@@ -36,7 +36,8 @@ protected:
         const auto& columns = CrossingsModel::Columns();
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (std::string(columns[i].field) == field) {
-                return window_->crossingsGrid->model()
+                return Find<CrossingsGrid>(*window_, "crossingsGrid")
+                    ->model()
                     ->index(row, static_cast<int>(i))
                     .data()
                     .toString();
@@ -56,56 +57,57 @@ TEST_F(WindowCommandTest, OpenLoadsTheFileIntoTheReportAreaAndWriteFillsTheGrid)
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0].kind, FakeDialogs::Kind::Open);
     EXPECT_EQ(dialogs_.boxes[0].filters, QStringList{"Текст (*.txt)"});
-    EXPECT_EQ(window_->reportEditor->toPlainText(),
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(),
               QString("100-03-1 12 45 9 512.5 10 503.25\n100-03-1 12 46 9 498.75 11 501\n"
                       "100-03-2 13 47 10 505.2 12 499.8\n"));
-    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), 3);
+    EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->model()->rowCount(), 3);
     EXPECT_EQ(Cell(2, "PLANSHET"), QString("100-03-2"));
     EXPECT_EQ(Cell(0, "TG"), QString("503.25"));
     // The last record written is current.
-    EXPECT_EQ(window_->crossingsGrid->currentIndex().row(), 2);
+    EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->currentIndex().row(), 2);
 }
 
 TEST_F(WindowCommandTest, CancelledOpenChangesNothing) {
-    window_->reportEditor->insertPlainText("kept");
+    Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("kept");
     dialogs_.files = {std::nullopt};
     window_->OpenCrossingLines();
-    EXPECT_EQ(window_->reportEditor->toPlainText(), QString("kept"));
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), QString("kept"));
     EXPECT_TRUE(dialogs_.Errors().empty());
 }
 
 TEST_F(WindowCommandTest, OpenOfAMissingFileGivesItsErrorAndKeepsTheArea) {
-    window_->reportEditor->insertPlainText("kept");
+    Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("kept");
     dialogs_.files = {temp_ / "missing.txt"};
     window_->OpenCrossingLines();
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_TRUE(dialogs_.Errors()[0].text.startsWith("Cannot open file "));
     EXPECT_TRUE(dialogs_.Errors()[0].text.contains("missing.txt"));
-    EXPECT_EQ(window_->reportEditor->toPlainText(), QString("kept"));
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), QString("kept"));
 }
 
 TEST_F(WindowCommandTest, LineThatDoesNotConvertPutsTheCursorOnItAndLeavesNoPendingRecord) {
     Import(std::string(kThreeCrossings) + "100-03-1  12 45 9 1 2 3\r\n");
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text, QString("'' is not a valid integer value."));
-    EXPECT_EQ(window_->reportEditor->textCursor().blockNumber(), 3);
-    EXPECT_NE(window_->Tables().crossings.State(), TableState::Insert);
-    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(),
-              window_->Tables().crossings.RecordCount());
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->textCursor().blockNumber(), 3);
+    EXPECT_NE(window_->CurrentSession().tables.crossings.State(), TableState::Insert);
+    EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->model()->rowCount(),
+              window_->CurrentSession().tables.crossings.RecordCount());
 }
 
 TEST_F(WindowCommandTest, TypedLinesAreWrittenAsTheAreaHoldsThem) {
-    window_->reportEditor->insertPlainText("Лист-А 3 101 14 47820.5 15 47818.25");
+    Find<QPlainTextEdit>(*window_, "reportEditor")
+        ->insertPlainText("Лист-А 3 101 14 47820.5 15 47818.25");
     window_->WriteToDatabase();
     EXPECT_TRUE(dialogs_.boxes.empty());
-    ASSERT_EQ(window_->crossingsGrid->model()->rowCount(), 1);
+    ASSERT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->model()->rowCount(), 1);
     EXPECT_EQ(Cell(0, "PLANSHET"), QString("Лист-А"));
     EXPECT_EQ(Cell(0, "TKG"), QString("47820.5"));
 }
 
 TEST_F(WindowCommandTest, DifferencesFillTheGridAndTellEachCrossingBeyondTheTolerance) {
     Import(kThreeCrossings);
-    window_->regionVariationEntry->setText("2");
+    Find<QLineEdit>(*window_, "regionVariationEntry")->setText("2");
     window_->ComputeDifferences();
     // 512.5 - 503.25 = 9.25 exceeds 3 × 2; -2.25 and 505.2 - 499.8 = 5.4 do not.
     const auto messages = dialogs_.OfKind(FakeDialogs::Kind::Message);
@@ -120,7 +122,7 @@ TEST_F(WindowCommandTest, DifferencesFillTheGridAndTellEachCrossingBeyondTheTole
 
 TEST_F(WindowCommandTest, RegionVariationThatIsNotANumberGivesTheErrorBox) {
     Import(kThreeCrossings);
-    window_->regionVariationEntry->setText("x");
+    Find<QLineEdit>(*window_, "regionVariationEntry")->setText("x");
     window_->ComputeDifferences();
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text, QString("'x' is not a valid floating point value."));
@@ -137,15 +139,15 @@ TEST_F(WindowCommandTest, DifferencesStopAtABlunderAndLeaveItsCrossingCurrent) {
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text,
               QString("Value 10000200001 does not fit field 'SQUARE' (N 19.8)"));
-    EXPECT_EQ(window_->Tables().crossings.RecNo(), 1);
-    EXPECT_EQ(window_->crossingsGrid->currentIndex().row(), 1);
+    EXPECT_EQ(window_->CurrentSession().tables.crossings.RecNo(), 1);
+    EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->currentIndex().row(), 1);
     EXPECT_EQ(Cell(0, "SQUARE"), QString("9"));
     EXPECT_EQ(Cell(1, "TKGTG"), QString(""));
     EXPECT_EQ(Cell(2, "TKGTG"), QString(""));
 }
 
 TEST_F(WindowCommandTest, CommandOnAClosedTableGivesTheEnginesMessage) {
-    window_->RunCommand([&] { window_->Tables().crossings.Close(); });
+    window_->RunCommand([&] { window_->CurrentSession().tables.crossings.Close(); });
     window_->ReportByControlLine();
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].title, ProgramTitleText());
@@ -158,19 +160,19 @@ TEST_F(WindowCommandTest, ReportListsTheCrossingsInTheReportArea) {
     window_->ComputeDifferences();
     window_->ReportByControlLine();
     EXPECT_TRUE(dialogs_.Errors().empty());
-    const QString shown = window_->reportEditor->toPlainText();
+    const QString shown = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.toStdString(), [&] {
         std::string text;
-        for (std::size_t i = 0; i < window_->Report().Count(); ++i) {
-            text += window_->Report().Get(i) + "\n";
+        for (std::size_t i = 0; i < window_->CurrentSession().report.Count(); ++i) {
+            text += window_->CurrentSession().report.Get(i) + "\n";
         }
         return text;
     }());
 }
 
 TEST_F(WindowCommandTest, SaveWritesTheAreaUnderTheNameGiven) {
-    window_->reportEditor->insertPlainText("first\nsecond\n");
+    Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("first\nsecond\n");
     const auto file = temp_ / "report";
     dialogs_.files = {file};
     window_->SaveReportAs();
@@ -189,10 +191,10 @@ TEST_F(WindowCommandTest, CorrectionShowsItsReportAndTheHourLists) {
     Import(kThreeCrossings);
     window_->ComputeDifferences();
     dialogs_.boxes.clear();
-    window_->regionVariationEntry->setText("18");
+    Find<QLineEdit>(*window_, "regionVariationEntry")->setText("18");
     window_->ComputeCorrection();
     EXPECT_TRUE(dialogs_.Errors().empty());
-    EXPECT_FALSE(window_->reportEditor->toPlainText().isEmpty());
+    EXPECT_FALSE(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText().isEmpty());
     // Each difference went to the list of its hour, and the lists were padded to one length.
     HourListsWindow& lists = window_->ListsWindow();
     const int rows = lists.ListView(10)->model()->rowCount();

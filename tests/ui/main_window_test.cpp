@@ -60,39 +60,48 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHi
         bool atLeast = false;
     };
     const Case cases[] = {
-        {window->crossingsGrid, "crossingsGrid", {0, 32, 597, 197}, {}, {}},
-        {window->navigator, "navigator", {4, 4, 240, 25}, {}, {}},
-        {window->differencesButton,
+        {Find<CrossingsGrid>(*window, "crossingsGrid"), "crossingsGrid", {0, 32, 597, 197}, {}, {}},
+        {Find<RecordNavigator>(*window, "navigator"), "navigator", {4, 4, 240, 25}, {}, {}},
+        {Find<QPushButton>(*window, "differencesButton"),
          "differencesButton",
          {248, 4, 81, 25},
          "РазностьМПЗ",
          "Вычисляет разницу между значениями МП"},
-        {window->reportButton,
+        {Find<QPushButton>(*window, "reportButton"),
          "reportButton",
          {332, 4, 33, 25},
          "Отчет",
          "Выводит отчет в Тектовое поле по галсам и считает сумму разностей должна равна 0 "},
-        {window->reportEditor, "reportEditor", {4, 232, 593, 209}, "", {}},
-        {window->reportViewer, "reportViewer", {4, 232, 593, 209}, "", {}},
-        {window->saveButton,
+        {Find<QPlainTextEdit>(*window, "reportEditor"), "reportEditor", {4, 232, 593, 209}, "", {}},
+        {Find<ReportViewer>(*window, "reportViewer"), "reportViewer", {4, 232, 593, 209}, "", {}},
+        {Find<QPushButton>(*window, "saveButton"),
          "saveButton",
          {368, 4, 41, 25},
          "Save...",
          "Сохраняет нижнее поле в текстовой файл"},
-        {window->correctionButton,
+        {Find<QPushButton>(*window, "correctionButton"),
          "correctionButton",
          {508, 4, 45, 25},
          "Расчет",
          "Расставляет поправки во временные интервалы Расчет сред знач в интервале дисперсий "
          "исправляет поправками значениями и расчитывает точности на галсе до и после",
          true},
-        {window->regionVariationEntry, "regionVariationEntry", {476, 4, 25, 21}, "18", {}, true},
-        {window->regionVariationLabel,
+        {Find<QLineEdit>(*window, "regionVariationEntry"),
+         "regionVariationEntry",
+         {476, 4, 25, 21},
+         "18",
+         {},
+         true},
+        {Find<QLabel>(*window, "regionVariationLabel"),
          "regionVariationLabel",
          {424, 4, 43, 26},
          "Вариция района",
          {}},
-        {window->hourListsButton, "hourListsButton", {576, 4, 23, 22}, "...", {}},
+        {Find<QToolButton>(*window, "hourListsButton"),
+         "hourListsButton",
+         {576, 4, 23, 22},
+         "...",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,17 +120,20 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThemWithTheirCaptionsAndHi
         EXPECT_EQ(c.control->toolTip(), c.hint);
     }
     // The moved controls overlap neither each other nor the "..." button.
-    EXPECT_LT(window->regionVariationEntry->geometry().right(),
-              window->correctionButton->geometry().left());
-    EXPECT_LT(window->correctionButton->geometry().right(),
-              window->hourListsButton->geometry().left());
+    EXPECT_LT(Find<QLineEdit>(*window, "regionVariationEntry")->geometry().right(),
+              Find<QPushButton>(*window, "correctionButton")->geometry().left());
+    EXPECT_LT(Find<QPushButton>(*window, "correctionButton")->geometry().right(),
+              Find<QToolButton>(*window, "hourListsButton")->geometry().left());
     EXPECT_EQ(window->windowTitle(), QString("Кранеоль"));
-    EXPECT_TRUE(window->regionVariationLabel->wordWrap());
-    EXPECT_EQ(window->hourListsButton->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(window->regionVariationLabel->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(window->reportEditor->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(window->reportEditor->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(window->reportEditor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(Find<QLabel>(*window, "regionVariationLabel")->wordWrap());
+    EXPECT_EQ(Find<QToolButton>(*window, "hourListsButton")->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(Find<QLabel>(*window, "regionVariationLabel")->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->lineWrapMode(),
+              QPlainTextEdit::NoWrap);
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->horizontalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->verticalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(window->font().pointSize(), 8);
 }
 
@@ -151,28 +163,30 @@ TEST_F(MainWindowTest, WindowsHaveTheirOuterSizesAndEveryControlFits) {
 
 TEST_F(MainWindowTest, TabOrderFollowsTheLayout) {
     MainWindow* window = &MakeWindow(0);
-    std::vector<QWidget*> expected = {window->crossingsGrid};
+    std::vector<QWidget*> expected = {Find<CrossingsGrid>(*window, "crossingsGrid")};
     for (int i = 0; i < kNavigatorButtons; ++i) {
-        expected.push_back(window->navigator->Button(static_cast<NavigatorButton>(i)));
+        expected.push_back(
+            Find<RecordNavigator>(*window, "navigator")->Button(static_cast<NavigatorButton>(i)));
     }
-    for (QWidget* w :
-         {static_cast<QWidget*>(window->differencesButton),
-          static_cast<QWidget*>(window->reportButton), static_cast<QWidget*>(window->reportEditor),
-          static_cast<QWidget*>(window->reportViewer), static_cast<QWidget*>(window->saveButton),
-          static_cast<QWidget*>(window->correctionButton),
-          static_cast<QWidget*>(window->regionVariationEntry)}) {
+    for (QWidget* w : {static_cast<QWidget*>(Find<QPushButton>(*window, "differencesButton")),
+                       static_cast<QWidget*>(Find<QPushButton>(*window, "reportButton")),
+                       static_cast<QWidget*>(Find<QPlainTextEdit>(*window, "reportEditor")),
+                       static_cast<QWidget*>(Find<ReportViewer>(*window, "reportViewer")),
+                       static_cast<QWidget*>(Find<QPushButton>(*window, "saveButton")),
+                       static_cast<QWidget*>(Find<QPushButton>(*window, "correctionButton")),
+                       static_cast<QWidget*>(Find<QLineEdit>(*window, "regionVariationEntry"))}) {
         expected.push_back(w);
     }
     std::vector<QWidget*> chain;
-    QWidget* w = window->crossingsGrid;
+    QWidget* w = Find<CrossingsGrid>(*window, "crossingsGrid");
     do {
         if ((w->focusPolicy() & Qt::TabFocus) && window->centralWidget()->isAncestorOf(w) &&
             (w->parentWidget() == window->centralWidget() ||
-             w->parentWidget() == window->navigator)) {
+             w->parentWidget() == Find<RecordNavigator>(*window, "navigator"))) {
             chain.push_back(w);
         }
         w = w->nextInFocusChain();
-    } while (w != window->crossingsGrid && chain.size() < 100);
+    } while (w != Find<CrossingsGrid>(*window, "crossingsGrid") && chain.size() < 100);
     EXPECT_EQ(chain, expected);
 }
 
@@ -180,20 +194,25 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
     MainWindow* window = &MakeWindow(0);
     const QList<QAction*> bar = window->menuBar()->actions();
     ASSERT_EQ(bar.size(), 2);
-    EXPECT_EQ(bar[0], window->mainMenu->menuAction());
-    EXPECT_EQ(bar[1], window->fileMenu->menuAction());
-    EXPECT_EQ(window->mainMenu->title(), QString("Меню"));
-    EXPECT_EQ(window->fileMenu->title(), QString("Файл"));
-    EXPECT_EQ(window->mainMenu->actions(),
-              (QList<QAction*>{window->clearAction, window->aboutAction, window->plotAction}));
-    EXPECT_EQ(window->fileMenu->actions(), (QList<QAction*>{window->openAction, window->writeAction,
-                                                            window->findCrossingsAction}));
-    EXPECT_EQ(window->clearAction->text(), QString("Очистить таблицу"));
-    EXPECT_EQ(window->aboutAction->text(), QString("О программе"));
-    EXPECT_EQ(window->plotAction->text(), QString("График вариации"));
-    EXPECT_EQ(window->openAction->text(), QString("Открыть..."));
-    EXPECT_EQ(window->writeAction->text(), QString("Записать в БД"));
-    EXPECT_EQ(window->findCrossingsAction->text(), QString("Найти пересечения..."));
+    EXPECT_EQ(bar[0], Find<QMenu>(*window, "mainMenu")->menuAction());
+    EXPECT_EQ(bar[1], Find<QMenu>(*window, "fileMenu")->menuAction());
+    EXPECT_EQ(Find<QMenu>(*window, "mainMenu")->title(), QString("Меню"));
+    EXPECT_EQ(Find<QMenu>(*window, "fileMenu")->title(), QString("Файл"));
+    EXPECT_EQ(Find<QMenu>(*window, "mainMenu")->actions(),
+              (QList<QAction*>{Find<QAction>(*window, "clearAction"),
+                               Find<QAction>(*window, "aboutAction"),
+                               Find<QAction>(*window, "plotAction")}));
+    EXPECT_EQ(Find<QMenu>(*window, "fileMenu")->actions(),
+              (QList<QAction*>{Find<QAction>(*window, "openAction"),
+                               Find<QAction>(*window, "writeAction"),
+                               Find<QAction>(*window, "findCrossingsAction")}));
+    EXPECT_EQ(Find<QAction>(*window, "clearAction")->text(), QString("Очистить таблицу"));
+    EXPECT_EQ(Find<QAction>(*window, "aboutAction")->text(), QString("О программе"));
+    EXPECT_EQ(Find<QAction>(*window, "plotAction")->text(), QString("График вариации"));
+    EXPECT_EQ(Find<QAction>(*window, "openAction")->text(), QString("Открыть..."));
+    EXPECT_EQ(Find<QAction>(*window, "writeAction")->text(), QString("Записать в БД"));
+    EXPECT_EQ(Find<QAction>(*window, "findCrossingsAction")->text(),
+              QString("Найти пересечения..."));
 }
 
 TEST_F(MainWindowTest, AboutWindowShowsItsSeventeenLinesDisabled) {
@@ -266,9 +285,9 @@ TEST_P(ClearTableTest, AsksAndEmptiesOnlyOnYes) {
     EXPECT_EQ(dialogs_.boxes[0].kind, FakeDialogs::Kind::YesNo);
     EXPECT_EQ(dialogs_.boxes[0].title, QString("Information"));
     EXPECT_EQ(dialogs_.boxes[0].text, QString("Хотите очистить все записи?"));
-    EXPECT_TRUE(window->Tables().crossings.Active());
-    EXPECT_EQ(window->Tables().crossings.RecordCount(), c.recordsAfter);
-    EXPECT_EQ(window->crossingsGrid->model()->rowCount(), c.recordsAfter);
+    EXPECT_TRUE(window->CurrentSession().tables.crossings.Active());
+    EXPECT_EQ(window->CurrentSession().tables.crossings.RecordCount(), c.recordsAfter);
+    EXPECT_EQ(Find<CrossingsGrid>(*window, "crossingsGrid")->model()->rowCount(), c.recordsAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ClearTableTest,
@@ -280,11 +299,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClearTableTest,
 TEST_F(MainWindowTest, StartsWithTheTablesOpenAndTheGridOnTheFirstRecord) {
     MainWindow* window = &MakeWindow(5);
     EXPECT_TRUE(dialogs_.boxes.empty());
-    EXPECT_TRUE(window->Tables().crossings.Active());
-    EXPECT_TRUE(window->Tables().hourTable.Active());
-    EXPECT_TRUE(window->Tables().correctedCrossings.Active());
-    EXPECT_EQ(window->crossingsGrid->model()->rowCount(), 5);
-    EXPECT_EQ(window->crossingsGrid->currentIndex().row(), 0);
+    EXPECT_TRUE(window->CurrentSession().tables.crossings.Active());
+    EXPECT_TRUE(window->CurrentSession().tables.hourTable.Active());
+    EXPECT_TRUE(window->CurrentSession().tables.correctedCrossings.Active());
+    EXPECT_EQ(Find<CrossingsGrid>(*window, "crossingsGrid")->model()->rowCount(), 5);
+    EXPECT_EQ(Find<CrossingsGrid>(*window, "crossingsGrid")->currentIndex().row(), 0);
     EXPECT_FALSE(window->ListsWindow().isVisible());
     EXPECT_FALSE(window->AboutBox().isVisible());
 }
@@ -295,12 +314,12 @@ TEST_F(MainWindowTest, MissingTablesGiveTheErrorBoxAndLaterCommandsFailOnTheClos
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     // The title is the test program's file name, as the program's own would be.
     EXPECT_EQ(dialogs_.Errors()[0].title, QString("kraneol_ui_tests"));
-    EXPECT_FALSE(window.Tables().crossings.Active());
-    EXPECT_FALSE(window.Tables().hourTable.Active());
-    EXPECT_FALSE(window.Tables().correctedCrossings.Active());
-    EXPECT_EQ(window.crossingsGrid->model()->rowCount(), 0);
+    EXPECT_FALSE(window.CurrentSession().tables.crossings.Active());
+    EXPECT_FALSE(window.CurrentSession().tables.hourTable.Active());
+    EXPECT_FALSE(window.CurrentSession().tables.correctedCrossings.Active());
+    EXPECT_EQ(Find<CrossingsGrid>(window, "crossingsGrid")->model()->rowCount(), 0);
 
-    window.RunCommand([&] { window.Tables().crossings.First(); });
+    window.RunCommand([&] { window.CurrentSession().tables.crossings.First(); });
     ASSERT_EQ(dialogs_.Errors().size(), 2u);
     EXPECT_EQ(dialogs_.Errors()[1].title, QString("kraneol_ui_tests"));
     EXPECT_EQ(dialogs_.Errors()[1].text,
@@ -310,20 +329,21 @@ TEST_F(MainWindowTest, MissingTablesGiveTheErrorBoxAndLaterCommandsFailOnTheClos
 TEST_F(MainWindowTest, FailedCommandDropsThePendingRecordAndShowsWhatItWrote) {
     MainWindow* window = &MakeWindow(2);
     window->RunCommand([&] {
-        window->Report().Add("written before the failure");
-        window->Tables().crossings.Append();
-        window->Tables().crossing.planshet.SetText("half");
+        window->CurrentSession().report.Add("written before the failure");
+        window->CurrentSession().tables.crossings.Append();
+        window->CurrentSession().tables.crossing.planshet.SetText("half");
         throw Error("'x' is not a valid integer value");
     });
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text, QString("'x' is not a valid integer value."));
-    EXPECT_EQ(window->Tables().crossings.State(), TableState::Browse);
-    EXPECT_EQ(window->Tables().crossings.RecordCount(), 2);
-    EXPECT_EQ(window->crossingsGrid->model()->rowCount(), 2);
-    EXPECT_EQ(window->reportEditor->toPlainText(), QString("written before the failure\n"));
+    EXPECT_EQ(window->CurrentSession().tables.crossings.State(), TableState::Browse);
+    EXPECT_EQ(window->CurrentSession().tables.crossings.RecordCount(), 2);
+    EXPECT_EQ(Find<CrossingsGrid>(*window, "crossingsGrid")->model()->rowCount(), 2);
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->toPlainText(),
+              QString("written before the failure\n"));
     // A later move of the table posts nothing.
-    window->Tables().crossings.First();
-    EXPECT_EQ(window->Tables().crossings.RecordCount(), 2);
+    window->CurrentSession().tables.crossings.First();
+    EXPECT_EQ(window->CurrentSession().tables.crossings.RecordCount(), 2);
 }
 
 TEST_F(MainWindowTest, ErrorBoxTextGetsItsFullStopOnlyWhereTheMessageNeedsOne) {
@@ -344,29 +364,30 @@ TEST_F(MainWindowTest, ReportAreaIsTheCommandsReportLinesBothWays) {
     MainWindow* window = &MakeWindow(0);
     // Typed by the user: the command reads it, and a text that ends with a break has no empty
     // last line.
-    window->reportEditor->insertPlainText("first\nsecond\n");
+    Find<QPlainTextEdit>(*window, "reportEditor")->insertPlainText("first\nsecond\n");
     std::size_t count = 0;
     std::string line1;
     window->RunCommand([&] {
-        count = window->Report().Count();
-        line1 = window->Report().Get(1);
-        window->Report().Add("third");
+        count = window->CurrentSession().report.Count();
+        line1 = window->CurrentSession().report.Get(1);
+        window->CurrentSession().report.Add("third");
     });
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(line1, "second");
-    EXPECT_EQ(window->reportEditor->toPlainText(), QString("first\nsecond\nthird\n"));
-    EXPECT_EQ(window->Report().Text(), "first\r\nsecond\r\nthird\r\n");
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->toPlainText(),
+              QString("first\nsecond\nthird\n"));
+    EXPECT_EQ(window->CurrentSession().report.Text(), "first\r\nsecond\r\nthird\r\n");
 
     // Text without a final break keeps its last line.
-    window->reportEditor->selectAll();
-    window->reportEditor->insertPlainText("a\nb");
-    window->RunCommand([&] { count = window->Report().Count(); });
+    Find<QPlainTextEdit>(*window, "reportEditor")->selectAll();
+    Find<QPlainTextEdit>(*window, "reportEditor")->insertPlainText("a\nb");
+    window->RunCommand([&] { count = window->CurrentSession().report.Count(); });
     EXPECT_EQ(count, 2u);
-    EXPECT_EQ(window->Report().Text(), "a\r\nb");
+    EXPECT_EQ(window->CurrentSession().report.Text(), "a\r\nb");
 
     // A command that clears the lines empties the area.
-    window->RunCommand([&] { window->Report().Clear(); });
-    EXPECT_EQ(window->reportEditor->toPlainText(), QString());
+    window->RunCommand([&] { window->CurrentSession().report.Clear(); });
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->toPlainText(), QString());
     EXPECT_TRUE(dialogs_.boxes.empty());
 }
 
@@ -374,24 +395,28 @@ TEST_F(MainWindowTest, LongReportReachesTheAreaInOnePiece) {
     MainWindow* window = &MakeWindow(0);
     constexpr int kLines = 100000;
     window->RunCommand([&] {
-        for (int i = 0; i < kLines; ++i) window->Report().Add("line " + std::to_string(i));
+        for (int i = 0; i < kLines; ++i)
+            window->CurrentSession().report.Add("line " + std::to_string(i));
     });
     // Far above the viewer's threshold: shown from the lines, the editor holds no document.
-    ASSERT_TRUE(window->reportEditor->isHidden());
-    ASSERT_FALSE(window->reportViewer->isHidden());
-    EXPECT_EQ(window->reportViewer->LineCount(), static_cast<std::size_t>(kLines));
-    EXPECT_EQ(window->reportViewer->LineText(kLines - 1), QString("line %1").arg(kLines - 1));
-    EXPECT_EQ(window->reportEditor->document()->blockCount(), 1);
+    ASSERT_TRUE(Find<QPlainTextEdit>(*window, "reportEditor")->isHidden());
+    ASSERT_FALSE(Find<ReportViewer>(*window, "reportViewer")->isHidden());
+    EXPECT_EQ(Find<ReportViewer>(*window, "reportViewer")->LineCount(),
+              static_cast<std::size_t>(kLines));
+    EXPECT_EQ(Find<ReportViewer>(*window, "reportViewer")->LineText(kLines - 1),
+              QString("line %1").arg(kLines - 1));
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->document()->blockCount(), 1);
 }
 
 TEST_F(MainWindowTest, ImportLineErrorPutsTheCursorOnItsLine) {
     MainWindow* window = &MakeWindow(0);
-    window->reportEditor->insertPlainText("l0\nl1\nl2\nl3\n");
+    Find<QPlainTextEdit>(*window, "reportEditor")->insertPlainText("l0\nl1\nl2\nl3\n");
     window->RunCommand([] { throw ImportLineError("'' is not a valid integer value", 2); });
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
-    EXPECT_EQ(window->reportEditor->textCursor().blockNumber(), 2);
-    EXPECT_EQ(window->reportEditor->textCursor().positionInBlock(), 0);
-    EXPECT_EQ(window->reportEditor->toPlainText(), QString("l0\nl1\nl2\nl3\n"));
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->textCursor().blockNumber(), 2);
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->textCursor().positionInBlock(), 0);
+    EXPECT_EQ(Find<QPlainTextEdit>(*window, "reportEditor")->toPlainText(),
+              QString("l0\nl1\nl2\nl3\n"));
 }
 
 TEST_F(MainWindowTest, HourListsAreShownOnceTheCommandEnds) {
@@ -413,10 +438,10 @@ TEST_F(MainWindowTest, HourListsAreShownOnceTheCommandEnds) {
 TEST_F(MainWindowTest, LocaleChangeReadsTheDecimalSeparatorAgain) {
     MainWindow* window = &MakeWindow(0);
     const char locale = ReadLocaleDecimalSeparator();
-    window->Tables().SetNumberFormat({locale == ',' ? '.' : ','});
+    window->CurrentSession().tables.SetNumberFormat({locale == ',' ? '.' : ','});
     QEvent change(QEvent::LocaleChange);
     QApplication::sendEvent(window, &change);
-    EXPECT_EQ(window->Tables().Format().decimalSeparator, locale);
+    EXPECT_EQ(window->CurrentSession().tables.Format().decimalSeparator, locale);
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowClosesTheTablesAndTheOtherWindows) {
@@ -425,9 +450,9 @@ TEST_F(MainWindowTest, ClosingTheWindowClosesTheTablesAndTheOtherWindows) {
     window->ShowHourLists();
     window->ShowAbout();
     window->close();
-    EXPECT_FALSE(window->Tables().crossings.Active());
-    EXPECT_FALSE(window->Tables().hourTable.Active());
-    EXPECT_FALSE(window->Tables().correctedCrossings.Active());
+    EXPECT_FALSE(window->CurrentSession().tables.crossings.Active());
+    EXPECT_FALSE(window->CurrentSession().tables.hourTable.Active());
+    EXPECT_FALSE(window->CurrentSession().tables.correctedCrossings.Active());
     EXPECT_FALSE(window->ListsWindow().isVisible());
     EXPECT_FALSE(window->AboutBox().isVisible());
     EXPECT_TRUE(dialogs_.boxes.empty());

@@ -20,14 +20,16 @@ protected:
         OpenWindow(records);
         ASSERT_TRUE(dialogs_.boxes.empty());
     }
-    Table& crossings() { return window_->Tables().crossings; }
+    Table& crossings() { return window_->CurrentSession().tables.crossings; }
     // The enabled buttons, in order, as a string of their initials (First, Prior, Next, Last,
     // Insert, Delete, Edit, Post, Cancel, Refresh), '.' for a disabled one.
     std::string Enabled() {
         const char* initials = "FPNLIDEpCR";
         std::string shown;
         for (int i = 0; i < kNavigatorButtons; ++i) {
-            const bool on = window_->navigator->Button(static_cast<B>(i))->isEnabled();
+            const bool on = Find<RecordNavigator>(*window_, "navigator")
+                                ->Button(static_cast<B>(i))
+                                ->isEnabled();
             EXPECT_EQ(on, NavigatorButtonEnabled(crossings(), static_cast<B>(i)));
             shown += on ? initials[i] : '.';
         }
@@ -44,12 +46,14 @@ TEST_F(RecordNavigatorTest, ButtonsStandInOrderWithTheirHints) {
                            "Обновление данных"};
     int left = -1;
     for (int i = 0; i < kNavigatorButtons; ++i) {
-        QToolButton* button = window_->navigator->Button(static_cast<B>(i));
+        QToolButton* button =
+            Find<RecordNavigator>(*window_, "navigator")->Button(static_cast<B>(i));
         EXPECT_EQ(button->toolTip(), QString(hints[i]));
         EXPECT_FALSE(button->icon().isNull());
         EXPECT_GT(button->x(), left);
         left = button->x();
-        EXPECT_LE(button->geometry().right(), window_->navigator->width() - 1);
+        EXPECT_LE(button->geometry().right(),
+                  Find<RecordNavigator>(*window_, "navigator")->width() - 1);
     }
 }
 
@@ -70,10 +74,10 @@ TEST_F(RecordNavigatorTest, ButtonsAreEnabledAsTheTableAllows) {
     EXPECT_EQ(Enabled(), "FP..ID.pCR");
     window_->PressNavigatorButton(B::Cancel);
     EXPECT_EQ(crossings().RecordCount(), 3);
-    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), 3);
+    EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->model()->rowCount(), 3);
     window_->PressNavigatorButton(B::First);
     EXPECT_EQ(crossings().RecNo(), 0);
-    EXPECT_EQ(window_->crossingsGrid->currentIndex().row(), 0);
+    EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->currentIndex().row(), 0);
 }
 
 TEST_F(RecordNavigatorTest, EmptyTableOffersInsertAndRefreshOnly) {
@@ -108,7 +112,7 @@ TEST_P(NavigatorDeleteTest, AsksFirstAndDeletesOnlyOnOk) {
     EXPECT_EQ(dialogs_.boxes[0].title, QString("Confirm"));
     EXPECT_EQ(dialogs_.boxes[0].text, QString("Delete record?"));
     EXPECT_EQ(crossings().RecordCount(), c.recordsAfter);
-    EXPECT_EQ(window_->crossingsGrid->model()->rowCount(), c.recordsAfter);
+    EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->model()->rowCount(), c.recordsAfter);
     if (c.answer) {
         // The record after the deleted one takes its place.
         EXPECT_EQ(crossings().TextAt(1, crossings().FieldByName("KG")), kgOfNext);

@@ -35,32 +35,37 @@ protected:
     // A command that writes `count` lines "line i".
     void ShowReport(std::size_t count) {
         window_->RunCommand([&] {
-            window_->Report().Clear();
-            for (std::size_t i = 0; i < count; ++i) window_->Report().Add(LineOf(i));
+            window_->CurrentSession().report.Clear();
+            for (std::size_t i = 0; i < count; ++i) window_->CurrentSession().report.Add(LineOf(i));
         });
     }
     bool ViewerShown() const {
-        return window_->reportEditor->isHidden() && !window_->reportViewer->isHidden();
+        return Find<QPlainTextEdit>(*window_, "reportEditor")->isHidden() &&
+               !Find<ReportViewer>(*window_, "reportViewer")->isHidden();
     }
     bool EditorShown() const {
-        return !window_->reportEditor->isHidden() && window_->reportViewer->isHidden();
+        return !Find<QPlainTextEdit>(*window_, "reportEditor")->isHidden() &&
+               Find<ReportViewer>(*window_, "reportViewer")->isHidden();
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(window_->reportViewer, &press);
+        QApplication::sendEvent(Find<ReportViewer>(*window_, "reportViewer"), &press);
     }
     // The middle of line `line` of the viewer, which must be in sight, `x` pixels from the left.
     QPoint PointOnLine(std::size_t line, int x) const {
-        const int height = window_->reportViewer->fontMetrics().lineSpacing();
-        const auto row = static_cast<int>(line - window_->reportViewer->FirstVisibleLine());
+        const int height =
+            Find<ReportViewer>(*window_, "reportViewer")->fontMetrics().lineSpacing();
+        const auto row = static_cast<int>(
+            line - Find<ReportViewer>(*window_, "reportViewer")->FirstVisibleLine());
         return {x, 4 + row * height + height / 2};
     }
     void Mouse(QEvent::Type type, std::size_t line, Qt::KeyboardModifiers modifiers = {},
                int x = 20) {
         const QPointF at = PointOnLine(line, x);
-        QMouseEvent event(type, at, window_->reportViewer->viewport()->mapToGlobal(at),
+        QMouseEvent event(type, at,
+                          Find<ReportViewer>(*window_, "reportViewer")->viewport()->mapToGlobal(at),
                           Qt::LeftButton, Qt::LeftButton, modifiers);
-        QApplication::sendEvent(window_->reportViewer->viewport(), &event);
+        QApplication::sendEvent(Find<ReportViewer>(*window_, "reportViewer")->viewport(), &event);
     }
 };
 
@@ -79,19 +84,23 @@ TEST_F(ReportAreaTest, LongReportGoesToTheViewerAndAShortOneToTheEditor) {
         ShowReport(c.lines);
         if (c.viewer) {
             ASSERT_TRUE(ViewerShown());
-            EXPECT_EQ(window_->reportViewer->LineCount(), c.lines);
-            EXPECT_EQ(window_->reportViewer->FirstVisibleLine(), 0u);
-            EXPECT_EQ(window_->reportViewer->LineText(0), QString("line 0"));
-            EXPECT_EQ(window_->reportViewer->LineText(c.lines - 1),
+            EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->LineCount(), c.lines);
+            EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->FirstVisibleLine(), 0u);
+            EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->LineText(0), QString("line 0"));
+            EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->LineText(c.lines - 1),
                       QString::fromStdString(LineOf(c.lines - 1)));
             // No document is built for it.
-            EXPECT_EQ(window_->reportEditor->document()->blockCount(), 1);
+            EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->document()->blockCount(), 1);
         } else {
             ASSERT_TRUE(EditorShown());
-            EXPECT_EQ(window_->reportEditor->document()->blockCount(),
+            EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->document()->blockCount(),
                       static_cast<int>(c.lines) + 1);
             if (c.lines > 0) {
-                EXPECT_EQ(window_->reportEditor->document()->lastBlock().previous().text(),
+                EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")
+                              ->document()
+                              ->lastBlock()
+                              .previous()
+                              .text(),
                           QString::fromStdString(LineOf(c.lines - 1)));
             }
         }
@@ -100,16 +109,25 @@ TEST_F(ReportAreaTest, LongReportGoesToTheViewerAndAShortOneToTheEditor) {
 
 TEST_F(ReportAreaTest, ViewerLooksLikeTheEditor) {
     ShowReport(kThreshold + 1);
-    EXPECT_EQ(window_->reportViewer->geometry(), window_->reportEditor->geometry());
-    EXPECT_EQ(window_->reportViewer->font(), window_->reportEditor->font());
-    EXPECT_EQ(window_->reportViewer->viewport()->palette().color(QPalette::Base),
-              window_->reportEditor->viewport()->palette().color(QPalette::Base));
-    EXPECT_EQ(window_->reportViewer->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(window_->reportViewer->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->geometry(),
+              Find<QPlainTextEdit>(*window_, "reportEditor")->geometry());
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->font(),
+              Find<QPlainTextEdit>(*window_, "reportEditor")->font());
+    EXPECT_EQ(
+        Find<ReportViewer>(*window_, "reportViewer")->viewport()->palette().color(QPalette::Base),
+        Find<QPlainTextEdit>(*window_, "reportEditor")
+            ->viewport()
+            ->palette()
+            .color(QPalette::Base));
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->horizontalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->verticalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
     // The whole report can be scrolled through.
-    const int visible = window_->reportViewer->verticalScrollBar()->pageStep();
+    const int visible =
+        Find<ReportViewer>(*window_, "reportViewer")->verticalScrollBar()->pageStep();
     EXPECT_GT(visible, 1);
-    EXPECT_EQ(window_->reportViewer->verticalScrollBar()->maximum(),
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->verticalScrollBar()->maximum(),
               static_cast<int>(kThreshold + 1) - visible);
 }
 
@@ -120,31 +138,31 @@ TEST_F(ReportAreaTest, TypingInTheViewerEditsTheTextThatTheNextCommandTakes) {
     Key(Qt::Key_X, Qt::NoModifier, "x");
     // The lines are edited in place: no document is built.
     ASSERT_TRUE(ViewerShown());
-    EXPECT_EQ(window_->reportEditor->document()->blockCount(), 1);
-    EXPECT_EQ(window_->reportViewer->CurrentLine(), 2u);
-    EXPECT_EQ(window_->reportViewer->CurrentColumn(), 1);
-    EXPECT_EQ(window_->reportViewer->LineCount(), kThreshold + 1);
-    EXPECT_EQ(window_->reportViewer->LineText(2), QString("xline 2"));
-    EXPECT_EQ(window_->reportViewer->LineText(kThreshold),
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->document()->blockCount(), 1);
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->CurrentLine(), 2u);
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->CurrentColumn(), 1);
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->LineCount(), kThreshold + 1);
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->LineText(2), QString("xline 2"));
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->LineText(kThreshold),
               QString::fromStdString(LineOf(kThreshold)));
 
     std::size_t count = 0;
     std::string line2;
     window_->RunCommand([&] {
-        count = window_->Report().Count();
-        line2 = window_->Report().Get(2);
+        count = window_->CurrentSession().report.Count();
+        line2 = window_->CurrentSession().report.Get(2);
     });
     EXPECT_EQ(count, kThreshold + 1);
     EXPECT_EQ(line2, "xline 2");
     // The command changed nothing: the edited text stays in sight with the caret where it was.
     EXPECT_TRUE(ViewerShown());
-    EXPECT_EQ(window_->reportViewer->CurrentLine(), 2u);
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->CurrentLine(), 2u);
 
     // A command that writes a long report again shows it from the top.
     ShowReport(kThreshold + 2);
     EXPECT_TRUE(ViewerShown());
-    EXPECT_EQ(window_->reportViewer->LineText(2), QString("line 2"));
-    EXPECT_EQ(window_->reportViewer->CurrentLine(), 0u);
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->LineText(2), QString("line 2"));
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->CurrentLine(), 0u);
 }
 
 // The keys of a text editor, each from the caret at the start of line 1 of a fresh report; what
@@ -254,11 +272,11 @@ TEST_F(ReportAreaTest, ViewerEditsWithTheEditorsKeys) {
         for (const Stroke& stroke : c.strokes) Key(stroke.key, stroke.modifiers, stroke.text);
         ASSERT_TRUE(ViewerShown());
         for (std::size_t i = 0; i < c.lines.size(); ++i)
-            EXPECT_EQ(window_->Report().Get(i), c.lines[i]) << i;
-        EXPECT_EQ(window_->Report().Count(), c.count);
-        EXPECT_EQ(window_->reportViewer->CurrentLine(), c.caretLine);
-        EXPECT_EQ(window_->reportViewer->CurrentColumn(), c.caretColumn);
-        EXPECT_EQ(window_->reportEditor->document()->blockCount(), 1);
+            EXPECT_EQ(window_->CurrentSession().report.Get(i), c.lines[i]) << i;
+        EXPECT_EQ(window_->CurrentSession().report.Count(), c.count);
+        EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->CurrentLine(), c.caretLine);
+        EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->CurrentColumn(), c.caretColumn);
+        EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->document()->blockCount(), 1);
     }
 }
 
@@ -282,23 +300,23 @@ TEST_F(ReportAreaTest, DoubleClickSelectsAWordThatTypingReplaces) {
     ShowReport(kThreshold + 1);
     Mouse(QEvent::MouseButtonDblClick, 3);
     ASSERT_TRUE(ViewerShown());
-    EXPECT_EQ(window_->reportViewer->CurrentLine(), 3u);
-    EXPECT_EQ(window_->reportViewer->SelectedText(), QString("line"));
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->CurrentLine(), 3u);
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->SelectedText(), QString("line"));
     // Selecting is no edit: the command reads the lines as they were.
-    const std::size_t revision = window_->Report().Revision();
+    const std::size_t revision = window_->CurrentSession().report.Revision();
     window_->RunCommand([] {});
-    EXPECT_EQ(window_->Report().Revision(), revision);
+    EXPECT_EQ(window_->CurrentSession().report.Revision(), revision);
 
-    window_->reportViewer->InsertText("edited\n");
+    Find<ReportViewer>(*window_, "reportViewer")->InsertText("edited\n");
     std::string line3;
     std::string line4;
     window_->RunCommand([&] {
-        line3 = window_->Report().Get(3);
-        line4 = window_->Report().Get(4);
+        line3 = window_->CurrentSession().report.Get(3);
+        line4 = window_->CurrentSession().report.Get(4);
     });
     EXPECT_EQ(line3, "edited");
     EXPECT_EQ(line4, " 3");
-    EXPECT_EQ(window_->Report().Count(), kThreshold + 2);
+    EXPECT_EQ(window_->CurrentSession().report.Count(), kThreshold + 2);
 }
 
 TEST_F(ReportAreaTest, ViewerCutsAndPastesAcrossLines) {
@@ -308,23 +326,25 @@ TEST_F(ReportAreaTest, ViewerCutsAndPastesAcrossLines) {
     Key(Qt::Key_Down, Qt::ShiftModifier);
     Key(Qt::Key_X, Qt::ControlModifier, "\x18");
     EXPECT_EQ(QApplication::clipboard()->text(), QString("line 1\nl"));
-    EXPECT_EQ(window_->Report().Get(1), "ine 2");
+    EXPECT_EQ(window_->CurrentSession().report.Get(1), "ine 2");
     Key(Qt::Key_End, Qt::ControlModifier);
     Key(Qt::Key_V, Qt::ControlModifier, "\x16");
-    EXPECT_EQ(window_->Report().Get(kThreshold - 1), LineOf(kThreshold) + "line 1");
-    EXPECT_EQ(window_->Report().Get(kThreshold), "l");
-    EXPECT_EQ(window_->Report().Count(), kThreshold + 1);
+    EXPECT_EQ(window_->CurrentSession().report.Get(kThreshold - 1), LineOf(kThreshold) + "line 1");
+    EXPECT_EQ(window_->CurrentSession().report.Get(kThreshold), "l");
+    EXPECT_EQ(window_->CurrentSession().report.Count(), kThreshold + 1);
 }
 
 TEST_F(ReportAreaTest, CommandAfterAnEditInTheEditorTakesTheEdit) {
     ShowReport(3);
     ASSERT_TRUE(EditorShown());
-    window_->reportEditor->moveCursor(QTextCursor::End);
-    window_->reportEditor->insertPlainText("typed");
+    Find<QPlainTextEdit>(*window_, "reportEditor")->moveCursor(QTextCursor::End);
+    Find<QPlainTextEdit>(*window_, "reportEditor")->insertPlainText("typed");
     std::string last;
-    window_->RunCommand([&] { last = window_->Report().Get(window_->Report().Count() - 1); });
+    window_->RunCommand([&] {
+        last = window_->CurrentSession().report.Get(window_->CurrentSession().report.Count() - 1);
+    });
     EXPECT_EQ(last, "typed");
-    EXPECT_EQ(window_->Report().Count(), 4u);
+    EXPECT_EQ(window_->CurrentSession().report.Count(), 4u);
 }
 
 TEST_F(ReportAreaTest, ViewerSelectsLinesAndCopiesThem) {
@@ -332,18 +352,21 @@ TEST_F(ReportAreaTest, ViewerSelectsLinesAndCopiesThem) {
     // From the start of line 4 to past the end of line 6.
     Mouse(QEvent::MouseButtonPress, 4, {}, 0);
     Mouse(QEvent::MouseButtonPress, 6, Qt::ShiftModifier, 300);
-    EXPECT_EQ(window_->reportViewer->CurrentLine(), 6u);
-    EXPECT_EQ(window_->reportViewer->SelectedText(), QString("line 4\nline 5\nline 6"));
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->CurrentLine(), 6u);
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->SelectedText(),
+              QString("line 4\nline 5\nline 6"));
     Key(Qt::Key_C, Qt::ControlModifier, "\x03");
     EXPECT_EQ(QApplication::clipboard()->text(), QString("line 4\nline 5\nline 6"));
     // Neither selecting nor copying is an edit.
     EXPECT_TRUE(ViewerShown());
 
     Key(Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(window_->reportViewer->CurrentLine(), kThreshold);
-    EXPECT_EQ(window_->reportViewer->FirstVisibleLine(),
-              kThreshold + 1 -
-                  static_cast<std::size_t>(window_->reportViewer->verticalScrollBar()->pageStep()));
+    EXPECT_EQ(Find<ReportViewer>(*window_, "reportViewer")->CurrentLine(), kThreshold);
+    EXPECT_EQ(
+        Find<ReportViewer>(*window_, "reportViewer")->FirstVisibleLine(),
+        kThreshold + 1 -
+            static_cast<std::size_t>(
+                Find<ReportViewer>(*window_, "reportViewer")->verticalScrollBar()->pageStep()));
 }
 
 TEST_F(ReportAreaTest, ImportLineErrorShowsItsLineInEitherWidget) {
@@ -355,13 +378,14 @@ TEST_F(ReportAreaTest, ImportLineErrorShowsItsLineInEitherWidget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         window_->RunCommand([&] {
-            window_->Report().Clear();
-            for (std::size_t i = 0; i < c.lines; ++i) window_->Report().Add(LineOf(i));
+            window_->CurrentSession().report.Clear();
+            for (std::size_t i = 0; i < c.lines; ++i)
+                window_->CurrentSession().report.Add(LineOf(i));
             throw ImportLineError("'' is not a valid integer value", c.failed);
         });
         if (c.lines > kThreshold) {
             ASSERT_TRUE(ViewerShown());
-            ReportViewer& viewer = *window_->reportViewer;
+            ReportViewer& viewer = *Find<ReportViewer>(*window_, "reportViewer");
             EXPECT_EQ(viewer.CurrentLine(), c.failed);
             EXPECT_EQ(viewer.SelectedText(), QString::fromStdString(LineOf(c.failed)));
             EXPECT_LE(viewer.FirstVisibleLine(), c.failed);
@@ -370,9 +394,10 @@ TEST_F(ReportAreaTest, ImportLineErrorShowsItsLineInEitherWidget) {
                           static_cast<std::size_t>(viewer.verticalScrollBar()->pageStep()));
         } else {
             ASSERT_TRUE(EditorShown());
-            EXPECT_EQ(window_->reportEditor->textCursor().blockNumber(),
+            EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->textCursor().blockNumber(),
                       static_cast<int>(c.failed));
-            EXPECT_EQ(window_->reportEditor->textCursor().positionInBlock(), 0);
+            EXPECT_EQ(
+                Find<QPlainTextEdit>(*window_, "reportEditor")->textCursor().positionInBlock(), 0);
         }
     }
     EXPECT_EQ(dialogs_.Errors().size(), 3u);

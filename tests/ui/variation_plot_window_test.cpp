@@ -45,7 +45,7 @@ protected:
 
     VariationPlotWindow& Plot() { return window_->PlotWindow(); }
     bool ShowsNothing() {
-        return Plot().EmptyLabel->isVisibleTo(&Plot()) && !Plot().PlotArea->isVisibleTo(&Plot());
+        return Plot().emptyLabel->isVisibleTo(&Plot()) && !Plot().plotArea->isVisibleTo(&Plot());
     }
 };
 
@@ -56,7 +56,7 @@ TEST_F(VariationPlotWindowTest, BeforeAnyRunItSaysThereIsNothingToShow) {
     EXPECT_FALSE(Plot().isModal());
     EXPECT_EQ(Plot().windowTitle(), QString("График вариации"));
     EXPECT_TRUE(ShowsNothing());
-    EXPECT_EQ(Plot().EmptyLabel->text(), QString("Графика пока нет: сначала выполните Расчет"));
+    EXPECT_EQ(Plot().emptyLabel->text(), QString("Графика пока нет: сначала выполните Расчет"));
     EXPECT_FALSE(Plot().saveButton->isEnabled());
     EXPECT_EQ(Plot().saveButton->text(), QString("Сохранить..."));
     EXPECT_FALSE(Plot().Data().has_value());
@@ -72,7 +72,7 @@ TEST_F(VariationPlotWindowTest, BeforeAnyRunItSaysThereIsNothingToShow) {
 TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
     window_->ShowVariationPlot();
     Plot().resize(1000, 760);
-    const QImage before = Plot().PlotArea->viewport()->grab().toImage();
+    const QImage before = Plot().plotArea->viewport()->grab().toImage();
 
     window_->ComputeCorrection();
 
@@ -81,27 +81,27 @@ TEST_F(VariationPlotWindowTest, RunFillsThePlotAndAFailedRunEmptiesIt) {
     EXPECT_TRUE(Plot().saveButton->isEnabled());
     ASSERT_TRUE(Plot().Data().has_value());
     const VariationPlotData& data = *Plot().Data();
-    EXPECT_EQ(data.run.TotalCount, 28);  // 14 crossings within the tolerance, two items each
+    EXPECT_EQ(data.run.totalCount, 28);  // 14 crossings within the tolerance, two items each
     EXPECT_EQ(data.crossings.size(), 15u);
     EXPECT_EQ(data.byControlLine.size(), 3u);
     EXPECT_EQ(data.overall.before.count, 15u);
     // The accuracies are those of the report's last lines.
-    const ReportLines& report = window_->Report();
+    const ReportLines& report = window_->CurrentSession().report;
     EXPECT_EQ(
-        "Точность измерений на галсе до исправления " + FixedText(data.run.AccuracyBefore, 5, 1),
+        "Точность измерений на галсе до исправления " + FixedText(data.run.accuracyBefore, 5, 1),
         report.Get(report.Count() - 4));
     EXPECT_EQ(
-        "Точность измерений на галсе после исправления " + FixedText(data.run.AccuracyAfter, 5, 1),
+        "Точность измерений на галсе после исправления " + FixedText(data.run.accuracyAfter, 5, 1),
         report.Get(report.Count() - 2));
 
     // The view asks for the whole picture and the scroll area shows it.
-    EXPECT_EQ(Plot().PlotView->minimumHeight(), VariationPlotSize(data).height());
-    const QImage after = Plot().PlotArea->viewport()->grab().toImage();
-    ASSERT_EQ(after.size(), Plot().PlotArea->viewport()->size());
+    EXPECT_EQ(Plot().plotView->minimumHeight(), VariationPlotSize(data).height());
+    const QImage after = Plot().plotArea->viewport()->grab().toImage();
+    ASSERT_EQ(after.size(), Plot().plotArea->viewport()->size());
     EXPECT_GT(InkedPixels(after), after.width() * after.height() / 20);
     EXPECT_NE(before, after);
 
-    window_->regionVariationEntry->setText("x");
+    Find<QLineEdit>(*window_, "regionVariationEntry")->setText("x");
     window_->ComputeCorrection();
     EXPECT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_TRUE(ShowsNothing());

@@ -8,7 +8,7 @@ void WindowTest::OpenWindow(int records) {
     MakeDatabase(directory_, SampleCrossings(records));
     window_ = std::make_unique<MainWindow>(directory_, dialogs_);
     // The cases are written with "." whatever the machine's regional settings.
-    window_->Tables().SetNumberFormat({'.'});
+    window_->CurrentSession().tables.SetNumberFormat({'.'});
 }
 
 std::string WindowTest::Stored(int row, const char* field) {

@@ -2,15 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "crossings_grid.h"
 #include "fake_dialogs.h"
 #include "main_window.h"
+#include "record_navigator.h"
+#include "report_viewer.h"
 #include "test_support.h"
 
 namespace kraneol::test {
+
+// The control of `window` named `name` (its object name), or null with a failed expectation.
+template <typename Control>
+Control* Find(const QObject& window, const char* name) {
+    auto* control = window.findChild<Control*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << "no " << name;
+    return control;
+}
 
 // A main window over a database of its own in a temporary directory, its boxes answered by
 // FakeDialogs.
