@@ -50,6 +50,7 @@ public:
     std::optional<std::filesystem::path> GetSavePictureName(const QStringList&) override {
         return std::nullopt;
     }
+    std::optional<LevellingChoice> AskLevelling() override { return std::nullopt; }
 
     std::size_t Messages() const { return messages_; }
     // Raises the first error box shown, if any.

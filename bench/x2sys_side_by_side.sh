@@ -15,15 +15,8 @@ points=${2:-1000000}
 survey_lines=${3:-500}
 tie_lines=${4:-25}
 
-missing=()
-command -v gmt >/dev/null || missing+=(gmt)
-[ -x /usr/bin/time ] || missing+=(time)
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "installing ${missing[*]} with apt-get..." >&2
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" >&2
-fi
+. "$here/x2sys_common.sh"
+x2sys_install
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,22 +26,10 @@ cd "$work"
 side=$((survey_lines * 100)) # kraneol-genlines puts survey lines 100 m apart
 
 # x2sys reads one file a track: T<tie line>.kxyz and L<survey line>.kxyz, rows X Y TIME FIELD.
-# Its column "time" would be read as a calendar time; as "tod" it is a data column that
-# x2sys_cross interpolates at each crossing as it does the field (-Z: the values of both tracks).
 awk '/^\//{next} /^(Line|Tie) /{if(f)close(f); f=($1=="Tie"?"T":"L") $2 ".kxyz"; next}
      {print > f}' lines.xyz
-cat >kraneol.fmt <<'EOF'
-#ASCII
-#SKIP 0
-#name	intype	NaN-proxy?	NaN-proxy	scale	offset	oformat
-x	a	N	0	1	0	%.6f
-y	a	N	0	1	0	%.6f
-tod	a	N	0	1	0	%.6f
-field	a	N	0	1	0	%.6f
-EOF
 export X2SYS_HOME=$work/x2sys
-mkdir -p "$X2SYS_HOME"
-gmt x2sys_init KRANEOL -Dkraneol.fmt -Ekxyz -F -R0/$side/0/$side -I1000 -Nsc -Ndc -Vq
+x2sys_tag "$side"
 # Tie lines against survey lines only, as Kraneol crosses them; the file list keeps the command
 # line short.
 ls T*.kxyz L*.kxyz >tracks.lis

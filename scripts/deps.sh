@@ -15,9 +15,10 @@ kraneol_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-KRANEOL_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n)
+KRANEOL_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
+    libeigen3-dev)
 KRANEOL_TEST_PACKAGES=(libgtest-dev python3 python3-dbfread)
 # scripts/test-windows: the MinGW-w64 cross compiler (POSIX threads), GoogleTest's sources and
 # Wine to run the programs.
 KRANEOL_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 python3
-    python3-dbfread)
+    python3-dbfread libeigen3-dev)

@@ -1,12 +1,15 @@
 // kraneol-genlines: writes a synthetic survey as line data in the XYZ exchange layout to stdout.
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generator_arguments.h"
 #include "line_survey_generator.h"
@@ -36,6 +39,15 @@ constexpr const char* kUsage =
     "  --amplitude A    range of the daily variation over the day, nT (default 30)\n"
     "  --noise N        standard deviation of the noise on each reading, nT (default 0.5)\n"
     "  --gaps P         share of readings written as a gap \"*\", 0..1 (default 0)\n"
+    "  --offsets SD     each line gets a constant offset drawn with this standard deviation,\n"
+    "                   nT (default 0)\n"
+    "  --drifts SD      each line (each flight) gets a linear drift in time drawn with this\n"
+    "                   standard deviation, nT/h from its first reading (default 0)\n"
+    "  --errors-on all|survey  which lines get the offsets and drifts (default all; survey:\n"
+    "                   the tie lines stay clean)\n"
+    "  --truth FILE     writes each line's offset and drift to FILE as CSV:\n"
+    "                   line,kind,offset,drift,start_time (kind tie or survey, start_time the\n"
+    "                   time of day of its first reading, s)\n"
     "Numbers are written with \".\" as decimal separator.\n";
 
 int UsageError(const std::string& what) {
@@ -48,6 +60,7 @@ int UsageError(const std::string& what) {
 int main(int argc, char** argv) {
     kraneol::bench::WriteStdoutAsBytes();
     kraneol::bench::LineSurveyOptions options;
+    std::string truthFile;
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -63,6 +76,16 @@ int main(int argc, char** argv) {
                 if (!ParseArgumentValue(text, count) || count < 1)
                     return UsageError(std::string(arg) +
                                       ": not a whole number >= 1: " + std::string(text));
+                continue;
+            }
+            if (arg == "--errors-on") {
+                if (text != "all" && text != "survey")
+                    return UsageError("--errors-on takes all or survey");
+                options.tieErrors = text == "all";
+                continue;
+            }
+            if (arg == "--truth") {
+                truthFile = std::string(text);
                 continue;
             }
             if (arg == "--time") {
@@ -84,6 +107,8 @@ int main(int argc, char** argv) {
                              : arg == "--amplitude" ? &options.amplitude
                              : arg == "--noise"     ? &options.noise
                              : arg == "--gaps"      ? &options.gapRate
+                             : arg == "--offsets"   ? &options.lineOffset
+                             : arg == "--drifts"    ? &options.lineDrift
                                                     : nullptr;
             if (target == nullptr) return UsageError("unknown option " + std::string(arg));
             if (!ParseArgumentValue(text, *target) || !std::isfinite(*target) || *target < 0)
@@ -101,10 +126,29 @@ int main(int argc, char** argv) {
     if (positional != 2) return UsageError("POINTS and SEED are needed");
 
     std::ios::sync_with_stdio(false);
+    std::vector<kraneol::bench::LineTruth> truth;
     try {
-        kraneol::bench::GenerateLineSurvey(std::cout, options);
+        kraneol::bench::GenerateLineSurvey(std::cout, options, &truth);
     } catch (const std::exception& e) {
         return UsageError(e.what());
+    }
+    if (!truthFile.empty()) {
+        std::ofstream file(truthFile, std::ios::binary);
+        file << "line,kind,offset,drift,start_time\n";
+        char number[64];
+        const auto shortest = [&number](double value) {
+            return std::string(number, std::to_chars(number, number + sizeof number, value).ptr);
+        };
+        for (const auto& line : truth) {
+            file << line.number << (line.tie ? ",tie," : ",survey,") << shortest(line.offset) << ','
+                 << shortest(line.drift) << ',' << shortest(line.startSecond) << '\n';
+        }
+        file.close();
+        if (!file) {
+            std::cerr << "kraneol-genlines: cannot write " << truthFile << ": "
+                      << std::strerror(errno) << "\n";
+            return 1;
+        }
     }
     return FinishOutput("kraneol-genlines");
 }

@@ -67,6 +67,9 @@ struct FlightLine {
 };
 
 void Validate(const LineSurveyOptions& o) {
+    if (!(o.lineOffset >= 0) || !std::isfinite(o.lineOffset) || !(o.lineDrift >= 0) ||
+        !std::isfinite(o.lineDrift))
+        throw std::invalid_argument("the line offsets and drifts must be finite and >= 0");
     if (o.surveyLines < 1 || o.tieLines < 1)
         throw std::invalid_argument("at least one survey line and one tie line are needed");
     // Line numbers have at most 9 digits.
@@ -123,9 +126,11 @@ double AnomalyField::operator()(double x, double y) const {
     return value;
 }
 
-void GenerateLineSurvey(std::ostream& out, const LineSurveyOptions& options) {
+void GenerateLineSurvey(std::ostream& out, const LineSurveyOptions& options,
+                        std::vector<LineTruth>* truth) {
     Validate(options);
     SplitMixRandom random(options.seed);
+    SplitMixRandom lineRandom(options.seed ^ 0x9E3779B97F4A7C15ULL);
     const double side = SurveySide(options);
     const double tieSpacing = side / options.tieLines;
     const double swayLength = side / 2.5;
@@ -173,6 +178,11 @@ void GenerateLineSurvey(std::ostream& out, const LineSurveyOptions& options) {
         text += line.tie ? "Tie " : "Line ";
         text += std::to_string(line.number);
         text += '\n';
+        const bool errors = options.tieErrors || !line.tie;
+        const double offset = options.lineOffset * lineRandom.Normal() * (errors ? 1 : 0);
+        const double drift = options.lineDrift * lineRandom.Normal() * (errors ? 1 : 0);
+        const double startSecond = clock - day;
+        if (truth != nullptr) truth->push_back({line.number, line.tie, offset, drift, startSecond});
         for (std::size_t k = 0; k < line.points; ++k) {
             const double share = static_cast<double>(k) / static_cast<double>(line.points - 1);
             const double along = line.from + (line.to - line.from) * share;
@@ -188,7 +198,8 @@ void GenerateLineSurvey(std::ostream& out, const LineSurveyOptions& options) {
             text += ' ';
             const double reading = field(x, y) +
                                    DailyVariation(second / 3600.0, options.amplitude) +
-                                   options.noise * random.Normal();
+                                   options.noise * random.Normal() + offset +
+                                   drift * (second - startSecond) / 3600.0;
             if (random.Uniform() < options.gapRate)
                 text += '*';
             else

@@ -39,6 +39,24 @@ struct LineSurveyOptions {
     double noise = 0.5;
     // Share (0..1) of the readings written as a gap, "*".
     double gapRate = 0.0;
+    // Standard deviations of a constant offset (nT) and of a linear drift in time (nT/h, from the
+    // line's first reading) that each line gets, as a sensor offset or drift of its flight would
+    // put in: each reading gains offset + drift * (t - t_first) / 3600. Drawn from a random
+    // stream of their own, so that 0 (the default) gives the bytes of a survey without them.
+    double lineOffset = 0.0;
+    double lineDrift = 0.0;
+    // Whether the tie lines get offsets and drifts too; without, they are the clean reference
+    // that tie-line levelling assumes.
+    bool tieErrors = true;
+};
+
+// What a line was given on top of the field and the daily variation.
+struct LineTruth {
+    int number;
+    bool tie;
+    double offset;       // nT
+    double drift;        // nT/h
+    double startSecond;  // the time of day of its first reading, s
 };
 
 // The side of the square survey area, m.
@@ -77,7 +95,9 @@ private:
 // spread over the survey as the survey lines are; a line that would run past midnight waits and
 // starts at midnight, so the time of day only grows along a line. A reading is the anomaly field
 // at its point, plus DailyVariation of its time of day with `amplitude`, plus noise. The same
-// options give the same bytes. Raises std::invalid_argument when the options make no survey.
-void GenerateLineSurvey(std::ostream& out, const LineSurveyOptions& options);
+// options give the same bytes. Each line's offset and drift go to `truth` when given, in the order
+// the lines were flown. Raises std::invalid_argument when the options make no survey.
+void GenerateLineSurvey(std::ostream& out, const LineSurveyOptions& options,
+                        std::vector<LineTruth>* truth = nullptr);
 
 }  // namespace kraneol::bench

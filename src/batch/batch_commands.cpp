@@ -12,6 +12,7 @@
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
 #include "exchange/write_crossing_lines.h"
+#include "levelling/levelling_run.h"
 
 #ifdef KRANEOL_WITH_PLOT
 #include "plot/drawing_application.h"
@@ -92,6 +93,31 @@ CrossingLinesOptions CrossOptions(const BatchArguments& arguments) {
     return options;
 }
 
+// "level hourly|lines|network [--model M] [--out FILE] [--corrections FILE]".
+LevellingRequest LevelRequest(const BatchArguments& arguments) {
+    const auto method = MethodNamed(arguments.file);
+    if (!method)
+        throw Error("level: '" + arguments.file + "' is not hourly, lines or network");
+    LevellingRequest request;
+    request.method = *method;
+    request.model = ModelsOf(*method).front();
+    for (const auto& [name, value] : arguments.options) {
+        if (name == "--model") {
+            const auto model = ModelNamed(value);
+            if (!model)
+                throw Error("--model: '" + value + "' is not step, continuous, constant or drift");
+            request.model = *model;
+        } else if (name == "--out") {
+            request.levelledFile = PathFromText(value);
+        } else if (name == "--corrections") {
+            request.correctionsFile = PathFromText(value);
+        }
+    }
+    return request;
+}
+
+const CorrectionRun* LastRun(const BatchRun& r) { return r.lastRun ? &*r.lastRun : nullptr; }
+
 }  // namespace
 
 const std::vector<BatchCommand>& BatchCommands() {
@@ -105,7 +131,8 @@ const std::vector<BatchCommand>& BatchCommands() {
          [](BatchRun& r, const BatchArguments& a) {
              CrossingLinesOptions options = CrossOptions(a);
              options.numberFormat = r.session.tables.Format();
-             FindCrossingLines(PathFromText(a.file), options, r.session.report, r.notifier);
+             FindCrossingLines(PathFromText(a.file), options, r.session.report, r.notifier,
+                               &r.session.lineSurvey);
          },
          {"--sheet", "--control", "--columns", "--time", "--max-segment"}},
         {"write", false,
@@ -137,6 +164,15 @@ const std::vector<BatchCommand>& BatchCommands() {
          [](BatchRun& r, const BatchArguments& a) {
              SaveReport(r.session.report, PathFromText(a.file));
          }},
+        {"level",
+         true,
+         [](BatchRun& r, const BatchArguments& a) {
+             LevelSurvey(r.session, LastRun(r), LevelRequest(a));
+         },
+         {"--model", "--out", "--corrections"},
+         "level hourly|lines|network [LEVEL OPTIONS]"},
+        {"compare", false,
+         [](BatchRun& r, const BatchArguments&) { CompareLevellings(r.session, LastRun(r)); }},
         {"clear", false,
          [](BatchRun& r, const BatchArguments&) { ClearCrossings(r.session.tables); }},
     };

@@ -35,6 +35,9 @@ struct BatchCommand {
     std::function<void(BatchRun&, const BatchArguments& arguments)> run;
     // The options that may follow the command (after its FILE), each with one value.
     std::vector<std::string> options = {};
+    // How the usage text lists the command where what follows its name is no file; empty: the
+    // name, FILE and [NAME OPTIONS].
+    std::string synopsis = {};
 };
 
 // The commands kraneol-batch knows, in the order the usage text lists them (the usage text is

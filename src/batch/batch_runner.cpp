@@ -51,6 +51,19 @@ constexpr const char* kUsageTail =
     "stats puts the crossing statistics by control line, before and after the last correction,\n"
     "into the report area (replacing it, as report does);\n"
     "plot FILE.png|FILE.svg draws the variation picture of a correct earlier in the same run.\n"
+    "level corrects every reading of the survey and puts its figures into the report area: hourly\n"
+    "by the hourly corrections of a correct earlier in the run (model step, the rounded correction\n"
+    "of each reading's hour, or continuous, the smoothed ones interpolated between the middles of\n"
+    "the hours), lines by fitting each survey line to the held control lines, network by least\n"
+    "squares over all lines (model constant, or drift: a constant and a drift in time per line).\n"
+    "It works on the line data of a cross earlier in the run, or without one on the crossings\n"
+    "table. --out FILE writes the levelled line data (a column LEVELLED, in CSV levelled, added);\n"
+    "--corrections FILE writes the corrections of the lines as CSV. compare runs every method and\n"
+    "model on the same crossings and sets their figures side by side.\n"
+    "  --model step|continuous|constant|drift  the model (default: step for hourly, constant\n"
+    "                      for lines and network)\n"
+    "  --out FILE          the levelled line data\n"
+    "  --corrections FILE  the corrections of the lines, CSV\n"
     "At the end, or at the first error, the report area goes to stdout, one line a line. An error\n"
     "prints the error box's text to stderr and exits with status 1. A message that the window\n"
     "would show in a box goes to stderr. The decimal separator comes from the locale.\n";
@@ -66,12 +79,16 @@ std::string CommandList() {
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const BatchCommand& command = commands[i];
         std::string item = command.name;
-        if (command.takesFile) item += " FILE";
-        if (!command.options.empty()) {
-            std::string upper = command.name;
-            for (char& ch : upper)
-                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            item += " [" + upper + " OPTIONS]";
+        if (!command.synopsis.empty()) {
+            item = command.synopsis;
+        } else {
+            if (command.takesFile) item += " FILE";
+            if (!command.options.empty()) {
+                std::string upper = command.name;
+                for (char& ch : upper)
+                    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                item += " [" + upper + " OPTIONS]";
+            }
         }
         if (i + 1 < commands.size()) item += " |";
         if (line.size() > kIndent.size() && line.size() + 1 + item.size() > kWidth) {

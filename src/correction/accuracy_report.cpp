@@ -4,39 +4,24 @@
 #include <cstdint>
 #include <string>
 
+#include "accuracy_measure.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {
-
-// The running sums over one set of crossings: squares, differences, absolute differences. Each
-// is a 64-bit value rounded after every crossing, its term formed at 80 bits.
-struct DifferenceSums {
-    double squares = 0;
-    double differences = 0;
-    double magnitudes = 0;
-
-    void AddDifference(long double difference) {
-        differences = StoreDouble(Checked(differences + difference));
-        magnitudes = StoreDouble(Checked(magnitudes + std::fabs(difference)));
-    }
-};
 
 // The accuracy line and the systematic-discrepancy line for one set of readings; `stage` is
 // "до" or "после". The two sides of " <= " are shown, never compared. All three quotients are
 // formed before the first line is added, so a failing root adds nothing. Returns the accuracy.
 double AddAccuracyLines(const DifferenceSums& sums, std::int32_t crossings,
                         const std::string& stage, ReportLines& report, NumberFormat format) {
-    const long double pairs = 2 * static_cast<std::int64_t>(crossings);
-    const double accuracy = StoreDouble(CheckedSqrt(CheckedDivide(sums.squares, pairs)));
-    const double meanDifference = StoreDouble(CheckedDivide(sums.differences, crossings));
-    const double meanMagnitude = StoreDouble(CheckedDivide(sums.magnitudes, crossings));
+    const AccuracyMeasure measure = MeasureAccuracy(sums, crossings);
     report.Add("Точность измерений на галсе " + stage + " исправления " +
-               FixedText(accuracy, 5, 1, format));
+               FixedText(measure.accuracy, 5, 1, format));
     report.Add("Наличие систематических расхождений " + stage + " исправления " +
-               FixedText(std::fabs(static_cast<long double>(meanDifference)), 5, 1, format) +
-               " <= " + FixedText(0.25L * meanMagnitude, 5, 1, format));
-    return accuracy;
+               FixedText(measure.meanDifference, 5, 1, format) + " <= " +
+               FixedText(measure.quarterMeanMagnitude, 5, 1, format));
+    return measure.accuracy;
 }
 
 // The reading less the correction of its hour; a reading at an hour outside the table of
@@ -90,8 +75,7 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
         resumming.Step(done++, total);
         const long double difference = static_cast<long double>(tables.corrected.tkg.AsNumber()) -
                                        tables.corrected.tg.AsNumber();
-        after.squares = StoreDouble(Checked(after.squares + Checked(difference * difference)));
-        after.AddDifference(difference);
+        after.AddCrossing(difference);
     }
     run.accuracyAfter =
         AddAccuracyLines(after, tables.crossings.RecordCount(), "после", report, tables.Format());

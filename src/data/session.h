@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "hour_lists.h"
@@ -8,6 +9,8 @@
 #include "survey_tables.h"
 
 namespace kraneol {
+
+struct LineSurvey;
 
 // What the commands of one sitting share, whichever front end runs them: the tables of the
 // database directory, the report area's lines, the 24 hour lists, the text of the region
@@ -21,6 +24,9 @@ struct Session {
     HourLists hours;
     // As the user typed it; each command that needs the value reads it afresh.
     std::string regionVariation = "18";
+    // The line data and crossings of the last "Найти пересечения..." that completed, until the
+    // next one replaces them; none before.
+    std::shared_ptr<const LineSurvey> lineSurvey;
 };
 
 }  // namespace kraneol

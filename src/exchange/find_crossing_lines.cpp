@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "crossing_line_text.h"
 #include "dbf/dbf.h"
@@ -10,7 +11,8 @@
 namespace kraneol {
 
 void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOptions& options,
-                       ReportLines& report, Notifier& notifier) {
+                       ReportLines& report, Notifier& notifier,
+                       std::shared_ptr<const LineSurvey>* kept) {
     const std::string sheet = options.sheet ? *options.sheet : DefaultMapSheet(file);
     if (sheet.find(' ') != std::string::npos)
         throw Error("A map sheet holds no blank: '" + QuotedExcerpt(sheet) + "'");
@@ -19,7 +21,7 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     if (std::any_of(sheet.begin(), sheet.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
         throw Error("A map sheet holds no line break, tab or other control character");
-    const LineData data = ReadLineData(file, options.lineData);
+    LineData data = ReadLineData(file, options.lineData);
     const std::string name = PathText(file.filename());
     const auto hasLine = [&](bool control) {
         return std::any_of(data.lines.begin(), data.lines.end(),
@@ -55,6 +57,10 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
         if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
     }
     report.SetText(text);
+    if (kept != nullptr) {
+        *kept = std::make_shared<const LineSurvey>(LineSurvey{
+            file, options.lineData, options.crossing, std::move(data), std::move(search.crossings)});
+    }
     tellOverlaps();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,12 +22,25 @@ struct CrossingLinesOptions {
     NumberFormat numberFormat;
 };
 
+// The line data of a survey and the crossings found on it, as "Найти пересечения..." found them:
+// what the levelling of the survey works on.
+struct LineSurvey {
+    std::filesystem::path file;
+    LineDataOptions lineData;
+    CrossingOptions crossing;
+    LineData data;
+    std::vector<Crossing> crossings;
+};
+
 // "Найти пересечения...": reads the line data file, finds the crossings of its control lines
 // with its survey lines and replaces `report` with one crossing line each, in the layout that
 // "Записать в БД" reads. Collinear overlaps, which give no crossing, are told through
-// `notifier`. A failure (the file, a line of it, no control or no survey line, no crossing, a
-// sheet with a blank or a control character) raises kraneol::Error and leaves `report` as it was.
+// `notifier`. When `kept` is given, it receives the line data and the crossings once the report
+// holds them. A failure (the file, a line of it, no control or no survey line, no crossing, a
+// sheet with a blank or a control character) raises kraneol::Error and leaves `report` and `kept`
+// as they were.
 void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOptions& options,
-                       ReportLines& report, Notifier& notifier);
+                       ReportLines& report, Notifier& notifier,
+                       std::shared_ptr<const LineSurvey>* kept = nullptr);
 
 }  // namespace kraneol

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,16 @@ std::unique_ptr<LineDataParser> MakeXyzParser(LineDataBuilder& builder,
 // CSV with a header row; the first line given is the header.
 std::unique_ptr<LineDataParser> MakeCsvParser(LineDataBuilder& builder,
                                               const LineDataOptions& options);
+
+// Whether a file whose first non-blank line (trimmed) is `first` is CSV rather than the XYZ
+// layout.
+bool StartsCsv(std::string_view first);
+
+// The 0-based positions of x, y, time and field that an XYZ comment (the text after its "/")
+// names, when it lists every column asked for by name; none otherwise, or when every column is
+// asked for by position. Of the comments before the first row, the last that names them does.
+std::optional<std::array<std::size_t, kPointValues>> XyzColumnsNamed(
+    std::string_view comment, const LineDataOptions& options);
 
 // The text of the option for `role`, or empty when not given.
 std::string ColumnOption(const LineDataOptions& options, std::string_view role);

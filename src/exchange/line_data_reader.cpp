@@ -36,13 +36,6 @@ void CheckOptions(const LineDataOptions& options) {
     }
 }
 
-bool StartsXyz(std::string_view first) {
-    if (first.front() == '/') return true;
-    std::vector<std::string_view> words;
-    SplitColumns(first, 0, words, 1);
-    return SameColumnName(words[0], "line") || SameColumnName(words[0], "tie");
-}
-
 // No row can be shorter than this many bytes ("1 2 3 4" and its break), so the points of a file
 // never outnumber its size divided by it.
 constexpr std::size_t kShortestRow = 8;
@@ -80,8 +73,8 @@ LineData ReadLines(TextLineSource& source, const std::string& name, const LineDa
                 line.remove_prefix(kUtf8ByteOrderMark.size());
             const std::string_view first = TrimBlanks(line);
             if (first.empty()) continue;
-            const bool csv = !StartsXyz(first) && first.find(',') != std::string_view::npos;
-            parser = csv ? MakeCsvParser(builder, options) : MakeXyzParser(builder, options);
+            parser = StartsCsv(first) ? MakeCsvParser(builder, options)
+                                      : MakeXyzParser(builder, options);
         }
         parser->Line(line);
     }
@@ -89,6 +82,14 @@ LineData ReadLines(TextLineSource& source, const std::string& name, const LineDa
 }
 
 }  // namespace
+
+bool StartsCsv(std::string_view first) {
+    if (first.front() == '/') return false;
+    std::vector<std::string_view> words;
+    SplitColumns(first, 0, words, 1);
+    const bool block = SameColumnName(words[0], "line") || SameColumnName(words[0], "tie");
+    return !block && first.find(',') != std::string_view::npos;
+}
 
 std::string ColumnOption(const LineDataOptions& options, std::string_view role) {
     for (auto it = options.columns.rbegin(); it != options.columns.rend(); ++it)

@@ -69,20 +69,10 @@ private:
 
     // A comment that lists every column asked for by name names the columns.
     void TakeNamingComment(std::string_view comment) {
-        if (!byName_) return;
-        std::vector<std::string_view> words;
-        SplitColumns(TrimBlanks(comment), 0, words);
-        std::array<std::size_t, kPointValues> found = positions_;
-        for (std::size_t k = 0; k < kPointValues; ++k) {
-            if (ColumnPosition(ColumnOption(options_, kXyzRoles[k]))) continue;
-            const auto at = std::find_if(words.begin(), words.end(), [&](std::string_view w) {
-                return SameColumnName(w, names_[k]);
-            });
-            if (at == words.end()) return;
-            found[k] = static_cast<std::size_t>(at - words.begin());
+        if (const auto found = XyzColumnsNamed(comment, options_)) {
+            positions_ = *found;
+            named_ = true;
         }
-        positions_ = found;
-        named_ = true;
     }
 
     void Resolve() {
@@ -117,6 +107,29 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::array<std::size_t, kPointValues>> XyzColumnsNamed(
+    std::string_view comment, const LineDataOptions& options) {
+    std::array<std::size_t, kPointValues> found{0, 1, 2, 3};
+    std::vector<std::string_view> words;
+    SplitColumns(TrimBlanks(comment), 0, words);
+    bool byName = false;
+    for (std::size_t k = 0; k < kPointValues; ++k) {
+        const std::string given = ColumnOption(options, kXyzRoles[k]);
+        if (const auto position = ColumnPosition(given)) {
+            found[k] = *position - 1;
+            continue;
+        }
+        byName = true;
+        const std::string name = given.empty() ? kXyzNames[k] : given;
+        const auto at = std::find_if(words.begin(), words.end(),
+                                     [&](std::string_view w) { return SameColumnName(w, name); });
+        if (at == words.end()) return std::nullopt;
+        found[k] = static_cast<std::size_t>(at - words.begin());
+    }
+    if (!byName) return std::nullopt;
+    return found;
+}
 
 std::unique_ptr<LineDataParser> MakeXyzParser(LineDataBuilder& builder,
                                               const LineDataOptions& options) {

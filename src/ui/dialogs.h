@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "levelling/levelling_run.h"
+
 namespace kraneol {
 
 // The modal progress box of a long command: the command's name, records done of the total, a
@@ -18,6 +20,13 @@ public:
     virtual void SetProgress(std::size_t done, std::size_t total) = 0;
     // Whether the user pressed "Отмена" (or closed the box).
     virtual bool CancelPressed() const = 0;
+};
+
+// What the user chose in "Выровнять съёмку...": a method and model with the files to write (empty
+// paths: none), or every method compared side by side.
+struct LevellingChoice {
+    LevellingRequest request;
+    bool compareAll = false;
 };
 
 // Every box and file dialog the windows open goes through this interface, so that tests can
@@ -51,6 +60,9 @@ public:
     // asks before replacing a file. A name typed without an extension gets that of the selected
     // filter. Nothing when the user cancels.
     virtual std::optional<std::filesystem::path> GetSavePictureName(const QStringList& filters) = 0;
+    // The box of "Выровнять съёмку...": method, model, the levelled line data file, the
+    // corrections file and "Сравнить все методы". Nothing when the user cancels.
+    virtual std::optional<LevellingChoice> AskLevelling() = 0;
 };
 
 }  // namespace kraneol

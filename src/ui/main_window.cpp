@@ -205,6 +205,9 @@ void MainWindow::CreateMenu() {
     findCrossingsAction_ = fileMenu_->addAction(QStringLiteral("Найти пересечения..."), this,
                                                 &MainWindow::FindCrossings);
     findCrossingsAction_->setObjectName(QStringLiteral("findCrossingsAction"));
+    levelAction_ = fileMenu_->addAction(QStringLiteral("Выровнять съёмку..."), this,
+                                        &MainWindow::LevelSurvey);
+    levelAction_->setObjectName(QStringLiteral("levelAction"));
 }
 
 QStringList MainWindow::OpenFilters() { return {QStringLiteral("Текст (*.txt)")}; }
@@ -326,9 +329,11 @@ void MainWindow::ComputeCorrection() {
     // The plot shows the last run that completed: a run that fails leaves nothing to show.
     RunCommand(correctionButton_->text(), [this](Progress& progress) {
         plotWindow_->SetData(std::nullopt);
+        lastRun_.reset();
         CorrectionRun run;
         VariationCorrection(session_.tables, session_.hours, session_.report,
                             session_.regionVariation, &run, progress);
+        lastRun_ = run;
         plotWindow_->SetData(CollectVariationPlotData(run, session_.tables));
     });
 }
@@ -371,7 +376,20 @@ CrossingLinesOptions MainWindow::SessionCrossingOptions() const {
 void MainWindow::FindCrossings() {
     RunCommand([this] {
         if (const auto path = dialogs_.GetOpenFileName(LineDataFilters()))
-            FindCrossingLines(*path, SessionCrossingOptions(), session_.report, notifier_);
+            FindCrossingLines(*path, SessionCrossingOptions(), session_.report, notifier_,
+                              &session_.lineSurvey);
+    });
+}
+
+void MainWindow::LevelSurvey() {
+    const auto choice = dialogs_.AskLevelling();
+    if (!choice) return;
+    const CorrectionRun* lastRun = lastRun_ ? &*lastRun_ : nullptr;
+    RunCommand(levelAction_->text(), [&](Progress& progress) {
+        if (choice->compareAll)
+            CompareLevellings(session_, lastRun, progress);
+        else
+            kraneol::LevelSurvey(session_, lastRun, choice->request, progress);
     });
 }
 

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "command_progress.h"
+#include "correction/correction_run.h"
 #include "data/progress.h"
 #include "data/session.h"
 #include "dialog_notifier.h"
@@ -78,6 +80,7 @@ public:
     void OpenCrossingLines();
     void WriteToDatabase();
     void FindCrossings();
+    void LevelSurvey();
     void OpenTables();
     void CloseTables();
 
@@ -130,6 +133,7 @@ private:
     QAction* openAction_;
     QAction* writeAction_;
     QAction* findCrossingsAction_;  // "Найти пересечения...", after "Записать в БД"
+    QAction* levelAction_;          // "Выровнять съёмку...", after "Найти пересечения..."
 
     Dialogs& dialogs_;
     Session session_;
@@ -140,6 +144,8 @@ private:
     std::unique_ptr<HourListsWindow> hourListsWindow_;
     std::unique_ptr<AboutWindow> aboutWindow_;
     std::unique_ptr<VariationPlotWindow> plotWindow_;
+    // The values of the last "Расчет" that completed, for the hourly levelling.
+    std::optional<CorrectionRun> lastRun_;
 };
 
 }  // namespace kraneol

@@ -15,6 +15,7 @@
 #include <QTreeView>
 
 #include "error_box.h"
+#include "levelling_dialog.h"
 
 namespace kraneol {
 namespace {
@@ -204,6 +205,12 @@ std::optional<std::filesystem::path> QtDialogs::GetSavePictureName(const QString
         [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     return RunFileDialog(dialog);
+}
+
+std::optional<LevellingChoice> QtDialogs::AskLevelling() {
+    LevellingDialog dialog(parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Choice();
 }
 
 }  // namespace kraneol

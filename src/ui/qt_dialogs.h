@@ -24,6 +24,7 @@ public:
     std::optional<std::filesystem::path> GetOpenFileName(const QStringList& filters) override;
     std::optional<std::filesystem::path> GetSaveFileName(const QStringList& filters) override;
     std::optional<std::filesystem::path> GetSavePictureName(const QStringList& filters) override;
+    std::optional<LevellingChoice> AskLevelling() override;
 
 private:
     QPointer<QWidget> parent_;

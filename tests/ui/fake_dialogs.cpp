@@ -70,6 +70,17 @@ std::optional<std::filesystem::path> FakeDialogs::GetSavePictureName(const QStri
     return NextFile();
 }
 
+std::optional<LevellingChoice> FakeDialogs::AskLevelling() {
+    boxes.push_back({Kind::Levelling, {}, {}, {}});
+    if (levellings.empty()) {
+        ADD_FAILURE() << "the levelling box was shown with no answer left";
+        return std::nullopt;
+    }
+    auto choice = levellings.front();
+    levellings.pop_front();
+    return choice;
+}
+
 std::vector<FakeDialogs::Box> FakeDialogs::OfKind(Kind kind) const {
     std::vector<Box> shown;
     for (const Box& box : boxes) {

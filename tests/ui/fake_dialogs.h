@@ -17,7 +17,7 @@ namespace kraneol::test {
 // A question with no answer left fails the test and answers No.
 class FakeDialogs : public Dialogs {
 public:
-    enum class Kind { Error, Message, YesNo, Confirm, Open, Save, SavePicture };
+    enum class Kind { Error, Message, YesNo, Confirm, Open, Save, SavePicture, Levelling };
     struct Box {
         Kind kind;
         QString title;
@@ -37,11 +37,14 @@ public:
     std::optional<std::filesystem::path> GetOpenFileName(const QStringList& filters) override;
     std::optional<std::filesystem::path> GetSaveFileName(const QStringList& filters) override;
     std::optional<std::filesystem::path> GetSavePictureName(const QStringList& filters) override;
+    // Takes the next of `levellings`; none left fails the test and cancels.
+    std::optional<LevellingChoice> AskLevelling() override;
 
     std::vector<Box> boxes;
     std::deque<bool> answers;
     std::deque<std::optional<std::filesystem::path>> files;
     std::optional<std::size_t> tickAtMessage;
+    std::deque<std::optional<LevellingChoice>> levellings;
     // Called whenever a message box is up, as the user would look at the window behind it.
     std::function<void()> whileMessageShown;
 

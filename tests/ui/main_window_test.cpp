@@ -205,7 +205,9 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
     EXPECT_EQ(Find<QMenu>(*window, "fileMenu")->actions(),
               (QList<QAction*>{Find<QAction>(*window, "openAction"),
                                Find<QAction>(*window, "writeAction"),
-                               Find<QAction>(*window, "findCrossingsAction")}));
+                               Find<QAction>(*window, "findCrossingsAction"),
+                               Find<QAction>(*window, "levelAction")}));
+    EXPECT_EQ(Find<QAction>(*window, "levelAction")->text(), QString("Выровнять съёмку..."));
     EXPECT_EQ(Find<QAction>(*window, "clearAction")->text(), QString("Очистить таблицу"));
     EXPECT_EQ(Find<QAction>(*window, "aboutAction")->text(), QString("О программе"));
     EXPECT_EQ(Find<QAction>(*window, "plotAction")->text(), QString("График вариации"));

@@ -1,0 +1,128 @@
+#include "levelling_network.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <utility>
+
+#include "dbf/dbf.h"
+#include "exchange/crossing_line_text.h"
+
+namespace kraneol {
+namespace {
+
+constexpr double kDay = 86400;
+
+using LineKey = std::pair<bool, std::int32_t>;  // control flag, then number
+
+class LineIndex {
+public:
+    explicit LineIndex(LevellingNetwork& network) : network_(network) {}
+
+    std::size_t Of(std::int32_t number, bool control, double time) {
+        const auto [at, added] = index_.try_emplace({control, number}, network_.lines.size());
+        if (added) network_.lines.push_back({number, control, time});
+        return at->second;
+    }
+
+private:
+    LevellingNetwork& network_;
+    std::map<LineKey, std::size_t> index_;
+};
+
+// The time of one side of a crossing, counted on along its line as `times` counts.
+double TimeAlongLine(const CrossingSide& side, const std::vector<LinePoint>& points,
+                     const std::vector<double>& times) {
+    // The finder counts a segment that passes midnight on from its start; the start's own day
+    // comes from the count along the line.
+    return side.time + (times[side.point] - points[side.point].time);
+}
+
+}  // namespace
+
+std::vector<double> TimesAlongLines(const LineData& data) {
+    std::vector<double> times(data.points.size(), std::numeric_limits<double>::quiet_NaN());
+    for (const SurveyLine& run : data.lines) {
+        double days = 0;
+        double last = std::numeric_limits<double>::quiet_NaN();
+        for (std::size_t p = run.begin; p < run.end; ++p) {
+            const double time = data.points[p].time;
+            if (!std::isfinite(time)) continue;
+            if (std::isfinite(last) && time < last - kDay / 2) days += kDay;
+            last = time;
+            times[p] = time + days;
+        }
+    }
+    return times;
+}
+
+LineDataNetwork NetworkOfLineData(const LineData& data, const std::vector<double>& times,
+                                  const std::vector<Crossing>& crossings) {
+    LineDataNetwork result;
+    LineIndex index(result.network);
+    for (const SurveyLine& run : data.lines) {
+        double first = std::numeric_limits<double>::quiet_NaN();
+        for (std::size_t p = run.begin; p < run.end && !std::isfinite(first); ++p)
+            if (std::isfinite(data.points[p].reading)) first = times[p];
+        const std::size_t line = index.Of(run.number, run.control, first);
+        double& reference = result.network.lines[line].referenceTime;
+        if (!std::isfinite(reference) || (std::isfinite(first) && first < reference))
+            reference = first;
+        result.lineOfRun.push_back(line);
+    }
+    for (LevellingLine& line : result.network.lines)
+        if (!std::isfinite(line.referenceTime)) line.referenceTime = 0;
+
+    result.network.ties.reserve(crossings.size());
+    for (const Crossing& crossing : crossings) {
+        MisTie tie{};
+        tie.controlLine = index.Of(crossing.controlLine, true, 0);
+        tie.surveyLine = index.Of(crossing.surveyLine, false, 0);
+        tie.controlTime = TimeAlongLine(crossing.control, data.points, times);
+        tie.surveyTime = TimeAlongLine(crossing.survey, data.points, times);
+        tie.controlHour = HourOfDay(crossing.control.time);
+        tie.surveyHour = HourOfDay(crossing.survey.time);
+        tie.controlReading = crossing.control.reading;
+        tie.surveyReading = crossing.survey.reading;
+        result.network.ties.push_back(tie);
+    }
+    return result;
+}
+
+LevellingNetwork NetworkOfCrossingsTable(SurveyTables& tables) {
+    LevellingNetwork network;
+    LineIndex index(network);
+    CrossingFields& field = tables.crossing;
+    for (tables.crossings.First(); !tables.crossings.Eof(); tables.crossings.Next()) {
+        const auto lineNumber = [](Field& f) {
+            const std::int64_t number = f.AsInteger();
+            if (number < std::numeric_limits<std::int32_t>::min() ||
+                number > std::numeric_limits<std::int32_t>::max())
+                throw Error("Line number " + std::to_string(number) + " is out of range");
+            return static_cast<std::int32_t>(number);
+        };
+        const auto hour = [](Field& f) {
+            const std::int64_t value = f.AsInteger();
+            return value < 0 || value > 23 ? -1 : static_cast<int>(value);
+        };
+        MisTie tie{};
+        tie.controlHour = hour(field.timekg);
+        tie.surveyHour = hour(field.timeg);
+        // The middle of the hour: the reading was taken somewhere in it.
+        tie.controlTime = (field.timekg.AsInteger() + 0.5) * 3600;
+        tie.surveyTime = (field.timeg.AsInteger() + 0.5) * 3600;
+        tie.controlLine = index.Of(lineNumber(field.kg), true, tie.controlTime);
+        tie.surveyLine = index.Of(lineNumber(field.gals), false, tie.surveyTime);
+        for (const auto& [line, time] :
+             {std::pair{tie.controlLine, tie.controlTime}, std::pair{tie.surveyLine, tie.surveyTime}}) {
+            double& reference = network.lines[line].referenceTime;
+            if (time < reference) reference = time;
+        }
+        tie.controlReading = field.tkg.AsNumber();
+        tie.surveyReading = field.tg.AsNumber();
+        network.ties.push_back(tie);
+    }
+    return network;
+}
+
+}  // namespace kraneol

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "crossover/find_crossings.h"
+#include "crossover/line_data.h"
+#include "data/survey_tables.h"
+
+namespace kraneol {
+
+// A line of a survey being levelled: a control (tie) line or an ordinary survey line. Runs of
+// one line number (a line flown in parts) are one line: they get one correction.
+struct LevellingLine {
+    std::int32_t number;
+    bool control;
+    // The time (seconds, counted on past midnight along the line) that the line's drift is
+    // measured from: its first valid reading, or with crossings only, its earliest crossing.
+    double referenceTime = 0;
+};
+
+// One crossing of a control line with a survey line, as the levelling sees it. The mis-tie is
+// control reading - survey reading (KG-Г, as in the crossings table).
+struct MisTie {
+    std::size_t controlLine;  // indices into LevellingNetwork::lines
+    std::size_t surveyLine;
+    double controlTime;  // seconds, counted on past midnight along each line
+    double surveyTime;
+    int controlHour;  // the hour of the day whose step correction each reading takes; outside
+    int surveyHour;   // 0..23 (typed into a table) it takes none
+    double controlReading;
+    double surveyReading;
+
+    double Error() const { return controlReading - surveyReading; }
+};
+
+struct LevellingNetwork {
+    std::vector<LevellingLine> lines;
+    std::vector<MisTie> ties;
+};
+
+// The times of the points of `data`, counted on past midnight along each run of a line: a time
+// lower than the last valid one before it by more than half a day is of the next day (86400 s
+// more). Gaps stay NaN.
+std::vector<double> TimesAlongLines(const LineData& data);
+
+// The line of `data` that each run of `data.lines` belongs to (an index into `network.lines`),
+// and the network of the crossings found on it. Every line of the data is a line of the network,
+// with crossings or without.
+struct LineDataNetwork {
+    LevellingNetwork network;
+    std::vector<std::size_t> lineOfRun;
+};
+LineDataNetwork NetworkOfLineData(const LineData& data, const std::vector<double>& times,
+                                  const std::vector<Crossing>& crossings);
+
+// The network of the crossings table: each record a mis-tie between its control line (KG) and
+// survey line (GALS), with the readings TKG and TG at the middle of the whole hours TIMEKG and
+// TIMEG. The lines are those the table names.
+LevellingNetwork NetworkOfCrossingsTable(SurveyTables& tables);
+
+}  // namespace kraneol

@@ -1,0 +1,271 @@
+#include "levelling_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "checks/tolerance.h"
+#include "dbf/dbf.h"
+#include "exchange/crossing_line_text.h"
+#include "levelled_line_data.h"
+#include "replaced_text_file.h"
+
+namespace kraneol {
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// What a levelling works on: the session's line data and crossings, or the crossings table.
+struct LevellingSource {
+    const LineSurvey* survey = nullptr;
+    std::vector<double> times;  // of the survey's points, counted on along each line
+    LineDataNetwork lines;      // with the crossings table alone, only `lines.network`
+};
+
+LevellingSource SourceOf(Session& session) {
+    LevellingSource source;
+    source.survey = session.lineSurvey.get();
+    if (source.survey != nullptr) {
+        source.times = TimesAlongLines(source.survey->data);
+        source.lines = NetworkOfLineData(source.survey->data, source.times, source.survey->crossings);
+    } else {
+        source.lines.network = NetworkOfCrossingsTable(session.tables);
+    }
+    return source;
+}
+
+std::int32_t CrossingCount(std::size_t count) {
+    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw Error("Too many crossings: " + std::to_string(count));
+    return static_cast<std::int32_t>(count);
+}
+
+// The before and after figures of a levelling; `levelled` holds the levelled readings of the
+// survey's points when there is line data.
+LevellingFigures FiguresOf(const LevellingSource& source, const Levelling& levelling,
+                           const std::vector<double>& levelled, long double tolerance) {
+    const LevellingNetwork& network = source.lines.network;
+    LevellingFigures figures{levelling.method, levelling.model};
+    figures.crossings = network.ties.size();
+    for (std::size_t line = 0; line < network.lines.size(); ++line) {
+        const LineCorrection& correction = levelling.lines[line];
+        if (correction.crossings == 0 && levelling.method != LevellingMethod::Hourly)
+            ++figures.left;
+        else if (correction.levelled)
+            ++figures.levelled;
+        else
+            ++figures.held;
+    }
+    DifferenceSums before;
+    for (const MisTie& tie : network.ties) before.AddCrossing(tie.Error());
+    figures.before = MeasureAccuracy(before, CrossingCount(figures.crossings));
+
+    DifferenceSums after;
+    const auto addAfter = [&](double residual) {
+        after.AddCrossing(residual);
+        figures.largestAfter = std::max(figures.largestAfter, std::fabs(residual));
+        if (std::fabs(static_cast<long double>(residual)) > tolerance) ++figures.beyondTolerance;
+        ++figures.crossingsAfter;
+    };
+    if (source.survey != nullptr) {
+        for (const Crossing& crossing : LevelledCrossings(*source.survey, levelled))
+            addAfter(crossing.control.reading - crossing.survey.reading);
+        if (figures.crossingsAfter == 0)
+            throw Error("The levelled line data have no crossing left: their times have gaps");
+    } else {
+        for (const MisTie& tie : network.ties) addAfter(levelling.Residual(network, tie));
+    }
+    figures.after = MeasureAccuracy(after, CrossingCount(figures.crossingsAfter));
+    return figures;
+}
+
+struct Column {
+    const char* heading;
+    std::size_t width;
+};
+constexpr Column kColumns[] = {{"метод", 8},      {"модель", 11},     {"N", 7},
+                               {"выровн.", 8},    {"удерж.", 7},      {"без пер.", 9},
+                               {"до", 8},         {"сист. до", 16},   {"N после", 8},
+                               {"после", 8},      {"сист. после", 16}, {"макс |e'|", 10},
+                               {"вне допуска", 12}};
+constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
+
+std::size_t CharacterCount(std::string_view utf8) {
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+std::string TableLine(const std::array<std::string, kColumnCount>& texts) {
+    std::string line;
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
+        const std::size_t length = CharacterCount(texts[i]);
+        line.append(length < kColumns[i].width ? kColumns[i].width - length : 1, ' ');
+        line += texts[i];
+    }
+    return line;
+}
+
+std::string Figure(double value, NumberFormat format) { return FixedText(value, 15, 2, format); }
+
+std::string FigureRow(const LevellingFigures& f, NumberFormat format) {
+    const auto check = [&](const AccuracyMeasure& m) {
+        return Figure(m.meanDifference, format) + " <= " + Figure(m.quarterMeanMagnitude, format);
+    };
+    return TableLine({std::string(MethodName(f.method)), std::string(ModelName(f.model)),
+                      std::to_string(f.crossings), std::to_string(f.levelled),
+                      std::to_string(f.held), std::to_string(f.left),
+                      Figure(f.before.accuracy, format), check(f.before),
+                      std::to_string(f.crossingsAfter), Figure(f.after.accuracy, format),
+                      check(f.after), Figure(f.largestAfter, format),
+                      std::to_string(f.beyondTolerance)});
+}
+
+void ReportFigures(const std::vector<LevellingFigures>& rows, const LevellingSource& source,
+                   bool comparing, Session& session) {
+    const NumberFormat format = session.tables.Format();
+    ReportLines report;
+    report.Add(source.survey != nullptr
+                   ? "Выравнивание съёмки по линиям " + PathText(source.survey->file.filename())
+                   : std::string("Выравнивание съёмки по таблице пересечений"));
+    std::array<std::string, kColumnCount> headings;
+    for (std::size_t i = 0; i < kColumnCount; ++i) headings[i] = kColumns[i].heading;
+    report.Add(TableLine(headings));
+    for (const LevellingFigures& row : rows) report.Add(FigureRow(row, format));
+    report.Add("Точность: корень из суммы квадратов разностей на пересечениях, деленной на 2N; "
+               "допуск " + Figure(static_cast<double>(CrossingTolerance(session.regionVariation, format)), format));
+    if (comparing) {
+        const auto best = std::min_element(
+            rows.begin(), rows.end(), [](const LevellingFigures& a, const LevellingFigures& b) {
+                return a.after.accuracy < b.after.accuracy;
+            });
+        report.Add("Лучше всех: " + std::string(MethodName(best->method)) + " " +
+                   std::string(ModelName(best->model)) + ", точность после " +
+                   Figure(best->after.accuracy, format));
+    }
+    session.report = std::move(report);
+}
+
+std::string CorrectionsTable(const LevellingSource& source, const Levelling& levelling) {
+    const LevellingNetwork& network = source.lines.network;
+    std::string text =
+        "line,kind,method,model,constant,drift,crossings,rms_residual,reference_time\r\n";
+    const bool perLine = levelling.method != LevellingMethod::Hourly;
+    for (std::size_t line = 0; line < network.lines.size(); ++line) {
+        const LineCorrection& c = levelling.lines[line];
+        text += std::to_string(network.lines[line].number);
+        text += network.lines[line].control ? ",control," : ",survey,";
+        text += std::string(MethodName(levelling.method)) + "," +
+                std::string(ModelName(levelling.model)) + ",";
+        if (perLine) text += ShortestNumberText(c.constant);
+        text += ",";
+        if (perLine) text += ShortestNumberText(c.drift);
+        text += "," + std::to_string(c.crossings) + ",";
+        if (c.crossings > 0) text += ShortestNumberText(c.rmsResidual);
+        text += "," + ShortestNumberText(network.lines[line].referenceTime) + "\r\n";
+    }
+    return text;
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+}  // namespace
+
+std::vector<double> LevelledReadings(const LineSurvey& survey, const LineDataNetwork& lines,
+                                     const std::vector<double>& times, const Levelling& levelling) {
+    const LineData& data = survey.data;
+    std::vector<double> levelled(data.points.size(), kNoValue);
+    const bool byTime = levelling.model != LevellingModel::Constant;
+    for (std::size_t run = 0; run < data.lines.size(); ++run) {
+        const std::size_t line = lines.lineOfRun[run];
+        const bool needsTime = byTime && !(levelling.model == LevellingModel::Drift &&
+                                           levelling.lines[line].drift == 0);
+        for (std::size_t p = data.lines[run].begin; p < data.lines[run].end; ++p) {
+            const LinePoint& point = data.points[p];
+            if (!std::isfinite(point.reading)) continue;
+            if (needsTime && !std::isfinite(times[p])) continue;
+            const int hour = std::isfinite(point.time) ? HourOfDay(point.time) : -1;
+            levelled[p] =
+                point.reading - levelling.CorrectionAt(lines.network, line, times[p], hour);
+        }
+    }
+    return levelled;
+}
+
+std::vector<Crossing> LevelledCrossings(const LineSurvey& survey,
+                                        const std::vector<double>& levelled) {
+    LineData data;
+    data.lines = survey.data.lines;
+    data.points = survey.data.points;
+    for (std::size_t p = 0; p < data.points.size(); ++p) data.points[p].reading = levelled[p];
+    return FindCrossings(data, survey.crossing).crossings;
+}
+
+void LevelSurvey(Session& session, const CorrectionRun* lastRun, const LevellingRequest& request,
+                 Progress& progress) {
+    const long double tolerance =
+        CrossingTolerance(session.regionVariation, session.tables.Format());
+    const LevellingSource source = SourceOf(session);
+    if (!request.levelledFile.empty()) {
+        if (source.survey == nullptr)
+            throw Error("Levelled line data need the survey's line data: find the crossings in "
+                        "them first (\"Найти пересечения...\", cross)");
+        if (SameFile(request.levelledFile, source.survey->file))
+            throw Error("The levelled line data would replace the line data they come from: " +
+                        PathText(request.levelledFile));
+    }
+    const Levelling levelling =
+        LevelNetwork(source.lines.network, request.method, request.model, lastRun);
+    progress.Step(0, 1);
+    std::vector<double> levelled;
+    if (source.survey != nullptr)
+        levelled = LevelledReadings(*source.survey, source.lines, source.times, levelling);
+    const LevellingFigures figures = FiguresOf(source, levelling, levelled, tolerance);
+
+    std::optional<ReplacedTextFile> corrections;
+    if (!request.correctionsFile.empty()) {
+        corrections.emplace(request.correctionsFile);
+        corrections->Append(CorrectionsTable(source, levelling));
+    }
+    if (!request.levelledFile.empty()) {
+        WriteLevelledLineData(source.survey->file, source.survey->lineData, levelled,
+                              request.levelledFile, progress);
+    }
+    if (corrections) corrections->Commit();
+    ReportFigures({figures}, source, false, session);
+}
+
+void CompareLevellings(Session& session, const CorrectionRun* lastRun, Progress& progress) {
+    const long double tolerance =
+        CrossingTolerance(session.regionVariation, session.tables.Format());
+    const LevellingSource source = SourceOf(session);
+    std::vector<LevellingFigures> rows;
+    std::size_t done = 0;
+    constexpr std::size_t kRuns = 6;
+    for (const LevellingMethod method :
+         {LevellingMethod::Hourly, LevellingMethod::Lines, LevellingMethod::Network}) {
+        if (method == LevellingMethod::Hourly && lastRun == nullptr) {
+            done += 2;
+            continue;
+        }
+        for (const LevellingModel model : ModelsOf(method)) {
+            progress.Step(done++, kRuns);
+            const Levelling levelling = LevelNetwork(source.lines.network, method, model, lastRun);
+            std::vector<double> levelled;
+            if (source.survey != nullptr)
+                levelled = LevelledReadings(*source.survey, source.lines, source.times, levelling);
+            rows.push_back(FiguresOf(source, levelling, levelled, tolerance));
+        }
+    }
+    ReportFigures(rows, source, true, session);
+    if (lastRun == nullptr)
+        session.report.Add("hourly: нет завершенного \"Расчет\" в этом сеансе");
+}
+
+}  // namespace kraneol

@@ -1,0 +1,47 @@
+#include "replaced_text_file.h"
+
+#include "data/full_file_name.h"
+
+namespace kraneol {
+namespace {
+
+constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
+
+}  // namespace
+
+ReplacedTextFile::ReplacedTextFile(const std::filesystem::path& target)
+    : target_(target), replacement_(target) {
+    try {
+        replacement_.HoldTarget("create file");
+        file_ = &replacement_.CreateNew();
+    } catch (const Error&) {
+        throw Error("Cannot create file " + FullFileName(target_));
+    }
+    buffer_.reserve(kWriteBuffer);
+}
+
+void ReplacedTextFile::WriteOut() {
+    try {
+        file_->WriteAt(offset_, buffer_.data(), buffer_.size());
+    } catch (const Error&) {
+        throw Error("Cannot write file " + FullFileName(target_));
+    }
+    offset_ += buffer_.size();
+    buffer_.clear();
+}
+
+void ReplacedTextFile::Append(std::string_view text) {
+    if (buffer_.size() + text.size() > kWriteBuffer) WriteOut();
+    buffer_ += text;
+}
+
+void ReplacedTextFile::Commit() {
+    WriteOut();
+    try {
+        replacement_.Commit();
+    } catch (const Error&) {
+        throw Error("Cannot write file " + FullFileName(target_));
+    }
+}
+
+}  // namespace kraneol

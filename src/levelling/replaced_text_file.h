@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "dbf/dbf.h"
+
+namespace kraneol {
+
+// A text file written beside its target and put in its place only by Commit, as the tables and
+// saved reports are: until then, and after any failure or cancellation, the file under the
+// target's name is the old one, whole. Writes go through one buffer of a megabyte.
+class ReplacedTextFile {
+public:
+    // Raises "Cannot create file <full name>" when the target cannot be replaced (held open,
+    // read-only, not a file, a folder that does not exist).
+    explicit ReplacedTextFile(const std::filesystem::path& target);
+
+    void Append(std::string_view text);
+    // Writes out, syncs and renames over the target. Raises "Cannot write file <full name>";
+    // the old file stays.
+    void Commit();
+
+private:
+    void WriteOut();
+
+    std::filesystem::path target_;
+    FileReplacement replacement_;
+    OsFile* file_ = nullptr;
+    std::string buffer_;
+    std::uint64_t offset_ = 0;
+};
+
+}  // namespace kraneol

@@ -1,0 +1,102 @@
+// kraneol-batch level and compare: the grammar, the golden report, levelled line data and
+// corrections, and the failures that write nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "batch_program.h"
+
+namespace kraneol {
+namespace {
+
+using test::BatchResult;
+using test::FixturePath;
+using test::Quoted;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+using BatchLevel = test::BatchProgramTest;
+
+std::string Survey() { return Quoted(PathText(FixturePath("linedata/survey.xyz"))); }
+std::string Golden(const std::string& name) {
+    return ReadFileBytes(FixturePath("levelling/" + name));
+}
+
+TEST_F(BatchLevel, CompareSetsEveryMethodSideBySide) {
+    const BatchResult run = Run("cross " + Survey() + " write differences correct compare");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Golden("survey_compare.txt"));
+}
+
+TEST_F(BatchLevel, NetworkConstantWritesTheLevelledLineDataAndTheCorrections) {
+    const std::string out = PathText(Scratch("levelled.xyz"));
+    const std::string corrections = PathText(Scratch("corrections.csv"));
+    const BatchResult run = Run("cross " + Survey() + " level network --model constant --out " +
+                             Quoted(out) + " --corrections " + Quoted(corrections));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Golden("survey_network_constant.txt"));
+    EXPECT_EQ(ReadFileBytes(Scratch("levelled.xyz")), Golden("survey_network_constant.xyz"));
+    EXPECT_EQ(ReadFileBytes(Scratch("corrections.csv")), Golden("survey_network_constant.csv"));
+}
+
+TEST_F(BatchLevel, HourlyStepAfterCorrect) {
+    const BatchResult run = Run("cross " + Survey() + " write differences correct level hourly");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  hourly       step      5"), std::string::npos) << run.out;
+}
+
+TEST_F(BatchLevel, TheCrossingsTableAloneIsLevelledToo) {
+    ASSERT_EQ(Run("cross " + Survey() + " write").status, 0);
+    const BatchResult run = Run("level lines --model constant");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Выравнивание съёмки по таблице пересечений"), std::string::npos)
+        << run.out;
+}
+
+struct GrammarCase {
+    const char* name;
+    const char* commands;
+    int status;
+    const char* err;  // the start of stderr
+};
+
+void PrintTo(const GrammarCase& c, std::ostream* out) { *out << c.name; }
+
+class BatchLevelGrammar : public test::BatchProgramTest,
+                          public ::testing::WithParamInterface<GrammarCase> {};
+
+TEST_P(BatchLevelGrammar, RefusesWithAClearMessageAndWritesNothing) {
+    const GrammarCase& c = GetParam();
+    WriteFileBytes(Scratch("old.xyz"), "old");
+    std::string commands = c.commands;
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"SURVEY", Survey()},
+                                      {"OUT", Quoted(PathText(Scratch("old.xyz")))}}) {
+        const std::size_t at = commands.find(name);
+        if (at != std::string::npos) commands.replace(at, name.size(), value);
+    }
+    const BatchResult run = Run(commands);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    EXPECT_EQ(ReadFileBytes(Scratch("old.xyz")), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchLevelGrammar,
+    ::testing::Values(
+        GrammarCase{"UnknownMethod", "cross SURVEY level gmt --out OUT", 1,
+                    "level: 'gmt' is not hourly, lines or network"},
+        GrammarCase{"UnknownModel", "cross SURVEY level network --model linear --out OUT", 1,
+                    "--model: 'linear' is not step, continuous, constant or drift"},
+        GrammarCase{"ModelOfAnotherMethod", "cross SURVEY level lines --model step --out OUT", 1,
+                    "The method lines has no model step"},
+        GrammarCase{"HourlyWithoutCorrect", "cross SURVEY level hourly --out OUT", 1,
+                    "The hourly levelling needs a completed \"Расчет\" in this session"},
+        GrammarCase{"LevelledDataWithoutLineData", "level network --out OUT", 1,
+                    "Levelled line data need the survey's line data"},
+        GrammarCase{"OptionWithoutValue", "cross SURVEY level network --out OUT --model", 2,
+                    "kraneol-batch: --model needs a value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kraneol

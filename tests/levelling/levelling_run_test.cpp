@@ -1,0 +1,205 @@
+// Levelling a whole survey: the figures after come from the crossings found anew on the levelled
+// line data and agree with the model's residuals; the step form gives Cross_1.dbf's readings; the
+// failures write nothing.
+#include "levelling/levelling_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "checks/crossing_differences.h"
+#include "correction/variation_correction.h"
+#include "exchange/crossing_line_text.h"
+#include "exchange/write_crossing_lines.h"
+#include "survey_test_tables.h"
+#include "test_support.h"
+
+namespace kraneol {
+namespace {
+
+class QuietNotifier : public Notifier {
+public:
+    void Message(const std::string&) override {}
+};
+
+// A session on a fresh database directory, its tables open.
+class OpenSession {
+public:
+    OpenSession() : session(Prepare(dir_)) { session.tables.OpenAll(); }
+    ~OpenSession() { session.tables.CloseAll(); }
+    OpenSession(const OpenSession&) = delete;
+    OpenSession& operator=(const OpenSession&) = delete;
+
+    std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
+
+    // "Найти пересечения..." on `file`, keeping the line data.
+    void Cross(const std::filesystem::path& file) {
+        QuietNotifier notifier;
+        FindCrossingLines(file, {}, session.report, notifier, &session.lineSurvey);
+    }
+
+private:
+    static std::filesystem::path Prepare(const test::TempDir& dir) {
+        EnsureDatabaseDirectory(dir / "db");
+        return dir / "db";
+    }
+
+    test::TempDir dir_;
+
+public:
+    Session session;
+};
+
+std::filesystem::path Example(const char* name) {
+    return std::filesystem::path(KRANEOL_EXAMPLES_DIR) / name;
+}
+
+struct MethodModel {
+    LevellingMethod method;
+    LevellingModel model;
+};
+
+TEST(LevellingRun, CrossingsFoundAnewAgreeWithTheModelsResiduals) {
+    OpenSession s;
+    s.Cross(Example("lines.xyz"));
+    const LineSurvey& survey = *s.session.lineSurvey;
+    const std::vector<double> times = TimesAlongLines(survey.data);
+    const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
+    for (const MethodModel& m : {MethodModel{LevellingMethod::Lines, LevellingModel::Constant},
+                                 MethodModel{LevellingMethod::Lines, LevellingModel::Drift},
+                                 MethodModel{LevellingMethod::Network, LevellingModel::Constant},
+                                 MethodModel{LevellingMethod::Network, LevellingModel::Drift}}) {
+        SCOPED_TRACE(std::string(MethodName(m.method)) + " " + std::string(ModelName(m.model)));
+        const Levelling levelling = LevelNetwork(lines.network, m.method, m.model, nullptr);
+        const std::vector<double> levelled = LevelledReadings(survey, lines, times, levelling);
+        const std::vector<Crossing> anew = LevelledCrossings(survey, levelled);
+        ASSERT_EQ(anew.size(), lines.network.ties.size());
+        double largest = 0;
+        for (std::size_t k = 0; k < anew.size(); ++k) {
+            ASSERT_EQ(anew[k].controlLine, survey.crossings[k].controlLine);
+            ASSERT_EQ(anew[k].surveyLine, survey.crossings[k].surveyLine);
+            const double found = anew[k].control.reading - anew[k].survey.reading;
+            largest = std::max(largest, std::fabs(found));
+            EXPECT_NEAR(found, levelling.Residual(lines.network, lines.network.ties[k]), 1e-7);
+        }
+        EXPECT_GT(largest, 0);
+    }
+}
+
+// At a crossing whose segment ends lie in the crossing's hour on both lines, the step form's
+// levelled readings are the corrected readings of Cross_1.dbf.
+TEST(LevellingRun, StepFormGivesTheReadingsOfTheCorrectedTable) {
+    OpenSession s;
+    s.Cross(Example("lines.xyz"));
+    SurveyTables& tables = s.session.tables;
+    QuietNotifier notifier;
+    WriteCrossingLines(s.session.report, tables);
+    CrossingDifferences(tables, "18", notifier);
+    CorrectionRun run;
+    VariationCorrection(tables, s.session.hours, s.session.report, "18", &run);
+
+    const LineSurvey& survey = *s.session.lineSurvey;
+    const std::vector<double> times = TimesAlongLines(survey.data);
+    const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
+    const Levelling step =
+        LevelNetwork(lines.network, LevellingMethod::Hourly, LevellingModel::Step, &run);
+    const std::vector<Crossing> anew =
+        LevelledCrossings(survey, LevelledReadings(survey, lines, times, step));
+    ASSERT_EQ(anew.size(), static_cast<std::size_t>(tables.correctedCrossings.RecordCount()));
+
+    const auto withinHour = [&](const CrossingSide& side) {
+        const int hour = HourOfDay(side.time);
+        return HourOfDay(survey.data.points[side.point].time) == hour &&
+               HourOfDay(survey.data.points[side.point + 1].time) == hour;
+    };
+    std::size_t compared = 0;
+    std::size_t k = 0;
+    for (tables.correctedCrossings.First(); !tables.correctedCrossings.Eof();
+         tables.correctedCrossings.Next(), ++k) {
+        if (!withinHour(survey.crossings[k].control) || !withinHour(survey.crossings[k].survey))
+            continue;
+        ++compared;
+        // The table keeps 8 decimals of the interpolated reading.
+        EXPECT_NEAR(anew[k].control.reading, tables.corrected.tkg.AsNumber(), 1e-7) << k;
+        EXPECT_NEAR(anew[k].survey.reading, tables.corrected.tg.AsNumber(), 1e-7) << k;
+    }
+    EXPECT_GT(compared, anew.size() / 2);
+}
+
+TEST(LevellingRun, LevelsTheCrossingsTableWithoutLineData) {
+    OpenSession s;
+    using test::AppendCrossing;
+    // Control 101 across survey lines 1 and 2, control 102 across 1: e = 4, -2, 6.
+    AppendCrossing(s.session.tables, {.kg = 101, .gals = 1, .timekg = 8, .tkg = 104, .timeg = 9, .tg = 100});
+    AppendCrossing(s.session.tables, {.kg = 102, .gals = 1, .timekg = 8, .tkg = 98, .timeg = 10, .tg = 100});
+    AppendCrossing(s.session.tables, {.kg = 101, .gals = 2, .timekg = 9, .tkg = 106, .timeg = 12, .tg = 100});
+    LevellingRequest request{LevellingMethod::Lines, LevellingModel::Constant, {},
+                             s / "corrections.csv"};
+    LevelSurvey(s.session, nullptr, request);
+    EXPECT_EQ(test::ReadFileBytes(s / "corrections.csv"),
+              "line,kind,method,model,constant,drift,crossings,rms_residual,reference_time\r\n"
+              "101,control,lines,constant,0,0,2,2.1213203435596424,30600\r\n"
+              "1,survey,lines,constant,-1,0,2,3,34200\r\n"
+              "102,control,lines,constant,0,0,1,3,30600\r\n"
+              "2,survey,lines,constant,-6,0,1,0,45000\r\n");
+    ASSERT_GE(s.session.report.Count(), 3u);
+    EXPECT_EQ(s.session.report.Line(0), "Выравнивание съёмки по таблице пересечений");
+    // Before: sqrt((16 + 4 + 36) / 6); after: residuals 3, -3, 0, sqrt(18 / 6).
+    const std::string row(s.session.report.Line(2));
+    EXPECT_NE(row.find("   3.06"), std::string::npos) << row;
+    EXPECT_NE(row.find("   1.73"), std::string::npos) << row;
+}
+
+// A progress that stops the command at its first step.
+class Stop : public Progress {
+public:
+    void Step(std::size_t, std::size_t) override { throw CommandCancelled(); }
+};
+
+TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
+    OpenSession s;
+    test::WriteFileBytes(s / "levelled.xyz", "old");
+    test::WriteFileBytes(s / "corrections.csv", "old");
+    const LevellingRequest request{LevellingMethod::Network, LevellingModel::Drift,
+                                   s / "levelled.xyz", s / "corrections.csv"};
+    const auto unchanged = [&] {
+        EXPECT_EQ(test::ReadFileBytes(s / "levelled.xyz"), "old");
+        EXPECT_EQ(test::ReadFileBytes(s / "corrections.csv"), "old");
+    };
+    s.session.report.SetText("kept");
+    EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, nullptr, request); }),
+              "Levelled line data need the survey's line data: find the crossings in them first "
+              "(\"Найти пересечения...\", cross)");
+    EXPECT_EQ(test::ErrorMessageOf([&] {
+                  LevelSurvey(s.session, nullptr,
+                              {LevellingMethod::Network, LevellingModel::Drift, {}, {}});
+              }),
+              "No crossings to level: find or import them first");
+    unchanged();
+
+    s.Cross(test::FixturePath("linedata/survey.xyz"));
+    s.session.report.SetText("kept");
+    EXPECT_EQ(test::ErrorMessageOf([&] {
+                  LevelSurvey(s.session, nullptr,
+                              {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
+              }),
+              "The hourly levelling needs a completed \"Расчет\" in this session");
+    Stop stop;
+    EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, nullptr, request, stop); }),
+              "Operation aborted");
+    unchanged();
+    LevellingRequest overInput = request;
+    overInput.levelledFile = test::FixturePath("linedata/survey.xyz");
+    EXPECT_NE(test::ErrorMessageOf([&] { LevelSurvey(s.session, nullptr, overInput); })
+                  .find("would replace the line data they come from"),
+              std::string::npos);
+    unchanged();
+    EXPECT_EQ(s.session.report.Line(0), "kept");
+
+    LevelSurvey(s.session, nullptr, request);
+    EXPECT_NE(test::ReadFileBytes(s / "levelled.xyz"), "old");
+    EXPECT_NE(test::ReadFileBytes(s / "corrections.csv"), "old");
+}
+
+}  // namespace
+}  // namespace kraneol

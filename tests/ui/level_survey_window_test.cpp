@@ -1,0 +1,89 @@
+// "Выровнять съёмку...": the levelling through the levelling box, with the progress box and
+// "Отмена".
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+
+#include "dbf/dbf.h"
+#include "qt_printers.h"
+#include "window_fixture.h"
+
+namespace kraneol::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LevelSurveyWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        OpenWindow(0);
+        dialogs_.files = {FixturePath("linedata/survey.xyz")};
+        window_->FindCrossings();
+        WriteFileBytes(levelled_, "old");
+    }
+
+    LevellingChoice Network() const {
+        return {{LevellingMethod::Network, LevellingModel::Drift, levelled_, corrections_}, false};
+    }
+
+    std::filesystem::path levelled_ = temp_ / "levelled.xyz";
+    std::filesystem::path corrections_ = temp_ / "corrections.csv";
+};
+
+TEST_F(LevelSurveyWindowTest, WritesTheLevelledLineDataAndReportsTheFigures) {
+    dialogs_.levellings = {Network()};
+    window_->LevelSurvey();
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    ASSERT_EQ(dialogs_.OfKind(FakeDialogs::Kind::Levelling).size(), 1u);
+    EXPECT_NE(ReadFileBytes(levelled_).find("/ X Y TIME FIELD LEVELLED"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(corrections_).rfind("line,kind,method,model", 0), 0u);
+    const QString report = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
+    EXPECT_TRUE(report.startsWith("Выравнивание съёмки по линиям survey.xyz")) << report.toStdString();
+    EXPECT_TRUE(report.contains(" network      drift")) << report.toStdString();
+}
+
+TEST_F(LevelSurveyWindowTest, ComparesEveryMethodWhenAsked) {
+    dialogs_.levellings = {LevellingChoice{Network().request, true}};
+    window_->LevelSurvey();
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    const QString report = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
+    for (const char* row : {"   lines   constant", "   lines      drift", " network   constant"})
+        EXPECT_TRUE(report.contains(row)) << row;
+    // Comparing writes no file.
+    EXPECT_EQ(ReadFileBytes(levelled_), "old");
+}
+
+TEST_F(LevelSurveyWindowTest, CancelledBoxChangesNothing) {
+    const QString before = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
+    dialogs_.levellings = {std::nullopt};
+    window_->LevelSurvey();
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), before);
+    EXPECT_EQ(ReadFileBytes(levelled_), "old");
+}
+
+TEST_F(LevelSurveyWindowTest, OtmenaInTheProgressBoxWritesNothing) {
+    const QString before = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
+    window_->SetProgressTiming({0ms, 0ms});
+    dialogs_.cancelWhenDone = 0;
+    dialogs_.levellings = {Network()};
+    window_->LevelSurvey();
+    ASSERT_EQ(dialogs_.progress.size(), 1u);
+    EXPECT_EQ(dialogs_.progress[0].command, QString("Выровнять съёмку..."));
+    EXPECT_TRUE(dialogs_.progress[0].cancelled);
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    EXPECT_EQ(ReadFileBytes(levelled_), "old");
+    EXPECT_FALSE(std::filesystem::exists(corrections_));
+    EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), before);
+}
+
+TEST_F(LevelSurveyWindowTest, HourlyWithoutCorrectionShowsTheErrorBox) {
+    dialogs_.levellings = {
+        LevellingChoice{{LevellingMethod::Hourly, LevellingModel::Step, {}, {}}, false}};
+    window_->LevelSurvey();
+    ASSERT_EQ(dialogs_.Errors().size(), 1u);
+    EXPECT_EQ(dialogs_.Errors()[0].text,
+              QString("The hourly levelling needs a completed \"Расчет\" in this session."));
+}
+
+}  // namespace
+}  // namespace kraneol::test
