@@ -29,7 +29,10 @@ void WritePlot(BatchRun& r, const BatchArguments& arguments) {
     if (!r.lastRun) throw Error("plot needs a correct that completed earlier in the same run");
     const VariationPlotData data = CollectVariationPlotData(*r.lastRun, r.session.tables);
     DrawingApplication application;
-    SaveVariationPlot(data, PathFromText(file));
+    const SurveyTables& tables = r.session.tables;
+    SaveVariationPlot(data, PathFromText(file),
+                      {tables.crossings.FilePath(), tables.hourTable.FilePath(),
+                       tables.correctedCrossings.FilePath()});
 #else
     (void)r;
     (void)file;

@@ -4,14 +4,17 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 
+#include "cell_grid.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {
 
-using Index = std::uint32_t;
+using Index = CellGrid::Index;
 
 bool IsValid(const LinePoint& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.time) &&
@@ -60,232 +63,6 @@ ControlSegments CollectControlSegments(const LineData& data, double maxSquared) 
     return segments;
 }
 
-// A uniform grid of square cells over the control segments' extent; each cell lists the control
-// segments that may pass through it.
-class SegmentGrid {
-public:
-    SegmentGrid(const std::vector<LinePoint>& points, const std::vector<Index>& segments) {
-        MeasureExtent(points, segments);
-        const double width = maxX_ - minX_;
-        const double height = maxY_ - minY_;
-        LayOutCells(width, height, CellSize(points, segments, width, height));
-        FillCells(points, segments);
-        byColumns_ = MostlyAlongX(points, segments);
-        CountListedCells();
-    }
-
-    // Whether any cell that a segment between two of `points` may touch (as ForEachCell finds
-    // them) lists a control segment. Points that are not valid are passed over: they end no
-    // segment. False for no valid point.
-    bool AnyListed(const LinePoint* first, const LinePoint* last) const {
-        double lowX = std::numeric_limits<double>::infinity();
-        double lowY = lowX;
-        double highX = -lowX;
-        double highY = -lowX;
-        // A NaN never wins these comparisons; an infinite coordinate widens the box to the edge
-        // of the grid, which only makes the answer yes more often.
-        for (const LinePoint* p = first; p != last; ++p) {
-            lowX = p->x < lowX ? p->x : lowX;
-            highX = p->x > highX ? p->x : highX;
-            lowY = p->y < lowY ? p->y : lowY;
-            highY = p->y > highY ? p->y : highY;
-        }
-        // Twice the hair, so that a cell ForEachCell reaches through the rounding of its walk is
-        // always inside.
-        constexpr double kMargin = 2 * kHair;
-        const double firstColumn =
-            std::max(std::floor((lowX - minX_) * inverseCell_ - kMargin), 0.0);
-        const double lastColumn =
-            std::min(std::floor((highX - minX_) * inverseCell_ + kMargin), lastColumn_);
-        const double firstRow = std::max(std::floor((lowY - minY_) * inverseCell_ - kMargin), 0.0);
-        const double lastRow =
-            std::min(std::floor((highY - minY_) * inverseCell_ + kMargin), lastRow_);
-        if (!(firstColumn <= lastColumn) || !(firstRow <= lastRow)) return false;
-        const auto c0 = static_cast<std::size_t>(firstColumn);
-        const auto c1 = static_cast<std::size_t>(lastColumn) + 1;
-        const auto r0 = static_cast<std::size_t>(firstRow);
-        const auto r1 = static_cast<std::size_t>(lastRow) + 1;
-        return listedBelow_[Corner(r1, c1)] - listedBelow_[Corner(r0, c1)] -
-                   listedBelow_[Corner(r1, c0)] + listedBelow_[Corner(r0, c0)] !=
-               0;
-    }
-
-    bool Misses(const LinePoint& a, const LinePoint& b) const {
-        return std::max(a.x, b.x) < minX_ || std::min(a.x, b.x) > maxX_ ||
-               std::max(a.y, b.y) < minY_ || std::min(a.y, b.y) > maxY_;
-    }
-
-    // Calls `visit` with every cell that the segment a -> b may touch (a few more near cell
-    // borders, never fewer).
-    template <typename Visit>
-    void ForEachCell(const LinePoint& a, const LinePoint& b, Visit&& visit) const {
-        const double ax = (a.x - minX_) * inverseCell_;
-        const double ay = (a.y - minY_) * inverseCell_;
-        const double bx = (b.x - minX_) * inverseCell_;
-        const double by = (b.y - minY_) * inverseCell_;
-        // A short segment, the common case, takes the cells of its bounding box when they are
-        // at most two by two.
-        const double firstColumn = std::max(std::floor(std::min(ax, bx) - kHair), 0.0);
-        const double lastColumn = std::min(std::floor(std::max(ax, bx) + kHair), lastColumn_);
-        const double firstRow = std::max(std::floor(std::min(ay, by) - kHair), 0.0);
-        const double lastRow = std::min(std::floor(std::max(ay, by) + kHair), lastRow_);
-        if (lastColumn - firstColumn <= 1 && lastRow - firstRow <= 1) {
-            for (double row = firstRow; row <= lastRow; ++row)
-                for (double column = firstColumn; column <= lastColumn; ++column)
-                    visit(static_cast<std::size_t>(row) * columns_ +
-                          static_cast<std::size_t>(column));
-            return;
-        }
-        if (std::fabs(bx - ax) >= std::fabs(by - ay)) {
-            Walk(ax, ay, bx, by, columns_, rows_,
-                 [&](std::size_t column, std::size_t row) { visit(row * columns_ + column); });
-        } else {
-            Walk(ay, ax, by, bx, rows_, columns_,
-                 [&](std::size_t row, std::size_t column) { visit(row * columns_ + column); });
-        }
-    }
-
-    // The control segments (indices into the list the grid was built from) listed in a cell.
-    const Index* CellBegin(std::size_t cell) const { return entries_.data() + cellStart_[cell]; }
-    const Index* CellEnd(std::size_t cell) const { return entries_.data() + cellStart_[cell + 1]; }
-
-private:
-    // The bounding box of the segments' end points; raises Error when a double cannot measure it.
-    void MeasureExtent(const std::vector<LinePoint>& points, const std::vector<Index>& segments) {
-        minX_ = minY_ = std::numeric_limits<double>::infinity();
-        double maxX = -minX_;
-        double maxY = -minY_;
-        for (const Index s : segments) {
-            for (const LinePoint& p : {points[s], points[s + 1]}) {
-                minX_ = std::min(minX_, p.x);
-                maxX = std::max(maxX, p.x);
-                minY_ = std::min(minY_, p.y);
-                maxY = std::max(maxY, p.y);
-            }
-        }
-        maxX_ = maxX;
-        maxY_ = maxY;
-        const double width = maxX - minX_;
-        const double height = maxY - minY_;
-        if (!std::isfinite(width) || !std::isfinite(height))
-            throw Error("The control lines span too far for the grid of the crossing search");
-    }
-
-    // Cells about as long as a control segment, so that a cell holds one or two of them and most
-    // of the area lies in empty cells, whose survey points are passed over in runs (see
-    // AnyListed); but between one and four cells per control segment, which bounds the memory and
-    // keeps long segments apart.
-    static double CellSize(const std::vector<LinePoint>& points, const std::vector<Index>& segments,
-                           double width, double height) {
-        const double count = static_cast<double>(std::max<std::size_t>(segments.size(), 1));
-        double lengths = 0;
-        for (const Index s : segments)
-            lengths += std::hypot(points[s + 1].x - points[s].x, points[s + 1].y - points[s].y);
-        constexpr double kMostCellsPerSegment = 4;
-        double cell =
-            std::clamp(lengths / count, std::sqrt(width * height / (kMostCellsPerSegment * count)),
-                       std::sqrt(width * height / count));
-        if (!(cell > 0)) cell = std::max(width, height) / count;
-        if (!(cell > 0)) cell = 1;
-        constexpr double kMaxCells = 1 << 24;
-        while ((width / cell + 1) * (height / cell + 1) > kMaxCells) cell *= 2;
-        return cell;
-    }
-
-    void LayOutCells(double width, double height, double cell) {
-        inverseCell_ = 1 / cell;
-        columns_ = static_cast<std::size_t>(width * inverseCell_) + 1;
-        rows_ = static_cast<std::size_t>(height * inverseCell_) + 1;
-        lastColumn_ = static_cast<double>(columns_ - 1);
-        lastRow_ = static_cast<double>(rows_ - 1);
-    }
-
-    // Lists each segment (by its position in `segments`) in every cell it may touch.
-    void FillCells(const std::vector<LinePoint>& points, const std::vector<Index>& segments) {
-        cellStart_.assign(columns_ * rows_ + 1, 0);
-        for (const Index s : segments)
-            ForEachCell(points[s], points[s + 1], [this](std::size_t c) { ++cellStart_[c + 1]; });
-        for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
-        entries_.resize(cellStart_.back());
-        std::vector<Index> fill(cellStart_.begin(), cellStart_.end() - 1);
-        for (std::size_t k = 0; k < segments.size(); ++k) {
-            ForEachCell(points[segments[k]], points[segments[k] + 1],
-                        [&](std::size_t c) { entries_[fill[c]++] = static_cast<Index>(k); });
-        }
-    }
-
-    // Survey lines mostly run across the control lines, so the listed-below table is laid out
-    // along their way: by columns when the control lines run mostly along x, which keeps the
-    // look-ups of one survey line close together.
-    static bool MostlyAlongX(const std::vector<LinePoint>& points,
-                             const std::vector<Index>& segments) {
-        double alongX = 0;
-        double alongY = 0;
-        for (const Index s : segments) {
-            alongX += std::fabs(points[s + 1].x - points[s].x);
-            alongY += std::fabs(points[s + 1].y - points[s].y);
-        }
-        return alongX > alongY;
-    }
-
-    // listedBelow_[Corner(row + 1, column + 1)]: the count of cells that list a segment in rows 0
-    // to row and columns 0 to column.
-    void CountListedCells() {
-        listedBelow_.assign((columns_ + 1) * (rows_ + 1), 0);
-        for (std::size_t row = 0; row < rows_; ++row) {
-            Index inRow = 0;
-            for (std::size_t column = 0; column < columns_; ++column) {
-                const std::size_t c = row * columns_ + column;
-                inRow += cellStart_[c + 1] != cellStart_[c] ? 1 : 0;
-                listedBelow_[Corner(row + 1, column + 1)] =
-                    listedBelow_[Corner(row, column + 1)] + inRow;
-            }
-        }
-    }
-
-    // Steps along the major axis u one cell at a time; in each step the minor coordinate v of the
-    // segment spans a range, widened by a hair so that a point on a cell border is in both cells.
-    template <typename Visit>
-    static void Walk(double u0, double v0, double u1, double v1, std::size_t majorCount,
-                     std::size_t minorCount, Visit&& visit) {
-        if (u0 > u1) {
-            std::swap(u0, u1);
-            std::swap(v0, v1);
-        }
-        const double slope = u1 > u0 ? (v1 - v0) / (u1 - u0) : 0;
-        const double firstMajor = std::max(std::floor(u0 - kHair), 0.0);
-        const double lastMajor =
-            std::min(std::floor(u1 + kHair), static_cast<double>(majorCount - 1));
-        const double lastMinor = static_cast<double>(minorCount - 1);
-        for (double m = firstMajor; m <= lastMajor; ++m) {
-            const double from = std::max(m, u0);
-            const double to = std::min(m + 1, u1);
-            double va = v0 + (from - u0) * slope;
-            double vb = v0 + (std::max(from, to) - u0) * slope;
-            if (va > vb) std::swap(va, vb);
-            const double firstMinor = std::max(std::floor(va - kHair), 0.0);
-            const double endMinor = std::min(std::floor(vb + kHair), lastMinor);
-            for (double n = firstMinor; n <= endMinor; ++n)
-                visit(static_cast<std::size_t>(m), static_cast<std::size_t>(n));
-        }
-    }
-
-    double minX_, minY_, maxX_, maxY_;
-    // A point within this much of a cell border (in cells) counts in the cells on both sides.
-    static constexpr double kHair = 1e-9;
-    double inverseCell_;
-    std::size_t columns_, rows_;
-    double lastColumn_, lastRow_;
-    std::vector<Index> cellStart_;
-    std::vector<Index> entries_;
-    std::vector<Index> listedBelow_;
-    bool byColumns_ = false;
-
-    std::size_t Corner(std::size_t row, std::size_t column) const {
-        return byColumns_ ? column * (rows_ + 1) + row : row * (columns_ + 1) + column;
-    }
-};
-
 constexpr double kSecondsOfTheDay = 86400;
 
 // The time at the end of a segment, as seen from its start: a line runs forward in time, so a
@@ -304,9 +81,77 @@ CrossingSide Side(const std::vector<LinePoint>& points, std::size_t point, doubl
             a.reading + fraction * (b.reading - a.reading)};
 }
 
+auto SortKey(const Crossing& c) {
+    return std::tie(c.controlLine, c.surveyLine, c.control.point, c.control.fraction,
+                    c.survey.point, c.survey.fraction);
+}
+
+bool SamePlace(const Crossing& l, const Crossing& r) {
+    return l.controlLine == r.controlLine && l.surveyLine == r.surveyLine && l.x == r.x &&
+           l.y == r.y;
+}
+
+// Keeps one crossing of each place of a pair of lines, the first in the lines' order, and sorts
+// them in that order: the two segments that meet at a vertex each found the crossing there, at
+// the very same point; so does a point repeated along a line, and a line that runs over the same
+// spot again and again.
+void SortAndDropRepeats(std::vector<Crossing>& crossings) {
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) {
+        return std::tie(l.controlLine, l.surveyLine, l.x, l.y) <
+                   std::tie(r.controlLine, r.surveyLine, r.x, r.y) ||
+               (SamePlace(l, r) && SortKey(l) < SortKey(r));
+    });
+    crossings.erase(std::unique(crossings.begin(), crossings.end(), SamePlace), crossings.end());
+    std::sort(crossings.begin(), crossings.end(),
+              [](const Crossing& l, const Crossing& r) { return SortKey(l) < SortKey(r); });
+}
+
+bool IsFinite(const CrossingSide& side) {
+    return std::isfinite(side.fraction) && std::isfinite(side.time) && std::isfinite(side.reading);
+}
+
+// The crossings as they are found. Repeats are dropped while the search goes on, whenever the
+// list has doubled, so that lines that pass over one spot a thousand times cost the memory of
+// the crossings that remain, not of every pair of passes.
+class FoundCrossings {
+public:
+    explicit FoundCrossings(std::vector<Crossing>& crossings) : crossings_(crossings) {}
+
+    void Add(const Crossing& crossing) {
+        if (!std::isfinite(crossing.x) || !std::isfinite(crossing.y) ||
+            !IsFinite(crossing.control) || !IsFinite(crossing.survey)) {
+            throw Error("The crossing of control line " + std::to_string(crossing.controlLine) +
+                        " with line " + std::to_string(crossing.surveyLine) +
+                        " lies beyond the numbers the crossing search can compute");
+        }
+        // The common repeat, a crossing at the place of the one found just before, costs nothing.
+        if (!crossings_.empty() && SamePlace(crossings_.back(), crossing)) {
+            if (SortKey(crossing) < SortKey(crossings_.back())) crossings_.back() = crossing;
+            return;
+        }
+        crossings_.push_back(crossing);
+        if (crossings_.size() >= dropAt_) DropRepeats();
+    }
+
+    void DropRepeats() {
+        SortAndDropRepeats(crossings_);
+        if (crossings_.size() > kMostCrossings) {
+            throw Error("More than " + std::to_string(kMostCrossings) +
+                        " crossings of the control lines with the survey lines: more than the "
+                        "report area can hold");
+        }
+        dropAt_ = std::max(2 * crossings_.size(), kFirstDrop);
+    }
+
+private:
+    static constexpr std::size_t kFirstDrop = std::size_t{1} << 16;
+    std::vector<Crossing>& crossings_;
+    std::size_t dropAt_ = kFirstDrop;
+};
+
 struct PairTester {
     const std::vector<LinePoint>& points;
-    std::vector<Crossing>& crossings;
+    FoundCrossings& crossings;
     std::size_t& collinearOverlaps;
 
     // Control segment i (a -> b) against survey segment j (c -> d).
@@ -351,7 +196,7 @@ struct PairTester {
             crossing.control = Side(points, i, t);
             crossing.survey = Side(points, j, oc / (oc - od));
         }
-        crossings.push_back(crossing);
+        crossings.Add(crossing);
     }
 
     // Segments on one straight line: an overlap of some length gives no crossing and is counted;
@@ -380,36 +225,48 @@ struct PairTester {
         const LinePoint& p = points[controlVertex];
         const LinePoint& q = points[surveyVertex];
         if (p.x != q.x || p.y != q.y) return;
-        crossings.push_back({controlLine, surveyLine, p.x, p.y, Side(points, controlVertex, 0),
-                             Side(points, surveyVertex, 0)});
+        crossings.Add({controlLine, surveyLine, p.x, p.y, Side(points, controlVertex, 0),
+                       Side(points, surveyVertex, 0)});
     }
 };
 
-auto SortKey(const Crossing& c) {
-    return std::tie(c.controlLine, c.surveyLine, c.control.point, c.control.fraction,
-                    c.survey.point, c.survey.fraction);
+// A value not finite marks a gap and is passed over.
+bool WithinSize(double value, double largest) {
+    return !std::isfinite(value) || std::fabs(value) <= largest;
 }
 
+// The points' values must stay within what the search's arithmetic can carry (a reader of line
+// data refuses larger ones with the line of its file).
 void CheckLineData(const LineData& data) {
     if (data.points.size() >= std::numeric_limits<Index>::max())
         throw Error("Too many points of line data: at most 4294967294");
     for (const SurveyLine& line : data.lines) {
         if (line.begin > line.end || line.end > data.points.size())
             throw std::invalid_argument("FindCrossings: a line's points lie outside the data");
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            const LinePoint& p = data.points[i];
+            if (!WithinSize(p.x, kLargestCoordinate) || !WithinSize(p.y, kLargestCoordinate) ||
+                !WithinSize(p.time, kLargestValue) || !WithinSize(p.reading, kLargestValue)) {
+                throw Error("Point " + std::to_string(i - line.begin + 1) + " of line " +
+                            std::to_string(line.number) +
+                            " lies beyond the numbers the crossing search can compute");
+            }
+        }
     }
 }
 
 // Tests the survey lines' segments against the control segments listed in the cells they touch.
 class SurveyScan {
 public:
-    SurveyScan(const LineData& data, const ControlSegments& control, const SegmentGrid& grid,
+    SurveyScan(const LineData& data, const ControlSegments& control, const CellGrid& grid,
                double maxSquared, CrossingSearch& search, const SearchProgress& progress)
         : progress_(progress),
           data_(data),
           control_(control),
           grid_(grid),
           maxSquared_(maxSquared),
-          tester_{data.points, search.crossings, search.collinearOverlaps},
+          found_(search.crossings),
+          tester_{data.points, found_, search.collinearOverlaps},
           lastTested_(control.starts.size(), 0) {}
 
     void TestSurveyLines() {
@@ -421,6 +278,7 @@ public:
                 TestRun(first, std::min(first + kRunSegments, line.end - 1), line.number);
             }
         }
+        found_.DropRepeats();
     }
 
 private:
@@ -459,27 +317,15 @@ private:
     const SearchProgress& progress_;
     const LineData& data_;
     const ControlSegments& control_;
-    const SegmentGrid& grid_;
+    const CellGrid& grid_;
     double maxSquared_;
+    FoundCrossings found_;
     PairTester tester_;
     // A control segment listed in several cells that one survey segment touches is tested once:
     // lastTested_ holds the survey segment that tested it last (counted from 1).
     std::vector<Index> lastTested_;
     Index surveySegment_ = 0;
 };
-
-// Sorts the crossings and keeps one of each: the two segments that meet at a vertex each found
-// the crossing there, at the very same point; so does a point repeated along a line.
-void SortAndDropRepeats(std::vector<Crossing>& crossings) {
-    std::sort(crossings.begin(), crossings.end(),
-              [](const Crossing& l, const Crossing& r) { return SortKey(l) < SortKey(r); });
-    const auto duplicate =
-        std::unique(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) {
-            return l.controlLine == r.controlLine && l.surveyLine == r.surveyLine && l.x == r.x &&
-                   l.y == r.y;
-        });
-    crossings.erase(duplicate, crossings.end());
-}
 
 }  // namespace
 
@@ -490,9 +336,8 @@ CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& option
     const double maxSquared = options.maxSegmentLength * options.maxSegmentLength;
     const ControlSegments control = CollectControlSegments(data, maxSquared);
     if (control.starts.empty()) return search;
-    const SegmentGrid grid(data.points, control.starts);
+    const CellGrid grid(data.points, control.starts);
     SurveyScan(data, control, grid, maxSquared, search, progress).TestSurveyLines();
-    SortAndDropRepeats(search.crossings);
     return search;
 }
 

@@ -46,14 +46,21 @@ struct CrossingSearch {
     std::size_t collinearOverlaps = 0;
 };
 
+// More crossings than this fail the search: their crossing lines (30 characters at the least)
+// would not fit into the report area anyway.
+inline constexpr std::size_t kMostCrossings = 10'000'000;
+
 // Every intersection of a control line's track with an ordinary line's track, each track the
 // polyline through consecutive valid points of a line (see CrossingOptions for what breaks it).
 // A crossing through a vertex of either track counts once, and so does a track that only touches
 // the other at a vertex; a pair of lines that meets several times gives every crossing; segments
 // that overlap on one straight line give none and are counted. Control lines are not crossed
 // with each other, nor ordinary lines. Cost about linear in points plus crossings (the control
-// segments are put into a uniform grid of cells). Raises kraneol::Error when the coordinates
-// span beyond what a double can measure.
+// segments are put into a uniform grid of cells, whose memory is bounded by their count), memory
+// linear in points plus the crossings that remain (repeats at one spot are dropped as the search
+// goes). Raises kraneol::Error when a point's values are larger than kLargestCoordinate or
+// kLargestValue, when the coordinates span beyond what a double can measure, and when the
+// crossings pass kMostCrossings.
 // Told how far the search has come: `done` of `total` points, the survey lines' points tested.
 // It may raise (a stop the user asked for), which ends the search there.
 using SearchProgress = std::function<void(std::size_t done, std::size_t total)>;

@@ -17,6 +17,12 @@ struct LinePoint {
     double reading;
 };
 
+// The largest size of a coordinate, and of a time (seconds) or reading, that the crossing search
+// works with: its products of coordinate differences (at most eight times the square of the
+// largest coordinate) and its interpolations of times and readings then stay finite.
+inline constexpr double kLargestCoordinate = 1e150;
+inline constexpr double kLargestValue = 1e300;
+
 // One line of the survey: its points are points[begin, end) of its LineData, in the order the
 // line was run. A line number may occur in several runs (a line flown in parts).
 struct SurveyLine {

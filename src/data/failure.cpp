@@ -1,8 +1,16 @@
 #include "failure.h"
 
+#include "dbf/dbf.h"
+
 namespace kraneol {
 
 std::string WithCleanUpFailure(std::string_view message, std::string_view cleanUp) {
+    // A clean-up that failed for the very reason the command did (a full disk refuses the last
+    // writes too) adds nothing the user needs: the message tells it once.
+    const bool toldAlready = message.find(cleanUp) != std::string_view::npos;
+    const bool bothDiskFull = message.find(kDiskFull) != std::string_view::npos &&
+                              cleanUp.find(kDiskFull) != std::string_view::npos;
+    if (toldAlready || bothDiskFull) return std::string(message);
     return ErrorBoxText(message) + " " + std::string(cleanUp);
 }
 

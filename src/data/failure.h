@@ -7,7 +7,8 @@
 // (The error itself, kraneol::Error, is the dBASE engine's: "dbf/dbf.h".)
 namespace kraneol {
 
-// The message of a failure followed by that of a failure of the clean-up after it.
+// The message of a failure followed by that of a failure of the clean-up after it; the clean-up's
+// is left out when the message tells it already, or when both say that the disk is full.
 std::string WithCleanUpFailure(std::string_view message, std::string_view cleanUp);
 
 // The text of the error box for a message: "." is added when the message's last byte has a

@@ -94,15 +94,30 @@ DbfColumn ReadDescriptor(std::string_view d, int offset) {
     return column;
 }
 
+// Visual FoxPro keeps a backlink of this many bytes between the terminator and the records.
+constexpr std::size_t kBacklinkSize = 263;
+
+// Whether the header ends where its field list does: right after the terminator, or within less
+// than a descriptor of it (a reader that counts the fields by the header's length finds the same
+// ones), or after the backlink of Visual FoxPro. A longer header would hold bytes that other
+// readers take for fields or records.
+bool EndsWithItsFields(std::uint8_t version, std::size_t terminator, std::size_t headerLength) {
+    const std::size_t extra = headerLength - (terminator + 1);
+    const bool backlink = version == 0x30 || version == 0x31 || version == 0x32;
+    return extra < DbfHeader::kDescriptorSize || (backlink && extra == kBacklinkSize);
+}
+
 // The field list after the fixed part of a header of `headerLength` bytes: descriptors up to
-// the terminator, which must come before the header's end and after at least one field.
+// the terminator, which must come after at least one field and where the header ends
+// (EndsWithItsFields).
 std::vector<DbfColumn> ReadFieldList(std::string_view raw, std::uint16_t headerLength) {
     std::vector<DbfColumn> columns;
     int offset = 1;  // byte 0 of a record is its deletion flag
+    const auto version = static_cast<std::uint8_t>(raw[0]);
     for (std::size_t at = DbfHeader::kPrefixSize; at < headerLength;
          at += DbfHeader::kDescriptorSize) {
         if (raw[at] == DbfHeader::kTerminator) {
-            if (columns.empty()) break;
+            if (columns.empty() || !EndsWithItsFields(version, at, headerLength)) break;
             return columns;
         }
         if (at + DbfHeader::kDescriptorSize > headerLength) break;

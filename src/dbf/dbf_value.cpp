@@ -62,11 +62,15 @@ std::optional<double> ReadNumber(const char* field, const DbfColumn& column) {
     const char* end = field + column.length;
     while (begin < end && (*begin == ' ' || *begin == '\0')) ++begin;
     while (end > begin && (end[-1] == ' ' || end[-1] == '\0')) --end;
-    if (begin < end && *begin == '+') ++begin;
     if (begin == end) return std::nullopt;
+    const char* digits = *begin == '+' ? begin + 1 : begin;
     double value = 0;
-    const auto [stop, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+    const auto [stop, ec] = std::from_chars(digits, end, value);
+    if (digits == end || (digits != begin && *digits == '-') || ec != std::errc() || stop != end ||
+        !std::isfinite(value))
+        throw Error("'" +
+                    QuotedExcerpt(std::string_view(begin, static_cast<std::size_t>(end - begin))) +
+                    "' is not a number");
     return value;
 }
 

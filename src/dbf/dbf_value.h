@@ -15,8 +15,9 @@ namespace kraneol {
 bool IsNumberType(char type);
 
 // The value of a number field (N, F: the text in the C locale; B: a little-endian double; I: a
-// little-endian 32-bit integer), or nothing when the field is blank. Text that is not a number
-// (asterisks of an overflow, garbage) and a B field that holds no finite value read as blank.
+// little-endian 32-bit integer), or nothing when the field is blank (blanks and NUL bytes only)
+// or is a B field that holds no finite value. Text that is not a number (asterisks of an
+// overflow, garbage, a number beyond the 64-bit range) raises "'<text>' is not a number".
 std::optional<double> ReadNumber(const char* field, const DbfColumn& column);
 
 // Writes `value` into a number field: N and F as the text with the field's decimals, rounded to

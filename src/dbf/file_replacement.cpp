@@ -1,9 +1,46 @@
 #include "file_replacement.h"
 
+#include <atomic>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <system_error>
+
 namespace kraneol {
 
-FileReplacement::FileReplacement(std::filesystem::path target)
-    : targetPath_(std::move(target)), newPath_(targetPath_) {
+namespace {
+
+// The file that a chain of symbolic links leads to (the path itself when it is no link); a chain
+// that does not end within a sane number of links is left to the system's own refusal.
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+    constexpr int kMostLinks = 40;
+    std::filesystem::path followed = path;
+    std::error_code ec;
+    for (int k = 0; k < kMostLinks && std::filesystem::is_symlink(followed, ec); ++k) {
+        const std::filesystem::path link = std::filesystem::read_symlink(followed, ec);
+        if (ec) break;
+        followed = link.is_absolute() ? link : followed.parent_path() / link;
+    }
+    return followed;
+}
+
+// A name beside `path` that no other process picks: the process, a count and a random number.
+std::filesystem::path PrivateNewPath(const std::filesystem::path& path) {
+    static std::atomic<std::uint64_t> count{0};
+    static const std::uint64_t seed = std::random_device{}();
+    std::filesystem::path candidate = path;
+    candidate += ".kraneol-new-" + std::to_string(ProcessId()) + "-" + std::to_string(++count) +
+                 "-" + std::to_string(seed % 1000000);
+    return candidate;
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(std::filesystem::path target, NewFile newFile)
+    : targetPath_(std::move(target)),
+      replacedPath_(FollowLinks(targetPath_)),
+      newPath_(replacedPath_),
+      newFile_(newFile) {
     newPath_ += ".kraneol-new";
 }
 
@@ -23,7 +60,7 @@ bool FileReplacement::HoldTarget(std::string_view action) {
             target_.Close();
             FailOnFile(action, targetPath_, kBusy);
         }
-        if (target_.StillNamedBy(targetPath_)) {
+        if (target_.StillNamedBy(replacedPath_)) {
             held_ = true;
             return true;
         }
@@ -33,8 +70,19 @@ bool FileReplacement::HoldTarget(std::string_view action) {
 }
 
 OsFile& FileReplacement::CreateNew() {
-    new_.Create(newPath_);
+    if (newFile_ == NewFile::Private) {
+        constexpr int kAttempts = 100;
+        for (int attempt = 0;; ++attempt) {
+            newPath_ = PrivateNewPath(replacedPath_);
+            if (new_.CreateExclusive(newPath_)) break;
+            if (attempt == kAttempts) FailOnFile("create", newPath_, "the name is taken");
+        }
+    } else {
+        new_.Create(newPath_);
+    }
     created_ = true;
+    // Its failures name the file it is to replace, which the user knows.
+    new_.NameInMessages(targetPath_);
     if (held_) new_.CopyPermissionsFrom(target_);
     return new_;
 }
@@ -48,9 +96,9 @@ void FileReplacement::Commit() {
 
 void FileReplacement::CommitFrom(const std::filesystem::path& from) {
     if (held_ && !keptPath_.empty())
-        RenameOverKeepingOld(from, targetPath_, keptPath_, target_);
+        RenameOverKeepingOld(from, replacedPath_, keptPath_, target_);
     else
-        RenameOver(from, targetPath_, target_);
+        RenameOver(from, replacedPath_, target_);
     target_.Close();
     held_ = false;
 }

@@ -13,9 +13,19 @@ namespace kraneol {
 // that no other program (and no other handle of this one, such as an open table) has it open or
 // opens it. A replacement that is not committed removes its new file and leaves the target as it
 // was.
+//
+// A target that is a symbolic link is not replaced itself: the file it leads to is replaced
+// beside that file, and the link stays.
 class FileReplacement {
 public:
-    explicit FileReplacement(std::filesystem::path target);
+    // Whose the new file beside the target is. Shared: the one name NewPath(), which the next
+    // replacement reuses after a kill; right where the held target keeps every other writer out
+    // (a table). Private: a name of this replacement's own, created exclusively, so that two
+    // writers of a target that does not exist yet (two saves to one new file) never write into
+    // each other's file and the rename alone decides.
+    enum class NewFile { Shared, Private };
+
+    explicit FileReplacement(std::filesystem::path target, NewFile newFile = NewFile::Shared);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -27,7 +37,10 @@ public:
     bool HoldTarget(std::string_view action);
     const OsFile& Target() const { return target_; }
 
-    // The new file: the target's name with ".kraneol-new" added, in the same directory.
+    // The file that is replaced: the target, or the file its symbolic links lead to.
+    const std::filesystem::path& ReplacedPath() const { return replacedPath_; }
+    // The new file: the replaced file's name with ".kraneol-new" added, in the same directory
+    // (Shared), or with ".kraneol-new-" and a name of its own (Private, known after CreateNew).
     const std::filesystem::path& NewPath() const { return newPath_; }
     // Creates the new file (a stale one from an interrupted run is emptied) with the permissions
     // of the held target; the handle stays open until Commit or abandonment.
@@ -47,8 +60,10 @@ public:
 
 private:
     std::filesystem::path targetPath_;
+    std::filesystem::path replacedPath_;
     std::filesystem::path newPath_;
     std::filesystem::path keptPath_;
+    NewFile newFile_;
     OsFile target_;
     OsFile new_;
     bool held_ = false;

@@ -34,13 +34,14 @@ FaultState& Faults() {
     return state;
 }
 
-enum class WriteFault { None, Fail, Stop, Half };
+enum class WriteFault { None, Fail, DiskFull, Stop, Half };
 
 // Counts one write (a rename or sync counts as one) and tells what the armed fault makes of it.
 WriteFault NextWrite() {
     FaultState& f = Faults();
     ++f.writes;
     if (f.kind == FileFaults::Kind::FailWritesFrom && f.writes >= f.nth) return WriteFault::Fail;
+    if (f.kind == FileFaults::Kind::DiskFullFrom && f.writes >= f.nth) return WriteFault::DiskFull;
     if (f.writes != f.nth) return WriteFault::None;
     switch (f.kind) {
         case FileFaults::Kind::FailWrite:
@@ -58,6 +59,11 @@ WriteFault NextWrite() {
     throw Error(std::string("Cannot ") + what + " " + PathText(path) + ": injected fault");
 }
 
+[[noreturn]] void DiskFull(std::string_view what, const std::filesystem::path& path) {
+    throw DiskFullError("Cannot " + std::string(what) + " " + PathText(path) + ": " + kDiskFull,
+                        path);
+}
+
 // A rename or sync: failed or stopped at as a whole.
 void CountWholeWrite(const char* what, const std::filesystem::path& path) {
     switch (NextWrite()) {
@@ -65,6 +71,8 @@ void CountWholeWrite(const char* what, const std::filesystem::path& path) {
             return;
         case WriteFault::Fail:
             InjectedFault(what, path);
+        case WriteFault::DiskFull:
+            DiskFull(what, path);
         case WriteFault::Stop:
         case WriteFault::Half:
             std::_Exit(FileFaults::kStopStatus);
@@ -83,7 +91,9 @@ void OsFile::BeforeWrite(std::uint64_t offset, const void* buffer, std::size_t s
         case WriteFault::None:
             return;
         case WriteFault::Fail:
-            InjectedFault("write", path_);
+            InjectedFault("write", ShownPath());
+        case WriteFault::DiskFull:
+            DiskFull("write", ShownPath());
         case WriteFault::Stop:
             std::_Exit(FileFaults::kStopStatus);
         case WriteFault::Half:
@@ -96,7 +106,8 @@ void OsFile::BeforeWrite(std::uint64_t offset, const void* buffer, std::size_t s
 void OsFile::BeforeRead() const {
     FaultState& f = Faults();
     ++f.reads;
-    if (f.kind == FileFaults::Kind::FailRead && f.reads == f.nth) InjectedFault("read", path_);
+    if (f.kind == FileFaults::Kind::FailRead && f.reads == f.nth)
+        InjectedFault("read", ShownPath());
 }
 
 void RemoveQuietly(const std::filesystem::path& path) noexcept {
@@ -114,11 +125,14 @@ OsFile::~OsFile() { Close(); }
 
 void OsFile::Fail(const char* what) const {
 #ifdef _WIN32
-    const std::string reason = "system error " + std::to_string(GetLastError());
+    const DWORD code = GetLastError();
+    if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) DiskFull(what, ShownPath());
+    const std::string reason = "system error " + std::to_string(code);
 #else
+    if (errno == ENOSPC || errno == EDQUOT) DiskFull(what, ShownPath());
     const std::string reason = std::strerror(errno);
 #endif
-    FailOnFile(what, path_, reason);
+    FailOnFile(what, ShownPath(), reason);
 }
 
 #ifdef _WIN32
@@ -126,6 +140,7 @@ void OsFile::Fail(const char* what) const {
 bool OsFile::Open(const std::filesystem::path& path, std::string_view action) {
     Close();
     path_ = path;
+    shownPath_.clear();
     readOnly_ = false;
     // FILE_SHARE_DELETE lets a new table file, held open here, be renamed into its place.
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -145,16 +160,28 @@ bool OsFile::Open(const std::filesystem::path& path, std::string_view action) {
     return true;
 }
 
-void OsFile::Create(const std::filesystem::path& path) {
+void OsFile::Create(const std::filesystem::path& path) { CreateAs(path, false); }
+
+bool OsFile::CreateExclusive(const std::filesystem::path& path) { return CreateAs(path, true); }
+
+bool OsFile::CreateAs(const std::filesystem::path& path, bool exclusive) {
     Close();
     path_ = path;
+    shownPath_.clear();
     readOnly_ = false;
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) Fail("create");
+                           exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (exclusive && (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)) return false;
+        Fail("create");
+    }
     handle_ = h;
+    return true;
 }
+
+std::uint64_t ProcessId() { return GetCurrentProcessId(); }
 
 void OsFile::Close() {
     if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
@@ -206,7 +233,7 @@ void OsFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t size)
 }
 
 void OsFile::Truncate(std::uint64_t size) {
-    CountWholeWrite("write", path_);
+    CountWholeWrite("write", ShownPath());
     FILE_END_OF_FILE_INFO info{};
     info.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
     if (!SetFileInformationByHandle(static_cast<HANDLE>(handle_), FileEndOfFileInfo, &info,
@@ -238,7 +265,7 @@ bool OsFile::StillNamedBy(const std::filesystem::path&) const { return true; }
 void OsFile::CopyPermissionsFrom(const OsFile&) {}
 
 void OsFile::Sync() {
-    CountWholeWrite("sync", path_);
+    CountWholeWrite("sync", ShownPath());
     if (!FlushFileBuffers(static_cast<HANDLE>(handle_))) Fail("sync");
 }
 
@@ -246,9 +273,12 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
                 OsFile& heldTarget) {
     CountWholeWrite("replace", to);
     heldTarget.Close();
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (GetLastError() == ERROR_DISK_FULL) DiskFull("replace", to);
         throw Error("Cannot replace " + PathText(to) + ": system error " +
                     std::to_string(GetLastError()));
+    }
 }
 
 #else
@@ -256,6 +286,7 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 bool OsFile::Open(const std::filesystem::path& path, std::string_view action) {
     Close();
     path_ = path;
+    shownPath_.clear();
     readOnly_ = false;
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
@@ -275,13 +306,22 @@ bool OsFile::Open(const std::filesystem::path& path, std::string_view action) {
     return true;
 }
 
-void OsFile::Create(const std::filesystem::path& path) {
+void OsFile::Create(const std::filesystem::path& path) { CreateAs(path, false); }
+
+bool OsFile::CreateExclusive(const std::filesystem::path& path) { return CreateAs(path, true); }
+
+bool OsFile::CreateAs(const std::filesystem::path& path, bool exclusive) {
     Close();
     path_ = path;
+    shownPath_.clear();
     readOnly_ = false;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) Fail("create");
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC) | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return true;
+    if (exclusive && errno == EEXIST) return false;
+    Fail("create");
 }
+
+std::uint64_t ProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 
 void OsFile::Close() {
     if (fd_ >= 0) ::close(fd_);
@@ -325,7 +365,7 @@ void OsFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t size)
 }
 
 void OsFile::Truncate(std::uint64_t size) {
-    CountWholeWrite("write", path_);
+    CountWholeWrite("write", ShownPath());
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail("write");
 }
 
@@ -356,15 +396,17 @@ void OsFile::CopyPermissionsFrom(const OsFile& model) {
 }
 
 void OsFile::Sync() {
-    CountWholeWrite("sync", path_);
+    CountWholeWrite("sync", ShownPath());
     if (::fsync(fd_) != 0) Fail("sync");
 }
 
 void RenameOver(const std::filesystem::path& from, const std::filesystem::path& to,
                 OsFile& heldTarget) {
     CountWholeWrite("replace", to);
-    if (::rename(from.c_str(), to.c_str()) != 0)
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        if (errno == ENOSPC || errno == EDQUOT) DiskFull("replace", to);
         throw Error("Cannot replace " + PathText(to) + ": " + std::strerror(errno));
+    }
     // Held until the new file has the name, so that nobody opens the old one meanwhile.
     heldTarget.Close();
     // The rename is done; a directory that cannot be synced (some file systems refuse) leaves it

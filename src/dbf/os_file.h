@@ -5,8 +5,29 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "error.h"
 
 namespace kraneol {
+
+// The reason a write gives when the disk (or the user's quota on it) is full.
+inline constexpr const char* kDiskFull = "the disk is full";
+
+// A write that failed because the disk is full: "Cannot write <file>: the disk is full".
+// `path` is the file the write went to.
+class DiskFullError : public Error {
+public:
+    DiskFullError(const std::string& message, std::filesystem::path path)
+        : Error(message), path_(std::move(path)) {}
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The id of this process.
+std::uint64_t ProcessId();
 
 // "Cannot <action> <file>: <reason>": the form of the engine's failures on a file, raised as
 // kraneol::Error.
@@ -30,8 +51,14 @@ public:
     bool Open(const std::filesystem::path& path, std::string_view action);
     // Creates the file, or empties an existing one, for reading and writing.
     void Create(const std::filesystem::path& path);
+    // Creates the file for reading and writing only when no file of that name exists; returns
+    // false when one does.
+    bool CreateExclusive(const std::filesystem::path& path);
     void Close();
     bool ReadOnly() const { return readOnly_; }
+    // The name that failures name from now on (until the next Open or Create): a new file that
+    // is to replace a table names the table, whose name the user knows.
+    void NameInMessages(const std::filesystem::path& path) { shownPath_ = path; }
 
     std::uint64_t Size() const;
     // Reads up to `size` bytes at `offset`; returns the count read (less at the end of file).
@@ -57,11 +84,18 @@ public:
 
 private:
     [[noreturn]] void Fail(const char* what) const;
+    // Create (exclusive: false) or CreateExclusive.
+    bool CreateAs(const std::filesystem::path& path, bool exclusive);
     // The injected fault of the next write or read, if any (FileFaults below).
     void BeforeWrite(std::uint64_t offset, const void* buffer, std::size_t size);
     void BeforeRead() const;
 
+    const std::filesystem::path& ShownPath() const {
+        return shownPath_.empty() ? path_ : shownPath_;
+    }
+
     std::filesystem::path path_;
+    std::filesystem::path shownPath_;
     bool readOnly_ = false;
 #ifdef _WIN32
     void* handle_ = nullptr;
@@ -97,7 +131,17 @@ void RemoveQuietly(const std::filesystem::path& path) noexcept;
 // does, or stops the process there with _exit, as a kill would: before the write, or after the
 // first half of its bytes (a write cut short). The program itself never sets it.
 struct FileFaults {
-    enum class Kind { None, FailWrite, FailWritesFrom, FailRead, StopBeforeWrite, StopInWrite };
+    // DiskFullFrom fails every write from the Nth on as FailWritesFrom does, with the
+    // DiskFullError a full disk raises.
+    enum class Kind {
+        None,
+        FailWrite,
+        FailWritesFrom,
+        DiskFullFrom,
+        FailRead,
+        StopBeforeWrite,
+        StopInWrite
+    };
     static constexpr int kStopStatus = 86;  // the exit status of a stop
 
     // Arms the fault at the `nth` (1-based) write or read from now; counts restart at 0.

@@ -31,19 +31,19 @@ constexpr std::size_t kNone = TableFile::kNone;
 bool Field::IsNull() const {
     const char* record = table_.CurrentRecord();
     if (record == nullptr) return true;
-    return table_.IsNullIn(record, index_);
+    return table_.IsNullIn(record, index_, table_.RecNo() + 1);
 }
 
 double Field::AsNumber() const {
     const char* record = table_.CurrentRecord();
-    return record == nullptr ? 0.0 : table_.NumberIn(record, index_);
+    return record == nullptr ? 0.0 : table_.NumberIn(record, index_, table_.RecNo() + 1);
 }
 
 std::int64_t Field::AsInteger() const { return RoundToInt64(AsNumber()); }
 
 std::string Field::AsText() const {
     const char* record = table_.CurrentRecord();
-    return record == nullptr ? std::string() : table_.TextIn(record, index_);
+    return record == nullptr ? std::string() : table_.TextIn(record, index_, table_.RecNo() + 1);
 }
 
 void Field::SetNumber(double value) {
@@ -450,9 +450,9 @@ std::string Table::TextAt(int row, const Field& field) const {
     const auto at = static_cast<std::size_t>(row);
     const std::size_t count = file_->VisibleCount();
     if (state_ != TableState::Browse && row == RecNo())
-        return TextIn(pending_.data(), field.index_);
+        return TextIn(pending_.data(), field.index_, row + 1);
     if (at >= count) return {};
-    return TextIn(file_->Record(file_->VisibleToPhysical(at)), field.index_);
+    return TextIn(file_->Record(file_->VisibleToPhysical(at)), field.index_, row + 1);
 }
 
 void Table::CreateFile(const std::filesystem::path& path, const std::vector<FieldSpec>& fields) {
@@ -494,23 +494,33 @@ char* Table::PendingRecord() {
     return pending_.data();
 }
 
-bool Table::IsNullIn(const char* record, int index) const {
+std::optional<double> Table::NumberFieldIn(const char* record, int index, int recordNumber) const {
     const DbfColumn& column = file_->Column(index);
-    if (IsNumberType(column.type)) return !ReadNumber(record + column.offset, column).has_value();
+    try {
+        return ReadNumber(record + column.offset, column);
+    } catch (const Error& e) {
+        throw Error(PathText(FilePath()) + ", record " + std::to_string(recordNumber) +
+                    ", field '" + column.name + "': " + e.what());
+    }
+}
+
+bool Table::IsNullIn(const char* record, int index, int recordNumber) const {
+    const DbfColumn& column = file_->Column(index);
+    if (IsNumberType(column.type)) return !NumberFieldIn(record, index, recordNumber).has_value();
     return TextBytes(record + column.offset, column).empty();
 }
 
-double Table::NumberIn(const char* record, int index) const {
+double Table::NumberIn(const char* record, int index, int recordNumber) const {
     const DbfColumn& column = file_->Column(index);
-    if (IsNumberType(column.type)) return ReadNumber(record + column.offset, column).value_or(0.0);
-    const std::string text = TextIn(record, index);
+    if (IsNumberType(column.type)) return NumberFieldIn(record, index, recordNumber).value_or(0.0);
+    const std::string text = TextIn(record, index, recordNumber);
     return text.empty() ? 0.0 : StoreDouble(ParseNumber(text, format_));
 }
 
-std::string Table::TextIn(const char* record, int index) const {
+std::string Table::TextIn(const char* record, int index, int recordNumber) const {
     const DbfColumn& column = file_->Column(index);
     if (IsNumberType(column.type)) {
-        const auto value = ReadNumber(record + column.offset, column);
+        const auto value = NumberFieldIn(record, index, recordNumber);
         return value ? GeneralText(*value, format_) : std::string();
     }
     return file_->Codes().Decode(TextBytes(record + column.offset, column));

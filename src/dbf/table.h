@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -220,9 +221,13 @@ private:
     const char* CurrentRecord() const;
     // The pending record, for a setter; raises when not in edit or insert mode.
     char* PendingRecord();
-    bool IsNullIn(const char* record, int index) const;
-    double NumberIn(const char* record, int index) const;
-    std::string TextIn(const char* record, int index) const;
+    // A field of `record`, the table's record `recordNumber` (from 1), which messages name.
+    bool IsNullIn(const char* record, int index, int recordNumber) const;
+    double NumberIn(const char* record, int index, int recordNumber) const;
+    std::string TextIn(const char* record, int index, int recordNumber) const;
+    // The value of a number field, nothing when it is blank; raises "<table>, record <n>, field
+    // '<name>': '<text>' is not a number" for text that is neither.
+    std::optional<double> NumberFieldIn(const char* record, int index, int recordNumber) const;
 
     std::string fileName_;
     std::filesystem::path directory_;

@@ -80,6 +80,8 @@ TableFile::TableFile(const std::filesystem::path& path, const std::vector<FieldS
                      const std::filesystem::path& tablePath)
     : path_(path) {
     header_ = OpenAndReadHeader(file_, path_);
+    // A new file that is to replace the table names the table in its failures (a full disk).
+    if (!tablePath.empty()) file_.NameInMessages(tablePath);
     LoadRecords();
     codePage_ = &CodePageOf(tablePath.empty() ? path_ : tablePath, header_.languageDriver);
     for (const auto& spec : fields) {

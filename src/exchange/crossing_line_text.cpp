@@ -30,11 +30,13 @@ std::string DefaultMapSheet(const std::filesystem::path& lineDataFile) {
 }
 
 int HourOfDay(double seconds) {
+    if (!std::isfinite(seconds)) throw Error("A crossing's time is not a number");
     const double hour = std::fmod(std::floor(seconds / 3600), 24.0);
     return static_cast<int>(hour < 0 ? hour + 24 : hour);
 }
 
 std::string ReadingText(double reading, NumberFormat format) {
+    if (!std::isfinite(reading)) throw Error("A crossing's reading is not a number");
     char text[400];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, reading,
                                          std::chars_format::fixed, kStoredReadingDecimals);

@@ -19,11 +19,11 @@ inline constexpr int kStoredReadingDecimals = 8;
 std::string DefaultMapSheet(const std::filesystem::path& lineDataFile);
 
 // The whole hour of the day (0 to 23) of a time in seconds of the day; a time past midnight
-// counts on into the next day.
+// counts on into the next day. Raises kraneol::Error for a time that is not finite.
 int HourOfDay(double seconds);
 
 // A reading as the import reads it: fixed with kStoredReadingDecimals decimals, the decimal
-// separator of `format`.
+// separator of `format`. Raises kraneol::Error for a reading that is not finite.
 std::string ReadingText(double reading, NumberFormat format);
 
 // One crossing line: map sheet, control line, survey line, hour and reading on the control line,

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "dbf/dbf.h"
 #include "line_data_parser.h"
 
 namespace kraneol {
@@ -31,19 +32,21 @@ public:
 
     void Line(std::string_view text) override {
         if (TrimBlanks(text).empty()) return;
-        SplitColumns(text, ',', columns_);
         if (!headerRead_) {
+            SplitColumns(text, ',', columns_);
             ReadHeader();
             return;
         }
+        // Columns after the last one used are not looked at.
+        SplitColumns(text, ',', columns_, widest_ + 1);
         if (columns_.size() < widest_ + 1) {
             builder_.Fail("the row has " + std::to_string(columns_.size()) + " fields; it needs " +
-                          std::to_string(widest_ + 1) + ": '" + std::string(text) + "'");
+                          std::to_string(widest_ + 1) + ": '" + QuotedExcerpt(text) + "'");
         }
         const std::string_view lineText = columns_[lineColumn_];
         const auto number = ParseLineNumber(lineText);
         if (!number) {
-            builder_.Fail("'" + std::string(lineText) + "' is not a line number (column " +
+            builder_.Fail("'" + QuotedExcerpt(lineText) + "' is not a line number (column " +
                           lineName_ + "): a whole number of 1 to 9 digits");
         }
         bool control = false;
@@ -51,7 +54,7 @@ public:
             const std::string_view markText = columns_[*controlColumn_];
             const auto mark = ControlMark(markText);
             if (!mark) {
-                builder_.Fail("'" + std::string(markText) +
+                builder_.Fail("'" + QuotedExcerpt(markText) +
                               "' does not mark a control line (column " + controlName_ +
                               "): 1 or 0");
             }
@@ -62,7 +65,7 @@ public:
             currentLine_ = *number;
             currentMark_ = control;
         } else if (control != currentMark_) {
-            builder_.Fail("the control mark '" + std::string(columns_[*controlColumn_]) +
+            builder_.Fail("the control mark '" + QuotedExcerpt(columns_[*controlColumn_]) +
                           "' differs from that of the earlier rows of line " +
                           std::to_string(*number));
         }

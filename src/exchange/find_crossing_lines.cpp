@@ -1,6 +1,7 @@
 #include "find_crossing_lines.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "crossing_line_text.h"
@@ -14,7 +15,12 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
                        std::shared_ptr<const LineSurvey>* kept, Progress& progress) {
     const std::string sheet = options.sheet ? *options.sheet : DefaultMapSheet(file);
     if (sheet.find(' ') != std::string::npos)
-        throw Error("A map sheet holds no blank: '" + sheet + "'");
+        throw Error("A map sheet holds no blank: '" + QuotedExcerpt(sheet) + "'");
+    // A line break would split the crossing line; other control characters would reach the
+    // table and its readers unseen.
+    if (std::any_of(sheet.begin(), sheet.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        throw Error("A map sheet holds no line break, tab or other control character");
     PassProgress reading(progress, 0, 1, 3);
     LineData data = ReadLineData(file, options.lineData, reading);
     const std::string name = PathText(file.filename());
@@ -26,9 +32,28 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     if (!hasLine(false)) throw Error(name + ": no survey line, only control lines");
 
     PassProgress searching(progress, 1, 1, 3);
-    CrossingSearch search = FindCrossings(
-        data, options.crossing,
-        [&searching](std::size_t done, std::size_t total) { searching.Step(done, total); });
+    CrossingSearch search;
+    try {
+        search = FindCrossings(
+            data, options.crossing,
+            [&searching](std::size_t done, std::size_t total) { searching.Step(done, total); });
+    } catch (const std::bad_alloc&) {
+        throw Error(name + ": not enough memory for the crossing search");
+    }
+    const auto tellOverlaps = [&] {
+        if (search.collinearOverlaps == 0) return;
+        notifier.Message(name + ": " + std::to_string(search.collinearOverlaps) +
+                         " collinear overlaps of a control line and a survey line give no "
+                         "crossing");
+    };
+    // No crossing at all comes from a wrong file or wrong columns far more often than from a
+    // survey; an empty report would empty the crossings table at the next "Записать в БД".
+    if (search.crossings.empty()) {
+        tellOverlaps();
+        throw Error(name +
+                    ": no control line crosses a survey line (are the columns of x and y the "
+                    "right ones?)");
+    }
     PassProgress writing(progress, 2, 1, 3);
     std::string text;
     for (std::size_t i = 0; i < search.crossings.size(); ++i) {
@@ -44,11 +69,7 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
                                                               options.crossing, std::move(data),
                                                               std::move(search.crossings)});
     }
-    if (search.collinearOverlaps > 0) {
-        notifier.Message(name + ": " + std::to_string(search.collinearOverlaps) +
-                         " collinear overlaps of a control line and a survey line give no "
-                         "crossing");
-    }
+    tellOverlaps();
 }
 
 }  // namespace kraneol

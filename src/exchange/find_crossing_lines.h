@@ -36,11 +36,11 @@ struct LineSurvey {
 // with its survey lines and replaces `report` with one crossing line each, in the layout that
 // "Записать в БД" reads. Collinear overlaps, which give no crossing, are told through
 // `notifier`. When `kept` is given, it receives the line data and the crossings once the report
-// holds them. A failure (the file, a line of it, no control or no survey line, a sheet with a
-// blank) raises kraneol::Error and leaves `report` and `kept` as they were. `progress` sees three
-// stages: the reading (bytes of the file), the search (points of the survey lines) and the
-// crossing lines written (crossings); a stop raises CommandCancelled, `report` and `kept` as
-// they were.
+// holds them. A failure (the file, a line of it, no control or no survey line, no crossing, a
+// sheet with a blank or a control character) raises kraneol::Error and leaves `report` and `kept`
+// as they were. `progress` sees three stages: the reading (bytes of the file), the search (points
+// of the survey lines) and the crossing lines written (crossings); a stop raises
+// CommandCancelled, `report` and `kept` as they were.
 void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOptions& options,
                        ReportLines& report, Notifier& notifier,
                        std::shared_ptr<const LineSurvey>* kept = nullptr,

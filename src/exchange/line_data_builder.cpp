@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "dbf/dbf.h"
@@ -21,6 +22,9 @@ constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
 // survey that runs past midnight reaches beyond 24); seconds of the day would put the whole
 // survey into its first 48 seconds.
 constexpr double kLargestDecimalHour = 48;
+// Decimal hours become seconds: 3600 times a time must stay within the crossing search's numbers.
+constexpr double kLargestTimeText = 1e296;
+static_assert(kLargestTimeText * 3600 <= kLargestValue);
 
 // Ten million points fill 300 MB; in pages of 2 MB instead of 4 KB that costs a few hundred
 // page faults instead of some 80,000, which is a good part of the time to read a large file.
@@ -113,7 +117,11 @@ LineDataBuilder::LineDataBuilder(std::string fileName, const LineDataOptions& op
     : fileName_(std::move(fileName)), options_(options), timeForm_(options.time) {
     // Only the pages that the points fill are ever touched, so a generous guess costs address
     // space, not memory, and saves the copies of a growing array.
-    data_.points.reserve(expectedPoints);
+    try {
+        data_.points.reserve(expectedPoints);
+    } catch (const std::bad_alloc&) {
+        return;  // the array grows as the points come, as far as the memory goes
+    }
     AskForLargePages(data_.points.data(), data_.points.capacity() * sizeof(LinePoint));
 }
 
@@ -128,6 +136,16 @@ void LineDataBuilder::BeginLine(std::int32_t number, bool control) {
     data_.lines.push_back({number, control, at, at});
 }
 
+void LineDataBuilder::FailTooLarge(std::string_view text, double largest,
+                                   const std::string& column) const {
+    char limit[32];
+    const auto written =
+        std::to_chars(limit, limit + sizeof limit, largest, std::chars_format::scientific, 0);
+    Fail("'" + QuotedExcerpt(text) +
+         "' is larger than the crossing search can compute with (at most " +
+         std::string(limit, written.ptr) + " in size; column " + column + ")");
+}
+
 double LineDataBuilder::ReadTime(std::string_view text, const std::string& column) {
     if (IsGap(text)) return kGap;
     if (timeForm_ == TimeForm::Recognised) {
@@ -139,13 +157,14 @@ double LineDataBuilder::ReadTime(std::string_view text, const std::string& colum
     double value = 0;
     if (timeForm_ == TimeForm::Clock) {
         if (!ParseClock(text, value))
-            Fail("'" + std::string(text) + "' is not a time hh:mm:ss (column " + column + ")");
+            Fail("'" + QuotedExcerpt(text) + "' is not a time hh:mm:ss (column " + column + ")");
         return value;
     }
     if (!ParseDecimal(text, value))
-        Fail("'" + std::string(text) + "' is not a number (column " + column + ")");
+        Fail("'" + QuotedExcerpt(text) + "' is not a number (column " + column + ")");
     if (value < 0)
-        Fail("'" + std::string(text) + "' is not a time of the day (column " + column + ")");
+        Fail("'" + QuotedExcerpt(text) + "' is not a time of the day (column " + column + ")");
+    if (value > kLargestTimeText) FailTooLarge(text, kLargestTimeText, column);
     largestTime_ = std::max(largestTime_, value);
     return timeForm_ == TimeForm::DecimalHours && !recognised_ ? value * 3600 : value;
 }
@@ -158,7 +177,10 @@ void LineDataBuilder::AddPoint(const std::array<std::string_view, kPointValues>&
         if (IsGap(values[k])) {
             *targets[k] = kGap;
         } else if (!ParseDecimal(values[k], *targets[k])) {
-            Fail("'" + std::string(values[k]) + "' is not a number (column " + columns[k] + ")");
+            Fail("'" + QuotedExcerpt(values[k]) + "' is not a number (column " + columns[k] + ")");
+        } else if (k == kField ? std::fabs(*targets[k]) > kLargestValue
+                               : std::fabs(*targets[k]) > kLargestCoordinate) {
+            FailTooLarge(values[k], k == kField ? kLargestValue : kLargestCoordinate, columns[k]);
         }
     }
     point.time = ReadTime(values[kTime], columns[kTime]);

@@ -40,6 +40,8 @@ public:
     LineData Finish();
 
 private:
+    [[noreturn]] void FailTooLarge(std::string_view text, double largest,
+                                   const std::string& column) const;
     double ReadTime(std::string_view text, const std::string& column);
 
     std::string fileName_;

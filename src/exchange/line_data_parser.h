@@ -44,7 +44,9 @@ std::string ColumnOption(const LineDataOptions& options, std::string_view role);
 // Blanks (space, tab) off both ends.
 std::string_view TrimBlanks(std::string_view text);
 
-// Splits at every `separator` (',' for CSV) or, when `separator` is 0, at runs of blanks.
-void SplitColumns(std::string_view text, char separator, std::vector<std::string_view>& columns);
+// Splits at every `separator` (',' for CSV) or, when `separator` is 0, at runs of blanks; stops
+// after the first `most` columns (the rest of the text is not looked at).
+void SplitColumns(std::string_view text, char separator, std::vector<std::string_view>& columns,
+                  std::size_t most = static_cast<std::size_t>(-1));
 
 }  // namespace kraneol

@@ -1,11 +1,22 @@
 #include "line_data_reader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 #include "dbf/dbf.h"
 #include "line_data_builder.h"
 #include "line_data_parser.h"
 #include "text_line_source.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace kraneol {
 namespace {
@@ -14,8 +25,10 @@ constexpr std::array<const char*, 6> kRoles = {"line", "x", "y", "time", "field"
 
 void CheckOptions(const LineDataOptions& options) {
     for (const auto& [role, column] : options.columns) {
+        // A structured binding is captured through a reference of its own (Clang 14).
+        const std::string& given = role;
         if (std::none_of(kRoles.begin(), kRoles.end(),
-                         [&](const char* known) { return role == known; })) {
+                         [&given](const char* known) { return given == known; })) {
             throw Error("Unknown column '" + role +
                         "': the columns are line, x, y, time, field and control");
         }
@@ -30,12 +43,56 @@ constexpr std::size_t kShortestRow = 8;
 // Lines read between two progress steps: a few milliseconds of reading.
 constexpr std::size_t kLinesPerStep = 1024;
 
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The size of the computer's memory in bytes, or 0 when it cannot be told.
+std::uint64_t PhysicalMemory() {
+#ifdef _WIN32
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+#else
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0
+               ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize)
+               : 0;
+#endif
+}
+
+LineData ReadLines(TextLineSource& source, const std::string& name, const LineDataOptions& options,
+                   std::uint64_t memory, Progress& progress) {
+    std::size_t expectedPoints = source.FileSize() / kShortestRow + 1;
+    if (memory != 0)
+        expectedPoints = std::min<std::uint64_t>(expectedPoints, memory / sizeof(LinePoint));
+    LineDataBuilder builder(name, options, expectedPoints);
+    std::unique_ptr<LineDataParser> parser;
+    std::string_view line;
+    progress.Step(0, source.FileSize());
+    while (source.Next(line)) {
+        if (source.LineNumber() % kLinesPerStep == 0)
+            progress.Step(source.BytesRead(), source.FileSize());
+        builder.SetLineNumber(source.LineNumber());
+        if (!parser) {
+            // A byte order mark at the start of UTF-8 text is not part of the first line.
+            if (source.LineNumber() == 1 && line.starts_with(kUtf8ByteOrderMark))
+                line.remove_prefix(kUtf8ByteOrderMark.size());
+            const std::string_view first = TrimBlanks(line);
+            if (first.empty()) continue;
+            parser = StartsCsv(first) ? MakeCsvParser(builder, options)
+                                      : MakeXyzParser(builder, options);
+        }
+        parser->Line(line);
+    }
+    return builder.Finish();
+}
+
 }  // namespace
 
 bool StartsCsv(std::string_view first) {
     if (first.front() == '/') return false;
     std::vector<std::string_view> words;
-    SplitColumns(first, 0, words);
+    SplitColumns(first, 0, words, 1);
     const bool block = SameColumnName(words[0], "line") || SameColumnName(words[0], "tie");
     return !block && first.find(',') != std::string_view::npos;
 }
@@ -52,14 +109,16 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-void SplitColumns(std::string_view text, char separator, std::vector<std::string_view>& columns) {
+void SplitColumns(std::string_view text, char separator, std::vector<std::string_view>& columns,
+                  std::size_t most) {
     columns.clear();
+    if (most == 0) return;
     if (separator != 0) {
         std::size_t start = 0;
         for (;;) {
             const std::size_t stop = text.find(separator, start);
             columns.push_back(TrimBlanks(text.substr(start, stop - start)));
-            if (stop == std::string_view::npos) return;
+            if (stop == std::string_view::npos || columns.size() == most) return;
             start = stop + 1;
         }
     }
@@ -71,6 +130,7 @@ void SplitColumns(std::string_view text, char separator, std::vector<std::string
         const char* word = p;
         while (p != end && *p != ' ' && *p != '\t') ++p;
         columns.emplace_back(word, static_cast<std::size_t>(p - word));
+        if (columns.size() == most) return;
     }
 }
 
@@ -78,24 +138,20 @@ LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& 
                       Progress& progress) {
     CheckOptions(options);
     TextLineSource source(path);
-    LineDataBuilder builder(PathText(path.filename()), options,
-                            source.FileSize() / kShortestRow + 1);
-    std::unique_ptr<LineDataParser> parser;
-    std::string_view line;
-    progress.Step(0, source.FileSize());
-    while (source.Next(line)) {
-        if (source.LineNumber() % kLinesPerStep == 0)
-            progress.Step(source.BytesRead(), source.FileSize());
-        builder.SetLineNumber(source.LineNumber());
-        if (!parser) {
-            const std::string_view first = TrimBlanks(line);
-            if (first.empty()) continue;
-            parser = StartsCsv(first) ? MakeCsvParser(builder, options)
-                                      : MakeXyzParser(builder, options);
-        }
-        parser->Line(line);
+    const std::string name = PathText(path.filename());
+    // Its points take about as much memory as the file's text, or more: a file larger than the
+    // memory is refused before it is read.
+    const std::uint64_t memory = PhysicalMemory();
+    if (memory != 0 && source.FileSize() > memory) {
+        throw Error(name + ": the file (" + std::to_string(source.FileSize()) +
+                    " bytes) is larger than the memory of this computer (" +
+                    std::to_string(memory) + " bytes)");
     }
-    return builder.Finish();
+    try {
+        return ReadLines(source, name, options, memory, progress);
+    } catch (const std::bad_alloc&) {
+        throw Error(name + ": not enough memory to read the line data");
+    }
 }
 
 }  // namespace kraneol

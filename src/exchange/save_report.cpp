@@ -11,28 +11,14 @@ namespace {
 
 constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 
-// Where the new file goes: a link is followed, so that the file it names is replaced and the
-// link stays.
-std::filesystem::path ReplacedFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path : resolved;
-}
-
 }  // namespace
 
 void SaveReport(const ReportLines& report, const std::filesystem::path& path, Progress& progress) {
-    const auto cannotCreate = [&path] { return Error("Cannot create file " + FullFileName(path)); };
-    FileReplacement replacement(ReplacedFile(path));
-    OsFile* file = nullptr;
-    try {
-        // Fails when the file is held open by a program (this one's tables included), read-only,
-        // or not a file; a missing file is simply created.
-        replacement.HoldTarget("create file");
-        file = &replacement.CreateNew();
-    } catch (const Error&) {
-        throw cannotCreate();
-    }
+    // A link is followed, so that the file it names is replaced and the link stays. The new file
+    // is this save's own: two saves to one new name each write their own file, and the rename
+    // alone decides which report the name holds.
+    FileReplacement replacement(path, FileReplacement::NewFile::Private);
+    OsFile* file = &CreateBesideUserFile(replacement, path);
 
     // The lines go straight from the area to the file through one buffer: the text is never
     // assembled as a whole, which for a long report would double its memory.
@@ -63,9 +49,11 @@ void SaveReport(const ReportLines& report, const std::filesystem::path& path, Pr
     } catch (const CommandCancelled&) {
         // A stop leaves the file that was there as it was, as a failure does.
         throw;
+    } catch (const DiskFullError&) {
+        throw Error(StreamWriteErrorText(path, true));
     } catch (const Error&) {
         // The file that was there stays as it was; the new one is removed with `replacement`.
-        throw Error("Stream write error");
+        throw Error(StreamWriteErrorText(path, false));
     }
 }
 

@@ -12,8 +12,10 @@ namespace kraneol {
 // replaces the old one by a rename once it is complete, so a failed or stopped save leaves the
 // file that was there untouched. Fails with "Cannot create file <path>" when the file cannot be
 // created or replaced: a folder without write access, a read-only file, a file that a program
-// holds open (this one's tables included); with "Stream write error" when writing fails (a full
-// disk). Tells `progress` before each line.
+// holds open (this one's tables included); with "Stream write error" when writing fails, and
+// "Stream write error: <full name>: the disk is full" when the disk is full. The new file is this
+// save's own (two saves to one name at once never mix): the name holds one whole report, that of
+// the save that renamed last. Tells `progress` before each line.
 void SaveReport(const ReportLines& report, const std::filesystem::path& path,
                 Progress& progress = Progress::None());
 

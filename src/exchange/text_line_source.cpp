@@ -14,7 +14,7 @@ constexpr std::size_t kBlock = std::size_t{1} << 22;
 
 }  // namespace
 
-TextLineSource::TextLineSource(const std::filesystem::path& path) : path_(path), buffer_(kBlock) {
+TextLineSource::TextLineSource(const std::filesystem::path& path) : path_(path) {
     std::error_code ec;
     if (!std::filesystem::is_directory(path, ec)) {
 #ifdef _WIN32
@@ -26,6 +26,9 @@ TextLineSource::TextLineSource(const std::filesystem::path& path) : path_(path),
     if (!file_) throw Error("Cannot open file " + FullFileName(path));
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec) fileSize_ = static_cast<std::size_t>(size);
+    // A small file takes a buffer of its size (and one byte to see its end), not a whole block.
+    buffer_.resize(ec ? kBlock
+                      : static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, kBlock)));
 }
 
 bool TextLineSource::Refill() {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "dbf/dbf.h"
 #include "line_data_parser.h"
 
 namespace kraneol {
@@ -32,18 +33,23 @@ public:
             if (!resolved_) TakeNamingComment(trimmed.substr(1));
             return;
         }
-        SplitColumns(trimmed, 0, columns_);
+        // A "Line"/"Tie" line has two words; a row is split no further than its last column used.
+        constexpr std::size_t kBlockWords = 3;
+        SplitColumns(trimmed, 0, columns_, std::max(kBlockWords, widest_ + 1));
         if (SameColumnName(columns_[0], "line") || SameColumnName(columns_[0], "tie")) {
             BeginBlock(trimmed);
             return;
         }
         if (!builder_.HasLine())
             builder_.Fail("a row before the first \"Line\" or \"Tie\" line: '" +
-                          std::string(trimmed) + "'");
-        if (!resolved_) Resolve();
+                          QuotedExcerpt(trimmed) + "'");
+        if (!resolved_) {
+            Resolve();
+            SplitColumns(trimmed, 0, columns_, widest_ + 1);
+        }
         if (columns_.size() < widest_ + 1) {
             builder_.Fail("the row has " + std::to_string(columns_.size()) + " columns; it needs " +
-                          std::to_string(widest_ + 1) + ": '" + std::string(trimmed) + "'");
+                          std::to_string(widest_ + 1) + ": '" + QuotedExcerpt(trimmed) + "'");
         }
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = columns_[positions_[k]];
@@ -54,7 +60,7 @@ private:
     void BeginBlock(std::string_view trimmed) {
         const auto number = columns_.size() == 2 ? ParseLineNumber(columns_[1]) : std::nullopt;
         if (!number) {
-            builder_.Fail("'" + std::string(trimmed) +
+            builder_.Fail("'" + QuotedExcerpt(trimmed) +
                           "' does not start a line: \"Line\" or \"Tie\" and a whole line number "
                           "of 1 to 9 digits");
         }

@@ -10,7 +10,7 @@ constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 }  // namespace
 
 ReplacedTextFile::ReplacedTextFile(const std::filesystem::path& target)
-    : target_(target), replacement_(target) {
+    : target_(target), replacement_(target, FileReplacement::NewFile::Private) {
     try {
         replacement_.HoldTarget("create file");
         file_ = &replacement_.CreateNew();

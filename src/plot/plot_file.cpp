@@ -6,8 +6,9 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "data/full_file_name.h"
 #include "dbf/dbf.h"
@@ -59,17 +60,32 @@ QImage VariationPlotImage(const VariationPlotData& data) {
     return image;
 }
 
-void SaveVariationPlot(const VariationPlotData& data, const std::filesystem::path& path) {
+void SaveVariationPlot(const VariationPlotData& data, const std::filesystem::path& path,
+                       const std::vector<std::filesystem::path>& ownTables) {
     const std::string extension = LowerExtension(path);
     if (extension != ".png" && extension != ".svg") throw Error(kNotAPictureName + PathText(path));
+    for (const std::filesystem::path& table : ownTables) {
+        std::error_code ec;
+        // Through a symbolic or a hard link alike: the same file.
+        if (std::filesystem::equivalent(path, table, ec))
+            throw Error("Cannot create file " + FullFileName(path) +
+                        ": it is one of the program's tables");
+    }
     // Drawn in memory first, so that a file that cannot be made is told as such, not as a
     // picture that failed.
     const QByteArray bytes = extension == ".png" ? PngBytes(data) : SvgBytes(data);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) throw Error("Cannot create file " + FullFileName(path));
-    out.write(bytes.constData(), bytes.size());
-    out.close();
-    if (out.fail()) throw Error("Stream write error");
+    // Written beside the file and renamed over it, as a report is saved: a full disk leaves the
+    // old picture, and a file some program holds open (the tables) is refused.
+    FileReplacement replacement(path, FileReplacement::NewFile::Private);
+    OsFile* file = &CreateBesideUserFile(replacement, path);
+    try {
+        file->WriteAt(0, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        replacement.Commit();
+    } catch (const DiskFullError&) {
+        throw Error(StreamWriteErrorText(path, true));
+    } catch (const Error&) {
+        throw Error(StreamWriteErrorText(path, false));
+    }
 }
 
 }  // namespace kraneol

@@ -111,5 +111,37 @@ TEST_F(PlotCommand, FileThatCannotBeMadeGivesItsName) {
               kBeyondTolerance + std::string("Cannot create file ") + png.string() + ".\n");
 }
 
+// A picture name that leads to one of the program's tables by a symbolic link is refused: the
+// table stays a table. (A hard link made before the run no longer names the table once "correct"
+// has replaced it; the plot's own tests take that case.)
+TEST_F(PlotCommand, LinkToATableIsRefused) {
+    ASSERT_EQ(CorrectAndPlot(Scratch("first.png")).status, 0);
+    const auto table = Scratch("db") / "Cross_1.dbf";
+    const auto symbolic = Scratch("symbolic.png");
+    std::filesystem::create_symlink(table, symbolic);
+    for (const auto& link : {symbolic}) {
+        SCOPED_TRACE(link.string());
+        const BatchResult run = CorrectAndPlot(link);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, kBeyondTolerance + std::string("Cannot create file ") + link.string() +
+                               ": it is one of the program's tables.\n");
+        const std::string bytes = ReadFileBytes(table);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes[0], '\x03');  // still a dBASE table, not a picture
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(symbolic));
+}
+
+// A picture is written beside its file and renamed over it: drawn again, the file is the new
+// picture whole, and nothing is left beside it.
+TEST_F(PlotCommand, PictureIsReplacedWholeAndNothingIsLeftBeside) {
+    const auto png = Scratch("variation.png");
+    test::WriteFileBytes(png, "an older picture");
+    ASSERT_EQ(CorrectAndPlot(png).status, 0);
+    EXPECT_EQ(ReadFileBytes(png).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    for (const auto& entry : std::filesystem::directory_iterator(Scratch("")))
+        EXPECT_EQ(entry.path().string().find("kraneol-new"), std::string::npos) << entry.path();
+}
+
 }  // namespace
 }  // namespace kraneol

@@ -239,7 +239,7 @@ std::string ReadIfThere(const fs::path& path) {
 
 bool LeftoverNewFiles(const fs::path& directory) {
     for (const auto& entry : fs::directory_iterator(directory))
-        if (entry.path().string().ends_with(".kraneol-new")) return true;
+        if (entry.path().string().find(".kraneol-new") != std::string::npos) return true;
     return false;
 }
 
@@ -350,6 +350,48 @@ const FaultKind kKinds[] = {
     {FileFaults::Kind::StopBeforeWrite, "a stop before a write"},
     {FileFaults::Kind::StopInWrite, "a stop in a write"},
 };
+
+// A full disk at any write of "correct" or "save" is told once, naming the file the user knows
+// (the table or the report, never the new file beside it) and saying that the disk is full.
+TEST_F(StorageFaultTest, FullDiskIsToldOnceWithTheRealFile) {
+    const std::string report = (db / "report.txt").string();
+    const std::string tables[] = {(db / kHourTableFile).string(), (db / kCorrectedFile).string()};
+    struct Case {
+        std::vector<std::string> commands;
+        std::vector<std::string> messages;  // one of them, with its "."
+    };
+    const Case cases[] = {
+        {{"correct"},
+         {"Cannot write " + tables[0] + ": the disk is full.",
+          "Cannot sync " + tables[0] + ": the disk is full.",
+          "Cannot replace " + tables[0] + ": the disk is full.",
+          "Cannot write " + tables[1] + ": the disk is full.",
+          "Cannot sync " + tables[1] + ": the disk is full.",
+          "Cannot replace " + tables[1] + ": the disk is full."}},
+        {{"report", "save", report}, {"Stream write error: " + report + ": the disk is full."}},
+    };
+    for (const Case& c : cases) {
+        for (std::uint64_t nth = 1;; ++nth) {
+            SCOPED_TRACE(c.commands[0] + " with a full disk from write " + std::to_string(nth));
+            ASSERT_LT(nth, 10000u);
+            CopyDirectory(differenced, db);
+            const Outcome outcome =
+                RunWithFault(db, c.commands, FileFaults::Kind::DiskFullFrom, nth);
+            if (outcome.completed) break;
+            EXPECT_EQ(outcome.status, 1);
+            // The one line of the failure (the tolerance boxes of "correct" come before it).
+            std::string last = outcome.err;
+            while (!last.empty() && last.back() == '\n') last.pop_back();
+            last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
+            EXPECT_NE(std::find(c.messages.begin(), c.messages.end(), last), c.messages.end())
+                << outcome.err;
+            EXPECT_EQ(outcome.err.find("the disk is full"), outcome.err.rfind("the disk is full"))
+                << outcome.err;
+            EXPECT_EQ(outcome.err.find("kraneol-new"), std::string::npos) << outcome.err;
+            EXPECT_FALSE(LeftoverNewFiles(db));
+        }
+    }
+}
 
 TEST_F(StorageFaultTest, EveryCommandSurvivesAFaultAtEveryFileOperation) {
     for (const CommandCase& c : kCommands)

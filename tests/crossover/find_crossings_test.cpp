@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "test_support.h"
+
 namespace kraneol {
 namespace {
 
@@ -207,6 +209,63 @@ TEST(CrossingOrder, ControlLineThenSurveyLineThenPositionAlongTheControlLine) {
 TEST(CrossingSearch, NoControlLineNoCrossing) {
     const LineData data = Tracks({{1, false, {P(0, 0), P(1, 1)}}, {2, false, {P(0, 1), P(1, 0)}}});
     EXPECT_TRUE(FindCrossings(data).crossings.empty());
+}
+
+// A control line run back and forth along a diagonal many times, crossed by survey lines that
+// also go back and forth over the same spot: one crossing per pair of lines, at the spot.
+TEST(CrossingSearch, PassesOverOneSpotGiveOneCrossing) {
+    struct Case {
+        const char* name;
+        int controlPasses;
+        int surveyPasses;
+    };
+    const Case cases[] = {{"one pass each", 1, 1},
+                          {"1,500 passes each", 1500, 1500},
+                          {"a tie line run 300,000 times", 300000, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Track control{1, true, {}};
+        for (int k = 0; k <= c.controlPasses; ++k)
+            control.points.push_back(k % 2 == 0 ? P(0, 0) : P(1000, 1000));
+        Track survey{2, false, {}};
+        for (int k = 0; k <= c.surveyPasses; ++k)
+            survey.points.push_back(k % 2 == 0 ? P(0, 1000) : P(1000, 0));
+        const CrossingSearch search = FindCrossings(Tracks({control, survey}));
+        EXPECT_EQ(Positions(search), (Positions_{{500, 500}}));
+        ASSERT_EQ(search.crossings.size(), 1u);
+        // The first pass of each line gives it.
+        EXPECT_EQ(search.crossings[0].control.point, 0u);
+        EXPECT_EQ(search.crossings[0].survey.point, static_cast<std::size_t>(c.controlPasses) + 1);
+    }
+}
+
+// A control line that comes back to the very spot where it crossed a survey line gives that
+// crossing once, the first; its crossings elsewhere stay.
+TEST(CrossingSearch, SpotReturnedToIsKeptOnce) {
+    const Track control{1, true, {P(0, 0), P(10, 10), P(10, 0), P(0, 10), P(10, 10), P(0, 0)}};
+    const Track survey{2, false, {P(0, 5), P(10, 5)}};
+    const CrossingSearch search = FindCrossings(Tracks({control, survey}));
+    EXPECT_EQ(Positions(search), (Positions_{{5, 5}, {10, 5}}));
+    EXPECT_EQ(search.crossings[0].control.point, 0u);
+}
+
+// Values whose products or interpolations would not be finite are refused with the point and
+// its line; a value that is not finite is a gap, as ever.
+TEST(CrossingSearch, ValuesBeyondWhatTheSearchComputesFail) {
+    const double huge = 2 * kLargestCoordinate;
+    const LinePoint beyond[] = {{huge, 0, 0, 0},
+                                {0, -huge, 0, 0},
+                                {0, 0, 2 * kLargestValue, 0},
+                                {0, 0, 0, -2 * kLargestValue}};
+    for (const LinePoint& point : beyond) {
+        const LineData data = Tracks({Control(), {7, false, {P(2, -1), point, P(2, 1)}}});
+        EXPECT_EQ(test::ErrorMessageOf([&] { FindCrossings(data); }),
+                  "Point 2 of line 7 lies beyond the numbers the crossing search can compute");
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    const LineData gaps =
+        Tracks({Control(), {7, false, {P(2, -1), P(2, 1), {inf, 0, 0, 0}, P(8, 1), P(8, -1)}}});
+    EXPECT_EQ(Positions(FindCrossings(gaps)), (Positions_{{2, 0}, {8, 0}}));
 }
 
 // Every pair of segments tested, for random tracks whose points fall on no other segment.

@@ -69,5 +69,26 @@ TEST(WithCleanUpFailure, AddsTheCleanUpFailureAfterTheFirstMessage) {
     EXPECT_EQ(WithCleanUpFailure("Ends with a stop.", "then"), "Ends with a stop. then");
 }
 
+// A full disk, or the same failure again, is told once.
+TEST(WithCleanUpFailure, TellsAFullDiskAndARepeatOnce) {
+    const struct {
+        const char* message;
+        const char* cleanUp;
+        const char* shown;
+    } cases[] = {
+        {"Cannot write a: the disk is full", "Cannot write a: the disk is full",
+         "Cannot write a: the disk is full"},
+        {"Cannot write a: the disk is full", "Cannot write b: the disk is full",
+         "Cannot write a: the disk is full"},
+        {"Cannot write a: injected fault", "Cannot write a: injected fault",
+         "Cannot write a: injected fault"},
+        {"Cannot write a: the disk is full", "Cannot open table b: gone",
+         "Cannot write a: the disk is full. Cannot open table b: gone"},
+        {"Cannot open table b: gone", "Cannot write a: the disk is full",
+         "Cannot open table b: gone. Cannot write a: the disk is full"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithCleanUpFailure(c.message, c.cleanUp), c.shown);
+}
+
 }  // namespace
 }  // namespace kraneol

@@ -194,7 +194,11 @@ TEST_F(TableFileTest, FuzzerFindingsReadAsBlankOrFail) {
     EXPECT_EQ(utf8.RecordCount(), 1);  // the header counts 45317
     EXPECT_EQ(utf8.FieldByName("NAME").AsText(), "one ++++\uFFFD");
     EXPECT_EQ(utf8.TextAt(0, utf8.FieldByName("NAME")), "one ++++\uFFFD");
-    EXPECT_TRUE(utf8.FieldByName("VALUE").IsNull());  // NUL bytes around a line feed
+    // NUL bytes around a line feed: not a number.
+    EXPECT_EQ(test::ErrorMessageOf([&] { (void)utf8.FieldByName("VALUE").IsNull(); }),
+              (dir / "utf8_invalid_bytes.dbf").string() +
+                  ", record 1, field 'VALUE': '\n' is not "
+                  "a number");
 
     Fixture("text_number_overflow.dbf");
     Table overflow("text_number_overflow.dbf", kNameValue, dir.path());
@@ -432,6 +436,95 @@ TEST_F(TableFileTest, KeepingReplacementOrSwapFailingAnywhereLeavesBothAsTheyWer
                 EXPECT_FALSE(entry.path().string().ends_with(".kraneol-new")) << entry.path();
         }
     }
+}
+
+
+// A table that is a symbolic link keeps its link: the file it leads to is replaced, beside
+// itself, and read through the link afterwards.
+TEST_F(TableFileTest, ReplacementThroughASymbolicLinkKeepsTheLink) {
+    std::filesystem::create_directory(dir / "real");
+    Table::CreateFile(dir / "real" / "t.dbf", kNameValue);
+    std::error_code ec;
+    std::filesystem::create_symlink(std::filesystem::path("real") / "t.dbf", dir / "t.dbf", ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    Table table("t.dbf", kNameValue, dir.path());
+    table.Open();
+    table.Append();
+    table.FieldByName("NAME").SetText("old");
+    table.Post();
+    for (const bool byEmptying : {false, true}) {
+        SCOPED_TRACE(byEmptying ? "Empty" : "BeginReplacement");
+        if (byEmptying) {
+            table.Close();
+            table.Empty();
+            table.Open();
+            EXPECT_EQ(table.RecordCount(), 0);
+        } else {
+            table.BeginReplacement();
+            table.Append();
+            table.FieldByName("NAME").SetText("new");
+            table.Post();
+            table.CommitReplacement();
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / "t.dbf"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "t.dbf.kraneol-new"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "real" / "t.dbf.kraneol-new"));
+        Table reader("t.dbf", kNameValue, dir / "real");
+        table.Close();
+        reader.Open();
+        EXPECT_EQ(reader.RecordCount(), byEmptying ? 0 : 1);
+        if (!byEmptying) {
+            EXPECT_EQ(reader.FieldByName("NAME").AsText(), "new");
+        }
+        reader.Close();
+        table.Open();
+    }
+}
+
+// Two writers of one file that does not exist yet (no old file to hold) each write a private
+// new file: neither truncates nor writes into the other's, and the name holds the whole content
+// of the one that renamed last.
+TEST_F(TableFileTest, PrivateNewFilesOfTwoWritersNeverMix) {
+    const auto target = dir / "report.txt";
+    FileReplacement first(target, FileReplacement::NewFile::Private);
+    FileReplacement second(target, FileReplacement::NewFile::Private);
+    EXPECT_FALSE(first.HoldTarget("create file"));
+    EXPECT_FALSE(second.HoldTarget("create file"));
+    OsFile& a = first.CreateNew();
+    a.WriteAt(0, "first writer, a longer text", 27);
+    OsFile& b = second.CreateNew();
+    EXPECT_NE(first.NewPath(), second.NewPath());
+    b.WriteAt(0, "second", 6);
+    a.WriteAt(27, "!", 1);
+    first.Commit();
+    EXPECT_EQ(test::ReadFileBytes(target), "first writer, a longer text!");
+    second.Commit();
+    EXPECT_EQ(test::ReadFileBytes(target), "second");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// A full disk is told as such, naming the file the write went to.
+TEST_F(TableFileTest, FullDiskIsToldWithTheFile) {
+    Table::CreateFile(dir / "t.dbf", kNameValue);
+    Table table("t.dbf", kNameValue, dir.path());
+    table.Open();
+    table.Append();
+    table.FieldByName("NAME").SetText("new");
+    table.Post();
+    FileFaults::Arm(FileFaults::Kind::DiskFullFrom, 1);
+    std::string message;
+    std::filesystem::path full;
+    try {
+        table.Flush();
+    } catch (const DiskFullError& e) {
+        message = e.what();
+        full = e.path();
+    }
+    FileFaults::Disarm();
+    EXPECT_EQ(message, "Cannot write " + (dir / "t.dbf").string() + ": the disk is full");
+    EXPECT_EQ(full, dir / "t.dbf");
 }
 
 // A replacement that cannot be put in place names the table in UTF-8, a Cyrillic folder

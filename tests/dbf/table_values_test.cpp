@@ -522,11 +522,28 @@ TEST_F(ForeignTableTest, TextFieldNarrowerThanTheFieldObjectKeepsWhatFits) {
     EXPECT_EQ(table->FieldByName("NAME").AsText(), "Приве");
 }
 
+// Number texts of other writers read as their values, blanks as blank; a text that is not a
+// number (garbage, the asterisks of an overflow, a value beyond the 64-bit range) fails every
+// read with the table, the record and the field, instead of reading as a blank (0).
 TEST_F(ForeignTableTest, NumberTextsOfOtherWritersAndGarbage) {
     const std::pair<std::string, std::string> cases[] = {
-        {"  12.50", "12.5"}, {"+3", "3"}, {"-.5", "-0.5"}, {"1.5E+3", "1500"},
-        {"*******", ""},     {"12a", ""}, {"-", ""},       {".", ""},
-        {"nan", ""},         {"1,5", ""}, {"       ", ""}, {std::string(7, '\0'), ""},
+        {"  12.50", "12.5"},
+        {"+3", "3"},
+        {"-.5", "-0.5"},
+        {"1.5E+3", "1500"},
+        {"       ", ""},
+        {std::string(7, '\0'), ""},
+        {"*******", "'*******' is not a number"},
+        {"12abc", "'12abc' is not a number"},
+        {"-", "'-' is not a number"},
+        {".", "'.' is not a number"},
+        {"+", "'+' is not a number"},
+        {"+-3", "'+-3' is not a number"},
+        {"nan", "'nan' is not a number"},
+        {"inf", "'inf' is not a number"},
+        {"1,5", "'1,5' is not a number"},
+        {"1e999", "'1e999' is not a number"},
+        {std::string("\0\n\0", 3), "'\n' is not a number"},
     };
     DbfBytes dbf;
     dbf.fields = {{"V", 'N', 7, 2}};
@@ -534,10 +551,56 @@ TEST_F(ForeignTableTest, NumberTextsOfOtherWritersAndGarbage) {
     Write(dbf);
     Table table("f.dbf", {{"V", FieldKind::Number, 0}}, dir.path());
     table.Open();
+    Field& v = table.FieldByName("V");
+    int record = 1;
     for (const auto& [text, shown] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(table.FieldByName("V").AsText(), shown);
+        if (shown.find("is not a number") == std::string::npos) {
+            EXPECT_EQ(v.AsText(), shown);
+            EXPECT_EQ(v.IsNull(), shown.empty());
+        } else {
+            const std::string message = (dir / "f.dbf").string() + ", record " +
+                                        std::to_string(record) + ", field 'V': " + shown;
+            EXPECT_EQ(test::ErrorMessageOf([&] { (void)v.AsText(); }), message);
+            EXPECT_EQ(test::ErrorMessageOf([&] { (void)v.AsNumber(); }), message);
+            EXPECT_EQ(test::ErrorMessageOf([&] { (void)v.IsNull(); }), message);
+            EXPECT_EQ(test::ErrorMessageOf([&] { (void)table.TextAt(record - 1, v); }), message);
+        }
         table.Next();
+        ++record;
+    }
+}
+
+// A header must end where its field list does (or after the backlink of Visual FoxPro): bytes
+// between would be fields to a reader that counts them by the header's length.
+TEST_F(ForeignTableTest, HeaderLongerThanItsFieldsIsRefused) {
+    struct Case {
+        std::uint8_t version;
+        int extra;
+        bool opens;
+    };
+    const Case cases[] = {{0x03, 0, true},   {0x03, 1, true},    {0x03, 31, true},
+                          {0x03, 32, false}, {0x03, 263, false}, {0x30, 263, true},
+                          {0x30, 0, true},   {0x30, 64, false},  {0x30, 300, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + " +" + std::to_string(c.extra));
+        DbfBytes dbf;
+        dbf.version = c.version;
+        dbf.backlink = c.extra;
+        dbf.fields = {{"NAME", 'C', 4}, {"V", 'N', 6, 1}};
+        dbf.records = {dbf.Record({"abcd", "1.5"})};
+        Write(dbf);
+        Table table("f.dbf", {{"NAME", FieldKind::Text, 4}, {"V", FieldKind::Number, 0}},
+                    dir.path());
+        if (c.opens) {
+            table.Open();
+            EXPECT_EQ(table.FieldByName("NAME").AsText(), "abcd");
+            EXPECT_EQ(table.FieldByName("V").AsNumber(), 1.5);
+        } else {
+            EXPECT_EQ(test::ErrorMessageOf([&] { table.Open(); }),
+                      "Cannot open table " + (dir / "f.dbf").string() + ": header length " +
+                          std::to_string(32 + 2 * 32 + 1 + c.extra) + " does not match its fields");
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -152,8 +153,65 @@ TEST(FindCrossingLines, FailureLeavesTheReportAsItWas) {
     EXPECT_EQ(run("bad.xyz"), "bad.xyz, line 4: 'x' is not a number (column FIELD)");
     options.sheet = "A B";
     EXPECT_EQ(run("bad.xyz"), "A map sheet holds no blank: 'A B'");
+    for (const char* sheet : {"A\nB", "A\rB", "A\tB", "A\x7f", "\x01"}) {
+        options.sheet = sheet;
+        EXPECT_EQ(run("bad.xyz"),
+                  "A map sheet holds no line break, tab or other control character");
+    }
     EXPECT_EQ(report.Text(), "kept\r\n");
     EXPECT_TRUE(notifier.messages.empty());
+}
+
+// Finding nothing is a wrong file or wrong columns far more often than a survey: it fails, and
+// the report area keeps what it held (a following "Записать в БД" would empty the table).
+TEST(FindCrossingLines, NoCrossingFailsAndLeavesTheReportAsItWas) {
+    TempDir dir;
+    WriteFileBytes(dir / "apart.xyz",
+                   "Tie 1\n0 0 36000 1\n10 0 36010 2\nLine 2\n0 5 36000 1\n10 5 36010 2\n");
+    // x and y read from the time and reading columns: every point on one spot.
+    WriteFileBytes(dir / "columns.xyz",
+                   "Tie 1\n0 0 36000 1\n10 0 36000 1\nLine 2\n5 -5 36000 1\n5 5 36000 1\n");
+    ReportLines report;
+    report.SetText("kept\r\n");
+    RecordingNotifier notifier;
+    CrossingLinesOptions wrongColumns;
+    wrongColumns.lineData.columns = {{"x", "3"}, {"y", "4"}};
+    const std::pair<const char*, CrossingLinesOptions> cases[] = {{"apart.xyz", {}},
+                                                                  {"columns.xyz", wrongColumns}};
+    for (const auto& [name, options] : cases) {
+        EXPECT_EQ(ErrorMessageOf([&] { FindCrossingLines(dir / name, options, report, notifier); }),
+                  std::string(name) +
+                      ": no control line crosses a survey line (are the columns of x and y the "
+                      "right ones?)");
+    }
+    EXPECT_EQ(report.Text(), "kept\r\n");
+}
+
+// The texts of a crossing line are never made of a value that is not finite.
+TEST(CrossingLineText, ValuesThatAreNotFiniteFail) {
+    for (const double value :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(ErrorMessageOf([&] { HourOfDay(value); }), "A crossing's time is not a number");
+        EXPECT_EQ(ErrorMessageOf([&] { ReadingText(value, NumberFormat{}); }),
+                  "A crossing's reading is not a number");
+    }
+}
+
+// Coordinates and readings at the largest the reader lets through give finite crossing lines.
+TEST(FindCrossingLines, LargestValuesGiveFiniteCrossings) {
+    TempDir dir;
+    WriteFileBytes(dir / "huge.xyz",
+                   "Tie 1\n-1e150 -1e150 0 -1e300\n1e150 1e150 1e296 1e300\n"
+                   "Line 2\n-1e150 1e150 0 1e300\n1e150 -1e150 1e296 -1e300\n");
+    ReportLines report;
+    RecordingNotifier notifier;
+    FindCrossingLines(dir / "huge.xyz", {}, report, notifier);
+    ASSERT_EQ(report.Count(), 1u);
+    const std::string line(report.Line(0));
+    EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+    EXPECT_EQ(line.find("inf"), std::string::npos) << line;
+    EXPECT_TRUE(line.starts_with("huge 1 2 ")) << line;
 }
 
 }  // namespace

@@ -5,10 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "dbf/dbf.h"
 #include "test_support.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace kraneol {
 namespace {
@@ -168,6 +175,31 @@ const FailureCase kFailures[] = {
      "a.xyz: no line data (no \"Line\" or \"Tie\" block, no row)"},
     {"UnknownColumnRole", "a.xyz", "Line 1\n", Columns({{"z", "3"}}),
      "Unknown column 'z': the columns are line, x, y, time, field and control"},
+    // Values whose products in the crossing search would not be finite.
+    {"CoordinateBeyondTheSearch",
+     "a.xyz",
+     "Line 1\n1 2 3 4\n1e160 2 3 4\n",
+     {},
+     "a.xyz, line 3: '1e160' is larger than the crossing search can compute with (at most "
+     "1e+150 in size; column X)"},
+    {"NegativeCoordinateBeyondTheSearch",
+     "a.xyz",
+     "Tie 1\n1 -2e150 3 4\n",
+     {},
+     "a.xyz, line 2: '-2e150' is larger than the crossing search can compute with (at most "
+     "1e+150 in size; column Y)"},
+    {"ReadingBeyondTheSearch",
+     "a.csv",
+     "line,x,y,time,field\n1,2,3,4,1.7e308\n",
+     {},
+     "a.csv, line 2: '1.7e308' is larger than the crossing search can compute with (at most "
+     "1e+300 in size; column field)"},
+    {"TimeBeyondTheSearch",
+     "a.xyz",
+     "Line 1\n1 2 1e297 4\n",
+     {},
+     "a.xyz, line 2: '1e297' is larger than the crossing search can compute with (at most "
+     "1e+296 in size; column TIME)"},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -211,6 +243,40 @@ TEST(LineDataFailure, LineNumbersHoldBeyondTheFirstBlockRead) {
     }
 }
 
+// A row of megabytes is quoted in a message of a line, as the import quotes its lines.
+TEST(LineDataFailure, LongRowsAreQuotedInAnExcerpt) {
+    const std::string longWord(3'000'000, '7');
+    const std::pair<const char*, std::string> cases[] = {
+        {"a.xyz", "Line 1\n" + longWord + "\n"},
+        {"a.xyz", longWord + "\n"},
+        {"a.xyz", "Line 1\n1 2 3 " + longWord + "x\n"},
+        {"a.csv", "line,x,y,time,field\n1,2," + longWord + "\n"},
+    };
+    for (const auto& [name, text] : cases) {
+        TempDir dir;
+        WriteFileBytes(dir / name, text);
+        const std::string message = ErrorMessageOf([&] { ReadLineData(dir / name); });
+        EXPECT_LT(message.size(), 2 * kQuotedCharacters) << message.substr(0, 300);
+        EXPECT_NE(message.find("7777…"), std::string::npos) << message.substr(0, 300);
+    }
+}
+
+#ifndef _WIN32
+// A sparse file larger than the memory: refused at once, before anything is read.
+TEST(LineDataFailure, FileLargerThanTheMemoryFailsAtOnce) {
+    TempDir dir;
+    const auto path = dir / "huge.xyz";
+    WriteFileBytes(path, "Line 1\n1 2 3 4\n");
+    const std::uintmax_t memory = static_cast<std::uintmax_t>(sysconf(_SC_PHYS_PAGES)) *
+                                  static_cast<std::uintmax_t>(sysconf(_SC_PAGESIZE));
+    std::filesystem::resize_file(path, memory + 4096);
+    const std::string message = ErrorMessageOf([&] { ReadLineData(path); });
+    EXPECT_EQ(message, "huge.xyz: the file (" + std::to_string(memory + 4096) +
+                           " bytes) is larger than the memory of this computer (" +
+                           std::to_string(memory) + " bytes)");
+}
+#endif
+
 TEST(LineDataFailure, MissingFileCannotBeOpened) {
     TempDir dir;
     const auto missing = dir / "missing.xyz";
@@ -230,6 +296,30 @@ void ExpectPoint(const LinePoint& p, double x, double y, double time, double rea
     EXPECT_DOUBLE_EQ(p.y, y);
     EXPECT_DOUBLE_EQ(p.time, time);
     EXPECT_DOUBLE_EQ(p.reading, reading);
+}
+
+// Columns after the last one used are not split: a row of a million columns reads as its first
+// four, in both layouts.
+TEST(LineDataXyz, ColumnsAfterTheLastUsedAreNotLookedAt) {
+    std::string rest;
+    for (int k = 0; k < 1'000'000; ++k) rest += " x";
+    const LineData xyz = Read("wide.xyz", "Tie 1\n1 2 3 4" + rest + "\n");
+    ASSERT_EQ(xyz.points.size(), 1u);
+    std::string csvRest;
+    for (int k = 0; k < 1'000'000; ++k) csvRest += ",x";
+    const LineData csv = Read("wide.csv", "line,x,y,time,field\n1,1,2,3,4" + csvRest + "\n");
+    ASSERT_EQ(csv.points.size(), 1u);
+    EXPECT_EQ(csv.points[0].reading, 4);
+}
+
+TEST(LineDataXyz, ByteOrderMarkAtTheStartIsSkipped) {
+    for (const std::string text :
+         {"\xEF\xBB\xBFLine 1\n1 2 3 4\n", "\xEF\xBB\xBF/ X Y TIME FIELD\nTie 2\n1 2 3 4\n",
+          "\xEF\xBB\xBFline,x,y,time,field\n1,1,2,3,4\n"}) {
+        const LineData data = Read(text.find(',') != std::string::npos ? "b.csv" : "b.xyz", text);
+        ASSERT_EQ(data.points.size(), 1u) << text;
+        EXPECT_EQ(data.points[0].reading, 4);
+    }
 }
 
 TEST(LineDataXyz, BlocksOfLinesAndTies) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "dbf/dbf.h"
 #include "exchange/open_crossing_lines.h"
@@ -101,12 +104,62 @@ TEST(SaveReport, RelativeNameIsReportedInFull) {
     ExpectSaveFails(relative, "Cannot create file " + full.string());
 }
 
-TEST(SaveReport, FullDiskIsAStreamWriteError) {
-    TempDir dir;
-    FileFaults::Arm(FileFaults::Kind::FailWritesFrom, 1);
-    ExpectSaveFails(dir / "out.txt", "Stream write error");
-    FileFaults::Disarm();
-    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+// The files in `dir`, by name.
+std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(PathText(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SaveReport, FailingWriteIsAStreamWriteErrorAndAFullDiskSaysSo) {
+    const std::pair<FileFaults::Kind, bool> kinds[] = {{FileFaults::Kind::FailWritesFrom, false},
+                                                       {FileFaults::Kind::DiskFullFrom, true}};
+    for (const auto& [kind, diskFull] : kinds) {
+        TempDir dir;
+        FileFaults::Arm(kind, 1);
+        // The file the user named, once; not the new file beside it.
+        ExpectSaveFails(dir / "out.txt", diskFull
+                                             ? "Stream write error: " + (dir / "out.txt").string() +
+                                                   ": the disk is full"
+                                             : "Stream write error");
+        FileFaults::Disarm();
+        EXPECT_TRUE(FilesIn(dir.path()).empty());
+    }
+}
+
+// Saves to one new file at the same time, from two threads: each writes its own new file, so
+// the name holds one whole report, and a save that fails says so and is not the one in the file.
+TEST(SaveReport, SavesToOneNewFileAtOnceNeverMix) {
+    ReportLines reports[2];
+    for (int i = 0; i < 20000; ++i) {
+        reports[0].Add("first " + std::to_string(i));
+        reports[1].Add("second, a longer line " + std::to_string(i));
+    }
+    for (int round = 0; round < 20; ++round) {
+        TempDir dir;
+        const auto path = dir / "out.txt";
+        std::string errors[2];
+        std::thread writers[2];
+        for (int w = 0; w < 2; ++w) {
+            writers[w] = std::thread([&, w] {
+                errors[w] = test::ErrorMessageOf([&] { SaveReport(reports[w], path); });
+            });
+        }
+        for (auto& writer : writers) writer.join();
+        const std::string saved = ReadFileBytes(path);
+        EXPECT_TRUE(saved == reports[0].Text() || saved == reports[1].Text()) << round;
+        // A rename the system refuses while the other one runs (Windows) fails its save, and the
+        // file is the other's.
+        EXPECT_TRUE(errors[0].empty() || errors[1].empty()) << round;
+        for (int w = 0; w < 2; ++w) {
+            if (errors[w].empty()) continue;
+            EXPECT_EQ(errors[w], "Stream write error") << round;
+            EXPECT_EQ(saved, reports[1 - w].Text()) << round;
+        }
+        EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"out.txt"});
+    }
 }
 
 // A device is no file to replace: the new file would take the device's name.
@@ -146,7 +199,7 @@ TEST(SaveReport, FailedSaveLeavesTheOldFile) {
         if (!reached) break;
         EXPECT_EQ(message, "Stream write error") << nth;
         EXPECT_EQ(ReadFileBytes(dir / "out.txt"), "old\r\n") << nth;
-        EXPECT_FALSE(std::filesystem::exists(dir / "out.txt.kraneol-new")) << nth;
+        EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"out.txt"}) << nth;
     }
     EXPECT_EQ(ReadFileBytes(dir / "out.txt"), report.Text());
 }

@@ -5,9 +5,12 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "plot/plot_file.h"
 #include "plot/variation_plot_data.h"
+#include "test_support.h"
 
 namespace kraneol::test {
 namespace {
@@ -169,6 +172,29 @@ TEST(VariationPlot, CountsKeepToAFewCharacters) {
         {999499, "999k"}, {999500, "1.0M"}, {1250000, "1.3M"}, {-20000, "-20k"},
     };
     for (const auto& c : cases) EXPECT_EQ(CompactCount(c.count), QString(c.label)) << c.count;
+}
+
+// A picture name that is one of the program's tables, by a symbolic or a hard link, is refused
+// and the table stays as it was; another name gets the picture whole, written beside and renamed,
+// replacing what was there.
+TEST(VariationPlotFile, TableThroughAnyLinkIsRefusedAndPicturesAreReplacedWhole) {
+    TempDir dir;
+    const auto table = dir / "Cross_1.dbf";
+    WriteFileBytes(table, "the table's bytes");
+    std::filesystem::create_symlink(table, dir / "symbolic.png");
+    std::filesystem::create_hard_link(table, dir / "hard.svg");
+    for (const char* name : {"symbolic.png", "hard.svg"}) {
+        EXPECT_EQ(
+            ErrorMessageOf([&] { SaveVariationPlot(HandMade(20, 2), dir / name, {table}); }),
+            "Cannot create file " + (dir / name).string() + ": it is one of the program's tables")
+            << name;
+        EXPECT_EQ(ReadFileBytes(table), "the table's bytes");
+    }
+    WriteFileBytes(dir / "old.png", "an older picture");
+    SaveVariationPlot(HandMade(20, 2), dir / "old.png", {table});
+    EXPECT_EQ(ReadFileBytes(dir / "old.png").substr(0, 4), "\x89PNG");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().string().find("kraneol-new"), std::string::npos) << entry.path();
 }
 
 }  // namespace

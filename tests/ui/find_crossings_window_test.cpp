@@ -109,6 +109,11 @@ TEST_F(FindCrossingsWindowTest, CollinearOverlapIsToldInAMessage) {
     EXPECT_EQ(messages[0].text,
               QString("along.xyz: 1 collinear overlaps of a control line and a survey line give "
                       "no crossing"));
+    // With no crossing besides, the command fails and the report area keeps what it held.
+    ASSERT_EQ(dialogs_.Errors().size(), 1u);
+    EXPECT_EQ(dialogs_.Errors()[0].text,
+              QString("along.xyz: no control line crosses a survey line (are the columns of x "
+                      "and y the right ones?)"));
     EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), QString());
 }
 

@@ -1,0 +1,93 @@
+// libFuzzer target: the line data readers and the crossing finder together, as "Найти
+// пересечения..." runs them. The input is written as a line data file in a directory of this
+// process and turned into crossing lines (FindCrossingLines: the reader of either layout, the
+// crossing search, the crossing lines' texts). Every failure must be a kraneol::Error; anything
+// else (another exception, a crash, a sanitizer report, a leak, a hang, memory out of proportion
+// to the input) is a fault.
+//
+// The input's length modulo 64 picks the options, so that any line data file is a seed as it
+// is: bits 0-1 the form of the times (recognised, seconds, decimal hours, hh:mm:ss); bit 2 the
+// columns x and y taken by position, swapped (2 and 1); bit 3 the lines 1 and 2 listed as control
+// lines; bit 4 a longest segment of 50; bit 5 a map sheet of its own ("Лист-1").
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "data/notifier.h"
+#include "data/report_lines.h"
+#include "dbf/dbf.h"
+#include "exchange/find_crossing_lines.h"
+
+namespace {
+
+std::filesystem::path gDirectory;
+
+void RemoveDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(gDirectory, ignored);
+}
+
+class QuietNotifier : public kraneol::Notifier {
+public:
+    void Message(const std::string& text) override { last = text; }
+    std::string last;
+};
+
+kraneol::CrossingLinesOptions OptionsFor(std::size_t size) {
+    const unsigned choice = static_cast<unsigned>(size % 64);
+    kraneol::CrossingLinesOptions options;
+    constexpr kraneol::TimeForm kForms[] = {
+        kraneol::TimeForm::Recognised, kraneol::TimeForm::SecondsOfDay,
+        kraneol::TimeForm::DecimalHours, kraneol::TimeForm::Clock};
+    options.lineData.time = kForms[choice & 3];
+    if (choice & 4) options.lineData.columns = {{"x", "2"}, {"y", "1"}};
+    if (choice & 8) options.lineData.controlLines = {1, 2};
+    if (choice & 16) options.crossing.maxSegmentLength = 50;
+    if (choice & 32) options.sheet = "Лист-1";
+    return options;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kraneol-linefuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    gDirectory = pattern;
+    std::atexit(RemoveDirectory);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path file = gDirectory / "line data.xyz";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!out) std::abort();  // the harness itself cannot work
+    }
+    kraneol::ReportLines report;
+    report.SetText("kept\r\n");
+    QuietNotifier notifier;
+    try {
+        kraneol::FindCrossingLines(file, OptionsFor(size), report, notifier);
+        // Every crossing line is one the import reads: seven fields, no value that is not
+        // finite.
+        for (std::size_t i = 0; i < report.Count(); ++i) {
+            const std::string_view line = report.Line(i);
+            if (line.find("nan") != std::string_view::npos ||
+                line.find("inf") != std::string_view::npos)
+                std::abort();
+        }
+    } catch (const kraneol::Error&) {
+        // A failure leaves the report area as it was.
+        if (report.Text() != "kept\r\n") std::abort();
+    }
+    return 0;
+}
