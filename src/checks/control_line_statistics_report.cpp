@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/report_columns.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {
@@ -11,18 +12,6 @@ namespace {
 
 // Widths in characters of the columns: control line, count, and the six figures.
 constexpr std::array<std::size_t, kStatisticsColumns> kWidths = {8, 7, 10, 10, 10, 10, 10, 10};
-
-std::size_t CharacterCount(std::string_view utf8) {
-    return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-// `text` right-aligned in `width` characters, with at least one blank before it.
-void AppendRight(std::string& line, std::string_view text, std::size_t width) {
-    const std::size_t length = CharacterCount(text);
-    line.append(length < width ? width - length : 1, ' ');
-    line += text;
-}
 
 // `text` centred in `width` characters.
 void AppendCentred(std::string& line, std::string_view text, std::size_t width) {

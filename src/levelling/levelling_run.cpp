@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "checks/tolerance.h"
+#include "data/report_columns.h"
 #include "dbf/dbf.h"
 #include "exchange/crossing_line_text.h"
 #include "levelled_line_data.h"
@@ -93,18 +94,9 @@ constexpr Column kColumns[] = {{"метод", 8},      {"модель", 11},    
                                {"вне допуска", 12}};
 constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
-std::size_t CharacterCount(std::string_view utf8) {
-    return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 std::string TableLine(const std::array<std::string, kColumnCount>& texts) {
     std::string line;
-    for (std::size_t i = 0; i < kColumnCount; ++i) {
-        const std::size_t length = CharacterCount(texts[i]);
-        line.append(length < kColumns[i].width ? kColumns[i].width - length : 1, ' ');
-        line += texts[i];
-    }
+    for (std::size_t i = 0; i < kColumnCount; ++i) AppendRight(line, texts[i], kColumns[i].width);
     return line;
 }
 

@@ -10,13 +10,9 @@ constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 }  // namespace
 
 ReplacedTextFile::ReplacedTextFile(const std::filesystem::path& target)
-    : target_(target), replacement_(target, FileReplacement::NewFile::Private) {
-    try {
-        replacement_.HoldTarget("create file");
-        file_ = &replacement_.CreateNew();
-    } catch (const Error&) {
-        throw Error("Cannot create file " + FullFileName(target_));
-    }
+    : target_(target),
+      replacement_(target, FileReplacement::NewFile::Private),
+      file_(&CreateBesideUserFile(replacement_, target_)) {
     buffer_.reserve(kWriteBuffer);
 }
 
