@@ -1,0 +1,458 @@
+#include "survey_map.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <system_error>
+
+#include "data/full_file_name.h"
+#include "dbf/dbf.h"
+#include "plot_axis.h"
+#include "plot_file.h"
+#include "plot_font.h"
+#include "track_reducer.h"
+
+namespace kraneol {
+namespace {
+
+// Sizes in pixels.
+constexpr double kMargin = 10;
+constexpr double kTitleHeight = 30;
+constexpr double kPanelTitleHeight = 22;
+constexpr double kAxisLabelWidth = 70;
+constexpr double kAxisLabelHeight = 26;
+constexpr double kLegendWidth = 150;
+constexpr double kPanelGap = 16;
+constexpr double kDotRadius = 3.5;
+constexpr double kRingRadius = 7;
+constexpr double kFitMargin = 0.04;  // of the survey's extent, round it when fitted
+// Two crossings whose dots fall within one cell of this many pixels show as one: the one on top.
+constexpr int kDotCell = 2;
+
+const QColor kInk(40, 40, 40);
+const QColor kFrame(150, 150, 150);
+const QColor kGrid(232, 232, 232);
+const QColor kSurveyTrack(165, 165, 165);
+const QColor kControlTrack(118, 42, 131);  // purple: apart from the ramp's blues and reds
+const QColor kDotEdge(90, 90, 90);
+
+// ColorBrewer RdBu, 11 classes, from its blue end to its red end.
+constexpr std::array<std::array<int, 3>, 11> kRamp = {{{5, 48, 97},
+                                                       {33, 102, 172},
+                                                       {67, 147, 195},
+                                                       {146, 197, 222},
+                                                       {209, 229, 240},
+                                                       {247, 247, 247},
+                                                       {253, 219, 199},
+                                                       {244, 165, 130},
+                                                       {214, 96, 77},
+                                                       {178, 24, 43},
+                                                       {103, 0, 31}}};
+
+QString Tr(const char* text) { return QCoreApplication::translate("SurveyMap", text); }
+
+QString Number(double value, int decimals) {
+    return QString::number(value + 0.0, 'f', decimals);  // + 0.0: no "-0"
+}
+
+double MisTieOf(const MapCrossing& c, bool after) { return after ? c.after : c.before; }
+
+bool Beyond(double misTie, double tolerance) { return std::fabs(misTie) > tolerance; }
+
+double Percentile99(std::vector<double> magnitudes) {
+    if (magnitudes.empty()) return 0;
+    const std::size_t k = ((magnitudes.size() - 1) * 99 + 99) / 100;
+    std::nth_element(magnitudes.begin(), magnitudes.begin() + static_cast<std::ptrdiff_t>(k),
+                     magnitudes.end());
+    return magnitudes[k];
+}
+
+std::vector<std::uint32_t> ByMagnitude(const std::vector<MapCrossing>& crossings, bool after) {
+    std::vector<std::uint32_t> order;
+    for (std::size_t i = 0; i < crossings.size(); ++i)
+        if (std::isfinite(MisTieOf(crossings[i], after)))
+            order.push_back(static_cast<std::uint32_t>(i));
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return std::fabs(MisTieOf(crossings[a], after)) < std::fabs(MisTieOf(crossings[b], after));
+    });
+    return order;
+}
+
+}  // namespace
+
+MapPanels PanelsOf(const SurveyMapData& data, bool afterAlone) {
+    if (!data.levelled) return MapPanels::BeforeAlone;
+    return afterAlone ? MapPanels::AfterAlone : MapPanels::BeforeAndAfter;
+}
+
+QColor MisTieColour(double value, double limit) {
+    double t = limit > 0 && std::isfinite(value) ? value / limit : 0;
+    t = std::clamp(t, -1.0, 1.0);
+    const double position = (t + 1) / 2 * static_cast<double>(kRamp.size() - 1);
+    const std::size_t i = std::min(static_cast<std::size_t>(position), kRamp.size() - 2);
+    const double f = position - static_cast<double>(i);
+    const auto channel = [&](int k) {
+        return static_cast<int>(std::lround(kRamp[i][k] + f * (kRamp[i + 1][k] - kRamp[i][k])));
+    };
+    return QColor(channel(0), channel(1), channel(2));
+}
+
+QPointF MapPixel(const QRectF& panel, const MapView& view, double x, double y) {
+    return {panel.center().x() + (x - view.centreX) / view.unitsPerPixel,
+            panel.center().y() - (y - view.centreY) / view.unitsPerPixel};
+}
+
+QPointF MapPoint(const QRectF& panel, const MapView& view, const QPointF& pixel) {
+    return {view.centreX + (pixel.x() - panel.center().x()) * view.unitsPerPixel,
+            view.centreY - (pixel.y() - panel.center().y()) * view.unitsPerPixel};
+}
+
+SurveyMap::SurveyMap(const SurveyMapData& data) : data_(data) {
+    const LineData& lines = data_.survey->data;
+    lineBounds_.reserve(lines.lines.size());
+    for (const SurveyLine& line : lines.lines) {
+        Bounds b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (std::size_t p = line.begin; p < line.end; ++p) {
+            const LinePoint& point = lines.points[p];
+            if (!std::isfinite(point.x) || !std::isfinite(point.y)) continue;
+            b.left = std::min(b.left, point.x);
+            b.right = std::max(b.right, point.x);
+            b.bottom = std::min(b.bottom, point.y);
+            b.top = std::max(b.top, point.y);
+        }
+        lineBounds_.push_back(b);
+        if (b.left > b.right) continue;
+        if (!extent_) extent_ = b;
+        extent_->left = std::min(extent_->left, b.left);
+        extent_->right = std::max(extent_->right, b.right);
+        extent_->bottom = std::min(extent_->bottom, b.bottom);
+        extent_->top = std::max(extent_->top, b.top);
+    }
+    beforeOrder_ = ByMagnitude(data_.crossings, false);
+    afterOrder_ = ByMagnitude(data_.crossings, true);
+    std::vector<double> magnitudes;
+    magnitudes.reserve(beforeOrder_.size() + afterOrder_.size());
+    for (const std::uint32_t i : beforeOrder_)
+        magnitudes.push_back(std::fabs(data_.crossings[i].before));
+    for (const std::uint32_t i : afterOrder_)
+        magnitudes.push_back(std::fabs(data_.crossings[i].after));
+    const double largest = Percentile99(std::move(magnitudes));
+    colourLimit_ = largest > 0 && std::isfinite(largest) ? NiceAxis(0, largest, 4).hi : 1;
+}
+
+MapLayout SurveyMap::Layout(const QRectF& area, MapPanels panels) const {
+    MapLayout layout;
+    layout.title = QRectF(area.left() + kMargin, area.top() + kMargin, area.width() - 2 * kMargin,
+                          kTitleHeight);
+    const int count = panels == MapPanels::BeforeAndAfter ? 2 : 1;
+    const double top = layout.title.bottom() + kPanelTitleHeight;
+    const double bottom = area.bottom() - kMargin - kAxisLabelHeight;
+    const double right = area.right() - kMargin - kLegendWidth;
+    const double columnWidth = (right - area.left() - kMargin) / count;
+    for (int i = 0; i < count; ++i) {
+        const double left = area.left() + kMargin + i * columnWidth + kAxisLabelWidth;
+        const double width = columnWidth - kAxisLabelWidth - kPanelGap;
+        layout.panels.emplace_back(left, top, std::max(width, 1.0), std::max(bottom - top, 1.0));
+    }
+    const double barHeight = std::clamp((bottom - top) * 0.5, 60.0, 320.0);
+    layout.colourBar = QRectF(right + 24, top + 24, 22, barHeight);
+    return layout;
+}
+
+double SurveyMap::ShapeRatio() const {
+    if (!extent_ || extent_->right <= extent_->left) return 1;
+    return (extent_->top - extent_->bottom) / (extent_->right - extent_->left);
+}
+
+MapView SurveyMap::FitView(const QSizeF& panel) const {
+    if (!extent_) return {};
+    const double width = extent_->right - extent_->left;
+    const double height = extent_->top - extent_->bottom;
+    MapView view;
+    view.centreX = extent_->left + width / 2;
+    view.centreY = extent_->bottom + height / 2;
+    const double scale =
+        std::max(width / std::max(panel.width(), 1.0), height / std::max(panel.height(), 1.0)) *
+        (1 + 2 * kFitMargin);
+    view.unitsPerPixel = scale > 0 && std::isfinite(scale) ? scale : 1;
+    return view;
+}
+
+void SurveyMap::Render(QPainter& painter, const QRectF& area, MapPanels panels,
+                       const MapView& view) const {
+    const MapLayout layout = Layout(area, panels);
+    painter.save();
+    painter.setPen(kInk);
+    painter.setFont(PlotFont(17, true));
+    painter.drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter,
+                     SurveyMapTitle() + QStringLiteral(": ") +
+                         QString::fromStdString(PathText(data_.survey->file.filename())));
+    for (std::size_t i = 0; i < layout.panels.size(); ++i) {
+        const bool after = panels == MapPanels::AfterAlone || i == 1;
+        RenderPanel(painter, layout.panels[i], after, view);
+    }
+    RenderLegend(painter, layout, area);
+    painter.restore();
+}
+
+void SurveyMap::RenderPanel(QPainter& painter, const QRectF& panel, bool after,
+                            const MapView& view) const {
+    painter.setFont(PlotFont(14, true));
+    painter.setPen(kInk);
+    painter.drawText(
+        QRectF(panel.left(), panel.top() - kPanelTitleHeight, panel.width(), kPanelTitleHeight),
+        Qt::AlignLeft | Qt::AlignVCenter, after ? Tr("После выравнивания") : Tr("До выравнивания"));
+
+    // Axes: ticks of the part in sight, labelled outside the panel, a grid inside.
+    painter.setFont(PlotFont(11));
+    const QPointF low = MapPoint(panel, view, panel.bottomLeft());
+    const QPointF high = MapPoint(panel, view, panel.topRight());
+    const PlotAxis xAxis =
+        NiceAxis(low.x(), high.x(), std::max(2, static_cast<int>(panel.width() / 140)));
+    const PlotAxis yAxis =
+        NiceAxis(low.y(), high.y(), std::max(2, static_cast<int>(panel.height() / 90)));
+    painter.fillRect(panel, Qt::white);
+    for (const double x : Ticks(xAxis)) {
+        const double px = MapPixel(panel, view, x, 0).x();
+        if (px < panel.left() || px > panel.right()) continue;
+        painter.setPen(kGrid);
+        painter.drawLine(QPointF(px, panel.top()), QPointF(px, panel.bottom()));
+        painter.setPen(kInk);
+        painter.drawLine(QPointF(px, panel.bottom()), QPointF(px, panel.bottom() + 4));
+        painter.drawText(QRectF(px - 60, panel.bottom() + 5, 120, 16),
+                         Qt::AlignHCenter | Qt::AlignTop, Number(x, xAxis.decimals));
+    }
+    for (const double y : Ticks(yAxis)) {
+        const double py = MapPixel(panel, view, 0, y).y();
+        if (py < panel.top() || py > panel.bottom()) continue;
+        painter.setPen(kGrid);
+        painter.drawLine(QPointF(panel.left(), py), QPointF(panel.right(), py));
+        painter.setPen(kInk);
+        painter.drawLine(QPointF(panel.left() - 4, py), QPointF(panel.left(), py));
+        painter.drawText(QRectF(panel.left() - kAxisLabelWidth, py - 8, kAxisLabelWidth - 6, 16),
+                         Qt::AlignRight | Qt::AlignVCenter, Number(y, yAxis.decimals));
+    }
+
+    painter.save();
+    painter.setClipRect(panel, Qt::IntersectClip);
+    RenderTracks(painter, panel, view);
+    RenderCrossings(painter, panel, after, view);
+
+    // The scale bar, bottom left, and the north arrow, top right.
+    const double length = NiceStep(panel.width() / 5 * view.unitsPerPixel);
+    const double pixels = length / view.unitsPerPixel;
+    const QPointF start(panel.left() + 14, panel.bottom() - 16);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(start.x() - 4, start.y() - 20, pixels + 8, 28),
+                     QColor(255, 255, 255, 210));
+    painter.fillRect(QRectF(start.x(), start.y() - 3, pixels, 4), kInk);
+    painter.setPen(kInk);
+    painter.drawText(QRectF(start.x(), start.y() - 20, std::max(pixels, 80.0), 16),
+                     Qt::AlignLeft | Qt::AlignBottom, Number(length, DecimalsOf(length)));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QPointF tip(panel.right() - 20, panel.top() + 10);
+    const QPolygonF arrow({tip, tip + QPointF(7, 18), tip + QPointF(0, 13), tip + QPointF(-7, 18)});
+    painter.setBrush(kInk);
+    painter.drawPolygon(arrow);
+    painter.setFont(PlotFont(12, true));
+    painter.drawText(QRectF(tip.x() - 10, tip.y() + 19, 20, 16), Qt::AlignCenter, Tr("С"));
+    painter.restore();
+
+    painter.setPen(kFrame);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(panel);
+}
+
+void SurveyMap::RenderTracks(QPainter& painter, const QRectF& panel, const MapView& view) const {
+    const LineData& lines = data_.survey->data;
+    const double maxSegment = data_.survey->crossing.maxSegmentLength;
+    // What lies a few pixels beyond the panel may still show.
+    const QPointF low =
+        MapPoint(panel.adjusted(-4, -4, 4, 4), view, panel.adjusted(-4, -4, 4, 4).bottomLeft());
+    const QPointF high =
+        MapPoint(panel.adjusted(-4, -4, 4, 4), view, panel.adjusted(-4, -4, 4, 4).topRight());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    QPolygonF track;
+    for (const bool control : {false, true}) {
+        painter.setPen(QPen(control ? kControlTrack : kSurveyTrack, control ? 2.5 : 1.0));
+        for (std::size_t run = 0; run < lines.lines.size(); ++run) {
+            const SurveyLine& line = lines.lines[run];
+            const Bounds& b = lineBounds_[run];
+            if (line.control != control || b.left > high.x() || b.right < low.x() ||
+                b.bottom > high.y() || b.top < low.y())
+                continue;
+            track.clear();
+            TrackReducer reducer(track);
+            const LinePoint* previous = nullptr;
+            const auto flush = [&] {
+                reducer.Finish();
+                if (track.size() > 1) painter.drawPolyline(track);
+                track.clear();
+                reducer = TrackReducer(track);
+            };
+            for (std::size_t p = line.begin; p < line.end; ++p) {
+                const LinePoint& point = lines.points[p];
+                if (!std::isfinite(point.x) || !std::isfinite(point.y) ||
+                    !std::isfinite(point.time) || !std::isfinite(point.reading)) {
+                    flush();
+                    previous = nullptr;
+                    continue;
+                }
+                if (previous != nullptr &&
+                    std::hypot(point.x - previous->x, point.y - previous->y) > maxSegment)
+                    flush();
+                reducer.Add(MapPixel(panel, view, point.x, point.y));
+                previous = &point;
+            }
+            flush();
+        }
+    }
+}
+
+void SurveyMap::RenderCrossings(QPainter& painter, const QRectF& panel, bool after,
+                                const MapView& view) const {
+    const std::vector<std::uint32_t>& order = Order(after);
+    // From the top down, the first crossing in each cell: the ones under it would not show.
+    const int columns = static_cast<int>(panel.width()) / kDotCell + 3;
+    const int rows = static_cast<int>(panel.height()) / kDotCell + 3;
+    std::vector<bool> taken(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    std::vector<std::uint32_t> shown;
+    for (auto i = order.rbegin(); i != order.rend(); ++i) {
+        const MapCrossing& c = data_.crossings[*i];
+        const QPointF pixel = MapPixel(panel, view, c.x, c.y);
+        if (pixel.x() < panel.left() - kRingRadius || pixel.x() > panel.right() + kRingRadius ||
+            pixel.y() < panel.top() - kRingRadius || pixel.y() > panel.bottom() + kRingRadius)
+            continue;
+        const int column =
+            std::clamp(static_cast<int>((pixel.x() - panel.left()) / kDotCell) + 1, 0, columns - 1);
+        const int row =
+            std::clamp(static_cast<int>((pixel.y() - panel.top()) / kDotCell) + 1, 0, rows - 1);
+        const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                                 static_cast<std::size_t>(column);
+        if (taken[cell]) continue;
+        taken[cell] = true;
+        shown.push_back(*i);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(kDotEdge, 0.6));
+    for (auto i = shown.rbegin(); i != shown.rend(); ++i) {
+        const MapCrossing& c = data_.crossings[*i];
+        painter.setBrush(MisTieColour(MisTieOf(c, after), colourLimit_));
+        painter.drawEllipse(MapPixel(panel, view, c.x, c.y), kDotRadius, kDotRadius);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 1.6));
+    for (const std::uint32_t i : shown) {
+        const MapCrossing& c = data_.crossings[i];
+        if (Beyond(MisTieOf(c, after), data_.tolerance))
+            painter.drawEllipse(MapPixel(panel, view, c.x, c.y), kRingRadius, kRingRadius);
+    }
+}
+
+void SurveyMap::RenderLegend(QPainter& painter, const MapLayout& layout, const QRectF& area) const {
+    const QRectF bar = layout.colourBar;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(kInk);
+    painter.setFont(PlotFont(12, true));
+    painter.drawText(QRectF(bar.left() - 14, bar.top() - 24, kLegendWidth, 18),
+                     Qt::AlignLeft | Qt::AlignVCenter, Tr("Невязка, нТл"));
+    const int rows = static_cast<int>(bar.height());
+    for (int r = 0; r < rows; ++r) {
+        const double value = colourLimit_ * (1 - 2.0 * r / std::max(rows - 1, 1));
+        painter.fillRect(QRectF(bar.left(), bar.top() + r, bar.width(), 1),
+                         MisTieColour(value, colourLimit_));
+    }
+    painter.setPen(kFrame);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(bar.adjusted(-1, -1, 0, 0));
+    painter.setPen(kInk);
+    painter.setFont(PlotFont(11));
+    const int decimals = DecimalsOf(colourLimit_);
+    const auto label = [&](double y, double value, const QString& prefix) {
+        painter.drawLine(QPointF(bar.right(), y), QPointF(bar.right() + 4, y));
+        painter.drawText(QRectF(bar.right() + 7, y - 8, kLegendWidth - bar.width() - 30, 16),
+                         Qt::AlignLeft | Qt::AlignVCenter, prefix + Number(value, decimals));
+    };
+    label(bar.top(), colourLimit_, QStringLiteral("≥ +"));
+    label(bar.center().y(), 0, QString());
+    label(bar.bottom(), colourLimit_, QStringLiteral("≤ −"));
+
+    // What the marks mean.
+    double y = bar.bottom() + 34;
+    const double x = bar.left();
+    const double textLeft = x + 26;
+    const double textWidth = area.right() - kMargin - textLeft;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Qt::black, 1.6));
+    painter.drawEllipse(QPointF(x + 10, y), kRingRadius, kRingRadius);
+    painter.setPen(kInk);
+    painter.drawText(
+        QRectF(textLeft, y - 16, textWidth, 32),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+        Tr("|невязка| > %1 нТл").arg(Number(data_.tolerance, DecimalsOf(data_.tolerance))));
+    y += 30;
+    painter.setPen(QPen(kSurveyTrack, 1.0));
+    painter.drawLine(QPointF(x, y), QPointF(x + 20, y));
+    painter.setPen(kInk);
+    painter.drawText(QRectF(textLeft, y - 8, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                     Tr("галс"));
+    y += 22;
+    painter.setPen(QPen(kControlTrack, 2.5));
+    painter.drawLine(QPointF(x, y), QPointF(x + 20, y));
+    painter.setPen(kInk);
+    painter.drawText(QRectF(textLeft, y - 16, textWidth, 32),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Tr("контрольный галс"));
+}
+
+std::optional<std::size_t> SurveyMap::CrossingAt(const QPointF& pixel, const QRectF& area,
+                                                 MapPanels panels, const MapView& view) const {
+    const MapLayout layout = Layout(area, panels);
+    for (std::size_t i = 0; i < layout.panels.size(); ++i) {
+        const QRectF& panel = layout.panels[i];
+        if (!panel.contains(pixel)) continue;
+        const bool after = panels == MapPanels::AfterAlone || i == 1;
+        const std::vector<std::uint32_t>& order = Order(after);
+        // The last drawn of those under the pointer is the one on top.
+        for (auto k = order.rbegin(); k != order.rend(); ++k) {
+            const MapCrossing& c = data_.crossings[*k];
+            const QPointF d = MapPixel(panel, view, c.x, c.y) - pixel;
+            if (QPointF::dotProduct(d, d) <= (kDotRadius + 1) * (kDotRadius + 1)) return *k;
+        }
+    }
+    return std::nullopt;
+}
+
+QSize SurveyMapSize(const SurveyMap& map, MapPanels panels) {
+    const int width = panels == MapPanels::BeforeAndAfter ? 2000 : 1200;
+    constexpr double kProbeHeight = 1000;
+    const QRectF panel = map.Layout(QRectF(0, 0, width, kProbeHeight), panels).panels.front();
+    // As high as the survey's shape asks when it fills the panel's width.
+    double height = panel.width() * map.ShapeRatio() + (kProbeHeight - panel.height());
+    if (!std::isfinite(height)) height = kProbeHeight;
+    return {width, static_cast<int>(std::clamp(height, 500.0, 1500.0))};
+}
+
+QString SurveyMapTitle() { return Tr("Карта съёмки"); }
+
+void SaveSurveyMap(const SurveyMap& map, MapPanels panels, const std::filesystem::path& path,
+                   const std::vector<std::filesystem::path>& ownTables, QSize size) {
+    std::error_code ec;
+    // Through a symbolic or a hard link alike: the user's survey is not replaced by its picture.
+    if (std::filesystem::equivalent(path, map.Data().survey->file, ec))
+        throw Error("Cannot create file " + FullFileName(path) + ": it is the survey's line data");
+    if (size.isEmpty()) size = SurveyMapSize(map, panels);
+    const MapLayout layout = map.Layout(QRectF(QPointF(0, 0), size), panels);
+    const MapView view = map.FitView(layout.panels.front().size());
+    SavePicture(
+        path, size, SurveyMapTitle(),
+        [&](QPainter& painter, const QRectF& area) { map.Render(painter, area, panels, view); },
+        ownTables);
+}
+
+}  // namespace kraneol
