@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
@@ -30,6 +31,9 @@ constexpr double kLegendWidth = 150;
 constexpr double kPanelGap = 16;
 constexpr double kDotRadius = 3.5;
 constexpr double kRingRadius = 7;
+constexpr double kRingWidth = 1.6;
+constexpr int kSpriteSize = 10;      // of a dot's image, pixels
+constexpr int kRingSpriteSize = 20;  // of a ring's image
 constexpr double kFitMargin = 0.04;  // of the survey's extent, round it when fitted
 // Two crossings whose dots fall within one cell of this many pixels show as one: the one on top.
 constexpr int kDotCell = 2;
@@ -39,7 +43,6 @@ const QColor kFrame(150, 150, 150);
 const QColor kGrid(232, 232, 232);
 const QColor kSurveyTrack(165, 165, 165);
 const QColor kControlTrack(118, 42, 131);  // purple: apart from the ramp's blues and reds
-const QColor kDotEdge(90, 90, 90);
 
 // ColorBrewer RdBu, 11 classes, from its blue end to its red end.
 constexpr std::array<std::array<int, 3>, 11> kRamp = {{{5, 48, 97},
@@ -72,15 +75,9 @@ double Percentile99(std::vector<double> magnitudes) {
     return magnitudes[k];
 }
 
-std::vector<std::uint32_t> ByMagnitude(const std::vector<MapCrossing>& crossings, bool after) {
-    std::vector<std::uint32_t> order;
-    for (std::size_t i = 0; i < crossings.size(); ++i)
-        if (std::isfinite(MisTieOf(crossings[i], after)))
-            order.push_back(static_cast<std::uint32_t>(i));
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return std::fabs(MisTieOf(crossings[a], after)) < std::fabs(MisTieOf(crossings[b], after));
-    });
-    return order;
+bool ValidPoint(const LinePoint& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.time) &&
+           std::isfinite(point.reading);
 }
 
 }  // namespace
@@ -119,7 +116,7 @@ SurveyMap::SurveyMap(const SurveyMapData& data) : data_(data) {
         Bounds b{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
         for (std::size_t p = line.begin; p < line.end; ++p) {
             const LinePoint& point = lines.points[p];
-            if (!std::isfinite(point.x) || !std::isfinite(point.y)) continue;
+            if (!ValidPoint(point)) continue;
             b.left = std::min(b.left, point.x);
             b.right = std::max(b.right, point.x);
             b.bottom = std::min(b.bottom, point.y);
@@ -133,14 +130,23 @@ SurveyMap::SurveyMap(const SurveyMapData& data) : data_(data) {
         extent_->bottom = std::min(extent_->bottom, b.bottom);
         extent_->top = std::max(extent_->top, b.top);
     }
-    beforeOrder_ = ByMagnitude(data_.crossings, false);
-    afterOrder_ = ByMagnitude(data_.crossings, true);
+    ReduceWholeTracks();
+    for (const bool after : {false, true}) {
+        std::vector<Dot>& dots = after ? afterDots_ : beforeDots_;
+        for (std::size_t i = 0; i < data_.crossings.size(); ++i) {
+            const MapCrossing& c = data_.crossings[i];
+            const double misTie = MisTieOf(c, after);
+            if (std::isfinite(misTie))
+                dots.push_back({c.x, c.y, misTie, static_cast<std::uint32_t>(i)});
+        }
+        std::stable_sort(dots.begin(), dots.end(), [](const Dot& a, const Dot& b) {
+            return std::fabs(a.misTie) < std::fabs(b.misTie);
+        });
+    }
     std::vector<double> magnitudes;
-    magnitudes.reserve(beforeOrder_.size() + afterOrder_.size());
-    for (const std::uint32_t i : beforeOrder_)
-        magnitudes.push_back(std::fabs(data_.crossings[i].before));
-    for (const std::uint32_t i : afterOrder_)
-        magnitudes.push_back(std::fabs(data_.crossings[i].after));
+    magnitudes.reserve(beforeDots_.size() + afterDots_.size());
+    for (const std::vector<Dot>* dots : {&beforeDots_, &afterDots_})
+        for (const Dot& dot : *dots) magnitudes.push_back(std::fabs(dot.misTie));
     const double largest = Percentile99(std::move(magnitudes));
     colourLimit_ = largest > 0 && std::isfinite(largest) ? NiceAxis(0, largest, 4).hi : 1;
 }
@@ -192,16 +198,19 @@ void SurveyMap::Render(QPainter& painter, const QRectF& area, MapPanels panels,
     painter.drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter,
                      SurveyMapTitle() + QStringLiteral(": ") +
                          QString::fromStdString(PathText(data_.survey->file.filename())));
+    // The panels are of one size and show one part of the survey: the tracks are reduced once.
+    const Tracks tracks = ReduceTracks(layout.panels.front(), view);
     for (std::size_t i = 0; i < layout.panels.size(); ++i) {
         const bool after = panels == MapPanels::AfterAlone || i == 1;
-        RenderPanel(painter, layout.panels[i], after, view);
+        RenderPanel(painter, layout.panels[i], after, view, tracks,
+                    layout.panels[i].topLeft() - layout.panels.front().topLeft());
     }
     RenderLegend(painter, layout, area);
     painter.restore();
 }
 
-void SurveyMap::RenderPanel(QPainter& painter, const QRectF& panel, bool after,
-                            const MapView& view) const {
+void SurveyMap::RenderPanel(QPainter& painter, const QRectF& panel, bool after, const MapView& view,
+                            const Tracks& tracks, QPointF offset) const {
     painter.setFont(PlotFont(14, true));
     painter.setPen(kInk);
     painter.drawText(
@@ -240,7 +249,9 @@ void SurveyMap::RenderPanel(QPainter& painter, const QRectF& panel, bool after,
 
     painter.save();
     painter.setClipRect(panel, Qt::IntersectClip);
-    RenderTracks(painter, panel, view);
+    painter.translate(offset);
+    DrawTracks(painter, tracks);
+    painter.translate(-offset);
     RenderCrossings(painter, panel, after, view);
 
     // The scale bar, bottom left, and the north arrow, top right.
@@ -268,90 +279,241 @@ void SurveyMap::RenderPanel(QPainter& painter, const QRectF& panel, bool after,
     painter.drawRect(panel);
 }
 
-void SurveyMap::RenderTracks(QPainter& painter, const QRectF& panel, const MapView& view) const {
+void SurveyMap::ReduceWholeTracks() {
+    if (!extent_) return;
+    const double diagonal =
+        std::hypot(extent_->right - extent_->left, extent_->top - extent_->bottom);
+    // A "pixel" of this copy: its tracks keep within about a pixel of the lines, which in a view
+    // of kCoarseView or more units a pixel is a fraction of a pixel on the screen.
+    coarseUnit_ = diagonal / kCoarseResolution;
+    if (!(coarseUnit_ > 0) || !std::isfinite(coarseUnit_)) return;
     const LineData& lines = data_.survey->data;
     const double maxSegment = data_.survey->crossing.maxSegmentLength;
+    const double maxSquare = std::isfinite(maxSegment) ? maxSegment * maxSegment : HUGE_VAL;
+    const double perUnit = 1 / coarseUnit_;
+    for (std::size_t run = 0; run < lines.lines.size(); ++run) {
+        const SurveyLine& line = lines.lines[run];
+        TrackReducer reducer(coarsePoints_);
+        std::size_t start = static_cast<std::size_t>(coarsePoints_.size());
+        const auto flush = [&] {
+            reducer.Finish();
+            const auto end = static_cast<std::size_t>(coarsePoints_.size());
+            if (end - start > 1) coarseRuns_.push_back({run, start, end - start});
+            start = end;
+        };
+        const LinePoint* previous = nullptr;
+        for (std::size_t p = line.begin; p < line.end; ++p) {
+            const LinePoint& point = lines.points[p];
+            if (!ValidPoint(point)) {
+                flush();
+                previous = nullptr;
+                continue;
+            }
+            if (previous != nullptr) {
+                const double dx = point.x - previous->x;
+                const double dy = point.y - previous->y;
+                if (dx * dx + dy * dy > maxSquare) flush();
+            }
+            reducer.Add(QPointF((point.x - extent_->left) * perUnit,
+                                (point.y - extent_->bottom) * perUnit));
+            previous = &point;
+        }
+        flush();
+        // Held only where it saves most of the work: a copy nearly as long as the line data is
+        // dropped, and every view then reduces the line data themselves.
+        if (static_cast<std::size_t>(coarsePoints_.size()) > lines.points.size() / 4 + 1024) {
+            coarsePoints_ = QPolygonF();
+            coarseRuns_ = {};
+            coarseUnit_ = 0;
+            return;
+        }
+    }
+}
+
+SurveyMap::Tracks SurveyMap::ReduceTracks(const QRectF& panel, const MapView& view) const {
+    if (coarseUnit_ > 0 && view.unitsPerPixel >= kCoarseView * coarseUnit_)
+        return ReduceCoarseTracks(panel, view);
+    const LineData& lines = data_.survey->data;
+    const double maxSegment = data_.survey->crossing.maxSegmentLength;
+    const double maxSquare = std::isfinite(maxSegment) ? maxSegment * maxSegment : HUGE_VAL;
     // What lies a few pixels beyond the panel may still show.
-    const QPointF low =
-        MapPoint(panel.adjusted(-4, -4, 4, 4), view, panel.adjusted(-4, -4, 4, 4).bottomLeft());
-    const QPointF high =
-        MapPoint(panel.adjusted(-4, -4, 4, 4), view, panel.adjusted(-4, -4, 4, 4).topRight());
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrush(Qt::NoBrush);
-    QPolygonF track;
+    const QRectF reach = panel.adjusted(-4, -4, 4, 4);
+    const QPointF low = MapPoint(panel, view, reach.bottomLeft());
+    const QPointF high = MapPoint(panel, view, reach.topRight());
+    const double perUnit = 1 / view.unitsPerPixel;
+    const QPointF middle = panel.center();
+    Tracks tracks;
     for (const bool control : {false, true}) {
-        painter.setPen(QPen(control ? kControlTrack : kSurveyTrack, control ? 2.5 : 1.0));
+        std::vector<std::pair<std::size_t, std::size_t>>& runs =
+            control ? tracks.control : tracks.survey;
         for (std::size_t run = 0; run < lines.lines.size(); ++run) {
             const SurveyLine& line = lines.lines[run];
             const Bounds& b = lineBounds_[run];
             if (line.control != control || b.left > high.x() || b.right < low.x() ||
                 b.bottom > high.y() || b.top < low.y())
                 continue;
-            track.clear();
-            TrackReducer reducer(track);
-            const LinePoint* previous = nullptr;
+            TrackReducer reducer(tracks.points);
+            std::size_t start = static_cast<std::size_t>(tracks.points.size());
             const auto flush = [&] {
                 reducer.Finish();
-                if (track.size() > 1) painter.drawPolyline(track);
-                track.clear();
-                reducer = TrackReducer(track);
+                const auto end = static_cast<std::size_t>(tracks.points.size());
+                if (end - start > 1) runs.emplace_back(start, end - start);
+                start = end;
             };
+            const LinePoint* previous = nullptr;
             for (std::size_t p = line.begin; p < line.end; ++p) {
                 const LinePoint& point = lines.points[p];
-                if (!std::isfinite(point.x) || !std::isfinite(point.y) ||
-                    !std::isfinite(point.time) || !std::isfinite(point.reading)) {
+                if (!ValidPoint(point)) {
                     flush();
                     previous = nullptr;
                     continue;
                 }
-                if (previous != nullptr &&
-                    std::hypot(point.x - previous->x, point.y - previous->y) > maxSegment)
-                    flush();
-                reducer.Add(MapPixel(panel, view, point.x, point.y));
+                if (previous != nullptr) {
+                    const double dx = point.x - previous->x;
+                    const double dy = point.y - previous->y;
+                    if (dx * dx + dy * dy > maxSquare) flush();
+                }
+                reducer.Add(QPointF(middle.x() + (point.x - view.centreX) * perUnit,
+                                    middle.y() - (point.y - view.centreY) * perUnit));
                 previous = &point;
             }
             flush();
         }
     }
+    return tracks;
+}
+
+SurveyMap::Tracks SurveyMap::ReduceCoarseTracks(const QRectF& panel, const MapView& view) const {
+    const LineData& lines = data_.survey->data;
+    const QRectF reach = panel.adjusted(-4, -4, 4, 4);
+    const QPointF low = MapPoint(panel, view, reach.bottomLeft());
+    const QPointF high = MapPoint(panel, view, reach.topRight());
+    const double scale = coarseUnit_ / view.unitsPerPixel;
+    const QPointF middle = panel.center();
+    const QPointF origin(middle.x() + (extent_->left - view.centreX) / view.unitsPerPixel,
+                         middle.y() - (extent_->bottom - view.centreY) / view.unitsPerPixel);
+    Tracks tracks;
+    for (const CoarseRun& coarse : coarseRuns_) {
+        const Bounds& b = lineBounds_[coarse.line];
+        if (b.left > high.x() || b.right < low.x() || b.bottom > high.y() || b.top < low.y())
+            continue;
+        const std::size_t start = static_cast<std::size_t>(tracks.points.size());
+        TrackReducer reducer(tracks.points);
+        for (std::size_t k = coarse.start; k < coarse.start + coarse.count; ++k) {
+            const QPointF& p = coarsePoints_[static_cast<qsizetype>(k)];
+            reducer.Add(QPointF(origin.x() + p.x() * scale, origin.y() - p.y() * scale));
+        }
+        reducer.Finish();
+        const auto end = static_cast<std::size_t>(tracks.points.size());
+        if (end - start > 1)
+            (lines.lines[coarse.line].control ? tracks.control : tracks.survey)
+                .emplace_back(start, end - start);
+    }
+    return tracks;
+}
+
+void SurveyMap::DrawTracks(QPainter& painter, const Tracks& tracks) const {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    for (const bool control : {false, true}) {
+        painter.setPen(QPen(control ? kControlTrack : kSurveyTrack, control ? 2.5 : 1.0));
+        for (const auto& [start, count] : control ? tracks.control : tracks.survey)
+            painter.drawPolyline(tracks.points.constData() + start, static_cast<int>(count));
+    }
+}
+
+const QImage& SurveyMap::DotSprite(int level) const {
+    QImage& sprite = dotSprites_[static_cast<std::size_t>(level)];
+    if (sprite.isNull()) {
+        sprite = QImage(kSpriteSize, kSpriteSize, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        QPainter painter(&sprite);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(MisTieColour(LevelValue(level), colourLimit_));
+        painter.drawEllipse(QPointF(kSpriteSize / 2.0, kSpriteSize / 2.0), kDotRadius, kDotRadius);
+    }
+    return sprite;
+}
+
+const QImage& SurveyMap::RingSprite() const {
+    if (ringSprite_.isNull()) {
+        ringSprite_ = QImage(kRingSpriteSize, kRingSpriteSize, QImage::Format_ARGB32_Premultiplied);
+        ringSprite_.fill(Qt::transparent);
+        QPainter painter(&ringSprite_);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(Qt::black, kRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(kRingSpriteSize / 2.0, kRingSpriteSize / 2.0), kRingRadius,
+                            kRingRadius);
+    }
+    return ringSprite_;
+}
+
+int SurveyMap::Level(double misTie) const {
+    const double t = std::clamp(std::isfinite(misTie) ? misTie / colourLimit_ : 0.0, -1.0, 1.0);
+    return static_cast<int>(std::lround((t + 1) / 2 * (kColourLevels - 1)));
+}
+
+double SurveyMap::LevelValue(int level) const {
+    return (2.0 * level / (kColourLevels - 1) - 1) * colourLimit_;
 }
 
 void SurveyMap::RenderCrossings(QPainter& painter, const QRectF& panel, bool after,
                                 const MapView& view) const {
-    const std::vector<std::uint32_t>& order = Order(after);
+    const std::vector<Dot>& dots = Dots(after);
     // From the top down, the first crossing in each cell: the ones under it would not show.
     const int columns = static_cast<int>(panel.width()) / kDotCell + 3;
     const int rows = static_cast<int>(panel.height()) / kDotCell + 3;
     std::vector<bool> taken(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
-    std::vector<std::uint32_t> shown;
-    for (auto i = order.rbegin(); i != order.rend(); ++i) {
-        const MapCrossing& c = data_.crossings[*i];
-        const QPointF pixel = MapPixel(panel, view, c.x, c.y);
-        if (pixel.x() < panel.left() - kRingRadius || pixel.x() > panel.right() + kRingRadius ||
-            pixel.y() < panel.top() - kRingRadius || pixel.y() > panel.bottom() + kRingRadius)
-            continue;
-        const int column =
-            std::clamp(static_cast<int>((pixel.x() - panel.left()) / kDotCell) + 1, 0, columns - 1);
-        const int row =
-            std::clamp(static_cast<int>((pixel.y() - panel.top()) / kDotCell) + 1, 0, rows - 1);
-        const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
-                                 static_cast<std::size_t>(column);
+    struct Shown {
+        QPointF centre;
+        double misTie;
+    };
+    std::vector<Shown> shown;
+    const double perUnit = 1 / view.unitsPerPixel;
+    const QPointF middle = panel.center();
+    const QRectF reach = panel.adjusted(-kRingRadius, -kRingRadius, kRingRadius, kRingRadius);
+    for (auto dot = dots.rbegin(); dot != dots.rend(); ++dot) {
+        const QPointF pixel(middle.x() + (dot->x - view.centreX) * perUnit,
+                            middle.y() - (dot->y - view.centreY) * perUnit);
+        if (!reach.contains(pixel)) continue;
+        const int column = static_cast<int>((pixel.x() - reach.left()) / kDotCell);
+        const int row = static_cast<int>((pixel.y() - reach.top()) / kDotCell);
+        const std::size_t cell =
+            static_cast<std::size_t>(std::min(row, rows - 1)) * static_cast<std::size_t>(columns) +
+            static_cast<std::size_t>(std::min(column, columns - 1));
         if (taken[cell]) continue;
         taken[cell] = true;
-        shown.push_back(*i);
+        shown.push_back({pixel, dot->misTie});
     }
+    // On an image, each dot and ring is a copy of one drawn once: tens of thousands of them
+    // take milliseconds. A drawing (SVG) gets true circles.
+    const bool raster =
+        painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
+    const auto corner = [](QPointF centre, int size) {
+        return QPoint(static_cast<int>(std::lround(centre.x())) - size / 2,
+                      static_cast<int>(std::lround(centre.y())) - size / 2);
+    };
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(kDotEdge, 0.6));
-    for (auto i = shown.rbegin(); i != shown.rend(); ++i) {
-        const MapCrossing& c = data_.crossings[*i];
-        painter.setBrush(MisTieColour(MisTieOf(c, after), colourLimit_));
-        painter.drawEllipse(MapPixel(panel, view, c.x, c.y), kDotRadius, kDotRadius);
+    painter.setPen(Qt::NoPen);
+    for (auto dot = shown.rbegin(); dot != shown.rend(); ++dot) {
+        const int level = Level(dot->misTie);
+        if (raster) {
+            painter.drawImage(corner(dot->centre, kSpriteSize), DotSprite(level));
+        } else {
+            painter.setBrush(MisTieColour(LevelValue(level), colourLimit_));
+            painter.drawEllipse(dot->centre, kDotRadius, kDotRadius);
+        }
     }
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::black, 1.6));
-    for (const std::uint32_t i : shown) {
-        const MapCrossing& c = data_.crossings[i];
-        if (Beyond(MisTieOf(c, after), data_.tolerance))
-            painter.drawEllipse(MapPixel(panel, view, c.x, c.y), kRingRadius, kRingRadius);
+    painter.setPen(QPen(Qt::black, kRingWidth));
+    for (const Shown& dot : shown) {
+        if (!Beyond(dot.misTie, data_.tolerance)) continue;
+        if (raster)
+            painter.drawImage(corner(dot.centre, kRingSpriteSize), RingSprite());
+        else
+            painter.drawEllipse(dot.centre, kRingRadius, kRingRadius);
     }
 }
 
@@ -389,7 +551,7 @@ void SurveyMap::RenderLegend(QPainter& painter, const MapLayout& layout, const Q
     const double textLeft = x + 26;
     const double textWidth = area.right() - kMargin - textLeft;
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(Qt::black, 1.6));
+    painter.setPen(QPen(Qt::black, kRingWidth));
     painter.drawEllipse(QPointF(x + 10, y), kRingRadius, kRingRadius);
     painter.setPen(kInk);
     painter.drawText(
@@ -417,12 +579,12 @@ std::optional<std::size_t> SurveyMap::CrossingAt(const QPointF& pixel, const QRe
         const QRectF& panel = layout.panels[i];
         if (!panel.contains(pixel)) continue;
         const bool after = panels == MapPanels::AfterAlone || i == 1;
-        const std::vector<std::uint32_t>& order = Order(after);
+        const std::vector<Dot>& dots = Dots(after);
         // The last drawn of those under the pointer is the one on top.
-        for (auto k = order.rbegin(); k != order.rend(); ++k) {
-            const MapCrossing& c = data_.crossings[*k];
-            const QPointF d = MapPixel(panel, view, c.x, c.y) - pixel;
-            if (QPointF::dotProduct(d, d) <= (kDotRadius + 1) * (kDotRadius + 1)) return *k;
+        for (auto dot = dots.rbegin(); dot != dots.rend(); ++dot) {
+            const QPointF d = MapPixel(panel, view, dot->x, dot->y) - pixel;
+            if (QPointF::dotProduct(d, d) <= (kDotRadius + 1) * (kDotRadius + 1))
+                return dot->crossing;
         }
     }
     return std::nullopt;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "survey_map_data.h"
@@ -82,22 +85,67 @@ private:
     struct Bounds {
         double left, bottom, right, top;
     };
-    void RenderPanel(QPainter& painter, const QRectF& panel, bool after, const MapView& view) const;
-    void RenderTracks(QPainter& painter, const QRectF& panel, const MapView& view) const;
+    // The tracks of the lines in sight, reduced, in the pixels of a panel: runs (start, count)
+    // of `points`, of the survey lines and of the control lines.
+    struct Tracks {
+        QPolygonF points;
+        std::vector<std::pair<std::size_t, std::size_t>> survey;
+        std::vector<std::pair<std::size_t, std::size_t>> control;
+    };
+    // The dots' colours come in this many steps from -ColourLimit to +ColourLimit.
+    static constexpr int kColourLevels = 1024;
+
+    Tracks ReduceTracks(const QRectF& panel, const MapView& view) const;
+    void DrawTracks(QPainter& painter, const Tracks& tracks) const;
+    // `tracks` were reduced for a panel `offset` away from this one.
+    void RenderPanel(QPainter& painter, const QRectF& panel, bool after, const MapView& view,
+                     const Tracks& tracks, QPointF offset) const;
+    int Level(double misTie) const;
+    double LevelValue(int level) const;
+    const QImage& DotSprite(int level) const;
+    const QImage& RingSprite() const;
     void RenderCrossings(QPainter& painter, const QRectF& panel, bool after,
                          const MapView& view) const;
     void RenderLegend(QPainter& painter, const MapLayout& layout, const QRectF& area) const;
-    const std::vector<std::uint32_t>& Order(bool after) const {
-        return after ? afterOrder_ : beforeOrder_;
-    }
+    // A crossing as a dot of one view.
+    struct Dot {
+        double x;
+        double y;
+        double misTie;
+        std::uint32_t crossing;  // its index in the data
+    };
+    const std::vector<Dot>& Dots(bool after) const { return after ? afterDots_ : beforeDots_; }
+    // A part of a line between gaps in the coarse copy of the tracks: coarsePoints_[start,
+    // start + count) of line data run `line`.
+    struct CoarseRun {
+        std::size_t line;
+        std::size_t start;
+        std::size_t count;
+    };
+    // The coarse copy has this many of its units across the survey's diagonal, and serves views
+    // of at least kCoarseView of its units a pixel.
+    static constexpr double kCoarseResolution = 16000;
+    static constexpr double kCoarseView = 4;
+    void ReduceWholeTracks();
+    Tracks ReduceCoarseTracks(const QRectF& panel, const MapView& view) const;
 
     const SurveyMapData& data_;
     std::vector<Bounds> lineBounds_;  // of each line's valid points; empty bounds: none
     std::optional<Bounds> extent_;
-    // The crossings by growing |mis-tie|, before and after (those with one only).
-    std::vector<std::uint32_t> beforeOrder_;
-    std::vector<std::uint32_t> afterOrder_;
+    // The crossings by growing |mis-tie|, before and after (those with one only): the order
+    // they are drawn in.
+    std::vector<Dot> beforeDots_;
+    std::vector<Dot> afterDots_;
+    // The tracks of the whole survey reduced once, in units of coarseUnit_ from the survey's
+    // lower left corner, for the views that show much of it; none (coarseUnit_ 0) when that
+    // would not save much.
+    double coarseUnit_ = 0;
+    QPolygonF coarsePoints_;
+    std::vector<CoarseRun> coarseRuns_;
     double colourLimit_ = 1;
+    // Drawn when first needed.
+    mutable std::vector<QImage> dotSprites_ = std::vector<QImage>(kColourLevels);
+    mutable QImage ringSprite_;
 };
 
 // The size in pixels at which the map is written to a file: 2000 pixels wide with two panels,

@@ -12,24 +12,19 @@ double Cross(QPointF a, QPointF b) { return a.x() * b.y() - a.y() * b.x(); }
 
 }  // namespace
 
-void TrackReducer::Add(QPointF p) {
-    const QPoint pixel(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
-    if (started_ && pixel == lastPixel_) return;
-    lastPixel_ = pixel;
+void TrackReducer::AddNew(QPointF p) {
     if (!started_) {
         started_ = true;
         out_->append(p);
         anchor_ = p;
-        hasSleeve_ = false;
-        farthest_ = 0;
+        hasDirection_ = false;
         return;
     }
     if (hasPending_ && !Fits(p)) {
         // The run ends at the point before: it becomes a vertex and the start of the next run.
         out_->append(pending_);
         anchor_ = pending_;
-        hasSleeve_ = false;
-        farthest_ = 0;
+        hasDirection_ = false;
         Fits(p);
     } else if (!hasPending_) {
         Fits(p);
@@ -46,28 +41,31 @@ void TrackReducer::Finish() {
 
 bool TrackReducer::Fits(QPointF p) {
     const QPointF v = p - anchor_;
-    const double length = std::hypot(v.x(), v.y());
-    // A track that turns back is no longer one straight run from the anchor.
-    if (length < farthest_ - kHalfPixel) return false;
-    farthest_ = std::max(farthest_, length);
-    if (length <= kHalfPixel) return true;
-    const QPointF u = v / length;
-    const QPointF n(-u.y(), u.x());
-    const double s = kHalfPixel / length;
-    const double c = std::sqrt(1 - s * s);
-    // The directions from the anchor that pass within half a pixel of p.
-    const QPointF lo = c * u - s * n;
-    const QPointF hi = c * u + s * n;
-    if (!hasSleeve_) {
-        lo_ = lo;
-        hi_ = hi;
-        hasSleeve_ = true;
+    if (!hasDirection_) {
+        const double square = QPointF::dotProduct(v, v);
+        if (square <= kHalfPixel * kHalfPixel) return true;
+        const double length = std::sqrt(square);
+        direction_ = v / length;
+        lowSlope_ = -kHalfPixel / length;
+        highSlope_ = kHalfPixel / length;
+        farthest_ = length;
+        hasDirection_ = true;
         return true;
     }
-    if (QPointF::dotProduct(v, lo_ + hi_) <= 0 || Cross(lo_, v) < 0 || Cross(v, hi_) < 0)
-        return false;
-    if (Cross(lo_, lo) > 0) lo_ = lo;
-    if (Cross(hi, hi_) > 0) hi_ = hi;
+    // Along and across the run's first direction.
+    const double along = QPointF::dotProduct(v, direction_);
+    const double across = Cross(direction_, v);
+    // A track that turns back is no longer one straight run from the anchor.
+    if (along < farthest_ - kHalfPixel) return false;
+    if (along <= kHalfPixel) return std::fabs(across) <= kHalfPixel;
+    const double perAlong = 1 / along;
+    const double slope = across * perAlong;
+    if (slope < lowSlope_ || slope > highSlope_) return false;
+    // The lines from the anchor whose slope stays in [low, high] pass within half a pixel of
+    // every point of the run.
+    lowSlope_ = std::max(lowSlope_, (across - kHalfPixel) * perAlong);
+    highSlope_ = std::min(highSlope_, (across + kHalfPixel) * perAlong);
+    farthest_ = std::max(farthest_, along);
     return true;
 }
 
