@@ -80,6 +80,41 @@ bool ValidPoint(const LinePoint& point) {
            std::isfinite(point.reading);
 }
 
+// Reduces the track of line data run `line` into `out`, each point through `toPixel` into the
+// pixels of the reduction, and tells `piece(start, count)` each stretch of two or more vertices
+// of `out` between the breaks of the track: a point not valid (a gap), a step longer than
+// `maxSegment`.
+template <typename ToPixel, typename Piece>
+void ReduceLine(const LineData& lines, const SurveyLine& line, double maxSegment, QPolygonF& out,
+                ToPixel toPixel, Piece piece) {
+    const double maxSquare = std::isfinite(maxSegment) ? maxSegment * maxSegment : HUGE_VAL;
+    TrackReducer reducer(out);
+    std::size_t start = static_cast<std::size_t>(out.size());
+    const auto breakTrack = [&] {
+        reducer.Finish();
+        const auto end = static_cast<std::size_t>(out.size());
+        if (end - start > 1) piece(start, end - start);
+        start = end;
+    };
+    const LinePoint* previous = nullptr;
+    for (std::size_t p = line.begin; p < line.end; ++p) {
+        const LinePoint& point = lines.points[p];
+        if (!ValidPoint(point)) {
+            breakTrack();
+            previous = nullptr;
+            continue;
+        }
+        if (previous != nullptr) {
+            const double dx = point.x - previous->x;
+            const double dy = point.y - previous->y;
+            if (dx * dx + dy * dy > maxSquare) breakTrack();
+        }
+        reducer.Add(toPixel(point));
+        previous = &point;
+    }
+    breakTrack();
+}
+
 }  // namespace
 
 MapPanels PanelsOf(const SurveyMapData& data, bool afterAlone) {
@@ -288,37 +323,18 @@ void SurveyMap::ReduceWholeTracks() {
     coarseUnit_ = diagonal / kCoarseResolution;
     if (!(coarseUnit_ > 0) || !std::isfinite(coarseUnit_)) return;
     const LineData& lines = data_.survey->data;
-    const double maxSegment = data_.survey->crossing.maxSegmentLength;
-    const double maxSquare = std::isfinite(maxSegment) ? maxSegment * maxSegment : HUGE_VAL;
     const double perUnit = 1 / coarseUnit_;
+    const Bounds& corner = *extent_;
     for (std::size_t run = 0; run < lines.lines.size(); ++run) {
-        const SurveyLine& line = lines.lines[run];
-        TrackReducer reducer(coarsePoints_);
-        std::size_t start = static_cast<std::size_t>(coarsePoints_.size());
-        const auto flush = [&] {
-            reducer.Finish();
-            const auto end = static_cast<std::size_t>(coarsePoints_.size());
-            if (end - start > 1) coarseRuns_.push_back({run, start, end - start});
-            start = end;
-        };
-        const LinePoint* previous = nullptr;
-        for (std::size_t p = line.begin; p < line.end; ++p) {
-            const LinePoint& point = lines.points[p];
-            if (!ValidPoint(point)) {
-                flush();
-                previous = nullptr;
-                continue;
-            }
-            if (previous != nullptr) {
-                const double dx = point.x - previous->x;
-                const double dy = point.y - previous->y;
-                if (dx * dx + dy * dy > maxSquare) flush();
-            }
-            reducer.Add(QPointF((point.x - extent_->left) * perUnit,
-                                (point.y - extent_->bottom) * perUnit));
-            previous = &point;
-        }
-        flush();
+        ReduceLine(
+            lines, lines.lines[run], data_.survey->crossing.maxSegmentLength, coarsePoints_,
+            [&](const LinePoint& point) {
+                return QPointF((point.x - corner.left) * perUnit,
+                               (point.y - corner.bottom) * perUnit);
+            },
+            [&](std::size_t start, std::size_t count) {
+                coarseRuns_.push_back({run, start, count});
+            });
         // Held only where it saves most of the work: a copy nearly as long as the line data is
         // dropped, and every view then reduces the line data themselves.
         if (static_cast<std::size_t>(coarsePoints_.size()) > lines.points.size() / 4 + 1024) {
@@ -334,8 +350,6 @@ SurveyMap::Tracks SurveyMap::ReduceTracks(const QRectF& panel, const MapView& vi
     if (coarseUnit_ > 0 && view.unitsPerPixel >= kCoarseView * coarseUnit_)
         return ReduceCoarseTracks(panel, view);
     const LineData& lines = data_.survey->data;
-    const double maxSegment = data_.survey->crossing.maxSegmentLength;
-    const double maxSquare = std::isfinite(maxSegment) ? maxSegment * maxSegment : HUGE_VAL;
     // What lies a few pixels beyond the panel may still show.
     const QRectF reach = panel.adjusted(-4, -4, 4, 4);
     const QPointF low = MapPoint(panel, view, reach.bottomLeft());
@@ -352,32 +366,13 @@ SurveyMap::Tracks SurveyMap::ReduceTracks(const QRectF& panel, const MapView& vi
             if (line.control != control || b.left > high.x() || b.right < low.x() ||
                 b.bottom > high.y() || b.top < low.y())
                 continue;
-            TrackReducer reducer(tracks.points);
-            std::size_t start = static_cast<std::size_t>(tracks.points.size());
-            const auto flush = [&] {
-                reducer.Finish();
-                const auto end = static_cast<std::size_t>(tracks.points.size());
-                if (end - start > 1) runs.emplace_back(start, end - start);
-                start = end;
-            };
-            const LinePoint* previous = nullptr;
-            for (std::size_t p = line.begin; p < line.end; ++p) {
-                const LinePoint& point = lines.points[p];
-                if (!ValidPoint(point)) {
-                    flush();
-                    previous = nullptr;
-                    continue;
-                }
-                if (previous != nullptr) {
-                    const double dx = point.x - previous->x;
-                    const double dy = point.y - previous->y;
-                    if (dx * dx + dy * dy > maxSquare) flush();
-                }
-                reducer.Add(QPointF(middle.x() + (point.x - view.centreX) * perUnit,
-                                    middle.y() - (point.y - view.centreY) * perUnit));
-                previous = &point;
-            }
-            flush();
+            ReduceLine(
+                lines, line, data_.survey->crossing.maxSegmentLength, tracks.points,
+                [&](const LinePoint& point) {
+                    return QPointF(middle.x() + (point.x - view.centreX) * perUnit,
+                                   middle.y() - (point.y - view.centreY) * perUnit);
+                },
+                [&](std::size_t start, std::size_t count) { runs.emplace_back(start, count); });
         }
     }
     return tracks;
