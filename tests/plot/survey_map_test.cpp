@@ -313,6 +313,72 @@ TEST(TrackReducer, KeepsWhatThePixelsShow) {
     }
 }
 
+// The pixels of `image` within `area` that have the colour of the survey tracks.
+std::vector<QPoint> TrackPixels(const QImage& image, const QRectF& area) {
+    std::vector<QPoint> pixels;
+    for (int y = static_cast<int>(area.top()) + 1; y < static_cast<int>(area.bottom()); ++y)
+        for (int x = static_cast<int>(area.left()) + 1; x < static_cast<int>(area.right()); ++x)
+            if (image.pixel(x, y) == qRgb(165, 165, 165)) pixels.emplace_back(x, y);
+    return pixels;
+}
+
+// A dense winding line drawn through the reduced tracks, at the whole survey (from the coarse
+// copy) and zoomed in (from the line data), covers the pixels that every one of its points
+// drawn would, each within a pixel of one of those.
+TEST(SurveyMap, ReducedTracksDrawWhatEveryPointWould) {
+    auto survey = std::make_shared<LineSurvey>();
+    survey->file = "winding.xyz";
+    constexpr int kPoints = 200000;
+    for (int i = 0; i < kPoints; ++i) {
+        const double t = static_cast<double>(i) / kPoints;
+        survey->data.points.push_back(
+            {1000 * t, 150 * std::sin(12 * t) + 20 * std::sin(90 * t), 10.0 * i, 50000});
+    }
+    survey->data.lines.push_back({1, false, 0, survey->data.points.size()});
+    const SurveyMapData data = CollectSurveyMapData(survey, nullptr, kTolerance);
+    const SurveyMap map(data);
+    const QRectF area(0, 0, 1000, 700);
+    const MapLayout layout = map.Layout(area, MapPanels::BeforeAlone);
+    const QRectF panel = layout.panels[0];
+    const MapView whole = map.FitView(panel.size());
+    const MapView zoomed{600, 20, whole.unitsPerPixel / 8};
+    for (const MapView& view : {whole, zoomed}) {
+        SCOPED_TRACE(view.unitsPerPixel);
+        QImage reduced(area.size().toSize(), QImage::Format_RGB32);
+        reduced.fill(Qt::white);
+        QPainter painter(&reduced);
+        map.Render(painter, area, MapPanels::BeforeAlone, view);
+        painter.end();
+
+        QImage every(area.size().toSize(), QImage::Format_RGB32);
+        every.fill(Qt::white);
+        QPainter direct(&every);
+        direct.setClipRect(panel);
+        direct.setPen(QPen(QColor(165, 165, 165), 1.0));
+        QPolygonF all;
+        for (const LinePoint& p : survey->data.points) all.append(MapPixel(panel, view, p.x, p.y));
+        direct.drawPolyline(all);
+        direct.end();
+
+        // Pixels of one drawing of the track with none of the other's within a pixel.
+        const auto apart = [&](const QImage& from, const QImage& to) {
+            std::size_t count = 0;
+            for (const QPoint& p : TrackPixels(from, panel)) {
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx)
+                        near = to.pixel(p + QPoint(dx, dy)) == qRgb(165, 165, 165);
+                count += near ? 0 : 1;
+            }
+            return count;
+        };
+        const std::size_t want = TrackPixels(every, panel).size();
+        ASSERT_GT(want, 300u);
+        EXPECT_LE(apart(every, reduced), want / 100);
+        EXPECT_LE(apart(reduced, every), want / 100);
+    }
+}
+
 // The map files: a PNG of the map's size, an SVG drawing with its title, no other name; a write
 // that fails leaves the file that was there and nothing beside it.
 TEST(SurveyMapFile, WritesPngOrSvgWholeOrNothing) {
