@@ -1,7 +1,6 @@
 #include "survey_map_window.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,8 +17,6 @@
 
 namespace kraneol {
 namespace {
-
-QString Tr(const char* text) { return QCoreApplication::translate("SurveyMapWindow", text); }
 
 // Seconds of the day (past midnight too) as hh:mm:ss of the day.
 QString ClockText(double seconds) {
@@ -38,17 +35,17 @@ QString Reading(double value) {
 }  // namespace
 
 QString SurveyMapWindow::NoSurveyText() {
-    return Tr("Карты нет: сначала найдите пересечения в данных галсов (\"Найти пересечения...\")");
+    return tr("Карты нет: сначала найдите пересечения в данных галсов (\"Найти пересечения...\")");
 }
 
 QString SurveyMapWindow::CrossingText(const MapCrossing& c, bool levelled) {
-    QString text = Tr("Контрольный галс %1, галс %2; время %3 и %4; отсчёты %5 и %6 нТл; "
+    QString text = tr("Контрольный галс %1, галс %2; время %3 и %4; отсчёты %5 и %6 нТл; "
                       "невязка до выравнивания %7 нТл")
                        .arg(c.controlLine)
                        .arg(c.surveyLine)
                        .arg(ClockText(c.controlTime), ClockText(c.surveyTime),
                             Reading(c.controlReading), Reading(c.surveyReading), Reading(c.before));
-    if (levelled) text += Tr(", после %1 нТл").arg(Reading(c.after));
+    if (levelled) text += tr(", после %1 нТл").arg(Reading(c.after));
     return text;
 }
 
