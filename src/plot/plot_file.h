@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "data/text_language.h"
 #include "variation_plot_data.h"
 
 namespace kraneol {
@@ -24,6 +25,6 @@ void SaveVariationPlot(const VariationPlotData& data, const std::filesystem::pat
                        const std::vector<std::filesystem::path>& ownTables = {});
 
 inline constexpr const char* kNotAPictureName =
-    "Рисунок сохраняется только в файл PNG или SVG (.png, .svg): ";
+    KRANEOL_TEXT("Message", "Рисунок сохраняется только в файл PNG или SVG (.png, .svg): ");
 
 }  // namespace kraneol
