@@ -22,6 +22,18 @@
         <source>Рисунок сохраняется только в файл PNG или SVG (.png, .svg): </source>
         <translation>A picture is saved only as a PNG or SVG file (.png, .svg): </translation>
     </message>
+    <message>
+        <source>Исправленные значения не соответствуют таблице пересечений: выполните Расчет заново</source>
+        <translation>The corrected readings do not match the crossings table: run Compute again</translation>
+    </message>
+    <message>
+        <source>The hourly levelling needs a completed &quot;Расчет&quot; in this session</source>
+        <translation>The hourly levelling needs a completed &quot;Compute&quot; in this session</translation>
+    </message>
+    <message>
+        <source>Levelled line data need the survey&apos;s line data: find the crossings in them first (&quot;Найти пересечения...&quot;, cross)</source>
+        <translation>Levelled line data need the survey&apos;s line data: find the crossings in them first (&quot;Find crossings...&quot;, cross)</translation>
+    </message>
 </context>
 <context>
     <name>ProgramLanguage</name>
@@ -220,6 +232,10 @@
     <message>
         <source>hourly: нет завершенного &quot;Расчет&quot; в этом сеансе</source>
         <translation>hourly: no completed &quot;Compute&quot; in this session</translation>
+    </message>
+    <message>
+        <source>макс |e&apos;|</source>
+        <translation>max |e&apos;|</translation>
     </message>
 </context>
 <context>

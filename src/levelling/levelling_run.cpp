@@ -100,7 +100,7 @@ constexpr Column kColumns[] = {{KRANEOL_TEXT("Report", "метод"), 8},
                                {KRANEOL_TEXT("Report", "N после"), 8},
                                {KRANEOL_TEXT("Report", "после"), 8},
                                {KRANEOL_TEXT("Report", "сист. после"), 16},
-                               {"макс |e'|", 10},
+                               {KRANEOL_TEXT("Report", "макс |e'|"), 10},
                                {KRANEOL_TEXT("Report", "вне допуска"), 12}};
 constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
@@ -221,9 +221,9 @@ void LevelSurvey(Session& session, const CorrectionRun* lastRun, const Levelling
     const LevellingSource source = SourceOf(session);
     if (!request.levelledFile.empty()) {
         if (source.survey == nullptr)
-            throw Error(
-                "Levelled line data need the survey's line data: find the crossings in "
-                "them first (\"Найти пересечения...\", cross)");
+            throw Error(Translated("Message",
+                                   "Levelled line data need the survey's line data: find the "
+                                   "crossings in them first (\"Найти пересечения...\", cross)"));
         if (SameFile(request.levelledFile, source.survey->file))
             throw Error("The levelled line data would replace the line data they come from: " +
                         PathText(request.levelledFile));
