@@ -11,17 +11,20 @@
 #include "batch_commands.h"
 #include "data/command_run.h"
 #include "data/failure.h"
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {
 
 constexpr const char* kUsageHead =
-    "Usage: kraneol-batch [--db DIR] [--variation TEXT] COMMAND...\n"
+    "Usage: kraneol-batch [--db DIR] [--variation TEXT] [--lang ru|en] COMMAND...\n"
     "Runs Kraneol's commands without the window.\n"
     "  --db DIR          the database directory (default: the program's own, created with empty\n"
     "                    tables when it does not exist)\n"
     "  --variation TEXT  the text of the region variation entry (default \"18\")\n"
+    "  --lang ru|en      the language of the reports and messages (default ru); the tables, the\n"
+    "                    crossing lines and the decimal separator are the same in both\n"
     "commands, run in the order given, sharing one report area and one set of 24 hour lists:\n";
 
 constexpr const char* kUsageTail =
@@ -153,6 +156,7 @@ int UsageError(std::ostream& err, const std::string& what) {
 struct BatchPlan {
     std::filesystem::path directory;
     std::string variation = "18";
+    TextLanguage language = TextLanguage::Russian;
     std::vector<Step> steps;
     bool help = false;
 };
@@ -165,12 +169,18 @@ std::optional<std::string> ReadArguments(const std::vector<std::string>& args, B
             plan.help = true;
             return std::nullopt;
         }
-        if (arg == "--db" || arg == "--variation") {
+        if (arg == "--db" || arg == "--variation" || arg == "--lang") {
             if (i + 1 >= args.size()) return arg + " needs a value";
-            if (arg == "--db")
-                plan.directory = PathFromText(args[++i]);
-            else
-                plan.variation = args[++i];
+            const std::string& value = args[++i];
+            if (arg == "--db") {
+                plan.directory = PathFromText(value);
+            } else if (arg == "--variation") {
+                plan.variation = value;
+            } else if (const auto language = LanguageOfOption(value)) {
+                plan.language = *language;
+            } else {
+                return "--lang takes ru or en, not '" + value + "'";
+            }
             continue;
         }
         const BatchCommand* command = FindCommand(arg);
@@ -230,6 +240,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 0;
     }
     if (plan.directory.empty()) plan.directory = DefaultDatabaseDirectory();
+    const ScopedTextLanguage language(plan.language);
 
     const NumberFormat format = LocaleNumberFormat();
     StreamNotifier notifier(err);

@@ -1,13 +1,14 @@
 #include "control_line_report.h"
 
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {
 
-constexpr std::string_view kHeaderLead = "      Контрольный галс ";
-constexpr std::string_view kHeaderSheet = "     Планшет ";
-constexpr std::string_view kTotalLead = "Общая сумма разностей ";
+constexpr const char* kHeaderLead = KRANEOL_TEXT("Report", "      Контрольный галс ");
+constexpr const char* kHeaderSheet = KRANEOL_TEXT("Report", "     Планшет ");
+constexpr const char* kTotalLead = KRANEOL_TEXT("Report", "Общая сумма разностей ");
 
 // Appends `count` blanks and then `text` to `line`.
 void AppendPiece(std::string& line, std::size_t count, const std::string& text) {
@@ -22,6 +23,8 @@ void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& prog
     Field& kg = tables.crossing.kg;
 
     report.Clear();
+    const char* headerLead = Translated("Report", kHeaderLead);
+    const char* headerSheet = Translated("Report", kHeaderSheet);
     double total = 0.0;
     std::string line;  // reused, so that a long listing does not allocate a buffer per line
     table.First();
@@ -29,9 +32,9 @@ void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& prog
     std::size_t done = 0;
     while (!table.Eof()) {
         const double groupKey = kg.AsNumber();
-        line.assign(kHeaderLead);
+        line.assign(headerLead);
         line += kg.AsText();
-        line += kHeaderSheet;
+        line += headerSheet;
         line += tables.crossing.planshet.AsText();
         report.Add(line);
 
@@ -57,7 +60,7 @@ void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& prog
             table.Next();
         }
     }
-    line.assign(kTotalLead);
+    line.assign(Translated("Report", kTotalLead));
     line += GeneralText(total, tables.Format());
     report.Add(line);
 }

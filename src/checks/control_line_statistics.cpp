@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {
@@ -11,7 +12,8 @@ std::vector<CrossingDifference> ReadCrossingDifferences(SurveyTables& tables) {
     std::vector<CrossingDifference> crossings;
     const int corrected = tables.correctedCrossings.RecordCount();
     if (corrected == 0) return crossings;
-    if (corrected != tables.crossings.RecordCount()) throw Error(kCorrectedOutOfStep);
+    if (corrected != tables.crossings.RecordCount())
+        throw Error(Translated("Message", kCorrectedOutOfStep));
 
     crossings.reserve(static_cast<std::size_t>(corrected));
     for (tables.crossings.First(); !tables.crossings.Eof(); tables.crossings.Next()) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/survey_tables.h"
+#include "data/text_language.h"
 
 namespace kraneol {
 
@@ -24,8 +25,9 @@ struct CrossingDifference {
 // tables' own errors. Leaves both tables past their last record.
 std::vector<CrossingDifference> ReadCrossingDifferences(SurveyTables& tables);
 
-inline constexpr const char* kCorrectedOutOfStep =
-    "Исправленные значения не соответствуют таблице пересечений: выполните Расчет заново";
+inline constexpr const char* kCorrectedOutOfStep = KRANEOL_TEXT(
+    "Message",
+    "Исправленные значения не соответствуют таблице пересечений: выполните Расчет заново");
 
 // The figures crossover tools report for a set of differences, nT.
 struct DifferenceStatistics {

@@ -33,10 +33,10 @@ std::string Figure(double value, NumberFormat format) { return FixedText(value, 
 
 }  // namespace
 
-const std::array<std::string, kStatisticsColumns>& StatisticsHeadings() {
-    static const std::array<std::string, kStatisticsColumns> headings = {
-        "КГ", "N", "среднее", "СКО", "RMS", "среднее", "СКО", "RMS"};
-    return headings;
+std::array<std::string, kStatisticsColumns> StatisticsHeadings() {
+    const std::string mean = Translated("Report", "среднее");
+    const std::string deviation = Translated("Report", "СКО");
+    return {Translated("Report", "КГ"), "N", mean, deviation, "RMS", mean, deviation, "RMS"};
 }
 
 std::array<std::string, kStatisticsColumns> StatisticsRowTexts(const ControlLineStatistics& row,
@@ -44,7 +44,8 @@ std::array<std::string, kStatisticsColumns> StatisticsRowTexts(const ControlLine
     const auto deviation = [format](const DifferenceStatistics& s) {
         return s.standardDeviation ? Figure(*s.standardDeviation, format) : std::string("-");
     };
-    return {row.controlLine ? GeneralText(*row.controlLine, format) : std::string(kAllCrossings),
+    return {row.controlLine ? GeneralText(*row.controlLine, format)
+                            : std::string(Translated("Report", kAllCrossings)),
             std::to_string(row.before.count),
             Figure(row.before.mean, format),
             deviation(row.before),
@@ -58,15 +59,17 @@ void ControlLineStatisticsReport(SurveyTables& tables, ReportLines& report) {
     const std::vector<CrossingDifference> crossings = ReadCrossingDifferences(tables);
     report.Clear();
     if (crossings.empty()) {
-        report.Add(kNothingCorrected);
+        report.Add(Translated("Report", kNothingCorrected));
         return;
     }
-    report.Add(kStatisticsTitle);
-    report.Add(kStatisticsNote);
+    report.Add(Translated("Report", kStatisticsTitle));
+    report.Add(Translated("Report", kStatisticsNote));
     report.Add("");
     std::string groups(kWidths[0] + kWidths[1], ' ');
-    AppendCentred(groups, kBeforeCorrection, kWidths[2] + kWidths[3] + kWidths[4]);
-    AppendCentred(groups, kAfterCorrection, kWidths[5] + kWidths[6] + kWidths[7]);
+    AppendCentred(groups, Translated("Report", kBeforeCorrection),
+                  kWidths[2] + kWidths[3] + kWidths[4]);
+    AppendCentred(groups, Translated("Report", kAfterCorrection),
+                  kWidths[5] + kWidths[6] + kWidths[7]);
     groups.erase(groups.find_last_not_of(' ') + 1);
     report.Add(groups);
     report.Add(Columns(StatisticsHeadings()));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "tolerance.h"
 
@@ -58,7 +59,8 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
             const long double difference = std::fabs(static_cast<long double>(tkgtg.AsNumber()));
             if (difference > Tolerance(regionVariation, tables.Format())) {
                 tables.crossing.different.SetText(kBeyondToleranceMark);
-                notifier.CrossingMessage(kBeyondToleranceMessage, CrossingNamed(tables));
+                notifier.CrossingMessage(Translated("Message", kBeyondToleranceMessage),
+                                         CrossingNamed(tables));
             }
 
             const long double reverse = tgtkg.AsNumber();

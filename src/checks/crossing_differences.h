@@ -6,13 +6,17 @@
 #include "data/notifier.h"
 #include "data/progress.h"
 #include "data/survey_tables.h"
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {
 
+// The box about a flagged crossing, in Russian (Translated("Message", ...) gives it in the
+// current language).
 inline constexpr const char* kBeyondToleranceMessage =
-    "Разница на пересечении превышает допустимую точность";
-inline constexpr const char* kBeyondToleranceMark = "за пределом допуска";
+    KRANEOL_TEXT("Message", "Разница на пересечении превышает допустимую точность");
+// What the grid says of a flagged crossing.
+inline constexpr const char* kBeyondToleranceMark = KRANEOL_TEXT("Message", "за пределом допуска");
 
 // "РазностьМПЗ": stores TKGTG, TGTKG, SQUARE and ROOT in every crossing of crossings and flags each
 // crossing whose |TKGTG| exceeds 3 × ParseNumber(regionVariation), telling `notifier` once per

@@ -5,22 +5,35 @@
 #include <string>
 
 #include "accuracy_measure.h"
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {
 namespace {
 
-// The accuracy line and the systematic-discrepancy line for one set of readings; `stage` is
-// "до" or "после". The two sides of " <= " are shown, never compared. All three quotients are
-// formed before the first line is added, so a failing root adds nothing. Returns the accuracy.
+// The leads of the accuracy line and of the systematic-discrepancy line, before and after
+// correction.
+struct AccuracyLeads {
+    const char* accuracy;
+    const char* systematic;
+};
+constexpr AccuracyLeads kBefore = {
+    KRANEOL_TEXT("Report", "Точность измерений на галсе до исправления "),
+    KRANEOL_TEXT("Report", "Наличие систематических расхождений до исправления ")};
+constexpr AccuracyLeads kAfter = {
+    KRANEOL_TEXT("Report", "Точность измерений на галсе после исправления "),
+    KRANEOL_TEXT("Report", "Наличие систематических расхождений после исправления ")};
+
+// The accuracy line and the systematic-discrepancy line for one set of readings. The two sides
+// of " <= " are shown, never compared. All three quotients are formed before the first line is
+// added, so a failing root adds nothing. Returns the accuracy.
 double AddAccuracyLines(const DifferenceSums& sums, std::int32_t crossings,
-                        const std::string& stage, ReportLines& report, NumberFormat format) {
+                        const AccuracyLeads& leads, ReportLines& report, NumberFormat format) {
     const AccuracyMeasure measure = MeasureAccuracy(sums, crossings);
-    report.Add("Точность измерений на галсе " + stage + " исправления " +
-               FixedText(measure.accuracy, 5, 1, format));
-    report.Add("Наличие систематических расхождений " + stage + " исправления " +
-               FixedText(measure.meanDifference, 5, 1, format) + " <= " +
-               FixedText(measure.quarterMeanMagnitude, 5, 1, format));
+    report.Add(Translated("Report", leads.accuracy) + FixedText(measure.accuracy, 5, 1, format));
+    report.Add(Translated("Report", leads.systematic) +
+               FixedText(measure.meanDifference, 5, 1, format) +
+               " <= " + FixedText(measure.quarterMeanMagnitude, 5, 1, format));
     return measure.accuracy;
 }
 
@@ -48,7 +61,7 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
                              tables.crossing.tg.AsNumber());
     }
     run.accuracyBefore =
-        AddAccuracyLines(before, tables.crossings.RecordCount(), "до", report, tables.Format());
+        AddAccuracyLines(before, tables.crossings.RecordCount(), kBefore, report, tables.Format());
 
     for (int h = 0; h < kHourCount; ++h)
         run.roundedCorrection[h] = static_cast<double>(RoundToInt64(run.smoothedCorrection[h]));
@@ -78,7 +91,7 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
         after.AddCrossing(difference);
     }
     run.accuracyAfter =
-        AddAccuracyLines(after, tables.crossings.RecordCount(), "после", report, tables.Format());
+        AddAccuracyLines(after, tables.crossings.RecordCount(), kAfter, report, tables.Format());
 }
 
 }  // namespace kraneol

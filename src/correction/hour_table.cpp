@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {
@@ -59,9 +60,9 @@ void WriteHourTable(const CorrectionRun& run, HourLists& hours, ReportLines& rep
         for (std::size_t c = hours.Count(h); c < longest; ++c) hours.Add(h, "-");
 
     report.Clear();
-    report.Add("Часы");
+    report.Add(Translated("Report", "Часы"));
     report.Add(HoursHeader());
-    report.Add("Разности");
+    report.Add(Translated("Report", "Разности"));
     for (std::size_t i = 0; i < hours.Count(0); ++i) {
         HourTexts row;
         for (int h = 0; h < kHourCount; ++h) row[h] = hours.Get(h, i);
@@ -70,16 +71,16 @@ void WriteHourTable(const CorrectionRun& run, HourLists& hours, ReportLines& rep
     }
 
     const HourTexts means = WholeNumberTexts(run.hourMean, tables.Format());
-    report.Add("Средние значения");
+    report.Add(Translated("Report", "Средние значения"));
     report.Add(JoinHourTexts(means, kValueGaps));
     AppendHourRecord(tables, means);
 
     const HourTexts corrections = WholeNumberTexts(run.smoothedCorrection, tables.Format());
-    report.Add("Поправки сглаженные");
+    report.Add(Translated("Report", "Поправки сглаженные"));
     report.Add(JoinHourTexts(corrections, kValueGaps));
     AppendHourRecord(tables, corrections);
 
-    report.Add("Общее количество записей " + std::to_string(run.totalCount));
+    report.Add(Translated("Report", "Общее количество записей ") + std::to_string(run.totalCount));
 }
 
 }  // namespace kraneol

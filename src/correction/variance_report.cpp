@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {
@@ -26,15 +27,18 @@ std::string HourRow(const std::array<double, kHourCount>& values, NumberFormat f
 }  // namespace
 
 void ReportVariances(const CorrectionRun& run, ReportLines& report, NumberFormat format) {
-    report.Add("Разности по часам");
+    report.Add(Translated("Report", "Разности по часам"));
     report.Add(HourRow(run.hourMean, format));
-    report.Add("Групповые дисперсии");
+    report.Add(Translated("Report", "Групповые дисперсии"));
     report.Add(HourRow(run.hourVariance, format));
-    report.Add("Внутригрупповая дисперсия " + Tenths(run.withinGroupVariance, format));
-    report.Add("Межгрупповая дисперсия " + Tenths(run.betweenGroupVariance, format));
-    report.Add("Дисперсия всего ряда значений " + Tenths(run.seriesVariance, format));
+    report.Add(Translated("Report", "Внутригрупповая дисперсия ") +
+               Tenths(run.withinGroupVariance, format));
+    report.Add(Translated("Report", "Межгрупповая дисперсия ") +
+               Tenths(run.betweenGroupVariance, format));
+    report.Add(Translated("Report", "Дисперсия всего ряда значений ") +
+               Tenths(run.seriesVariance, format));
     report.Add("");
-    report.Add("Оценка сходимости ряда к усредненной кривой");
+    report.Add(Translated("Report", "Оценка сходимости ряда к усредненной кривой"));
     report.Add("dTi+dispi   disp");
     const std::string series = FixedText(run.seriesVariance, 5, 1, format);
     for (int h = 0; h < kHourCount; ++h) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {
@@ -63,8 +64,9 @@ double HoursFrom(const LevellingNetwork& network, std::size_t line, double time)
 void CheckFinite(const Levelling& levelling) {
     for (const LineCorrection& line : levelling.lines)
         if (!std::isfinite(line.constant) || !std::isfinite(line.drift))
-            throw Error("The levelling gives no finite correction: the crossings' readings or "
-                        "times are out of range");
+            throw Error(
+                "The levelling gives no finite correction: the crossings' readings or "
+                "times are out of range");
 }
 
 // Each survey line fitted by least squares to -e at its crossings with the held control lines.
@@ -256,8 +258,9 @@ void AddResiduals(const LevellingNetwork& network, Levelling& levelling) {
             correction.rmsResidual =
                 std::sqrt(squares[line] / static_cast<double>(correction.crossings));
         if (!std::isfinite(correction.rmsResidual))
-            throw Error("The levelling gives no finite residual: the crossings' readings are out "
-                        "of range");
+            throw Error(
+                "The levelling gives no finite residual: the crossings' readings are out "
+                "of range");
     }
 }
 
@@ -296,20 +299,20 @@ std::vector<LevellingModel> ModelsOf(LevellingMethod method) {
 double Levelling::CorrectionAt(const LevellingNetwork& network, std::size_t line, double time,
                                int hour) const {
     switch (model) {
-    case LevellingModel::Step:
-        return hour >= 0 && hour < kHourCount ? hourly[static_cast<std::size_t>(hour)] : 0;
-    case LevellingModel::Continuous: {
-        // Between the middles of hours h and h + 1, round the 24-hour circle.
-        const double position = std::fmod(time / kSecondsPerHour - 0.5, double{kHourCount});
-        const double shifted = position < 0 ? position + kHourCount : position;
-        const double lower = std::floor(shifted);
-        const auto h = static_cast<std::size_t>(lower) % kHourCount;
-        const double fraction = shifted - lower;
-        return hourly[h] + fraction * (hourly[(h + 1) % kHourCount] - hourly[h]);
-    }
-    case LevellingModel::Constant:
-    case LevellingModel::Drift:
-        break;
+        case LevellingModel::Step:
+            return hour >= 0 && hour < kHourCount ? hourly[static_cast<std::size_t>(hour)] : 0;
+        case LevellingModel::Continuous: {
+            // Between the middles of hours h and h + 1, round the 24-hour circle.
+            const double position = std::fmod(time / kSecondsPerHour - 0.5, double{kHourCount});
+            const double shifted = position < 0 ? position + kHourCount : position;
+            const double lower = std::floor(shifted);
+            const auto h = static_cast<std::size_t>(lower) % kHourCount;
+            const double fraction = shifted - lower;
+            return hourly[h] + fraction * (hourly[(h + 1) % kHourCount] - hourly[h]);
+        }
+        case LevellingModel::Constant:
+        case LevellingModel::Drift:
+            break;
     }
     const LineCorrection& correction = lines[line];
     if (correction.drift == 0) return correction.constant;
@@ -317,8 +320,7 @@ double Levelling::CorrectionAt(const LevellingNetwork& network, std::size_t line
 }
 
 double Levelling::Residual(const LevellingNetwork& network, const MisTie& tie) const {
-    return tie.Error() -
-           CorrectionAt(network, tie.controlLine, tie.controlTime, tie.controlHour) +
+    return tie.Error() - CorrectionAt(network, tie.controlLine, tie.controlTime, tie.controlHour) +
            CorrectionAt(network, tie.surveyLine, tie.surveyTime, tie.surveyHour);
 }
 
@@ -333,19 +335,21 @@ Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
     Levelling levelling{method, model, std::vector<LineCorrection>(network.lines.size()), {}};
     const std::vector<LineTies> ties = TiesOfLines(network);
     switch (method) {
-    case LevellingMethod::Hourly:
-        if (lastRun == nullptr)
-            throw Error("The hourly levelling needs a completed \"Расчет\" in this session");
-        levelling.hourly = model == LevellingModel::Step ? lastRun->roundedCorrection
-                                                          : lastRun->smoothedCorrection;
-        for (LineCorrection& line : levelling.lines) line.levelled = true;
-        break;
-    case LevellingMethod::Lines:
-        LevelLines(network, model == LevellingModel::Drift, ties, levelling);
-        break;
-    case LevellingMethod::Network:
-        LevelNetworkLines(network, model == LevellingModel::Drift, ties, levelling);
-        break;
+        case LevellingMethod::Hourly:
+            if (lastRun == nullptr)
+                throw Error(Translated(
+                    "Message",
+                    "The hourly levelling needs a completed \"Расчет\" in this session"));
+            levelling.hourly = model == LevellingModel::Step ? lastRun->roundedCorrection
+                                                             : lastRun->smoothedCorrection;
+            for (LineCorrection& line : levelling.lines) line.levelled = true;
+            break;
+        case LevellingMethod::Lines:
+            LevelLines(network, model == LevellingModel::Drift, ties, levelling);
+            break;
+        case LevellingMethod::Network:
+            LevelNetworkLines(network, model == LevellingModel::Drift, ties, levelling);
+            break;
     }
     CheckFinite(levelling);
     AddResiduals(network, levelling);

@@ -9,6 +9,7 @@
 
 #include "checks/tolerance.h"
 #include "data/report_columns.h"
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "exchange/crossing_line_text.h"
 #include "levelled_line_data.h"
@@ -31,7 +32,8 @@ LevellingSource SourceOf(Session& session) {
     source.survey = session.lineSurvey.get();
     if (source.survey != nullptr) {
         source.times = TimesAlongLines(source.survey->data);
-        source.lines = NetworkOfLineData(source.survey->data, source.times, source.survey->crossings);
+        source.lines =
+            NetworkOfLineData(source.survey->data, source.times, source.survey->crossings);
     } else {
         source.lines.network = NetworkOfCrossingsTable(session.tables);
     }
@@ -91,11 +93,19 @@ struct Column {
     const char* heading;
     std::size_t width;
 };
-constexpr Column kColumns[] = {{"метод", 8},      {"модель", 11},     {"N", 7},
-                               {"выровн.", 8},    {"удерж.", 7},      {"без пер.", 9},
-                               {"до", 8},         {"сист. до", 16},   {"N после", 8},
-                               {"после", 8},      {"сист. после", 16}, {"макс |e'|", 10},
-                               {"вне допуска", 12}};
+constexpr Column kColumns[] = {{KRANEOL_TEXT("Report", "метод"), 8},
+                               {KRANEOL_TEXT("Report", "модель"), 11},
+                               {"N", 7},
+                               {KRANEOL_TEXT("Report", "выровн."), 8},
+                               {KRANEOL_TEXT("Report", "удерж."), 7},
+                               {KRANEOL_TEXT("Report", "без пер."), 9},
+                               {KRANEOL_TEXT("Report", "до"), 8},
+                               {KRANEOL_TEXT("Report", "сист. до"), 16},
+                               {KRANEOL_TEXT("Report", "N после"), 8},
+                               {KRANEOL_TEXT("Report", "после"), 8},
+                               {KRANEOL_TEXT("Report", "сист. после"), 16},
+                               {KRANEOL_TEXT("Report", "макс |e'|"), 10},
+                               {KRANEOL_TEXT("Report", "вне допуска"), 12}};
 constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
 std::string TableLine(const std::array<std::string, kColumnCount>& texts) {
@@ -110,36 +120,41 @@ std::string FigureRow(const LevellingFigures& f, NumberFormat format) {
     const auto check = [&](const AccuracyMeasure& m) {
         return Figure(m.meanDifference, format) + " <= " + Figure(m.quarterMeanMagnitude, format);
     };
-    return TableLine({std::string(MethodName(f.method)), std::string(ModelName(f.model)),
-                      std::to_string(f.crossings), std::to_string(f.levelled),
-                      std::to_string(f.held), std::to_string(f.left),
-                      Figure(f.before.accuracy, format), check(f.before),
-                      std::to_string(f.crossingsAfter), Figure(f.after.accuracy, format),
-                      check(f.after), Figure(f.largestAfter, format),
-                      std::to_string(f.beyondTolerance)});
+    return TableLine(
+        {std::string(MethodName(f.method)), std::string(ModelName(f.model)),
+         std::to_string(f.crossings), std::to_string(f.levelled), std::to_string(f.held),
+         std::to_string(f.left), Figure(f.before.accuracy, format), check(f.before),
+         std::to_string(f.crossingsAfter), Figure(f.after.accuracy, format), check(f.after),
+         Figure(f.largestAfter, format), std::to_string(f.beyondTolerance)});
 }
 
 void ReportFigures(const std::vector<LevellingFigures>& rows, const LevellingSource& source,
                    bool comparing, Session& session) {
     const NumberFormat format = session.tables.Format();
     ReportLines report;
-    report.Add(source.survey != nullptr
-                   ? "Выравнивание съёмки по линиям " + PathText(source.survey->file.filename())
-                   : std::string("Выравнивание съёмки по таблице пересечений"));
+    report.Add(
+        source.survey != nullptr
+            ? Translated("Report", "Выравнивание съёмки по линиям ") +
+                  PathText(source.survey->file.filename())
+            : std::string(Translated("Report", "Выравнивание съёмки по таблице пересечений")));
     std::array<std::string, kColumnCount> headings;
-    for (std::size_t i = 0; i < kColumnCount; ++i) headings[i] = kColumns[i].heading;
+    for (std::size_t i = 0; i < kColumnCount; ++i)
+        headings[i] = Translated("Report", kColumns[i].heading);
     report.Add(TableLine(headings));
     for (const LevellingFigures& row : rows) report.Add(FigureRow(row, format));
-    report.Add("Точность: корень из суммы квадратов разностей на пересечениях, деленной на 2N; "
-               "допуск " + Figure(static_cast<double>(CrossingTolerance(session.regionVariation, format)), format));
+    report.Add(
+        Translated("Report",
+                   "Точность: корень из суммы квадратов разностей на пересечениях, "
+                   "деленной на 2N; допуск ") +
+        Figure(static_cast<double>(CrossingTolerance(session.regionVariation, format)), format));
     if (comparing) {
         const auto best = std::min_element(
             rows.begin(), rows.end(), [](const LevellingFigures& a, const LevellingFigures& b) {
                 return a.after.accuracy < b.after.accuracy;
             });
-        report.Add("Лучше всех: " + std::string(MethodName(best->method)) + " " +
-                   std::string(ModelName(best->model)) + ", точность после " +
-                   Figure(best->after.accuracy, format));
+        report.Add(FilledText(Translated("Report", "Лучше всех: %1 %2, точность после %3"),
+                              {MethodName(best->method), ModelName(best->model),
+                               Figure(best->after.accuracy, format)}));
     }
     session.report = std::move(report);
 }
@@ -216,8 +231,9 @@ void LevelSurvey(Session& session, const CorrectionRun* lastRun, const Levelling
     const LevellingSource source = SourceOf(session);
     if (!request.levelledFile.empty()) {
         if (source.survey == nullptr)
-            throw Error("Levelled line data need the survey's line data: find the crossings in "
-                        "them first (\"Найти пересечения...\", cross)");
+            throw Error(Translated("Message",
+                                   "Levelled line data need the survey's line data: find the "
+                                   "crossings in them first (\"Найти пересечения...\", cross)"));
         if (SameFile(request.levelledFile, source.survey->file))
             throw Error("The levelled line data would replace the line data they come from: " +
                         PathText(request.levelledFile));
@@ -271,7 +287,8 @@ void CompareLevellings(Session& session, const CorrectionRun* lastRun, Progress&
     }
     ReportFigures(rows, source, true, session);
     if (lastRun == nullptr)
-        session.report.Add("hourly: нет завершенного \"Расчет\" в этом сеансе");
+        session.report.Add(
+            Translated("Report", "hourly: нет завершенного \"Расчет\" в этом сеансе"));
 }
 
 }  // namespace kraneol

@@ -77,7 +77,8 @@ void SavePicture(const std::filesystem::path& path, QSize size, const QString& t
                  const PictureRenderer& render,
                  const std::vector<std::filesystem::path>& ownTables) {
     const std::string extension = LowerExtension(path);
-    if (extension != ".png" && extension != ".svg") throw Error(kNotAPictureName + PathText(path));
+    if (extension != ".png" && extension != ".svg")
+        throw Error(Translated("Message", kNotAPictureName) + PathText(path));
     for (const std::filesystem::path& table : ownTables) {
         std::error_code ec;
         // Through a symbolic or a hard link alike: the same file.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "data/text_language.h"
 #include "variation_plot_data.h"
 
 class QPainter;
@@ -38,6 +39,6 @@ void SaveVariationPlot(const VariationPlotData& data, const std::filesystem::pat
                        const std::vector<std::filesystem::path>& ownTables = {});
 
 inline constexpr const char* kNotAPictureName =
-    "Рисунок сохраняется только в файл PNG или SVG (.png, .svg): ";
+    KRANEOL_TEXT("Message", "Рисунок сохраняется только в файл PNG или SVG (.png, .svg): ");
 
 }  // namespace kraneol

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "checks/control_line_statistics_report.h"
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "histogram_bins.h"
 #include "plot_axis.h"
@@ -41,6 +42,7 @@ const QColor kBeforeColour(255, 127, 14);
 const QColor kAfterColour(31, 119, 180);
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A number in the program's own text form, so that the decimal separator is the user's.
 QString Number(double value, int decimals, NumberFormat format) {
@@ -140,25 +142,30 @@ void DrawCurveLegend(QPainter& p, const QRectF& area) {
     const double legendY = area.top() + 9;
     double x = area.left() + 60;
     x = LegendEntry(
-        p, x, legendY, QStringLiteral("средняя разность за час (площадь точки - число разностей)"),
+        p, x, legendY,
+        Text(Translated("VariationPlot",
+                        "средняя разность за час (площадь точки - число разностей)")),
         [&](const QRectF& box) {
             p.setPen(QPen(kMeanColour.darker(130), 1));
             p.setBrush(QColor(kMeanColour.red(), kMeanColour.green(), kMeanColour.blue(), 150));
             p.drawEllipse(box.center(), 5, 5);
         });
-    x = LegendEntry(p, x, legendY, QStringLiteral("сглаженная поправка"), [&](const QRectF& box) {
-        p.setPen(QPen(kSmoothedColour, 2.5));
-        p.drawLine(QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
-    });
-    LegendEntry(p, x, legendY, QStringLiteral("округленная поправка"), [&](const QRectF& box) {
-        p.setPen(QPen(kRoundedColour, 2));
-        QPainterPath step;
-        step.moveTo(box.left(), box.bottom() - 3);
-        step.lineTo(box.center().x(), box.bottom() - 3);
-        step.lineTo(box.center().x(), box.top() + 3);
-        step.lineTo(box.right(), box.top() + 3);
-        p.drawPath(step);
-    });
+    x = LegendEntry(p, x, legendY, Text(Translated("VariationPlot", "сглаженная поправка")),
+                    [&](const QRectF& box) {
+                        p.setPen(QPen(kSmoothedColour, 2.5));
+                        p.drawLine(QPointF(box.left(), box.center().y()),
+                                   QPointF(box.right(), box.center().y()));
+                    });
+    LegendEntry(p, x, legendY, Text(Translated("VariationPlot", "округленная поправка")),
+                [&](const QRectF& box) {
+                    p.setPen(QPen(kRoundedColour, 2));
+                    QPainterPath step;
+                    step.moveTo(box.left(), box.bottom() - 3);
+                    step.lineTo(box.center().x(), box.bottom() - 3);
+                    step.lineTo(box.center().x(), box.top() + 3);
+                    step.lineTo(box.right(), box.top() + 3);
+                    p.drawPath(step);
+                });
 }
 
 // The rounded corrections as steps, the smoothed ones as a line and the hourly means as dots,
@@ -227,7 +234,7 @@ void DrawHourLabels(QPainter& p, const Chart& c, const CorrectionRun& run) {
     p.setFont(PlotFont(12));
     p.setPen(kInk);
     DrawTextAt(p, QPointF(c.plot.center().x(), countsY + 17),
-               QStringLiteral("Час суток, ч (под часами - число разностей n)"),
+               Text(Translated("VariationPlot", "Час суток, ч (под часами - число разностей n)")),
                Qt::AlignHCenter | Qt::AlignTop);
 }
 
@@ -246,7 +253,7 @@ void DrawCurveChart(QPainter& p, const QRectF& area, const CorrectionRun& run,
     p.setPen(QPen(kGrid, 1));
     for (int h = 0; h < kHourCount; ++h)
         p.drawLine(QPointF(c.X(h), c.plot.top()), QPointF(c.X(h), c.plot.bottom()));
-    DrawYAxis(p, c, area, QStringLiteral("Разность, поправка, нТл"));
+    DrawYAxis(p, c, area, Text(Translated("VariationPlot", "Разность, поправка, нТл")));
 
     DrawCurves(p, c, run);
     DrawHourLabels(p, c, run);
@@ -261,7 +268,7 @@ void DrawHistogram(QPainter& p, const QRectF& area, const QString& title, double
                Qt::AlignHCenter | Qt::AlignTop);
     p.setFont(PlotFont(12));
     DrawTextAt(p, QPointF(area.center().x() + 20, area.top() + 19),
-               QStringLiteral("точность измерений на галсе %1 нТл")
+               Text(Translated("VariationPlot", "точность измерений на галсе %1 нТл"))
                    .arg(Text(FixedText(accuracy, 5, 1, format))),
                Qt::AlignHCenter | Qt::AlignTop);
 
@@ -273,7 +280,7 @@ void DrawHistogram(QPainter& p, const QRectF& area, const QString& title, double
     c.y = countAxis;
     c.format = format;
     p.fillRect(c.plot, Qt::white);
-    DrawYAxis(p, c, area, QStringLiteral("Число пересечений"));
+    DrawYAxis(p, c, area, Text(Translated("VariationPlot", "Число пересечений")));
 
     p.setPen(QPen(colour.darker(140), 1));
     p.setBrush(QColor(colour.red(), colour.green(), colour.blue(), 170));
@@ -298,11 +305,12 @@ void DrawHistogram(QPainter& p, const QRectF& area, const QString& title, double
                    Qt::AlignHCenter | Qt::AlignTop);
     }
     DrawTextAt(p, QPointF(c.plot.center().x(), c.plot.bottom() + 21),
-               QStringLiteral("Разность КГ - Г, нТл"), Qt::AlignHCenter | Qt::AlignTop);
+               Text(Translated("VariationPlot", "Разность КГ - Г, нТл")),
+               Qt::AlignHCenter | Qt::AlignTop);
     if (h.outside > 0) {
         p.setFont(PlotFont(11));
         DrawTextAt(p, QPointF(c.plot.right() - 6, c.plot.top() + 4),
-                   QStringLiteral("за краями графика: %1").arg(h.outside),
+                   Text(Translated("VariationPlot", "за краями графика: %1")).arg(h.outside),
                    Qt::AlignRight | Qt::AlignTop);
     }
 }
@@ -332,11 +340,11 @@ void DrawHistograms(QPainter& p, const QRectF& area, const VariationPlotData& da
     const PlotAxis countAxis = NiceAxis(0, most, 5, 1);
     const double half = (area.width() - 24) / 2;
     DrawHistogram(p, QRectF(area.left(), area.top(), half, area.height()),
-                  QStringLiteral("Разности до исправления"), data.run.accuracyBefore, bins, before,
-                  countAxis, kBeforeColour, data.format);
+                  Text(Translated("VariationPlot", "Разности до исправления")),
+                  data.run.accuracyBefore, bins, before, countAxis, kBeforeColour, data.format);
     DrawHistogram(p, QRectF(area.left() + half + 24, area.top(), half, area.height()),
-                  QStringLiteral("Разности после исправления"), data.run.accuracyAfter, bins, after,
-                  countAxis, kAfterColour, data.format);
+                  Text(Translated("VariationPlot", "Разности после исправления")),
+                  data.run.accuracyAfter, bins, after, countAxis, kAfterColour, data.format);
 }
 
 // Where the statistics table's columns stand: at most 800 pixels wide, centred in the area.
@@ -365,19 +373,20 @@ double DrawTableHead(QPainter& p, const QRectF& area, const TableColumns& t) {
     double y = area.top();
     p.setPen(kInk);
     p.setFont(PlotFont(13, true));
-    DrawTextAt(p, QPointF(t.left, y), Text(kStatisticsTitle), Qt::AlignLeft | Qt::AlignTop);
+    DrawTextAt(p, QPointF(t.left, y), Text(Translated("Report", kStatisticsTitle)),
+               Qt::AlignLeft | Qt::AlignTop);
     y += kTableLine;
     p.setFont(PlotFont(11));
-    const QString note = QFontMetricsF(p.font()).elidedText(Text(kStatisticsNote), Qt::ElideRight,
-                                                            area.right() - t.left);
+    const QString note = QFontMetricsF(p.font()).elidedText(
+        Text(Translated("Report", kStatisticsNote)), Qt::ElideRight, area.right() - t.left);
     DrawTextAt(p, QPointF(t.left, y), note, Qt::AlignLeft | Qt::AlignTop);
     y += kTableLine * 2;
 
     p.setFont(PlotFont(12, true));
     const auto groupTitle = [&](const char* text, std::size_t first, QColor colour) {
         p.setPen(colour.darker(130));
-        DrawTextAt(p, QPointF((t.edges[first] + t.edges[first + 3]) / 2 + 4, y), Text(text),
-                   Qt::AlignHCenter | Qt::AlignTop);
+        DrawTextAt(p, QPointF((t.edges[first] + t.edges[first + 3]) / 2 + 4, y),
+                   Text(Translated("Report", text)), Qt::AlignHCenter | Qt::AlignTop);
         p.drawLine(QPointF(t.edges[first] + 12, y + kTableLine - 2),
                    QPointF(t.edges[first + 3] - 4, y + kTableLine - 2));
     };
@@ -434,7 +443,7 @@ QString CompactCount(double count) {
     return QString::number(count / 1e6, 'f', 1) + QLatin1Char('M');
 }
 
-QString VariationPlotTitle() { return QStringLiteral("График вариации"); }
+QString VariationPlotTitle() { return Text(Translated("VariationPlot", "График вариации")); }
 
 QSize VariationPlotSize(const VariationPlotData& data) {
     const double height = kMargin + kTitleHeight + kCurveHeight + kGap + kHistogramHeight + kGap +
@@ -465,7 +474,8 @@ void VariationPlot::Render(QPainter& painter, const QRectF& area) const {
     painter.setFont(PlotFont(15, true));
     painter.setPen(kInk);
     DrawTextAt(painter, QPointF(inner.center().x(), y),
-               QStringLiteral("Суточная вариация: средние разности по часам и поправки"),
+               Text(Translated("VariationPlot",
+                               "Суточная вариация: средние разности по часам и поправки")),
                Qt::AlignHCenter | Qt::AlignTop);
     y += kTitleHeight;
     DrawCurveChart(painter, QRectF(inner.left(), y, inner.width(), kCurveHeight), data.run,

@@ -8,32 +8,31 @@
 
 namespace kraneol {
 
-const QStringList& AboutWindow::AboutLines() {
-    static const QStringList lines = {
-        QStringLiteral("Программа вычисляет "),
-        QStringLiteral("значение поправок за вариацию  МПЗ,"),
-        QStringLiteral("выполненную косвенным методом."),
-        QStringLiteral("Производит анализ с вычислением точности "),
-        QStringLiteral("съемки"),
-        QStringLiteral("Для работы программы необходимо"),
-        QStringLiteral("установить BDE и 3 таблицы с "),
-        QStringLiteral("расширением *.dbf поместить в"),
-        QStringLiteral("директорию D:\\Kelmaro\\quelt"),
-        QStringLiteral("Исходные данные в таблицу Cross.dbf"),
-        QStringLiteral("можно загрузить из текстового файла "),
-        QStringLiteral("Файл-Записать в БД,"),
-        QStringLiteral("предварительно открыв с помрщью "),
-        QStringLiteral("Файл-Открыть."),
-        QStringLiteral("Формат файла:"),
-        QStringLiteral("Планшет №КГ №Галса ВремяКГ ЗначениеКГ "),
-        QStringLiteral("ВремяГ ЗначениеГ"),
+QStringList AboutWindow::AboutLines() {
+    return {
+        tr("Программа вычисляет "),
+        tr("значение поправок за вариацию  МПЗ,"),
+        tr("выполненную косвенным методом."),
+        tr("Производит анализ с вычислением точности "),
+        tr("съемки"),
+        tr("Для работы программы необходимо"),
+        tr("установить BDE и 3 таблицы с "),
+        tr("расширением *.dbf поместить в"),
+        tr("директорию D:\\Kelmaro\\quelt"),
+        tr("Исходные данные в таблицу Cross.dbf"),
+        tr("можно загрузить из текстового файла "),
+        tr("Файл-Записать в БД,"),
+        tr("предварительно открыв с помрщью "),
+        tr("Файл-Открыть."),
+        tr("Формат файла:"),
+        tr("Планшет №КГ №Галса ВремяКГ ЗначениеКГ "),
+        tr("ВремяГ ЗначениеГ"),
     };
-    return lines;
 }
 
 AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("aboutWindow"));
-    setWindowTitle(QStringLiteral("О программе"));
+    setWindowTitle(tr("О программе"));
     setFont(WindowFont());
     setAttribute(Qt::WA_QuitOnClose, false);
 

@@ -16,7 +16,7 @@ public:
     QPlainTextEdit* aboutText;
 
     // The 17 lines of the About text, trailing blanks included.
-    static const QStringList& AboutLines();
+    static QStringList AboutLines();
 };
 
 }  // namespace kraneol

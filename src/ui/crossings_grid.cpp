@@ -24,7 +24,7 @@ int CrossingsGrid::RowHeight(const QFont& font) { return QFontMetrics(font).heig
 
 QStringList CrossingsGrid::ColumnSamples(int column, NumberFormat format) {
     const auto& spec = CrossingsModel::Columns()[static_cast<std::size_t>(column)];
-    QStringList samples{QString::fromUtf8(spec.title)};
+    QStringList samples{CrossingsModel::tr(spec.title)};
     const std::string field = spec.field;
     const auto text = [format](double value) {
         return QString::fromStdString(GeneralText(value, format));

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "checks/crossing_differences.h"
+#include "data/text_language.h"
 
 namespace kraneol {
 namespace {
@@ -25,12 +26,12 @@ QString IndicatorMark(TableState state) {
 
 const std::vector<CrossingsModel::Column>& CrossingsModel::Columns() {
     static const std::vector<Column> columns = {
-        {"NUMBER", "Номер", 0, false},   {"PLANSHET", "Планшет", 54, true},
-        {"KG", "КГ", 35, true},          {"GALS", "Галс", 37, true},
-        {"TIMEKG", "ВремяКГ", 56, true}, {"TKG", "ОтсчетКГ", 55, true},
-        {"TIMEG", "ВремяГ", 48, true},   {"TG", "ОтсчетГ", 51, true},
-        {"TKGTG", "КГ-Г", 39, true},     {"TGTKG", "Г-КГ", 37, true},
-        {"SQUARE", "Квадрат", 47, true}, {"ROOT", "Корень", 45, true},
+        {"NUMBER", QT_TR_NOOP("Номер"), 0, false},   {"PLANSHET", QT_TR_NOOP("Планшет"), 54, true},
+        {"KG", QT_TR_NOOP("КГ"), 35, true},          {"GALS", QT_TR_NOOP("Галс"), 37, true},
+        {"TIMEKG", QT_TR_NOOP("ВремяКГ"), 56, true}, {"TKG", QT_TR_NOOP("ОтсчетКГ"), 55, true},
+        {"TIMEG", QT_TR_NOOP("ВремяГ"), 48, true},   {"TG", QT_TR_NOOP("ОтсчетГ"), 51, true},
+        {"TKGTG", QT_TR_NOOP("КГ-Г"), 39, true},     {"TGTKG", QT_TR_NOOP("Г-КГ"), 37, true},
+        {"SQUARE", QT_TR_NOOP("Квадрат"), 47, true}, {"ROOT", QT_TR_NOOP("Корень"), 45, true},
     };
     return columns;
 }
@@ -71,8 +72,9 @@ QVariant CrossingsModel::data(const QModelIndex& index, int role) const {
         return Flagged(index.row()) ? QVariant(QColor(255, 214, 214)) : QVariant();
     }
     if (role == Qt::ToolTipRole) {
-        return Flagged(index.row()) ? QVariant(QString::fromUtf8(kBeyondToleranceMark))
-                                    : QVariant();
+        return Flagged(index.row())
+                   ? QVariant(QString::fromUtf8(Translated("Message", kBeyondToleranceMark)))
+                   : QVariant();
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (index.row() >= TableRows()) return {};
@@ -97,7 +99,7 @@ bool CrossingsModel::Flagged(int row) const {
 QVariant CrossingsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal) {
         if (role == Qt::DisplayRole && section >= 0 && section < columnCount()) {
-            return QString::fromUtf8(Columns()[static_cast<std::size_t>(section)].title);
+            return tr(Columns()[static_cast<std::size_t>(section)].title);
         }
         return QAbstractTableModel::headerData(section, orientation, role);
     }

@@ -14,8 +14,9 @@ void DialogNotifier::Message(const std::string& text) {
     if (silenced_) return;
     if (showSubject_) showSubject_();
     if (progress_ != nullptr) progress_->PauseBusyCursor();
-    silenced_ = dialogs_.ShowMessageWithCheckBox(ProgramTitleText(), QString::fromStdString(text),
-                                                 QString::fromUtf8(kSilenceCheckBoxText));
+    silenced_ = dialogs_.ShowMessageWithCheckBox(
+        ProgramTitleText(), QString::fromStdString(text),
+        QCoreApplication::translate("DialogNotifier", kSilenceCheckBoxText));
     if (progress_ != nullptr) progress_->ResumeBusyCursor();
 }
 

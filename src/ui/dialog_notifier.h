@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,7 @@ private:
     bool silenced_ = false;
 };
 
-inline constexpr const char* kSilenceCheckBoxText = "Больше не показывать до конца команды";
+inline constexpr const char* kSilenceCheckBoxText =
+    QT_TRANSLATE_NOOP("DialogNotifier", "Больше не показывать до конца команды");
 
 }  // namespace kraneol

@@ -39,7 +39,7 @@ QRect ListViewGeometry(int k) {
 HourListsWindow::HourListsWindow(const HourLists& hours, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("hourListsWindow"));
-    setWindowTitle(QStringLiteral("Form2"));
+    setWindowTitle(tr("Form2"));
     setFont(WindowFont());
     // The main window's closing ends the program whatever this window shows.
     setAttribute(Qt::WA_QuitOnClose, false);

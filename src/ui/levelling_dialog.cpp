@@ -19,21 +19,24 @@ struct MethodCaption {
     const char* caption;
 };
 const MethodCaption kMethods[] = {
-    {LevellingMethod::Network, "сеть: все линии по методу наименьших квадратов"},
-    {LevellingMethod::Lines, "по контрольным линиям"},
-    {LevellingMethod::Hourly, "часовые поправки последнего расчета"},
+    {LevellingMethod::Network, QT_TRANSLATE_NOOP("kraneol::LevellingDialog",
+                                                 "сеть: все линии по методу наименьших квадратов")},
+    {LevellingMethod::Lines,
+     QT_TRANSLATE_NOOP("kraneol::LevellingDialog", "по контрольным линиям")},
+    {LevellingMethod::Hourly,
+     QT_TRANSLATE_NOOP("kraneol::LevellingDialog", "часовые поправки последнего расчета")},
 };
 
 QString ModelCaption(LevellingModel model) {
     switch (model) {
-    case LevellingModel::Step:
-        return QStringLiteral("ступенчатая (поправка часа)");
-    case LevellingModel::Continuous:
-        return QStringLiteral("непрерывная (между серединами часов)");
-    case LevellingModel::Constant:
-        return QStringLiteral("постоянная на линию");
-    case LevellingModel::Drift:
-        return QStringLiteral("постоянная и дрейф во времени");
+        case LevellingModel::Step:
+            return LevellingDialog::tr("ступенчатая (поправка часа)");
+        case LevellingModel::Continuous:
+            return LevellingDialog::tr("непрерывная (между серединами часов)");
+        case LevellingModel::Constant:
+            return LevellingDialog::tr("постоянная на линию");
+        case LevellingModel::Drift:
+            return LevellingDialog::tr("постоянная и дрейф во времени");
     }
     return {};
 }
@@ -41,18 +44,18 @@ QString ModelCaption(LevellingModel model) {
 }  // namespace
 
 LevellingDialog::LevellingDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Выровнять съёмку"));
+    setWindowTitle(tr("Выровнять съёмку"));
     method_ = new QComboBox(this);
     method_->setObjectName(QStringLiteral("levellingMethod"));
     for (const MethodCaption& m : kMethods)
-        method_->addItem(QString::fromUtf8(m.caption), static_cast<int>(m.method));
+        method_->addItem(tr(m.caption), static_cast<int>(m.method));
     model_ = new QComboBox(this);
     model_->setObjectName(QStringLiteral("levellingModel"));
     levelledFile_ = new QLineEdit(this);
     levelledFile_->setObjectName(QStringLiteral("levelledFile"));
     correctionsFile_ = new QLineEdit(this);
     correctionsFile_->setObjectName(QStringLiteral("correctionsFile"));
-    compareAll_ = new QCheckBox(QStringLiteral("Сравнить все методы"), this);
+    compareAll_ = new QCheckBox(tr("Сравнить все методы"), this);
     compareAll_->setObjectName(QStringLiteral("compareAll"));
 
     const auto fileRow = [this](QLineEdit* edit, const QString& filters) {
@@ -65,12 +68,12 @@ LevellingDialog::LevellingDialog(QWidget* parent) : QDialog(parent) {
         return row;
     };
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Метод"), method_);
-    form->addRow(QStringLiteral("Модель"), model_);
-    form->addRow(QStringLiteral("Выровненные данные"),
-                 fileRow(levelledFile_, QStringLiteral("Данные линий (*.xyz *.csv);;Все файлы (*)")));
-    form->addRow(QStringLiteral("Таблица поправок"),
-                 fileRow(correctionsFile_, QStringLiteral("CSV (*.csv);;Все файлы (*)")));
+    form->addRow(tr("Метод"), method_);
+    form->addRow(tr("Модель"), model_);
+    form->addRow(tr("Выровненные данные"),
+                 fileRow(levelledFile_, tr("Данные линий (*.xyz *.csv);;Все файлы (*)")));
+    form->addRow(tr("Таблица поправок"),
+                 fileRow(correctionsFile_, tr("CSV (*.csv);;Все файлы (*)")));
     form->addRow(compareAll_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -96,9 +99,9 @@ void LevellingDialog::ChooseFile(QLineEdit* edit, const QString& filters) {
 
 void LevellingDialog::UpdateEnabled() {
     const bool single = !compareAll_->isChecked();
-    for (QWidget* field : {static_cast<QWidget*>(method_), static_cast<QWidget*>(model_),
-                           static_cast<QWidget*>(levelledFile_),
-                           static_cast<QWidget*>(correctionsFile_)})
+    for (QWidget* field :
+         {static_cast<QWidget*>(method_), static_cast<QWidget*>(model_),
+          static_cast<QWidget*>(levelledFile_), static_cast<QWidget*>(correctionsFile_)})
         field->setEnabled(single);
 }
 

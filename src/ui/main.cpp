@@ -10,10 +10,11 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    const auto qtTexts = kraneol::LoadQtTranslations();
-    if (qtTexts) QApplication::installTranslator(qtTexts.get());
+    const kraneol::LanguageChoice language = kraneol::ChooseLanguage(QApplication::arguments());
+    const kraneol::ProgramLanguage texts(language.language);
 
     kraneol::QtDialogs dialogs;
+    if (!language.error.isEmpty()) kraneol::ShowErrorBox(dialogs, language.error.toStdString());
     const auto directory = kraneol::DefaultDatabaseDirectory();
     try {
         kraneol::EnsureDatabaseDirectory(directory);

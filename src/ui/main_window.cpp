@@ -65,9 +65,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 QString RestoreQuestion(const PreviousTableCounts& counts) {
     const QLocale locale;
     const QString current =
-        counts.crossings ? QStringLiteral("записей: %1").arg(locale.toString(*counts.crossings))
-                         : QStringLiteral("не читается");
-    return QStringLiteral(
+        counts.crossings ? MainWindow::tr("записей: %1").arg(locale.toString(*counts.crossings))
+                         : MainWindow::tr("не читается");
+    return MainWindow::tr(
                "Вернуть прежнюю таблицу?\n"
                "Cross.bak (записей: %1) станет Cross.dbf,\n"
                "Cross.dbf (%2) станет Cross.bak.")
@@ -91,7 +91,7 @@ MainWindow::MainWindow(const std::filesystem::path& databaseDirectory, Dialogs& 
       session_(databaseDirectory),
       notifier_(dialogs, [this] { crossingsGrid_->ShowTableRecord(); }) {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Кранеоль"));
+    setWindowTitle(tr("Кранеоль"));
     setFont(WindowFont());
     session_.tables.SetNumberFormat(LocaleNumberFormat());
     CreateControls();
@@ -121,23 +121,20 @@ void MainWindow::CreateControls() {
     crossingsGrid_ = NamedAt(new CrossingsGrid(session_.tables.crossings, client), "crossingsGrid",
                              0, 32, 597, 197);
     navigator_ = NamedAt(new RecordNavigator(client), "navigator", 4, 4, 240, 25);
-    differencesButton_ =
-        MakeButton(client, "differencesButton", QStringLiteral("РазностьМПЗ"),
-                   QStringLiteral("Вычисляет разницу между значениями МП"), 248, 81);
-    reportButton_ =
-        MakeButton(client, "reportButton", QStringLiteral("Отчет"),
-                   QStringLiteral("Выводит отчет в Тектовое поле по галсам и считает сумму "
+    differencesButton_ = MakeButton(client, "differencesButton", tr("РазностьМПЗ"),
+                                    tr("Вычисляет разницу между значениями МП"), 248, 81);
+    reportButton_ = MakeButton(client, "reportButton", tr("Отчет"),
+                               tr("Выводит отчет в Тектовое поле по галсам и считает сумму "
                                   "разностей должна равна 0 "),
-                   332, 33);
+                               332, 33);
     CreateReportArea(client);
-    saveButton_ = MakeButton(client, "saveButton", QStringLiteral("Save..."),
-                             QStringLiteral("Сохраняет нижнее поле в текстовой файл"), 368, 41);
-    correctionButton_ =
-        MakeButton(client, "correctionButton", QStringLiteral("Расчет"),
-                   QStringLiteral("Расставляет поправки во временные интервалы Расчет сред "
-                                  "знач в интервале дисперсий исправляет поправками "
-                                  "значениями и расчитывает точности на галсе до и после"),
-                   508, 45);
+    saveButton_ = MakeButton(client, "saveButton", tr("Save..."),
+                             tr("Сохраняет нижнее поле в текстовой файл"), 368, 41);
+    correctionButton_ = MakeButton(client, "correctionButton", tr("Расчет"),
+                                   tr("Расставляет поправки во временные интервалы Расчет сред "
+                                      "знач в интервале дисперсий исправляет поправками "
+                                      "значениями и расчитывает точности на галсе до и после"),
+                                   508, 45);
     CreateRegionVariationEntry(client);
     hourListsButton_ = NamedAt(new QToolButton(client), "hourListsButton", 576, 4, 23, 22);
     hourListsButton_->setText(QStringLiteral("..."));
@@ -170,8 +167,8 @@ void MainWindow::CreateRegionVariationEntry(QWidget* client) {
     correctionButton_->move(
         std::max(correctionButton_->x(), regionVariationEntry_->geometry().right() + 4),
         correctionButton_->y());
-    regionVariationLabel_ = NamedAt(new QLabel(QStringLiteral("Вариция района"), client),
-                                    "regionVariationLabel", 424, 4, 43, 26);
+    regionVariationLabel_ =
+        NamedAt(new QLabel(tr("Вариция района"), client), "regionVariationLabel", 424, 4, 43, 26);
     regionVariationLabel_->setWordWrap(true);
     regionVariationLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -202,48 +199,42 @@ void MainWindow::ConnectControls() {
 
 void MainWindow::CreateMenu() {
     QMenuBar* bar = menuBar();
-    mainMenu_ = bar->addMenu(QStringLiteral("Меню"));
+    mainMenu_ = bar->addMenu(tr("Меню"));
     mainMenu_->setObjectName(QStringLiteral("mainMenu"));
-    clearAction_ = mainMenu_->addAction(QStringLiteral("Очистить таблицу"), this,
-                                        &MainWindow::ClearCrossingsTable);
+    clearAction_ =
+        mainMenu_->addAction(tr("Очистить таблицу"), this, &MainWindow::ClearCrossingsTable);
     clearAction_->setObjectName(QStringLiteral("clearAction"));
-    aboutAction_ =
-        mainMenu_->addAction(QStringLiteral("О программе"), this, &MainWindow::ShowAbout);
+    aboutAction_ = mainMenu_->addAction(tr("О программе"), this, &MainWindow::ShowAbout);
     aboutAction_->setObjectName(QStringLiteral("aboutAction"));
-    plotAction_ = mainMenu_->addAction(QStringLiteral("График вариации"), this,
-                                       &MainWindow::ShowVariationPlot);
+    plotAction_ = mainMenu_->addAction(tr("График вариации"), this, &MainWindow::ShowVariationPlot);
     plotAction_->setObjectName(QStringLiteral("plotAction"));
     mapAction_ = mainMenu_->addAction(tr("Карта съёмки"), this, &MainWindow::ShowSurveyMap);
     mapAction_->setObjectName(QStringLiteral("mapAction"));
-    fileMenu_ = bar->addMenu(QStringLiteral("Файл"));
+    fileMenu_ = bar->addMenu(tr("Файл"));
     fileMenu_->setObjectName(QStringLiteral("fileMenu"));
-    openAction_ =
-        fileMenu_->addAction(QStringLiteral("Открыть..."), this, &MainWindow::OpenCrossingLines);
+    openAction_ = fileMenu_->addAction(tr("Открыть..."), this, &MainWindow::OpenCrossingLines);
     openAction_->setObjectName(QStringLiteral("openAction"));
-    writeAction_ =
-        fileMenu_->addAction(QStringLiteral("Записать в БД"), this, &MainWindow::WriteToDatabase);
+    writeAction_ = fileMenu_->addAction(tr("Записать в БД"), this, &MainWindow::WriteToDatabase);
     writeAction_->setObjectName(QStringLiteral("writeAction"));
-    findCrossingsAction_ = fileMenu_->addAction(QStringLiteral("Найти пересечения..."), this,
-                                                &MainWindow::FindCrossings);
+    findCrossingsAction_ =
+        fileMenu_->addAction(tr("Найти пересечения..."), this, &MainWindow::FindCrossings);
     findCrossingsAction_->setObjectName(QStringLiteral("findCrossingsAction"));
-    levelAction_ =
-        fileMenu_->addAction(QStringLiteral("Выровнять съёмку..."), this, &MainWindow::LevelSurvey);
+    levelAction_ = fileMenu_->addAction(tr("Выровнять съёмку..."), this, &MainWindow::LevelSurvey);
     levelAction_->setObjectName(QStringLiteral("levelAction"));
     fileMenu_->addSeparator();
-    restoreAction_ = fileMenu_->addAction(QStringLiteral("Вернуть прежнюю таблицу"), this,
+    restoreAction_ = fileMenu_->addAction(tr("Вернуть прежнюю таблицу"), this,
                                           &MainWindow::RestorePreviousCrossings);
     restoreAction_->setObjectName(QStringLiteral("restoreAction"));
 }
 
-QStringList MainWindow::OpenFilters() { return {QStringLiteral("Текст (*.txt)")}; }
+QStringList MainWindow::OpenFilters() { return {tr("Текст (*.txt)")}; }
 
 QStringList MainWindow::LineDataFilters() {
-    return {QStringLiteral("Данные галсов (*.xyz *.csv *.txt)"), QStringLiteral("All (*.*)")};
+    return {tr("Данные галсов (*.xyz *.csv *.txt)"), tr("All (*.*)")};
 }
 
 QStringList MainWindow::SaveFilters() {
-    return {QStringLiteral("Текст (*.txt)"), QStringLiteral("Word (*.doc)"),
-            QStringLiteral("All (*.*)")};
+    return {tr("Текст (*.txt)"), tr("Word (*.doc)"), tr("All (*.*)")};
 }
 
 void MainWindow::RunCommand(const std::function<void()>& command) {
@@ -309,7 +300,7 @@ void MainWindow::PressNavigatorButton(NavigatorButton button) {
         crossingsGrid_->CommitEditor();
     }
     if (button == NavigatorButton::Delete &&
-        !dialogs_.Confirm(QStringLiteral("Confirm"), QStringLiteral("Delete record?"))) {
+        !dialogs_.Confirm(tr("Confirm"), tr("Delete record?"))) {
         return;
     }
     std::string failure;
@@ -367,8 +358,7 @@ void MainWindow::ShowHourLists() { ShowWindow(*hourListsWindow_); }
 
 void MainWindow::ClearCrossingsTable() {
     RunCommand([this] {
-        if (dialogs_.AskYesNo(QStringLiteral("Information"),
-                              QStringLiteral("Хотите очистить все записи?"))) {
+        if (dialogs_.AskYesNo(tr("Information"), tr("Хотите очистить все записи?"))) {
             ClearCrossings(session_.tables);
         }
     });
@@ -447,7 +437,7 @@ void MainWindow::UpdateSurveyMap() {
 void MainWindow::RestorePreviousCrossings() {
     RunCommand([this] {
         const PreviousTableCounts counts = CountPreviousTable(session_.tables);
-        if (dialogs_.AskYesNo(QStringLiteral("Information"), RestoreQuestion(counts)))
+        if (dialogs_.AskYesNo(tr("Information"), RestoreQuestion(counts)))
             RestorePreviousTable(session_.tables);
     });
 }

@@ -90,7 +90,7 @@ public:
     QtProgressBox(const QString& command, QWidget* parent) : dialog_(parent), command_(command) {
         dialog_.setWindowTitle(ProgramTitleText());
         dialog_.setWindowModality(Qt::ApplicationModal);
-        dialog_.setCancelButtonText(QStringLiteral("Отмена"));
+        dialog_.setCancelButtonText(QCoreApplication::translate("ProgressBox", "Отмена"));
         dialog_.setAutoClose(false);
         dialog_.setAutoReset(false);
         dialog_.setMinimumDuration(0);
@@ -109,11 +109,14 @@ public:
         dialog_.setRange(0, 1000);
         dialog_.setValue(permille);
         const QLocale locale;
-        const QString count = QStringLiteral("%1 из %2")
+        const QString count = QCoreApplication::translate("ProgressBox", "%1 из %2")
                                   .arg(locale.toString(static_cast<qulonglong>(done)),
                                        locale.toString(static_cast<qulonglong>(total)));
         const QString stageText =
-            stages > 1 ? QStringLiteral("этап %1 из %2\n").arg(stage).arg(stages) : QString();
+            stages > 1 ? QCoreApplication::translate("ProgressBox", "этап %1 из %2\n")
+                             .arg(stage)
+                             .arg(stages)
+                       : QString();
         dialog_.setLabelText(command_ + QLatin1Char('\n') + stageText + count);
     }
 

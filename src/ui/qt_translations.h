@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QLocale>
+#include <QString>
+#include <QStringList>
 #include <QTranslator>
 #include <memory>
+#include <vector>
+
+#include "data/text_language.h"
 
 namespace kraneol {
 
@@ -11,5 +16,30 @@ namespace kraneol {
 // installed with QCoreApplication::installTranslator. Null when there is none for the locale;
 // Qt's texts then stay English. The texts the program gives itself are not in them.
 std::unique_ptr<QTranslator> LoadQtTranslations(const QLocale& locale = QLocale());
+
+// The language the whole program speaks while it lives: the core's texts (SetTextLanguage), the
+// windows' own from the program's resources (:/translations/kraneol_en.qm) and Qt's own, all in
+// `language`. Installs its translators on construction and takes them away, back to the language
+// before, on destruction. Needs a QCoreApplication.
+class ProgramLanguage {
+public:
+    explicit ProgramLanguage(TextLanguage language);
+    ~ProgramLanguage();
+    ProgramLanguage(const ProgramLanguage&) = delete;
+    ProgramLanguage& operator=(const ProgramLanguage&) = delete;
+
+private:
+    ScopedTextLanguage core_;
+    std::vector<std::unique_ptr<QTranslator>> translators_;
+};
+
+// The language the window is started in: the value of `--lang ru|en` (or `--lang=ru|en`) among
+// `arguments` when given, otherwise the one the environment asks for (LanguageOfEnvironment).
+// `error` tells of a --lang without a known value; the environment's language is then taken.
+struct LanguageChoice {
+    TextLanguage language = TextLanguage::Russian;
+    QString error;
+};
+LanguageChoice ChooseLanguage(const QStringList& arguments);
 
 }  // namespace kraneol

@@ -82,25 +82,25 @@ bool HasRecord(const Table& table) {
 QString RecordNavigator::Hint(NavigatorButton button) {
     switch (button) {
         case NavigatorButton::First:
-            return QStringLiteral("Первая запись");
+            return tr("Первая запись");
         case NavigatorButton::Prior:
-            return QStringLiteral("Предыдущая запись");
+            return tr("Предыдущая запись");
         case NavigatorButton::Next:
-            return QStringLiteral("Следующая запись");
+            return tr("Следующая запись");
         case NavigatorButton::Last:
-            return QStringLiteral("Последняя запись");
+            return tr("Последняя запись");
         case NavigatorButton::Insert:
-            return QStringLiteral("Вставить запись");
+            return tr("Вставить запись");
         case NavigatorButton::Delete:
-            return QStringLiteral("Удалить запись");
+            return tr("Удалить запись");
         case NavigatorButton::Edit:
-            return QStringLiteral("Редактировать запись");
+            return tr("Редактировать запись");
         case NavigatorButton::Post:
-            return QStringLiteral("Сохранить изменения");
+            return tr("Сохранить изменения");
         case NavigatorButton::Cancel:
-            return QStringLiteral("Выйти без сохранения");
+            return tr("Выйти без сохранения");
         case NavigatorButton::Refresh:
-            return QStringLiteral("Обновление данных");
+            return tr("Обновление данных");
     }
     return {};
 }

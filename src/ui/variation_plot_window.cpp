@@ -18,11 +18,11 @@
 namespace kraneol {
 
 QStringList VariationPlotWindow::PictureFilters() {
-    return {QStringLiteral("Рисунок PNG (*.png)"), QStringLiteral("Рисунок SVG (*.svg)")};
+    return {tr("Рисунок PNG (*.png)"), tr("Рисунок SVG (*.svg)")};
 }
 
 QString VariationPlotWindow::NothingToShowText() {
-    return QStringLiteral("Графика пока нет: сначала выполните Расчет");
+    return tr("Графика пока нет: сначала выполните Расчет");
 }
 
 VariationPlotWindow::VariationPlotWindow(Dialogs& dialogs, QWidget* parent)
@@ -32,9 +32,9 @@ VariationPlotWindow::VariationPlotWindow(Dialogs& dialogs, QWidget* parent)
     setFont(WindowFont());
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    saveButton = new QPushButton(QStringLiteral("Сохранить..."), this);
+    saveButton = new QPushButton(tr("Сохранить..."), this);
     saveButton->setObjectName(QStringLiteral("saveButton"));
-    saveButton->setToolTip(QStringLiteral("Сохраняет график в файл PNG или SVG"));
+    saveButton->setToolTip(tr("Сохраняет график в файл PNG или SVG"));
     saveButton->setAutoDefault(false);
     connect(saveButton, &QPushButton::clicked, this, &VariationPlotWindow::SavePicture);
 

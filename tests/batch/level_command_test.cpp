@@ -33,7 +33,7 @@ TEST_F(BatchLevel, NetworkConstantWritesTheLevelledLineDataAndTheCorrections) {
     const std::string out = PathText(Scratch("levelled.xyz"));
     const std::string corrections = PathText(Scratch("corrections.csv"));
     const BatchResult run = Run("cross " + Survey() + " level network --model constant --out " +
-                             Quoted(out) + " --corrections " + Quoted(corrections));
+                                Quoted(out) + " --corrections " + Quoted(corrections));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Golden("survey_network_constant.txt"));
     EXPECT_EQ(ReadFileBytes(Scratch("levelled.xyz")), Golden("survey_network_constant.xyz"));
@@ -97,6 +97,39 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"OptionWithoutValue", "cross SURVEY level network --out OUT --model", 2,
                     "kraneol-batch: --model needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kraneol
+
+namespace kraneol {
+namespace {
+
+bool HasCyrillic(const std::string& utf8) {
+    // Cyrillic letters are U+0400..U+04FF: UTF-8 lead bytes 0xD0..0xD3.
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0xD0 && byte <= 0xD3) return true;
+    }
+    return false;
+}
+
+// Under --lang en every report and message of a survey's run is English (the survey's own names
+// are Latin); under the default the same run speaks Russian.
+TEST_F(BatchLevel, EnglishRunsSayNothingInRussian) {
+    const std::string prepared = "cross " + Survey() + " write differences ";
+    for (const std::string& commands :
+         {prepared + "report", prepared + "correct", prepared + "correct stats", prepared + "stats",
+          prepared + "level network", prepared + "compare", prepared + "correct compare",
+          prepared + "level hourly"}) {
+        const BatchResult english = Run("--lang en " + commands);
+        EXPECT_FALSE(english.out.empty()) << commands;
+        EXPECT_FALSE(HasCyrillic(english.out)) << commands << "\n" << english.out;
+        EXPECT_FALSE(HasCyrillic(english.err)) << commands << "\n" << english.err;
+        const BatchResult russian = Run(commands);
+        EXPECT_EQ(russian.status, english.status) << commands;
+        EXPECT_TRUE(HasCyrillic(russian.out + russian.err)) << commands;
+    }
+}
 
 }  // namespace
 }  // namespace kraneol

@@ -45,6 +45,36 @@ TEST_F(CorrectCommand, SurveyOfFifteenCrossingsGivesTheGoldenReport) {
     EXPECT_EQ(run.out, ReadFileBytes(FixturePath("correction/golden_survey.report")));
 }
 
+// Under --lang en the same figures come with English texts; --lang ru is the default, byte for
+// byte, and the crossings file read is the same in both.
+TEST_F(CorrectCommand, LanguageOptionChoosesTheReportsTexts) {
+    const std::string commands = "open " +
+                                 Quoted(FixturePath("correction/golden_survey.txt").string()) +
+                                 " write differences correct";
+    const BatchResult english = Run("--lang en " + commands);
+    EXPECT_EQ(english.status, 0) << english.err;
+    EXPECT_EQ(english.err,
+              "The difference at the crossing exceeds the allowed accuracy: map sheet N-38-1, "
+              "control line 3, survey line 5, difference -66.1\n");
+    EXPECT_EQ(english.out, ReadFileBytes(FixturePath("correction/golden_survey.en.report")));
+
+    const BatchResult russian = Run("--lang ru " + commands);
+    EXPECT_EQ(russian.status, 0) << russian.err;
+    EXPECT_EQ(russian.err, kBeyondTolerance);
+    EXPECT_EQ(russian.out, ReadFileBytes(FixturePath("correction/golden_survey.report")));
+}
+
+TEST_F(CorrectCommand, UnknownLanguageIsAUsageError) {
+    for (const char* value : {"de", "EN", "english"}) {
+        const BatchResult run = Run(std::string("--lang ") + value + " report");
+        EXPECT_EQ(run.status, 2) << value;
+        EXPECT_EQ(run.out, "") << value;
+        EXPECT_NE(run.err.find(std::string("--lang takes ru or en, not '") + value + "'"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 // Nothing within the tolerance: the command fails before its report begins, so the report area
 // still holds the file that was opened.
 TEST_F(CorrectCommand, NothingBinnedFailsAndLeavesTheReportArea) {

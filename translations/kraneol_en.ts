@@ -1,0 +1,689 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ru_RU">
+<context>
+    <name>DialogNotifier</name>
+    <message>
+        <source>Больше не показывать до конца команды</source>
+        <translation>Don&apos;t show again until the command ends</translation>
+    </message>
+</context>
+<context>
+    <name>Message</name>
+    <message>
+        <source>Разница на пересечении превышает допустимую точность</source>
+        <translation>The difference at the crossing exceeds the allowed accuracy</translation>
+    </message>
+    <message>
+        <source>за пределом допуска</source>
+        <translation>beyond tolerance</translation>
+    </message>
+    <message>
+        <source>Рисунок сохраняется только в файл PNG или SVG (.png, .svg): </source>
+        <translation>A picture is saved only as a PNG or SVG file (.png, .svg): </translation>
+    </message>
+    <message>
+        <source>Исправленные значения не соответствуют таблице пересечений: выполните Расчет заново</source>
+        <translation>The corrected readings do not match the crossings table: run Compute again</translation>
+    </message>
+    <message>
+        <source>The hourly levelling needs a completed &quot;Расчет&quot; in this session</source>
+        <translation>The hourly levelling needs a completed &quot;Compute&quot; in this session</translation>
+    </message>
+    <message>
+        <source>Levelled line data need the survey&apos;s line data: find the crossings in them first (&quot;Найти пересечения...&quot;, cross)</source>
+        <translation>Levelled line data need the survey&apos;s line data: find the crossings in them first (&quot;Find crossings...&quot;, cross)</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramLanguage</name>
+    <message>
+        <source>--lang: ожидается ru или en, а не &quot;%1&quot;</source>
+        <translation>--lang: expected ru or en, not &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressBox</name>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 из %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>этап %1 из %2
+</source>
+        <translation>stage %1 of %2
+</translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <source>      Контрольный галс </source>
+        <translation>      Control line </translation>
+    </message>
+    <message>
+        <source>     Планшет </source>
+        <translation>     Sheet </translation>
+    </message>
+    <message>
+        <source>Общая сумма разностей </source>
+        <translation>Total of the differences </translation>
+    </message>
+    <message>
+        <source>среднее</source>
+        <translation>mean</translation>
+    </message>
+    <message>
+        <source>СКО</source>
+        <translation>SD</translation>
+    </message>
+    <message>
+        <source>КГ</source>
+        <translation>control</translation>
+    </message>
+    <message>
+        <source>Статистика пересечений по контрольным галсам</source>
+        <translation>Crossing statistics by control line</translation>
+    </message>
+    <message>
+        <source>Разность: отсчет КГ минус отсчет Г, нТл; СКО по выборке (делитель N-1); RMS - корень из среднего квадрата разностей</source>
+        <translation>Difference: control line reading minus survey line reading, nT; SD of the sample (divisor N-1); RMS - root of the mean square of the differences</translation>
+    </message>
+    <message>
+        <source>до исправления</source>
+        <translation>before correction</translation>
+    </message>
+    <message>
+        <source>после исправления</source>
+        <translation>after correction</translation>
+    </message>
+    <message>
+        <source>Все</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Нет исправленных значений: сначала выполните Расчет</source>
+        <translation>No corrected readings: run Compute first</translation>
+    </message>
+    <message>
+        <source>Точность измерений на галсе до исправления </source>
+        <translation>Accuracy of the line readings before correction </translation>
+    </message>
+    <message>
+        <source>Наличие систематических расхождений до исправления </source>
+        <translation>Systematic discrepancy before correction </translation>
+    </message>
+    <message>
+        <source>Точность измерений на галсе после исправления </source>
+        <translation>Accuracy of the line readings after correction </translation>
+    </message>
+    <message>
+        <source>Наличие систематических расхождений после исправления </source>
+        <translation>Systematic discrepancy after correction </translation>
+    </message>
+    <message>
+        <source>Часы</source>
+        <translation>Hours</translation>
+    </message>
+    <message>
+        <source>Разности</source>
+        <translation>Differences</translation>
+    </message>
+    <message>
+        <source>Средние значения</source>
+        <translation>Means</translation>
+    </message>
+    <message>
+        <source>Поправки сглаженные</source>
+        <translation>Smoothed corrections</translation>
+    </message>
+    <message>
+        <source>Общее количество записей </source>
+        <translation>Total number of records </translation>
+    </message>
+    <message>
+        <source>Разности по часам</source>
+        <translation>Differences by hour</translation>
+    </message>
+    <message>
+        <source>Групповые дисперсии</source>
+        <translation>Group variances</translation>
+    </message>
+    <message>
+        <source>Внутригрупповая дисперсия </source>
+        <translation>Within-group variance </translation>
+    </message>
+    <message>
+        <source>Межгрупповая дисперсия </source>
+        <translation>Between-group variance </translation>
+    </message>
+    <message>
+        <source>Дисперсия всего ряда значений </source>
+        <translation>Variance of the whole series </translation>
+    </message>
+    <message>
+        <source>Оценка сходимости ряда к усредненной кривой</source>
+        <translation>Convergence of the series to the mean curve</translation>
+    </message>
+    <message>
+        <source>метод</source>
+        <translation>method</translation>
+    </message>
+    <message>
+        <source>модель</source>
+        <translation>model</translation>
+    </message>
+    <message>
+        <source>выровн.</source>
+        <translation>fitted</translation>
+    </message>
+    <message>
+        <source>удерж.</source>
+        <translation>held</translation>
+    </message>
+    <message>
+        <source>без пер.</source>
+        <translation>no cross</translation>
+    </message>
+    <message>
+        <source>до</source>
+        <translation>before</translation>
+    </message>
+    <message>
+        <source>сист. до</source>
+        <translation>syst. before</translation>
+    </message>
+    <message>
+        <source>N после</source>
+        <translation>N after</translation>
+    </message>
+    <message>
+        <source>после</source>
+        <translation>after</translation>
+    </message>
+    <message>
+        <source>сист. после</source>
+        <translation>syst. after</translation>
+    </message>
+    <message>
+        <source>вне допуска</source>
+        <translation>beyond tol.</translation>
+    </message>
+    <message>
+        <source>Выравнивание съёмки по линиям </source>
+        <translation>Levelling of the survey by its lines </translation>
+    </message>
+    <message>
+        <source>Выравнивание съёмки по таблице пересечений</source>
+        <translation>Levelling of the survey by the crossings table</translation>
+    </message>
+    <message>
+        <source>Точность: корень из суммы квадратов разностей на пересечениях, деленной на 2N; допуск </source>
+        <translation>Accuracy: root of the sum of the squared differences at the crossings divided by 2N; tolerance </translation>
+    </message>
+    <message>
+        <source>Лучше всех: %1 %2, точность после %3</source>
+        <translation>Best: %1 %2, accuracy after %3</translation>
+    </message>
+    <message>
+        <source>hourly: нет завершенного &quot;Расчет&quot; в этом сеансе</source>
+        <translation>hourly: no completed &quot;Compute&quot; in this session</translation>
+    </message>
+    <message>
+        <source>макс |e&apos;|</source>
+        <translation>max |e&apos;|</translation>
+    </message>
+</context>
+<context>
+    <name>VariationPlot</name>
+    <message>
+        <source>средняя разность за час (площадь точки - число разностей)</source>
+        <translation>mean difference of the hour (dot area - number of differences)</translation>
+    </message>
+    <message>
+        <source>сглаженная поправка</source>
+        <translation>smoothed correction</translation>
+    </message>
+    <message>
+        <source>округленная поправка</source>
+        <translation>rounded correction</translation>
+    </message>
+    <message>
+        <source>Час суток, ч (под часами - число разностей n)</source>
+        <translation>Hour of the day, h (under the hours - number of differences n)</translation>
+    </message>
+    <message>
+        <source>Разность, поправка, нТл</source>
+        <translation>Difference, correction, nT</translation>
+    </message>
+    <message>
+        <source>точность измерений на галсе %1 нТл</source>
+        <translation>accuracy of the line readings %1 nT</translation>
+    </message>
+    <message>
+        <source>Число пересечений</source>
+        <translation>Number of crossings</translation>
+    </message>
+    <message>
+        <source>Разность КГ - Г, нТл</source>
+        <translation>Difference control - survey line, nT</translation>
+    </message>
+    <message>
+        <source>за краями графика: %1</source>
+        <translation>beyond the edges: %1</translation>
+    </message>
+    <message>
+        <source>Разности до исправления</source>
+        <translation>Differences before correction</translation>
+    </message>
+    <message>
+        <source>Разности после исправления</source>
+        <translation>Differences after correction</translation>
+    </message>
+    <message>
+        <source>График вариации</source>
+        <translation>Variation plot</translation>
+    </message>
+    <message>
+        <source>Суточная вариация: средние разности по часам и поправки</source>
+        <translation>Daily variation: mean differences by hour and corrections</translation>
+    </message>
+</context>
+<context>
+    <name>kraneol::AboutWindow</name>
+    <message>
+        <source>Программа вычисляет </source>
+        <translation>The program computes the </translation>
+    </message>
+    <message>
+        <source>значение поправок за вариацию  МПЗ,</source>
+        <translation>corrections for the variation of the</translation>
+    </message>
+    <message>
+        <source>выполненную косвенным методом.</source>
+        <translation>magnetic field by the indirect method.</translation>
+    </message>
+    <message>
+        <source>Производит анализ с вычислением точности </source>
+        <translation>It analyses them and computes the</translation>
+    </message>
+    <message>
+        <source>съемки</source>
+        <translation>accuracy of the survey.</translation>
+    </message>
+    <message>
+        <source>Для работы программы необходимо</source>
+        <translation>The program needs its 3 tables</translation>
+    </message>
+    <message>
+        <source>установить BDE и 3 таблицы с </source>
+        <translation>(*.dbf files) in the directory</translation>
+    </message>
+    <message>
+        <source>расширением *.dbf поместить в</source>
+        <translation>of its database, by default</translation>
+    </message>
+    <message>
+        <source>директорию D:\Kelmaro\quelt</source>
+        <translation>D:\Kelmaro\quelt</translation>
+    </message>
+    <message>
+        <source>Исходные данные в таблицу Cross.dbf</source>
+        <translation>The crossings table Cross.dbf can</translation>
+    </message>
+    <message>
+        <source>можно загрузить из текстового файла </source>
+        <translation>be loaded from a text file with</translation>
+    </message>
+    <message>
+        <source>Файл-Записать в БД,</source>
+        <translation>File - Write to database,</translation>
+    </message>
+    <message>
+        <source>предварительно открыв с помрщью </source>
+        <translation>after opening it with</translation>
+    </message>
+    <message>
+        <source>Файл-Открыть.</source>
+        <translation>File - Open.</translation>
+    </message>
+    <message>
+        <source>Формат файла:</source>
+        <translation>File layout:</translation>
+    </message>
+    <message>
+        <source>Планшет №КГ №Галса ВремяКГ ЗначениеКГ </source>
+        <translation>Sheet Control# Line# TimeC ReadingC</translation>
+    </message>
+    <message>
+        <source>ВремяГ ЗначениеГ</source>
+        <translation>TimeL ReadingL</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>kraneol::CrossingsModel</name>
+    <message>
+        <source>Номер</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>Планшет</source>
+        <translation>Sheet</translation>
+    </message>
+    <message>
+        <source>КГ</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>Галс</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>ВремяКГ</source>
+        <translation>TimeC</translation>
+    </message>
+    <message>
+        <source>ОтсчетКГ</source>
+        <translation>ReadingC</translation>
+    </message>
+    <message>
+        <source>ВремяГ</source>
+        <translation>TimeL</translation>
+    </message>
+    <message>
+        <source>ОтсчетГ</source>
+        <translation>ReadingL</translation>
+    </message>
+    <message>
+        <source>КГ-Г</source>
+        <translation>C-L</translation>
+    </message>
+    <message>
+        <source>Г-КГ</source>
+        <translation>L-C</translation>
+    </message>
+    <message>
+        <source>Квадрат</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>Корень</source>
+        <translation>Root</translation>
+    </message>
+</context>
+<context>
+    <name>kraneol::HourListsWindow</name>
+    <message>
+        <source>Form2</source>
+        <translation>Hour lists</translation>
+    </message>
+</context>
+<context>
+    <name>kraneol::LevellingDialog</name>
+    <message>
+        <source>ступенчатая (поправка часа)</source>
+        <translation>step (the correction of the hour)</translation>
+    </message>
+    <message>
+        <source>непрерывная (между серединами часов)</source>
+        <translation>continuous (between the middles of the hours)</translation>
+    </message>
+    <message>
+        <source>постоянная на линию</source>
+        <translation>a constant per line</translation>
+    </message>
+    <message>
+        <source>постоянная и дрейф во времени</source>
+        <translation>a constant and a drift in time</translation>
+    </message>
+    <message>
+        <source>Выровнять съёмку</source>
+        <translation>Level the survey</translation>
+    </message>
+    <message>
+        <source>Сравнить все методы</source>
+        <translation>Compare all methods</translation>
+    </message>
+    <message>
+        <source>Метод</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>Модель</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Выровненные данные</source>
+        <translation>Levelled data</translation>
+    </message>
+    <message>
+        <source>Данные линий (*.xyz *.csv);;Все файлы (*)</source>
+        <translation>Line data (*.xyz *.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Таблица поправок</source>
+        <translation>Corrections table</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv);;Все файлы (*)</source>
+        <translation>CSV (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>сеть: все линии по методу наименьших квадратов</source>
+        <translation>network: all lines by least squares</translation>
+    </message>
+    <message>
+        <source>по контрольным линиям</source>
+        <translation>by the control lines</translation>
+    </message>
+    <message>
+        <source>часовые поправки последнего расчета</source>
+        <translation>hourly corrections of the last computation</translation>
+    </message>
+</context>
+<context>
+    <name>kraneol::MainWindow</name>
+    <message>
+        <source>записей: %1</source>
+        <translation>records: %1</translation>
+    </message>
+    <message>
+        <source>не читается</source>
+        <translation>unreadable</translation>
+    </message>
+    <message>
+        <source>Вернуть прежнюю таблицу?
+Cross.bak (записей: %1) станет Cross.dbf,
+Cross.dbf (%2) станет Cross.bak.</source>
+        <translation>Restore the previous table?
+Cross.bak (records: %1) becomes Cross.dbf,
+Cross.dbf (%2) becomes Cross.bak.</translation>
+    </message>
+    <message>
+        <source>Кранеоль</source>
+        <translation>Kraneol</translation>
+    </message>
+    <message>
+        <source>РазностьМПЗ</source>
+        <translation>Differences</translation>
+    </message>
+    <message>
+        <source>Вычисляет разницу между значениями МП</source>
+        <translation>Computes the difference between the field readings</translation>
+    </message>
+    <message>
+        <source>Отчет</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>Выводит отчет в Тектовое поле по галсам и считает сумму разностей должна равна 0 </source>
+        <translation>Lists the crossings by control line in the text area and sums the differences, which should be 0</translation>
+    </message>
+    <message>
+        <source>Save...</source>
+        <translation>Save...</translation>
+    </message>
+    <message>
+        <source>Сохраняет нижнее поле в текстовой файл</source>
+        <translation>Saves the lower text area to a text file</translation>
+    </message>
+    <message>
+        <source>Расчет</source>
+        <translation>Compute</translation>
+    </message>
+    <message>
+        <source>Расставляет поправки во временные интервалы Расчет сред знач в интервале дисперсий исправляет поправками значениями и расчитывает точности на галсе до и после</source>
+        <translation>Sorts the differences into hours, computes the hourly means and variances, corrects the readings and computes the accuracy before and after</translation>
+    </message>
+    <message>
+        <source>Вариция района</source>
+        <translation>Region variation</translation>
+    </message>
+    <message>
+        <source>Меню</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Очистить таблицу</source>
+        <translation>Clear table</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>График вариации</source>
+        <translation>Variation plot</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Открыть...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Записать в БД</source>
+        <translation>Write to database</translation>
+    </message>
+    <message>
+        <source>Найти пересечения...</source>
+        <translation>Find crossings...</translation>
+    </message>
+    <message>
+        <source>Выровнять съёмку...</source>
+        <translation>Level survey...</translation>
+    </message>
+    <message>
+        <source>Вернуть прежнюю таблицу</source>
+        <translation>Restore previous table</translation>
+    </message>
+    <message>
+        <source>Текст (*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <source>Данные галсов (*.xyz *.csv *.txt)</source>
+        <translation>Line data (*.xyz *.csv *.txt)</translation>
+    </message>
+    <message>
+        <source>All (*.*)</source>
+        <translation>All (*.*)</translation>
+    </message>
+    <message>
+        <source>Word (*.doc)</source>
+        <translation>Word (*.doc)</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Delete record?</source>
+        <translation>Delete record?</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Хотите очистить все записи?</source>
+        <translation>Do you want to clear all records?</translation>
+    </message>
+</context>
+<context>
+    <name>kraneol::RecordNavigator</name>
+    <message>
+        <source>Первая запись</source>
+        <translation>First record</translation>
+    </message>
+    <message>
+        <source>Предыдущая запись</source>
+        <translation>Prior record</translation>
+    </message>
+    <message>
+        <source>Следующая запись</source>
+        <translation>Next record</translation>
+    </message>
+    <message>
+        <source>Последняя запись</source>
+        <translation>Last record</translation>
+    </message>
+    <message>
+        <source>Вставить запись</source>
+        <translation>Insert record</translation>
+    </message>
+    <message>
+        <source>Удалить запись</source>
+        <translation>Delete record</translation>
+    </message>
+    <message>
+        <source>Редактировать запись</source>
+        <translation>Edit record</translation>
+    </message>
+    <message>
+        <source>Сохранить изменения</source>
+        <translation>Post edit</translation>
+    </message>
+    <message>
+        <source>Выйти без сохранения</source>
+        <translation>Cancel edit</translation>
+    </message>
+    <message>
+        <source>Обновление данных</source>
+        <translation>Refresh data</translation>
+    </message>
+</context>
+<context>
+    <name>kraneol::VariationPlotWindow</name>
+    <message>
+        <source>Рисунок PNG (*.png)</source>
+        <translation>PNG picture (*.png)</translation>
+    </message>
+    <message>
+        <source>Рисунок SVG (*.svg)</source>
+        <translation>SVG picture (*.svg)</translation>
+    </message>
+    <message>
+        <source>Графика пока нет: сначала выполните Расчет</source>
+        <translation>No plot yet: run Compute first</translation>
+    </message>
+    <message>
+        <source>Сохранить...</source>
+        <translation>Save...</translation>
+    </message>
+    <message>
+        <source>Сохраняет график в файл PNG или SVG</source>
+        <translation>Saves the plot as a PNG or SVG file</translation>
+    </message>
+</context>
+</TS>
