@@ -1,6 +1,5 @@
 #include "survey_map.h"
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPaintEngine>
@@ -12,6 +11,7 @@
 #include <system_error>
 
 #include "data/full_file_name.h"
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "plot_axis.h"
 #include "plot_file.h"
@@ -57,7 +57,7 @@ constexpr std::array<std::array<int, 3>, 11> kRamp = {{{5, 48, 97},
                                                        {178, 24, 43},
                                                        {103, 0, 31}}};
 
-QString Tr(const char* text) { return QCoreApplication::translate("SurveyMap", text); }
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString Number(double value, int decimals) {
     return QString::number(value + 0.0, 'f', decimals);  // + 0.0: no "-0"
@@ -250,7 +250,9 @@ void SurveyMap::RenderPanel(QPainter& painter, const QRectF& panel, bool after, 
     painter.setPen(kInk);
     painter.drawText(
         QRectF(panel.left(), panel.top() - kPanelTitleHeight, panel.width(), kPanelTitleHeight),
-        Qt::AlignLeft | Qt::AlignVCenter, after ? Tr("После выравнивания") : Tr("До выравнивания"));
+        Qt::AlignLeft | Qt::AlignVCenter,
+        after ? Text(Translated("SurveyMap", "После выравнивания"))
+              : Text(Translated("SurveyMap", "До выравнивания")));
 
     // Axes: ticks of the part in sight, labelled outside the panel, a grid inside.
     painter.setFont(PlotFont(11));
@@ -306,7 +308,8 @@ void SurveyMap::RenderPanel(QPainter& painter, const QRectF& panel, bool after, 
     painter.setBrush(kInk);
     painter.drawPolygon(arrow);
     painter.setFont(PlotFont(12, true));
-    painter.drawText(QRectF(tip.x() - 10, tip.y() + 19, 20, 16), Qt::AlignCenter, Tr("С"));
+    painter.drawText(QRectF(tip.x() - 10, tip.y() + 19, 20, 16), Qt::AlignCenter,
+                     Text(Translated("SurveyMap", "С")));
     painter.restore();
 
     painter.setPen(kFrame);
@@ -518,7 +521,8 @@ void SurveyMap::RenderLegend(QPainter& painter, const MapLayout& layout, const Q
     painter.setPen(kInk);
     painter.setFont(PlotFont(12, true));
     painter.drawText(QRectF(bar.left() - 14, bar.top() - 24, kLegendWidth, 18),
-                     Qt::AlignLeft | Qt::AlignVCenter, Tr("Невязка, нТл"));
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     Text(Translated("SurveyMap", "Невязка, нТл")));
     const int rows = static_cast<int>(bar.height());
     for (int r = 0; r < rows; ++r) {
         const double value = colourLimit_ * (1 - 2.0 * r / std::max(rows - 1, 1));
@@ -549,22 +553,23 @@ void SurveyMap::RenderLegend(QPainter& painter, const MapLayout& layout, const Q
     painter.setPen(QPen(Qt::black, kRingWidth));
     painter.drawEllipse(QPointF(x + 10, y), kRingRadius, kRingRadius);
     painter.setPen(kInk);
-    painter.drawText(
-        QRectF(textLeft, y - 16, textWidth, 32),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-        Tr("|невязка| > %1 нТл").arg(Number(data_.tolerance, DecimalsOf(data_.tolerance))));
+    painter.drawText(QRectF(textLeft, y - 16, textWidth, 32),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                     Text(Translated("SurveyMap", "|невязка| > %1 нТл"))
+                         .arg(Number(data_.tolerance, DecimalsOf(data_.tolerance))));
     y += 30;
     painter.setPen(QPen(kSurveyTrack, 1.0));
     painter.drawLine(QPointF(x, y), QPointF(x + 20, y));
     painter.setPen(kInk);
     painter.drawText(QRectF(textLeft, y - 8, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     Tr("галс"));
+                     Text(Translated("SurveyMap", "галс")));
     y += 22;
     painter.setPen(QPen(kControlTrack, 2.5));
     painter.drawLine(QPointF(x, y), QPointF(x + 20, y));
     painter.setPen(kInk);
     painter.drawText(QRectF(textLeft, y - 16, textWidth, 32),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Tr("контрольный галс"));
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                     Text(Translated("SurveyMap", "контрольный галс")));
 }
 
 std::optional<std::size_t> SurveyMap::CrossingAt(const QPointF& pixel, const QRectF& area,
@@ -595,7 +600,7 @@ QSize SurveyMapSize(const SurveyMap& map, MapPanels panels) {
     return {width, static_cast<int>(std::clamp(height, 500.0, 1500.0))};
 }
 
-QString SurveyMapTitle() { return Tr("Карта съёмки"); }
+QString SurveyMapTitle() { return Text(Translated("SurveyMap", "Карта съёмки")); }
 
 void SaveSurveyMap(const SurveyMap& map, MapPanels panels, const std::filesystem::path& path,
                    const std::vector<std::filesystem::path>& ownTables, QSize size) {
