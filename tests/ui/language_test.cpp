@@ -6,8 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -220,6 +222,27 @@ TEST_F(EnglishWindowTest, VariationPictureIsLabelledInEnglish) {
     const QString svg = QString::fromStdString(ReadFileBytes(file));
     EXPECT_TRUE(svg.contains(QStringLiteral("Variation plot"))) << svg.left(400).toStdString();
     EXPECT_EQ(Cyrillic(svg), "");
+}
+
+TEST(ProgramLanguageTest, QtsOwnTextsFollowTheProgramsLanguage) {
+    const QString catalogue =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm");
+    if (!QFileInfo::exists(catalogue)) GTEST_SKIP() << "qt6-translations-l10n is not installed";
+    const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    {
+        const ProgramLanguage russian(TextLanguage::Russian);
+        EXPECT_NE(lookIn(), QStringLiteral("Look in:"));
+        EXPECT_EQ(MainWindow::tr("Расчет"), QStringLiteral("Расчет"));
+    }
+    {
+        const ProgramLanguage english(TextLanguage::English);
+        EXPECT_EQ(lookIn(), QStringLiteral("Look in:"));
+        EXPECT_EQ(MainWindow::tr("Расчет"), QStringLiteral("Compute"));
+        EXPECT_EQ(CurrentTextLanguage(), TextLanguage::English);
+    }
+    // Gone with the object: back to the texts' own language.
+    EXPECT_EQ(MainWindow::tr("Расчет"), QStringLiteral("Расчет"));
+    EXPECT_EQ(CurrentTextLanguage(), TextLanguage::Russian);
 }
 
 // Under a Russian or the C locale nothing changes: the texts are the program's own, byte for
