@@ -168,6 +168,22 @@ TEST_F(SurveyMapWindowTest, HoverTellsTheCrossingAndAfterALevellingBothViews) {
     EXPECT_EQ(View().Panels(), MapPanels::BeforeAlone);
 }
 
+// A hidden map window lets go of the line survey when a new "Найти пересечения..." replaces it,
+// so that the old line data are freed; shown again, it shows the new one.
+TEST_F(SurveyMapWindowTest, HiddenMapLetsGoOfAReplacedSurvey) {
+    FindCrossings();
+    window_->ShowSurveyMap();
+    const std::weak_ptr<const LineSurvey> first = window_->CurrentSession().lineSurvey;
+    Map().close();
+    EXPECT_FALSE(Map().isVisible());
+    FindCrossings();
+    EXPECT_FALSE(Map().Data().has_value());
+    EXPECT_TRUE(first.expired());
+    window_->ShowSurveyMap();
+    ASSERT_TRUE(Map().Data().has_value());
+    EXPECT_EQ(Map().Data()->survey, window_->CurrentSession().lineSurvey);
+}
+
 TEST_F(SurveyMapWindowTest, SaveWritesPngOrSvgAndAFailureGoesToTheErrorBox) {
     FindCrossings();
     window_->ShowSurveyMap();
