@@ -18,6 +18,7 @@
 #include "levelling/levelled_line_data.h"
 #include "levelling/levelling_run.h"
 #include "peak_memory.h"
+#include "stage_time.h"
 
 namespace kraneol::bench {
 namespace {
@@ -42,23 +43,6 @@ class QuietNotifier : public Notifier {
 public:
     void Message(const std::string&) override {}
 };
-
-// Wall-clock and processor seconds of a stage (the machine may be shared: the processor time is
-// the figure to compare).
-struct Stopwatch {
-    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-    std::clock_t processor = std::clock();
-};
-
-struct StageTime {
-    double wall;
-    double processor;
-};
-
-StageTime Seconds(const Stopwatch& since) {
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - since.wall).count(),
-            static_cast<double>(std::clock() - since.processor) / CLOCKS_PER_SEC};
-}
 
 void PrintStage(const char* name, StageTime time) {
     std::printf("%-44s %10.3f %10.3f\n", name, time.wall, time.processor);

@@ -9,64 +9,13 @@
 
 #include "data/survey_tables.h"
 #include "dbf/dbf.h"
-#include "dialogs.h"
 #include "hour_lists_window.h"
+#include "instant_dialogs.h"
 #include "main_window.h"
-#include "qt_dialogs.h"
 #include "report_viewer.h"
 #include "variation_plot_window.h"
 
 namespace kraneol::bench {
-namespace {
-
-class InstantDialogs : public Dialogs {
-public:
-    InstantDialogs(std::filesystem::path open, std::filesystem::path save)
-        : open_(std::move(open)), save_(std::move(save)) {}
-
-    void ShowError(const QString&, const QString& text) override {
-        if (error_.empty()) error_ = text.toStdString();
-    }
-    void ShowMessage(const QString&, const QString&) override { ++messages_; }
-    // The user ticks the check box in the first box: the command goes on without boxes.
-    bool ShowMessageWithCheckBox(const QString&, const QString&, const QString&) override {
-        ++messages_;
-        return true;
-    }
-    // The progress box that the desktop shows, never cancelled: what it costs belongs to the
-    // window's time.
-    std::unique_ptr<ProgressBox> OpenProgress(const QString& command) override {
-        return desktop_.OpenProgress(command);
-    }
-    bool AskYesNo(const QString&, const QString&) override { return true; }
-    bool Confirm(const QString&, const QString&) override { return true; }
-    std::optional<std::filesystem::path> GetOpenFileName(const QStringList&) override {
-        return open_;
-    }
-    std::optional<std::filesystem::path> GetSaveFileName(const QStringList&) override {
-        return save_;
-    }
-    // The benchmark saves no picture.
-    std::optional<std::filesystem::path> GetSavePictureName(const QStringList&) override {
-        return std::nullopt;
-    }
-    std::optional<LevellingChoice> AskLevelling() override { return std::nullopt; }
-
-    std::size_t Messages() const { return messages_; }
-    // Raises the first error box shown, if any.
-    void RaiseError() const {
-        if (!error_.empty()) throw std::runtime_error("error box: " + error_);
-    }
-
-private:
-    std::filesystem::path open_;
-    std::filesystem::path save_;
-    QtDialogs desktop_;
-    std::string error_;
-    std::size_t messages_ = 0;
-};
-
-}  // namespace
 
 std::vector<Measurement> RunWindowBench(const BenchInput& input, int argc, char** argv) {
     QApplication application(argc, argv);

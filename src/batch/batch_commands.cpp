@@ -5,6 +5,7 @@
 #include "checks/control_line_report.h"
 #include "checks/control_line_statistics_report.h"
 #include "checks/crossing_differences.h"
+#include "checks/tolerance.h"
 #include "correction/variation_correction.h"
 #include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"
@@ -17,10 +18,19 @@
 #ifdef KRANEOL_WITH_PLOT
 #include "plot/drawing_application.h"
 #include "plot/plot_file.h"
+#include "plot/survey_map.h"
 #endif
 
 namespace kraneol {
 namespace {
+
+#ifdef KRANEOL_WITH_PLOT
+// The tables a picture must not replace, through any link.
+std::vector<std::filesystem::path> OwnTables(const SurveyTables& tables) {
+    return {tables.crossings.FilePath(), tables.hourTable.FilePath(),
+            tables.correctedCrossings.FilePath()};
+}
+#endif
 
 // "plot FILE": the picture of the last correct of this run, as the window's plot shows it.
 void WritePlot(BatchRun& r, const BatchArguments& arguments) {
@@ -29,14 +39,42 @@ void WritePlot(BatchRun& r, const BatchArguments& arguments) {
     if (!r.lastRun) throw Error("plot needs a correct that completed earlier in the same run");
     const VariationPlotData data = CollectVariationPlotData(*r.lastRun, r.session.tables);
     DrawingApplication application;
-    const SurveyTables& tables = r.session.tables;
-    SaveVariationPlot(data, PathFromText(file),
-                      {tables.crossings.FilePath(), tables.hourTable.FilePath(),
-                       tables.correctedCrossings.FilePath()});
+    SaveVariationPlot(data, PathFromText(file), OwnTables(r.session.tables));
 #else
     (void)r;
     (void)file;
     throw Error("plot is not available: this kraneol-batch was built without Qt");
+#endif
+}
+
+// "map FILE [--view both|after]": the survey map of the last cross of this run, with the
+// mis-ties before and after its last level side by side, or after alone; before alone when the
+// run has no level of that survey.
+void WriteMap(BatchRun& r, const BatchArguments& arguments) {
+    bool afterAlone = false;
+    for (const auto& [name, value] : arguments.options) {
+        if (name != "--view") continue;
+        if (value != "both" && value != "after")
+            throw Error("--view: '" + value + "' is not both or after");
+        afterAlone = value == "after";
+    }
+#ifdef KRANEOL_WITH_PLOT
+    if (!r.session.lineSurvey)
+        throw Error("map needs a cross that completed earlier in the same run");
+    const std::vector<Crossing>* levelled = LastLevelledCrossings(r.session);
+    if (afterAlone && levelled == nullptr)
+        throw Error("map --view after needs a level of the line data after their cross");
+    const SurveyMapData data = CollectSurveyMapData(
+        r.session.lineSurvey, levelled,
+        static_cast<double>(CrossingTolerance(r.session.regionVariation, r.session.tables.Format())));
+    DrawingApplication application;
+    const SurveyMap map(data);
+    SaveSurveyMap(map, PanelsOf(data, afterAlone), PathFromText(arguments.file),
+                  OwnTables(r.session.tables));
+#else
+    (void)r;
+    (void)afterAlone;
+    throw Error("map is not available: this kraneol-batch was built without Qt");
 #endif
 }
 
@@ -168,6 +206,7 @@ const std::vector<BatchCommand>& BatchCommands() {
              ControlLineStatisticsReport(r.session.tables, r.session.report);
          }},
         {"plot", true, WritePlot},
+        {"map", true, WriteMap, {"--view"}, "map FILE.png|FILE.svg [--view both|after]"},
         {"save", true,
          [](BatchRun& r, const BatchArguments& a) {
              SaveReport(r.session.report, PathFromText(a.file));

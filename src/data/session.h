@@ -11,6 +11,7 @@
 namespace kraneol {
 
 struct LineSurvey;
+struct LevelledSurvey;
 
 // What the commands of one sitting share, whichever front end runs them: the tables of the
 // database directory, the report area's lines, the 24 hour lists, the text of the region
@@ -27,6 +28,10 @@ struct Session {
     // The line data and crossings of the last "Найти пересечения..." that completed, until the
     // next one replaces them; none before.
     std::shared_ptr<const LineSurvey> lineSurvey;
+    // The crossings found anew after the last "Выровнять съёмку..." of a line survey that
+    // completed; they belong to `lineSurvey` only while it is the survey they were levelled from
+    // (LastLevelledCrossings).
+    std::shared_ptr<const LevelledSurvey> levelledSurvey;
 };
 
 }  // namespace kraneol

@@ -47,9 +47,11 @@ std::int32_t CrossingCount(std::size_t count) {
 }
 
 // The before and after figures of a levelling; `levelled` holds the levelled readings of the
-// survey's points when there is line data.
+// survey's points when there is line data; `found`, when given, receives the crossings found
+// anew on them.
 LevellingFigures FiguresOf(const LevellingSource& source, const Levelling& levelling,
-                           const std::vector<double>& levelled, long double tolerance) {
+                           const std::vector<double>& levelled, long double tolerance,
+                           std::vector<Crossing>* found = nullptr) {
     const LevellingNetwork& network = source.lines.network;
     LevellingFigures figures{levelling.method, levelling.model};
     figures.crossings = network.ties.size();
@@ -74,10 +76,12 @@ LevellingFigures FiguresOf(const LevellingSource& source, const Levelling& level
         ++figures.crossingsAfter;
     };
     if (source.survey != nullptr) {
-        for (const Crossing& crossing : LevelledCrossings(*source.survey, levelled))
+        std::vector<Crossing> crossings = LevelledCrossings(*source.survey, levelled);
+        for (const Crossing& crossing : crossings)
             addAfter(crossing.control.reading - crossing.survey.reading);
         if (figures.crossingsAfter == 0)
             throw Error("The levelled line data have no crossing left: their times have gaps");
+        if (found != nullptr) *found = std::move(crossings);
     } else {
         for (const MisTie& tie : network.ties) addAfter(levelling.Residual(network, tie));
     }
@@ -184,6 +188,12 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 }  // namespace
 
+const std::vector<Crossing>* LastLevelledCrossings(const Session& session) {
+    const LevelledSurvey* levelled = session.levelledSurvey.get();
+    if (levelled == nullptr || session.lineSurvey == nullptr) return nullptr;
+    return levelled->survey.lock() == session.lineSurvey ? &levelled->crossings : nullptr;
+}
+
 std::vector<double> LevelledReadings(const LineSurvey& survey, const LineDataNetwork& lines,
                                      const std::vector<double>& times, const Levelling& levelling) {
     const LineData& data = survey.data;
@@ -234,7 +244,8 @@ void LevelSurvey(Session& session, const CorrectionRun* lastRun, const Levelling
     std::vector<double> levelled;
     if (source.survey != nullptr)
         levelled = LevelledReadings(*source.survey, source.lines, source.times, levelling);
-    const LevellingFigures figures = FiguresOf(source, levelling, levelled, tolerance);
+    std::vector<Crossing> after;
+    const LevellingFigures figures = FiguresOf(source, levelling, levelled, tolerance, &after);
 
     std::optional<ReplacedTextFile> corrections;
     if (!request.correctionsFile.empty()) {
@@ -247,6 +258,9 @@ void LevelSurvey(Session& session, const CorrectionRun* lastRun, const Levelling
     }
     if (corrections) corrections->Commit();
     ReportFigures({figures}, source, false, session);
+    if (source.survey != nullptr)
+        session.levelledSurvey = std::make_shared<const LevelledSurvey>(
+            LevelledSurvey{session.lineSurvey, std::move(after)});
 }
 
 void CompareLevellings(Session& session, const CorrectionRun* lastRun, Progress& progress) {

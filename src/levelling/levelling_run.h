@@ -39,6 +39,19 @@ struct LevellingFigures {
     std::size_t beyondTolerance = 0;
 };
 
+// What the last levelling of a line survey left: the survey's crossings found anew on the
+// levelled readings (LevelledCrossings), and the survey they come from. The survey is not held,
+// so that a new "Найти пересечения..." frees the old one.
+struct LevelledSurvey {
+    std::weak_ptr<const LineSurvey> survey;
+    std::vector<Crossing> crossings;
+};
+
+// The crossings of the session's last levelling when it levelled the session's present line
+// survey; null otherwise (no levelling yet, of the crossings table alone, or of a survey that a
+// later "Найти пересечения..." replaced).
+const std::vector<Crossing>* LastLevelledCrossings(const Session& session);
+
 // The levelled reading of every point of `survey` (NaN where the reading, or a time the model
 // needs, is a gap), in the order of its points.
 std::vector<double> LevelledReadings(const LineSurvey& survey, const LineDataNetwork& lines,
@@ -51,10 +64,11 @@ std::vector<Crossing> LevelledCrossings(const LineSurvey& survey,
 // Levels the session's survey: the line data and crossings of its last "Найти пересечения..."
 // or, with none, the crossings table. Writes the levelled line data and the corrections table
 // when asked (each replaced only when whole, and only after both are ready) and replaces the
-// report area with the figures. `lastRun`: the values of the last completed "Расчет", or null.
+// report area with the figures; with line data, keeps the levelled crossings in
+// `session.levelledSurvey`. `lastRun`: the values of the last completed "Расчет", or null.
 // Raises kraneol::Error (no crossings, hourly without "Расчет", levelled line data asked of the
 // crossings table or over its own input, a file that cannot be written) and CommandCancelled
-// from `progress`; then no file and not the report area has changed.
+// from `progress`; then no file, not the report area and not the kept crossings have changed.
 void LevelSurvey(Session& session, const CorrectionRun* lastRun, const LevellingRequest& request,
                  Progress& progress = Progress::None());
 

@@ -24,16 +24,24 @@ std::string LowerExtension(const std::filesystem::path& path) {
     return extension;
 }
 
-QByteArray PngBytes(const VariationPlotData& data) {
+QImage PictureImage(QSize size, const PictureRenderer& render) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    render(painter, QRectF(image.rect()));
+    painter.end();
+    return image;
+}
+
+QByteArray PngBytes(QSize size, const PictureRenderer& render) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    VariationPlotImage(data).save(&buffer, "PNG");
+    PictureImage(size, render).save(&buffer, "PNG");
     return bytes;
 }
 
-QByteArray SvgBytes(const VariationPlotData& data) {
-    const QSize size = VariationPlotSize(data);
+QByteArray SvgBytes(QSize size, const QString& title, const PictureRenderer& render) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -42,9 +50,9 @@ QByteArray SvgBytes(const VariationPlotData& data) {
     svg.setSize(size);
     svg.setResolution(96);  // so that its physical size is that of the PNG on a usual screen
     svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setTitle(VariationPlotTitle());
+    svg.setTitle(title);
     QPainter painter(&svg);
-    RenderVariationPlot(painter, QRectF(QPointF(0, 0), size), data);
+    render(painter, QRectF(QPointF(0, 0), size));
     painter.end();
     return bytes;
 }
@@ -52,16 +60,22 @@ QByteArray SvgBytes(const VariationPlotData& data) {
 }  // namespace
 
 QImage VariationPlotImage(const VariationPlotData& data) {
-    QImage image(VariationPlotSize(data), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    RenderVariationPlot(painter, QRectF(image.rect()), data);
-    painter.end();
-    return image;
+    return PictureImage(VariationPlotSize(data), [&](QPainter& painter, const QRectF& area) {
+        RenderVariationPlot(painter, area, data);
+    });
 }
 
 void SaveVariationPlot(const VariationPlotData& data, const std::filesystem::path& path,
                        const std::vector<std::filesystem::path>& ownTables) {
+    SavePicture(
+        path, VariationPlotSize(data), VariationPlotTitle(),
+        [&](QPainter& painter, const QRectF& area) { RenderVariationPlot(painter, area, data); },
+        ownTables);
+}
+
+void SavePicture(const std::filesystem::path& path, QSize size, const QString& title,
+                 const PictureRenderer& render,
+                 const std::vector<std::filesystem::path>& ownTables) {
     const std::string extension = LowerExtension(path);
     if (extension != ".png" && extension != ".svg")
         throw Error(Translated("Message", kNotAPictureName) + PathText(path));
@@ -74,7 +88,7 @@ void SaveVariationPlot(const VariationPlotData& data, const std::filesystem::pat
     }
     // Drawn in memory first, so that a file that cannot be made is told as such, not as a
     // picture that failed.
-    const QByteArray bytes = extension == ".png" ? PngBytes(data) : SvgBytes(data);
+    const QByteArray bytes = extension == ".png" ? PngBytes(size, render) : SvgBytes(size, title, render);
     // Written beside the file and renamed over it, as a report is saved: a full disk leaves the
     // old picture, and a file some program holds open (the tables) is refused.
     FileReplacement replacement(path, FileReplacement::NewFile::Private);

@@ -16,6 +16,7 @@
 #include "dbf/dbf.h"
 #include "histogram_bins.h"
 #include "plot_axis.h"
+#include "plot_font.h"
 #include "variation_plot_data.h"
 
 namespace kraneol {
@@ -39,14 +40,6 @@ const QColor kSmoothedColour(214, 39, 40);
 const QColor kRoundedColour(44, 150, 44);
 const QColor kBeforeColour(255, 127, 14);
 const QColor kAfterColour(31, 119, 180);
-
-QFont PlotFont(int pixelSize, bool bold = false) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }

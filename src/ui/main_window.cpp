@@ -19,6 +19,7 @@
 #include "about_window.h"
 #include "checks/control_line_report.h"
 #include "checks/crossing_differences.h"
+#include "checks/tolerance.h"
 #include "correction/variation_correction.h"
 #include "crossings_grid.h"
 #include "data/command_run.h"
@@ -31,9 +32,12 @@
 #include "exchange/write_crossing_lines.h"
 #include "hour_lists_window.h"
 #include "menu_bar_keys.h"
+#include "levelling/levelling_run.h"
+#include "plot/survey_map_data.h"
 #include "plot/variation_plot_data.h"
 #include "report_area.h"
 #include "report_viewer.h"
+#include "survey_map_window.h"
 #include "variation_plot_window.h"
 #include "window_font.h"
 #include "window_placement.h"
@@ -100,6 +104,7 @@ MainWindow::MainWindow(const std::filesystem::path& databaseDirectory, Dialogs& 
     hourListsWindow_ = std::make_unique<HourListsWindow>(session_.hours);
     aboutWindow_ = std::make_unique<AboutWindow>();
     plotWindow_ = std::make_unique<VariationPlotWindow>(dialogs_);
+    mapWindow_ = std::make_unique<SurveyMapWindow>(dialogs_);
 }
 
 MainWindow::~MainWindow() {
@@ -203,6 +208,8 @@ void MainWindow::CreateMenu() {
     aboutAction_->setObjectName(QStringLiteral("aboutAction"));
     plotAction_ = mainMenu_->addAction(tr("График вариации"), this, &MainWindow::ShowVariationPlot);
     plotAction_->setObjectName(QStringLiteral("plotAction"));
+    mapAction_ = mainMenu_->addAction(tr("Карта съёмки"), this, &MainWindow::ShowSurveyMap);
+    mapAction_->setObjectName(QStringLiteral("mapAction"));
     fileMenu_ = bar->addMenu(tr("Файл"));
     fileMenu_->setObjectName(QStringLiteral("fileMenu"));
     openAction_ = fileMenu_->addAction(tr("Открыть..."), this, &MainWindow::OpenCrossingLines);
@@ -361,6 +368,23 @@ void MainWindow::ShowAbout() { ShowWindow(*aboutWindow_); }
 
 void MainWindow::ShowVariationPlot() { ShowWindow(*plotWindow_); }
 
+void MainWindow::ShowSurveyMap() {
+    if (!session_.lineSurvey) {
+        dialogs_.ShowMessage(mapAction_->text(), SurveyMapWindow::NoSurveyText());
+        return;
+    }
+    try {
+        const long double tolerance = CrossingTolerance(
+            regionVariationEntry_->text().toStdString(), session_.tables.Format());
+        mapWindow_->SetData(CollectSurveyMapData(
+            session_.lineSurvey, LastLevelledCrossings(session_), static_cast<double>(tolerance)));
+    } catch (const std::exception& error) {
+        ShowFailure(error.what());
+        return;
+    }
+    ShowWindow(*mapWindow_);
+}
+
 void MainWindow::OpenCrossingLines() {
     RunCommand(openAction_->text(), [this](Progress& progress) {
         if (const auto path = dialogs_.GetOpenFileName(OpenFilters())) {
@@ -387,6 +411,7 @@ void MainWindow::FindCrossings() {
             FindCrossingLines(*path, SessionCrossingOptions(), session_.report, notifier_,
                               &session_.lineSurvey, progress);
     });
+    UpdateSurveyMap();
 }
 
 void MainWindow::LevelSurvey() {
@@ -399,6 +424,14 @@ void MainWindow::LevelSurvey() {
         else
             kraneol::LevelSurvey(session_, lastRun, choice->request, progress);
     });
+    UpdateSurveyMap();
+}
+
+void MainWindow::UpdateSurveyMap() {
+    if (mapWindow_->isVisible())
+        ShowSurveyMap();
+    else
+        mapWindow_->ClearData();
 }
 
 void MainWindow::RestorePreviousCrossings() {
@@ -425,6 +458,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (hourListsWindow_) hourListsWindow_->hide();
     if (aboutWindow_) aboutWindow_->hide();
     if (plotWindow_) plotWindow_->hide();
+    if (mapWindow_) mapWindow_->hide();
     event->accept();
 }
 

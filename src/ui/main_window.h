@@ -31,6 +31,7 @@ class ReportViewer;
 class HourListsWindow;
 class AboutWindow;
 class VariationPlotWindow;
+class SurveyMapWindow;
 
 // The main window. It holds the session (the tables, the report lines, the hour lists) and the
 // other windows, and starts every command from one of its handlers. Each handler runs its command
@@ -39,8 +40,8 @@ class VariationPlotWindow;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds the window, the hour lists window, the About window and the variation plot window
-    // (all hidden), and opens the
+    // Builds the window, the hour lists window, the About window, the variation plot window and
+    // the survey map window (all hidden), and opens the
     // tables of `databaseDirectory` (a failure goes to the error box; the window still works).
     MainWindow(const std::filesystem::path& databaseDirectory, Dialogs& dialogs,
                QWidget* parent = nullptr);
@@ -52,6 +53,7 @@ public:
     HourListsWindow& ListsWindow() { return *hourListsWindow_; }
     AboutWindow& AboutBox() { return *aboutWindow_; }
     VariationPlotWindow& PlotWindow() { return *plotWindow_; }
+    SurveyMapWindow& MapWindow() { return *mapWindow_; }
 
     // Runs one command named `name` (its caption, for the progress box): the text of an open
     // cell editor is stored into its field (when it is not a number, the command does not run),
@@ -77,6 +79,9 @@ public:
     void ClearCrossingsTable();
     void ShowAbout();
     void ShowVariationPlot();
+    // "Карта съёмки": the map of the last "Найти пересечения..." and of its last levelling, in
+    // its window; before any, a box that says so.
+    void ShowSurveyMap();
     void OpenCrossingLines();
     void WriteToDatabase();
     void FindCrossings();
@@ -110,6 +115,9 @@ private:
     void UpdateNavigator();
     void GridRecordChanged();
     static void ShowWindow(QWidget& window);
+    // After a command that may change the line survey or its levelling: the map window, when
+    // shown, shows them; hidden, it lets go of the old survey.
+    void UpdateSurveyMap();
     // What "Найти пересечения..." reads and writes with: the defaults, in the session's format.
     CrossingLinesOptions SessionCrossingOptions() const;
 
@@ -130,6 +138,7 @@ private:
     QAction* clearAction_;
     QAction* aboutAction_;
     QAction* plotAction_;  // "График вариации", after "О программе"
+    QAction* mapAction_;   // "Карта съёмки", after "График вариации"
     QMenu* fileMenu_;
     QAction* openAction_;
     QAction* writeAction_;
@@ -146,6 +155,7 @@ private:
     std::unique_ptr<HourListsWindow> hourListsWindow_;
     std::unique_ptr<AboutWindow> aboutWindow_;
     std::unique_ptr<VariationPlotWindow> plotWindow_;
+    std::unique_ptr<SurveyMapWindow> mapWindow_;
     // The values of the last "Расчет" that completed, for the hourly levelling.
     std::optional<CorrectionRun> lastRun_;
 };

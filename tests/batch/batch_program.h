@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +95,14 @@ inline BatchResult RunProgram(const std::string& arguments, const TempDir& scrat
     return run;
 }
 
+// The big-endian 32-bit number at `at` of `bytes` (a PNG file's width at 16, its height at 20).
+inline std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
 // `text` with every "\n" made CR LF, as a saved report breaks its lines.
 inline std::string WithCrLf(const std::string& text) {
     std::string converted;
@@ -117,6 +126,17 @@ protected:
 
 private:
     TempDir dir_;
+};
+
+// A run of kraneol-batch that draws a picture with no display: the program must find its own way
+// to draw without one.
+class DrawingBatchProgramTest : public BatchProgramTest {
+protected:
+    void SetUp() override {
+        BatchProgramTest::SetUp();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            SetEnvironment(name, std::nullopt);
+    }
 };
 
 }  // namespace kraneol::test

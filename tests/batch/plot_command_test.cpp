@@ -12,6 +12,7 @@ namespace kraneol {
 namespace {
 
 using test::BatchResult;
+using test::BigEndian32;
 using test::FixturePath;
 using test::Quoted;
 using test::ReadFileBytes;
@@ -21,23 +22,8 @@ constexpr const char* kBeyondTolerance =
     "Разница на пересечении превышает допустимую точность: map sheet N-38-1, control line 3, "
     "survey line 5, difference -66.1\n";
 
-std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-class PlotCommand : public test::BatchProgramTest {
+class PlotCommand : public test::DrawingBatchProgramTest {
 protected:
-    void SetUp() override {
-        BatchProgramTest::SetUp();
-        // The program must find its own way to draw without a display.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("QT_QPA_PLATFORM");
-    }
-
     BatchResult CorrectAndPlot(const std::filesystem::path& picture) {
         return Run("open " + Quoted(FixturePath("correction/golden_survey.txt").string()) +
                    " write differences correct plot " + Quoted(picture.string()));

@@ -201,5 +201,39 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
     EXPECT_NE(test::ReadFileBytes(s / "corrections.csv"), "old");
 }
 
+// The levelling keeps the crossings found anew for the map's after view, for the survey it
+// levelled only: a failed levelling keeps the earlier ones, a new cross lets them go.
+TEST(LevellingRun, KeepsTheLevelledCrossingsOfItsSurveyUntilANewCross) {
+    OpenSession s;
+    EXPECT_EQ(LastLevelledCrossings(s.session), nullptr);
+    s.Cross(Example("lines.xyz"));
+    EXPECT_EQ(LastLevelledCrossings(s.session), nullptr);
+
+    LevelSurvey(s.session, nullptr, {LevellingMethod::Network, LevellingModel::Constant, {}, {}});
+    const std::vector<Crossing>* kept = LastLevelledCrossings(s.session);
+    ASSERT_NE(kept, nullptr);
+    const LineSurvey& survey = *s.session.lineSurvey;
+    const std::vector<double> times = TimesAlongLines(survey.data);
+    const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
+    const Levelling levelling =
+        LevelNetwork(lines.network, LevellingMethod::Network, LevellingModel::Constant, nullptr);
+    const std::vector<Crossing> anew =
+        LevelledCrossings(survey, LevelledReadings(survey, lines, times, levelling));
+    ASSERT_EQ(kept->size(), anew.size());
+    for (std::size_t k = 0; k < anew.size(); ++k)
+        EXPECT_EQ(kept->at(k).control.reading - kept->at(k).survey.reading,
+                  anew[k].control.reading - anew[k].survey.reading);
+
+    // An hourly levelling without "Расчет" fails and leaves them.
+    EXPECT_FALSE(test::ErrorMessageOf([&] {
+                     LevelSurvey(s.session, nullptr,
+                                 {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
+                 }).empty());
+    EXPECT_EQ(LastLevelledCrossings(s.session), kept);
+
+    s.Cross(test::FixturePath("linedata/survey.xyz"));
+    EXPECT_EQ(LastLevelledCrossings(s.session), nullptr);
+}
+
 }  // namespace
 }  // namespace kraneol

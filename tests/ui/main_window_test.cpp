@@ -201,7 +201,8 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
     EXPECT_EQ(Find<QMenu>(*window, "mainMenu")->actions(),
               (QList<QAction*>{Find<QAction>(*window, "clearAction"),
                                Find<QAction>(*window, "aboutAction"),
-                               Find<QAction>(*window, "plotAction")}));
+                               Find<QAction>(*window, "plotAction"),
+                               Find<QAction>(*window, "mapAction")}));
     // "Вернуть прежнюю таблицу" stands apart, after a separator, at the end.
     const QList<QAction*> file = Find<QMenu>(*window, "fileMenu")->actions();
     ASSERT_EQ(file.size(), 6);
@@ -216,6 +217,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
     EXPECT_EQ(Find<QAction>(*window, "clearAction")->text(), QString("Очистить таблицу"));
     EXPECT_EQ(Find<QAction>(*window, "aboutAction")->text(), QString("О программе"));
     EXPECT_EQ(Find<QAction>(*window, "plotAction")->text(), QString("График вариации"));
+    EXPECT_EQ(Find<QAction>(*window, "mapAction")->text(), QString("Карта съёмки"));
     EXPECT_EQ(Find<QAction>(*window, "openAction")->text(), QString("Открыть..."));
     EXPECT_EQ(Find<QAction>(*window, "writeAction")->text(), QString("Записать в БД"));
     EXPECT_EQ(Find<QAction>(*window, "findCrossingsAction")->text(),

@@ -1,0 +1,156 @@
+// kraneol_map_bench: the survey map of a line data file in the window, offscreen: the time from
+// "Карта съёмки" to the drawn map, a zoom step and a pan step, the PNG file, and the peak memory
+// of the process with the line data loaded.
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "dbf/dbf.h"
+#include "instant_dialogs.h"
+#include "main_window.h"
+#include "peak_memory.h"
+#include "plot/survey_map.h"
+#include "stage_time.h"
+#include "survey_map_view.h"
+#include "survey_map_window.h"
+
+namespace kraneol::bench {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: kraneol_map_bench LINES.xyz [--steps N] [--png FILE]\n"
+    "In the main window, offscreen: finds the crossings of LINES.xyz, levels them (network,\n"
+    "constant), opens \"Карта съёмки\" and draws it, then times N zoom steps and N pan steps\n"
+    "(each drawn; default 20) and the map written as a PNG of 2000 x 1500 pixels (to FILE, by\n"
+    "default map-bench.png in the temporary folder), and prints the peak memory.\n";
+
+void PrintStage(const char* name, StageTime time, double target) {
+    std::printf("%-46s %9.3f %9.3f   < %.2f\n", name, time.wall, time.processor, target);
+}
+
+StageTime Median(std::vector<StageTime> times) {
+    const auto middle = [&](auto member) {
+        std::vector<double> values;
+        for (const StageTime& t : times) values.push_back(t.*member);
+        std::nth_element(values.begin(),
+                         values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                         values.end());
+        return values[values.size() / 2];
+    };
+    return {middle(&StageTime::wall), middle(&StageTime::processor)};
+}
+
+int Run(int argc, char** argv) {
+    if (argc < 2 || std::string(argv[1]) == "--help") {
+        std::fputs(kUsage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    const std::filesystem::path lines = PathFromText(argv[1]);
+    int steps = 20;
+    std::filesystem::path png = std::filesystem::temp_directory_path() / "map-bench.png";
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--steps")
+            steps = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--png")
+            png = PathFromText(argv[i + 1]);
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    const std::filesystem::path database =
+        std::filesystem::temp_directory_path() / ("kraneol-map-bench-" + std::to_string(getpid()));
+    EnsureDatabaseDirectory(database);
+    InstantDialogs dialogs(
+        lines, {},
+        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}}, false});
+    {
+        MainWindow window(database, dialogs);
+        window.show();
+        QApplication::processEvents();
+
+        Stopwatch cross;
+        window.FindCrossings();
+        dialogs.RaiseError();
+        const StageTime crossTime = Seconds(cross);
+        Stopwatch level;
+        window.LevelSurvey();
+        dialogs.RaiseError();
+        const StageTime levelTime = Seconds(level);
+        const auto& survey = *window.CurrentSession().lineSurvey;
+        std::printf(
+            "%zu points, %zu lines, %zu crossings; cross %.2f s, level %.2f s (cpu %.2f, %.2f)\n",
+            survey.data.points.size(), survey.data.lines.size(), survey.crossings.size(),
+            crossTime.wall, levelTime.wall, crossTime.processor, levelTime.processor);
+        std::printf("%-46s %9s %9s   %s\n", "step", "wall s", "cpu s", "target");
+
+        SurveyMapWindow& map = window.MapWindow();
+        Stopwatch open;
+        window.ShowSurveyMap();
+        QApplication::processEvents();
+        SurveyMapView& view = *map.mapView;
+        view.repaint();
+        PrintStage("open \"Карта съёмки\" and draw it", Seconds(open), 0.5);
+        dialogs.RaiseError();
+        std::printf("  view %d x %d, panels side by side: %s\n", view.width(), view.height(),
+                    view.Panels() == MapPanels::BeforeAndAfter ? "yes" : "no");
+
+        std::vector<StageTime> zooms;
+        for (int i = 0; i < steps; ++i) {
+            Stopwatch step;
+            view.ZoomAt(QPointF(view.width() * 0.3, view.height() * 0.6), i % 2 == 0 ? 1.25 : 1.2);
+            view.repaint();
+            zooms.push_back(Seconds(step));
+        }
+        PrintStage("zoom step (median)", Median(zooms), 0.1);
+        std::vector<StageTime> pans;
+        for (int i = 0; i < steps; ++i) {
+            Stopwatch step;
+            view.PanBy(QPointF(i % 2 == 0 ? 40 : -25, 15));
+            view.repaint();
+            pans.push_back(Seconds(step));
+        }
+        PrintStage("pan step (median)", Median(pans), 0.1);
+        view.FitWhole();
+        std::vector<StageTime> fits;
+        for (int i = 0; i < std::max(1, steps / 4); ++i) {
+            Stopwatch step;
+            view.repaint();
+            fits.push_back(Seconds(step));
+        }
+        PrintStage("whole survey redrawn (median)", Median(fits), 0.1);
+
+        Stopwatch write;
+        const SurveyMap picture(*map.Data());
+        SaveSurveyMap(picture, view.Panels(), png, {}, QSize(2000, 1500));
+        PrintStage("PNG of 2000 x 1500 written", Seconds(write), 1.0);
+        std::printf("  %s: %ju bytes\n", png.string().c_str(),
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(png)));
+        std::printf("peak memory of the process: %.0f MB (target < 1500 MB)\n",
+                    static_cast<double>(PeakMemoryBytes()) / 1e6);
+        window.CloseTables();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(database, ec);
+    return 0;
+}
+
+}  // namespace
+}  // namespace kraneol::bench
+
+int main(int argc, char** argv) {
+    try {
+        return kraneol::bench::Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kraneol_map_bench: %s\n", error.what());
+        return 1;
+    }
+}
