@@ -239,6 +239,41 @@
     </message>
 </context>
 <context>
+    <name>SurveyMap</name>
+    <message>
+        <source>После выравнивания</source>
+        <translation>After levelling</translation>
+    </message>
+    <message>
+        <source>До выравнивания</source>
+        <translation>Before levelling</translation>
+    </message>
+    <message>
+        <source>С</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Невязка, нТл</source>
+        <translation>Mis-tie, nT</translation>
+    </message>
+    <message>
+        <source>|невязка| &gt; %1 нТл</source>
+        <translation>|mis-tie| &gt; %1 nT</translation>
+    </message>
+    <message>
+        <source>галс</source>
+        <translation>survey line</translation>
+    </message>
+    <message>
+        <source>контрольный галс</source>
+        <translation>control line</translation>
+    </message>
+    <message>
+        <source>Карта съёмки</source>
+        <translation>Survey map</translation>
+    </message>
+</context>
+<context>
     <name>VariationPlot</name>
     <message>
         <source>средняя разность за час (площадь точки - число разностей)</source>
@@ -619,6 +654,10 @@ Cross.dbf (%2) becomes Cross.bak.</translation>
         <source>Хотите очистить все записи?</source>
         <translation>Do you want to clear all records?</translation>
     </message>
+    <message>
+        <source>Карта съёмки</source>
+        <translation>Survey map</translation>
+    </message>
 </context>
 <context>
     <name>kraneol::RecordNavigator</name>
@@ -661,6 +700,41 @@ Cross.dbf (%2) becomes Cross.bak.</translation>
     <message>
         <source>Обновление данных</source>
         <translation>Refresh data</translation>
+    </message>
+</context>
+<context>
+    <name>kraneol::SurveyMapWindow</name>
+    <message>
+        <source>Карты нет: сначала найдите пересечения в данных галсов (&quot;Найти пересечения...&quot;)</source>
+        <translation>No map yet: first find the crossings in the line data (&quot;Find crossings...&quot;)</translation>
+    </message>
+    <message>
+        <source>Контрольный галс %1, галс %2; время %3 и %4; отсчёты %5 и %6 нТл; невязка до выравнивания %7 нТл</source>
+        <translation>Control line %1, survey line %2; times %3 and %4; readings %5 and %6 nT; mis-tie before levelling %7 nT</translation>
+    </message>
+    <message>
+        <source>, после %1 нТл</source>
+        <translation>, after %1 nT</translation>
+    </message>
+    <message>
+        <source>Вся съёмка</source>
+        <translation>Whole survey</translation>
+    </message>
+    <message>
+        <source>Показывает всю съёмку (Home)</source>
+        <translation>Shows the whole survey (Home)</translation>
+    </message>
+    <message>
+        <source>Только после выравнивания</source>
+        <translation>After levelling only</translation>
+    </message>
+    <message>
+        <source>Сохранить...</source>
+        <translation>Save...</translation>
+    </message>
+    <message>
+        <source>Сохраняет карту всей съёмки в файл PNG или SVG</source>
+        <translation>Saves the map of the whole survey to a PNG or SVG file</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,7 @@
 #include "plot/plot_file.h"
 #include "qt_dialogs.h"
 #include "qt_translations.h"
+#include "survey_map_window.h"
 #include "variation_plot_window.h"
 #include "window_fixture.h"
 
@@ -243,6 +244,40 @@ TEST(ProgramLanguageTest, QtsOwnTextsFollowTheProgramsLanguage) {
     // Gone with the object: back to the texts' own language.
     EXPECT_EQ(MainWindow::tr("Расчет"), QStringLiteral("Расчет"));
     EXPECT_EQ(CurrentTextLanguage(), TextLanguage::Russian);
+}
+
+TEST_F(EnglishWindowTest, SurveyMapSpeaksEnglish) {
+    OpenWindow(0);
+    window_->ShowSurveyMap();  // no line survey yet: a box says so
+    ASSERT_FALSE(dialogs_.boxes.empty());
+    EXPECT_TRUE(dialogs_.boxes.front().text.startsWith(QStringLiteral("No map yet")))
+        << dialogs_.boxes.front().text.toStdString();
+    dialogs_.files = {FixturePath("linedata/survey.xyz")};
+    window_->FindCrossings();
+    dialogs_.levellings = {
+        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}}, false}};
+    window_->LevelSurvey();
+    window_->ShowSurveyMap();
+    SurveyMapWindow& map = window_->MapWindow();
+    ASSERT_TRUE(map.Data().has_value() && map.Data()->levelled);
+    const auto file = temp_ / "map.svg";
+    dialogs_.files = {file};
+    map.SavePicture();
+    ASSERT_TRUE(dialogs_.Errors().empty()) << dialogs_.Errors()[0].text.toStdString();
+
+    std::vector<std::pair<QString, QString>> texts;
+    CollectTexts(map, texts);
+    texts.emplace_back(QStringLiteral("hover"),
+                       SurveyMapWindow::CrossingText(map.Data()->crossings.at(0), true));
+    for (const auto& box : dialogs_.boxes) {
+        texts.emplace_back(QStringLiteral("box"), box.text);
+        for (const QString& filter : box.filters)
+            texts.emplace_back(QStringLiteral("filter"), filter);
+    }
+    EXPECT_EQ(Cyrillic(texts), "");
+    const QString svg = QString::fromStdString(ReadFileBytes(file));
+    EXPECT_TRUE(svg.contains(QStringLiteral("After levelling"))) << svg.left(400).toStdString();
+    EXPECT_EQ(Cyrillic(svg), "");
 }
 
 // Under a Russian or the C locale nothing changes: the texts are the program's own, byte for
