@@ -14,7 +14,9 @@ int main(int argc, char* argv[]) {
     const kraneol::ProgramLanguage texts(language.language);
 
     kraneol::QtDialogs dialogs;
-    if (!language.error.isEmpty()) kraneol::ShowErrorBox(dialogs, language.error.toStdString());
+    if (language.wrongValue)
+        kraneol::ShowErrorBox(dialogs,
+                              kraneol::WrongLanguageText(*language.wrongValue).toStdString());
     const auto directory = kraneol::DefaultDatabaseDirectory();
     try {
         kraneol::EnsureDatabaseDirectory(directory);

@@ -50,14 +50,18 @@ LanguageChoice ChooseLanguage(const QStringList& arguments) {
         }
         if (const auto language = LanguageOfOption(value.toStdString())) {
             choice.language = *language;
-            choice.error.clear();
+            choice.wrongValue.reset();
         } else {
-            choice.error = QCoreApplication::translate("ProgramLanguage",
-                                                       "--lang: ожидается ru или en, а не \"%1\"")
-                               .arg(value);
+            choice.wrongValue = value;
         }
     }
     return choice;
+}
+
+QString WrongLanguageText(const QString& value) {
+    return QCoreApplication::translate("ProgramLanguage",
+                                       "--lang: ожидается ru или en, а не \"%1\"")
+        .arg(value);
 }
 
 }  // namespace kraneol

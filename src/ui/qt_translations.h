@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTranslator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "data/text_language.h"
@@ -35,11 +36,15 @@ private:
 
 // The language the window is started in: the value of `--lang ru|en` (or `--lang=ru|en`) among
 // `arguments` when given, otherwise the one the environment asks for (LanguageOfEnvironment).
-// `error` tells of a --lang without a known value; the environment's language is then taken.
+// `wrongValue` holds the value of a --lang that names no known language (empty for a --lang
+// without one); the environment's language is then taken.
 struct LanguageChoice {
     TextLanguage language = TextLanguage::Russian;
-    QString error;
+    std::optional<QString> wrongValue;
 };
 LanguageChoice ChooseLanguage(const QStringList& arguments);
+
+// The error box's text about a --lang of `value`, in the language installed.
+QString WrongLanguageText(const QString& value);
 
 }  // namespace kraneol

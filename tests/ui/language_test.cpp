@@ -86,18 +86,25 @@ TEST(ChooseLanguageTest, EnvironmentDecidesAndLangOverridesBothWays) {
         const LanguageChoice choice = ChooseLanguage(kProgram + c.arguments);
         EXPECT_EQ(choice.language, c.expected)
             << (c.lang ? c.lang : "unset") << " " << c.arguments.join(' ').toStdString();
-        EXPECT_TRUE(choice.error.isEmpty()) << choice.error.toStdString();
+        EXPECT_FALSE(choice.wrongValue.has_value());
     }
 }
 
-TEST(ChooseLanguageTest, UnknownLangIsToldAndTheEnvironmentsLanguageKept) {
+TEST(ChooseLanguageTest, UnknownLangIsToldInTheEnvironmentsLanguage) {
     const LocaleVariables locale({{std::string("LANG"), "en_US.UTF-8"}});
-    for (const QStringList& arguments : {QStringList{"--lang", "de"}, QStringList{"--lang"}}) {
+    for (const auto& [arguments, value] :
+         {std::pair{QStringList{"--lang", "de"}, QStringLiteral("de")},
+          std::pair{QStringList{"--lang"}, QString()}}) {
         const LanguageChoice choice = ChooseLanguage(kProgram + arguments);
         EXPECT_EQ(choice.language, TextLanguage::English);
-        EXPECT_TRUE(choice.error.startsWith(QStringLiteral("--lang: ожидается ru или en")))
-            << choice.error.toStdString();
+        ASSERT_EQ(choice.wrongValue, value);
+        const ProgramLanguage language(choice.language);
+        EXPECT_EQ(WrongLanguageText(*choice.wrongValue),
+                  QStringLiteral("--lang: expected ru or en, not \"%1\"").arg(value));
     }
+    const ProgramLanguage russian(TextLanguage::Russian);
+    EXPECT_EQ(WrongLanguageText(QStringLiteral("de")),
+              QStringLiteral("--lang: ожидается ru или en, а не \"de\""));
 }
 
 // Every text a user can read in `widget` and its children, one item each, with where it is. The
