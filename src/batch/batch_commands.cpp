@@ -64,9 +64,7 @@ void WriteMap(BatchRun& r, const BatchArguments& arguments) {
     const std::vector<Crossing>* levelled = LastLevelledCrossings(r.session);
     if (afterAlone && levelled == nullptr)
         throw Error("map --view after needs a level of the line data after their cross");
-    const SurveyMapData data = CollectSurveyMapData(
-        r.session.lineSurvey, levelled,
-        static_cast<double>(CrossingTolerance(r.session.regionVariation, r.session.tables.Format())));
+    const SurveyMapData data = SessionSurveyMapData(r.session);
     DrawingApplication application;
     const SurveyMap map(data);
     SaveSurveyMap(map, PanelsOf(data, afterAlone), PathFromText(arguments.file),

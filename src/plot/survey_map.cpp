@@ -63,6 +63,10 @@ QString Number(double value, int decimals) {
     return QString::number(value + 0.0, 'f', decimals);  // + 0.0: no "-0"
 }
 
+// A thin rim a shade darker than the dot, so that a dot of a mis-tie near 0, near white, stands
+// out from the white panel, while dense dots keep their colours.
+QPen DotOutline(const QColor& fill) { return QPen(fill.darker(150), 0.8); }
+
 double MisTieOf(const MapCrossing& c, bool after) { return after ? c.after : c.before; }
 
 bool Beyond(double misTie, double tolerance) { return std::fabs(misTie) > tolerance; }
@@ -427,8 +431,9 @@ const QImage& SurveyMap::DotSprite(int level) const {
         sprite.fill(Qt::transparent);
         QPainter painter(&sprite);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(MisTieColour(LevelValue(level), colourLimit_));
+        const QColor fill = MisTieColour(LevelValue(level), colourLimit_);
+        painter.setPen(DotOutline(fill));
+        painter.setBrush(fill);
         painter.drawEllipse(QPointF(kSpriteSize / 2.0, kSpriteSize / 2.0), kDotRadius, kDotRadius);
     }
     return sprite;
@@ -461,9 +466,10 @@ void SurveyMap::RenderCrossings(QPainter& painter, const QRectF& panel, bool aft
                                 const MapView& view) const {
     const std::vector<Dot>& dots = Dots(after);
     // From the top down, the first crossing in each cell: the ones under it would not show.
-    const int columns = static_cast<int>(panel.width()) / kDotCell + 3;
-    const int rows = static_cast<int>(panel.height()) / kDotCell + 3;
-    std::vector<bool> taken(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    const QRectF reach = panel.adjusted(-kRingRadius, -kRingRadius, kRingRadius, kRingRadius);
+    const auto columns = static_cast<std::size_t>(reach.width() / kDotCell) + 1;
+    const auto rows = static_cast<std::size_t>(reach.height() / kDotCell) + 1;
+    std::vector<bool> taken(columns * rows);
     struct Shown {
         QPointF centre;
         double misTie;
@@ -471,16 +477,16 @@ void SurveyMap::RenderCrossings(QPainter& painter, const QRectF& panel, bool aft
     std::vector<Shown> shown;
     const double perUnit = 1 / view.unitsPerPixel;
     const QPointF middle = panel.center();
-    const QRectF reach = panel.adjusted(-kRingRadius, -kRingRadius, kRingRadius, kRingRadius);
     for (auto dot = dots.rbegin(); dot != dots.rend(); ++dot) {
         const QPointF pixel(middle.x() + (dot->x - view.centreX) * perUnit,
                             middle.y() - (dot->y - view.centreY) * perUnit);
-        if (!reach.contains(pixel)) continue;
-        const int column = static_cast<int>((pixel.x() - reach.left()) / kDotCell);
-        const int row = static_cast<int>((pixel.y() - reach.top()) / kDotCell);
-        const std::size_t cell =
-            static_cast<std::size_t>(std::min(row, rows - 1)) * static_cast<std::size_t>(columns) +
-            static_cast<std::size_t>(std::min(column, columns - 1));
+        // A view of no finite scale places nothing.
+        if (!std::isfinite(pixel.x()) || !std::isfinite(pixel.y()) || !reach.contains(pixel))
+            continue;
+        const auto column = static_cast<std::size_t>((pixel.x() - reach.left()) / kDotCell);
+        const auto row = static_cast<std::size_t>((pixel.y() - reach.top()) / kDotCell);
+        if (column >= columns || row >= rows) continue;
+        const std::size_t cell = row * columns + column;
         if (taken[cell]) continue;
         taken[cell] = true;
         shown.push_back({pixel, dot->misTie});
@@ -494,13 +500,14 @@ void SurveyMap::RenderCrossings(QPainter& painter, const QRectF& panel, bool aft
                       static_cast<int>(std::lround(centre.y())) - size / 2);
     };
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(Qt::NoPen);
     for (auto dot = shown.rbegin(); dot != shown.rend(); ++dot) {
         const int level = Level(dot->misTie);
         if (raster) {
             painter.drawImage(corner(dot->centre, kSpriteSize), DotSprite(level));
         } else {
-            painter.setBrush(MisTieColour(LevelValue(level), colourLimit_));
+            const QColor fill = MisTieColour(LevelValue(level), colourLimit_);
+            painter.setPen(DotOutline(fill));
+            painter.setBrush(fill);
             painter.drawEllipse(dot->centre, kDotRadius, kDotRadius);
         }
     }

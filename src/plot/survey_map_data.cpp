@@ -4,6 +4,9 @@
 #include <limits>
 #include <tuple>
 
+#include "checks/tolerance.h"
+#include "levelling/levelling_run.h"
+
 namespace kraneol {
 namespace {
 
@@ -14,7 +17,7 @@ auto PlaceOf(const Crossing& c) {
                            c.survey.point, c.survey.fraction);
 }
 
-double MisTie(const Crossing& c) { return c.control.reading - c.survey.reading; }
+double CrossingMisTie(const Crossing& c) { return c.control.reading - c.survey.reading; }
 
 }  // namespace
 
@@ -37,13 +40,21 @@ SurveyMapData CollectSurveyMapData(std::shared_ptr<const LineSurvey> survey,
         const auto found = std::lower_bound(
             byPlace.begin(), byPlace.end(), PlaceOf(c),
             [](const Crossing* a, const auto& place) { return PlaceOf(*a) < place; });
-        if (found != byPlace.end() && PlaceOf(**found) == PlaceOf(c)) after = MisTie(**found);
+        if (found != byPlace.end() && PlaceOf(**found) == PlaceOf(c))
+            after = CrossingMisTie(**found);
         data.crossings.push_back({c.x, c.y, c.controlLine, c.surveyLine, c.control.time,
-                                  c.survey.time, c.control.reading, c.survey.reading, MisTie(c),
-                                  after});
+                                  c.survey.time, c.control.reading, c.survey.reading,
+                                  CrossingMisTie(c), after});
     }
     data.survey = std::move(survey);
     return data;
+}
+
+SurveyMapData SessionSurveyMapData(const Session& session) {
+    const long double tolerance =
+        CrossingTolerance(session.regionVariation, session.tables.Format());
+    return CollectSurveyMapData(session.lineSurvey, LastLevelledCrossings(session),
+                                static_cast<double>(tolerance));
 }
 
 }  // namespace kraneol

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/session.h"
 #include "exchange/find_crossing_lines.h"
 
 namespace kraneol {
@@ -41,5 +42,9 @@ struct SurveyMapData {
 // lines and their places on them.
 SurveyMapData CollectSurveyMapData(std::shared_ptr<const LineSurvey> survey,
                                    const std::vector<Crossing>* levelled, double tolerance);
+
+// The map of the session's line survey (not null) after its last levelling, if any, with the
+// tolerance of its region variation. Raises kraneol::Error as CrossingTolerance does.
+SurveyMapData SessionSurveyMapData(const Session& session);
 
 }  // namespace kraneol

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <algorithm>
+#include <cmath>
 
 namespace kraneol {
 
@@ -22,8 +23,9 @@ public:
     void Add(QPointF p) {
         // Most points of a dense track fall on the pixel of the one before: this test is all
         // they cost.
+        // A point far off the view is never dropped so: its clamped pixel is not its own.
         const QPoint pixel(PixelOf(p.x()), PixelOf(p.y()));
-        if (started_ && pixel == lastPixel_) return;
+        if (started_ && pixel == lastPixel_ && Near(p)) return;
         lastPixel_ = pixel;
         AddNew(p);
     }
@@ -33,8 +35,9 @@ public:
 private:
     // The pixel column or row of a coordinate: its floor (without a call into the C library),
     // clamped so that the conversion is defined.
+    static constexpr double kFar = 1e9;
+    static bool Near(QPointF p) { return std::fabs(p.x()) < kFar && std::fabs(p.y()) < kFar; }
     static int PixelOf(double v) {
-        constexpr double kFar = 1e9;
         v = std::clamp(v, -kFar, kFar);
         const int truncated = static_cast<int>(v);
         return v < truncated ? truncated - 1 : truncated;

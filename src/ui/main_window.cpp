@@ -31,8 +31,8 @@
 #include "exchange/save_report.h"
 #include "exchange/write_crossing_lines.h"
 #include "hour_lists_window.h"
-#include "menu_bar_keys.h"
 #include "levelling/levelling_run.h"
+#include "menu_bar_keys.h"
 #include "plot/survey_map_data.h"
 #include "plot/variation_plot_data.h"
 #include "report_area.h"
@@ -373,12 +373,12 @@ void MainWindow::ShowSurveyMap() {
         dialogs_.ShowMessage(mapAction_->text(), SurveyMapWindow::NoSurveyText());
         return;
     }
+    session_.regionVariation = regionVariationEntry_->text().toStdString();
     try {
-        const long double tolerance = CrossingTolerance(
-            regionVariationEntry_->text().toStdString(), session_.tables.Format());
-        mapWindow_->SetData(CollectSurveyMapData(
-            session_.lineSurvey, LastLevelledCrossings(session_), static_cast<double>(tolerance)));
+        mapWindow_->SetData(SessionSurveyMapData(session_));
     } catch (const std::exception& error) {
+        // No map of a survey that is no longer the session's.
+        mapWindow_->ClearData();
         ShowFailure(error.what());
         return;
     }

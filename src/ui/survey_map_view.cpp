@@ -15,6 +15,9 @@ constexpr double kZoomPerNotch = 1.25;
 // most this many times it: the view stays where its sums are exact and the survey in reach.
 constexpr double kDeepestZoom = 1e-7;
 constexpr double kWidestZoom = 100;
+// Nor does a pixel span less than this many of the survey's units: the axes and the scale bar
+// label their steps with four decimals at most.
+constexpr double kFinestUnitsPerPixel = 1e-5;
 
 }  // namespace
 
@@ -29,13 +32,13 @@ SurveyMapView::SurveyMapView(QWidget* parent) : QWidget(parent) {
 void SurveyMapView::SetMap(const SurveyMap* map, MapPanels panels) {
     map_ = map;
     panels_ = panels;
-    hovered_.reset();
+    Hover(std::nullopt);  // what was under the pointer is of the map before
     FitWhole();
 }
 
 void SurveyMapView::SetPanels(MapPanels panels) {
     panels_ = panels;
-    hovered_.reset();
+    Hover(std::nullopt);
     if (fitted_)
         FitWhole();
     else
@@ -57,9 +60,10 @@ void SurveyMapView::ZoomAt(const QPointF& pixel, double factor) {
         if (p.contains(pixel)) panel = p;
     const QPointF anchor = MapPoint(panel, view_, pixel);
     const MapView whole = map_->FitView(panel.size());
+    const double deepest = std::min(
+        std::max(whole.unitsPerPixel * kDeepestZoom, kFinestUnitsPerPixel), whole.unitsPerPixel);
     const double unitsPerPixel =
-        std::clamp(view_.unitsPerPixel / factor, whole.unitsPerPixel * kDeepestZoom,
-                   whole.unitsPerPixel * kWidestZoom);
+        std::clamp(view_.unitsPerPixel / factor, deepest, whole.unitsPerPixel * kWidestZoom);
     view_.unitsPerPixel = unitsPerPixel;
     // The anchor back under the pixel.
     const QPointF moved = MapPoint(panel, view_, pixel);

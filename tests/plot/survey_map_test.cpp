@@ -164,6 +164,70 @@ TEST(SurveyMap, CrossingsLandAtTheirPixelsInTheirColoursUnderALegendAndRings) {
               std::nullopt);
 }
 
+// A crossing whose mis-tie is near 0 is near white: its rim still sets it apart from the white
+// panel.
+TEST(SurveyMap, DotOfANearZeroMisTieStandsOutFromThePanel) {
+    auto survey = std::make_shared<LineSurvey>();
+    survey->data = HandMadeLines(50000);  // mis-ties 0 and +50
+    survey->crossings = FindCrossings(survey->data).crossings;
+    const SurveyMapData data = CollectSurveyMapData(survey, nullptr, kTolerance);
+    ASSERT_DOUBLE_EQ(data.crossings.at(0).before, 0);
+    const SurveyMap map(data);
+    const QImage image = Draw(map, MapPanels::BeforeAlone);
+    const QRectF panel = map.Layout(QRectF(image.rect()), MapPanels::BeforeAlone).panels.at(0);
+    const QPointF at = MapPixel(panel, map.FitView(panel.size()), 0, 0);
+    // On the rim (radius 3.5 px), off the tracks through the centre.
+    const int rim = std::min({DarkestNear(image, at + QPointF(2.5, 2.5), 0),
+                              DarkestNear(image, at + QPointF(-2.5, 2.5), 0),
+                              DarkestNear(image, at + QPointF(2.5, -2.5), 0)});
+    EXPECT_LT(rim, 232);
+}
+
+// A crossing just inside the panel's edge shows in its colour even when one of a larger mis-tie
+// lies just beyond the edge, within the reach of its ring.
+TEST(SurveyMap, DotAtThePanelsEdgeIsNotHiddenByOneBeyondIt) {
+    LineData lines = HandMadeLines();  // mis-ties +10 at x = 0, +60 at x = 400
+    // A third survey line at x = 404 reading 49900: a mis-tie of +110, drawn over the others.
+    const std::size_t begin = lines.points.size();
+    lines.points.push_back({404, -300, 8000, 49900});
+    lines.points.push_back({404, 300, 8100, 49900});
+    lines.lines.push_back({3, false, begin, lines.points.size()});
+    auto survey = std::make_shared<LineSurvey>();
+    survey->data = lines;
+    survey->crossings = FindCrossings(survey->data).crossings;
+    const SurveyMapData data = CollectSurveyMapData(survey, nullptr, 1000);
+    ASSERT_EQ(data.crossings.size(), 3u);
+    const SurveyMap map(data);
+
+    QImage image(1000, 700, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const MapLayout layout = map.Layout(QRectF(image.rect()), MapPanels::BeforeAlone);
+    const QRectF panel = layout.panels.at(0);
+    // One unit a pixel, x = 400 on the panel's last pixel column, x = 404 four pixels beyond.
+    MapView view{0, 0, 1};
+    view.centreX = 400 - (panel.right() - 1.5 - panel.center().x());
+    QPainter painter(&image);
+    map.Render(painter, QRectF(image.rect()), MapPanels::BeforeAlone, view);
+    painter.end();
+
+    const QPointF inside = MapPixel(panel, view, 400, 0);
+    ASSERT_TRUE(panel.contains(inside));
+    ASSERT_FALSE(panel.contains(MapPixel(panel, view, 404, 0)));
+    EXPECT_TRUE(ColourNear(image.pixelColor(inside.toPoint() + QPoint(-1, 1)),
+                           MisTieColour(60, map.ColourLimit()), 12));
+}
+
+// Two points far off the view share a clamped pixel but not a place: the second is kept, so the
+// track from it into the view runs where it should.
+TEST(TrackReducerTest, PointsFarOffTheViewAreNotMergedByTheirClampedPixel) {
+    QPolygonF out;
+    TrackReducer reducer(out);
+    const QPointF far(-3e9, -2e9);
+    for (const QPointF p : {QPointF(-5e9, -5e9), far, QPointF(10, 10)}) reducer.Add(p);
+    reducer.Finish();
+    EXPECT_TRUE(out.contains(far)) << out.size();
+}
+
 // After the levelling the picture is the one before with every mis-tie shifted by the corrections
 // of its two lines, side by side on one colour scale; a crossing the levelled data lost has no
 // after.

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QWheelEvent>
@@ -166,6 +167,47 @@ TEST_F(SurveyMapWindowTest, HoverTellsTheCrossingAndAfterALevellingBothViews) {
     FindCrossings();
     EXPECT_FALSE(Map().Data()->levelled);
     EXPECT_EQ(View().Panels(), MapPanels::BeforeAlone);
+}
+
+// However far the wheel turns, a pixel keeps a span that the axes can label.
+TEST_F(SurveyMapWindowTest, DeepestZoomKeepsLabelledSteps) {
+    FindCrossings();
+    window_->ShowSurveyMap();
+    const QPointF pointer = PixelOf(0);
+    QWheelEvent wheel(pointer, View().mapToGlobal(pointer), QPoint(), QPoint(0, 120 * 200),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&View(), &wheel);
+    EXPECT_GE(View().View().unitsPerPixel, 1e-5);
+    EXPECT_LT(View().View().unitsPerPixel, 1.1e-5);
+}
+
+// When the map cannot be drawn again (the region variation is no number), the map of the survey
+// the session no longer holds goes, and the error box says why.
+TEST_F(SurveyMapWindowTest, FailureToDrawAgainDropsTheOldMap) {
+    FindCrossings();
+    window_->ShowSurveyMap();
+    ASSERT_TRUE(Map().Data().has_value());
+    Find<QLineEdit>(*window_, "regionVariationEntry")->setText("x");
+    dialogs_.files = {FixturePath("linedata/survey.xyz")};
+    window_->FindCrossings();
+    EXPECT_EQ(dialogs_.Errors().size(), 1u);
+    EXPECT_FALSE(Map().Data().has_value());
+    EXPECT_TRUE(Map().hoverLabel->text().isEmpty());
+}
+
+// What the pointer was over is forgotten when the panels change under it.
+TEST_F(SurveyMapWindowTest, HoverTextGoesWhenThePanelsChange) {
+    FindCrossings();
+    dialogs_.levellings = {
+        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}}, false}};
+    window_->LevelSurvey();
+    window_->ShowSurveyMap();
+    ASSERT_EQ(View().Panels(), MapPanels::BeforeAndAfter);
+    MoveMouse(PixelOf(0, 1) + QPointF(1, 1));
+    ASSERT_FALSE(Map().hoverLabel->text().isEmpty());
+    Map().afterAloneCheck->setChecked(true);
+    EXPECT_TRUE(Map().hoverLabel->text().isEmpty());
+    EXPECT_TRUE(View().toolTip().isEmpty());
 }
 
 // A hidden map window lets go of the line survey when a new "Найти пересечения..." replaces it,
