@@ -32,9 +32,9 @@ void SetTextLanguage(TextLanguage language) { currentLanguage.store(language); }
 const char* Translated(const char* context, const char* source) {
     if (CurrentTextLanguage() == TextLanguage::Russian) return source;
     const CatalogueEntry* end = kEnglishCatalogue + kEnglishCatalogueSize;
-    const CatalogueEntry* found = std::lower_bound(
-        kEnglishCatalogue, end, 0,
-        [&](const CatalogueEntry& entry, int) { return Before(entry, context, source); });
+    const CatalogueEntry* found = std::partition_point(
+        kEnglishCatalogue, end,
+        [&](const CatalogueEntry& entry) { return Before(entry, context, source); });
     if (found != end && std::strcmp(found->context, context) == 0 &&
         std::strcmp(found->source, source) == 0)
         return found->translation;
