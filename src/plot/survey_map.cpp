@@ -35,6 +35,9 @@ constexpr double kRingWidth = 1.6;
 constexpr int kSpriteSize = 10;      // of a dot's image, pixels
 constexpr int kRingSpriteSize = 20;  // of a ring's image
 constexpr double kFitMargin = 0.04;  // of the survey's extent, round it when fitted
+// Above and below the fitted survey, room for the scale bar (bottom left) and the north arrow
+// (top right), which are drawn over the panel: pixels.
+constexpr double kDecorationHeight = 40;
 // Two crossings whose dots fall within one cell of this many pixels show as one: the one on top.
 constexpr int kDotCell = 2;
 
@@ -221,9 +224,9 @@ MapView SurveyMap::FitView(const QSizeF& panel) const {
     MapView view;
     view.centreX = extent_->left + width / 2;
     view.centreY = extent_->bottom + height / 2;
-    const double scale =
-        std::max(width / std::max(panel.width(), 1.0), height / std::max(panel.height(), 1.0)) *
-        (1 + 2 * kFitMargin);
+    const double scale = std::max(width / std::max(panel.width(), 1.0),
+                                  height / std::max(panel.height() - 2 * kDecorationHeight, 1.0)) *
+                         (1 + 2 * kFitMargin);
     view.unitsPerPixel = scale > 0 && std::isfinite(scale) ? scale : 1;
     return view;
 }

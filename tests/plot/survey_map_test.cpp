@@ -164,6 +164,20 @@ TEST(SurveyMap, CrossingsLandAtTheirPixelsInTheirColoursUnderALegendAndRings) {
               std::nullopt);
 }
 
+// Fitted, the survey keeps clear of the scale bar's box (bottom left, 36 px high) and of the
+// north arrow (top right, 45 px), which are drawn over the panel.
+TEST(SurveyMap, FittedSurveyClearsTheScaleBarAndTheNorthArrow) {
+    const SurveyMap map(CollectSurveyMapData(HandMadeSurvey(), nullptr, kTolerance));
+    for (const QSize size : {QSize(1000, 700), QSize(1600, 500), QSize(500, 900)}) {
+        const QRectF panel =
+            map.Layout(QRectF(QPointF(), QSizeF(size)), MapPanels::BeforeAlone).panels.at(0);
+        const MapView view = map.FitView(panel.size());
+        // The survey's lowest and highest points: the ends of its survey lines.
+        EXPECT_LT(MapPixel(panel, view, 0, -300).y(), panel.bottom() - 36) << size.width();
+        EXPECT_GT(MapPixel(panel, view, 400, 300).y(), panel.top() + 45) << size.width();
+    }
+}
+
 // A crossing whose mis-tie is near 0 is near white: its rim still sets it apart from the white
 // panel.
 TEST(SurveyMap, DotOfANearZeroMisTieStandsOutFromThePanel) {
