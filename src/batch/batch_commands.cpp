@@ -5,7 +5,6 @@
 #include "checks/control_line_report.h"
 #include "checks/control_line_statistics_report.h"
 #include "checks/crossing_differences.h"
-#include "checks/tolerance.h"
 #include "correction/variation_correction.h"
 #include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"

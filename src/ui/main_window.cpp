@@ -19,7 +19,6 @@
 #include "about_window.h"
 #include "checks/control_line_report.h"
 #include "checks/crossing_differences.h"
-#include "checks/tolerance.h"
 #include "correction/variation_correction.h"
 #include "crossings_grid.h"
 #include "data/command_run.h"
