@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "levelling/levelled_line_data.h"
+#include "exchange/line_data_writer.h"
 #include "levelling/levelling_run.h"
 #include "peak_memory.h"
 #include "stage_time.h"

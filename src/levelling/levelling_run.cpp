@@ -12,8 +12,8 @@
 #include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "exchange/crossing_line_text.h"
-#include "levelled_line_data.h"
-#include "replaced_text_file.h"
+#include "exchange/line_data_writer.h"
+#include "exchange/replaced_text_file.h"
 
 namespace kraneol {
 namespace {

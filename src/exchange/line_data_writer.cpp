@@ -1,4 +1,4 @@
-#include "levelled_line_data.h"
+#include "line_data_writer.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "dbf/dbf.h"
 #include "data/full_file_name.h"
-#include "exchange/line_data_parser.h"
+#include "line_data_parser.h"
 #include "replaced_text_file.h"
 
 namespace kraneol {

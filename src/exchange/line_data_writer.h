@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/progress.h"
-#include "exchange/line_data_reader.h"
+#include "line_data_reader.h"
 
 namespace kraneol {
 

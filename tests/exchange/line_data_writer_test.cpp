@@ -1,5 +1,5 @@
 // The levelled line data writer on XYZ and CSV fixtures, against expected files.
-#include "levelling/levelled_line_data.h"
+#include "exchange/line_data_writer.h"
 
 #include <gtest/gtest.h>
 
