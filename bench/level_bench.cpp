@@ -118,7 +118,9 @@ int Run(int argc, char** argv) {
     StageTime writeSeconds{0, 0};
     if (!outFile.empty()) {
         start = Stopwatch();
-        WriteLevelledLineData(survey->file, survey->lineData, levelled, outFile);
+        WriteLineDataWithColumns(survey->file, survey->lineData, levelled.size(),
+                                 {{"levelled", [&levelled](std::size_t p) { return levelled[p]; }}},
+                                 outFile);
         writeSeconds = Seconds(start);
     }
     start = Stopwatch();

@@ -120,11 +120,42 @@ private:
     std::vector<std::string_view> columns_;
 };
 
+// CSV with a header row; the first line that is not blank is the header.
+class CsvFormat : public LineDataFormat {
+public:
+    std::string_view Description() const override {
+        return "CSV with a header row (columns line, x, y, time, field)";
+    }
+    std::vector<std::string> Suffixes() const override { return {"csv"}; }
+    // A first line that neither starts with "/" nor is a "Line"/"Tie" line, and holds a comma.
+    bool Recognises(std::string_view first) const override {
+        return first.front() != '/' && !IsBlockLine(first) &&
+               first.find(',') != std::string_view::npos;
+    }
+    std::unique_ptr<LineDataParser> MakeParser(LineDataBuilder& builder,
+                                               const LineDataOptions& options) const override {
+        return std::make_unique<CsvParser>(builder, options);
+    }
+    void WriteWithColumns(const std::filesystem::path& input, const LineDataOptions&,
+                          std::size_t points, const std::vector<AddedColumn>& columns,
+                          const std::filesystem::path& output, Progress& progress) const override {
+        bool header = true;
+        CopyWithColumns(
+            input, points, columns, output, {',', "", false},
+            [&header](std::size_t, std::string_view) {
+                if (!header) return CopiedLine::Row;
+                header = false;
+                return CopiedLine::Names;
+            },
+            progress);
+    }
+};
+
 }  // namespace
 
-std::unique_ptr<LineDataParser> MakeCsvParser(LineDataBuilder& builder,
-                                              const LineDataOptions& options) {
-    return std::make_unique<CsvParser>(builder, options);
+const LineDataFormat& CsvLineDataFormat() {
+    static const CsvFormat format;
+    return format;
 }
 
 }  // namespace kraneol

@@ -1,16 +1,19 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <memory>
-#include <optional>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/progress.h"
 #include "line_data_builder.h"
+#include "line_data_format.h"
 #include "line_data_reader.h"
 
+// What the units of the line data layouts share: the parser they read through, the splitting of
+// rows and the copy that writes a file again with added columns.
 namespace kraneol {
 
 // A parser of one layout of line data, fed the file line by line (the builder knows the line's
@@ -21,22 +24,9 @@ public:
     virtual void Line(std::string_view text) = 0;
 };
 
-// The XYZ exchange layout: "/" comments, "Line NNN"/"Tie NNN" blocks, whitespace-separated rows.
-std::unique_ptr<LineDataParser> MakeXyzParser(LineDataBuilder& builder,
-                                              const LineDataOptions& options);
-// CSV with a header row; the first line given is the header.
-std::unique_ptr<LineDataParser> MakeCsvParser(LineDataBuilder& builder,
-                                              const LineDataOptions& options);
-
-// Whether a file whose first non-blank line (trimmed) is `first` is CSV rather than the XYZ
-// layout.
-bool StartsCsv(std::string_view first);
-
-// The 0-based positions of x, y, time and field that an XYZ comment (the text after its "/")
-// names, when it lists every column asked for by name; none otherwise, or when every column is
-// asked for by position. Of the comments before the first row, the last that names them does.
-std::optional<std::array<std::size_t, kPointValues>> XyzColumnsNamed(
-    std::string_view comment, const LineDataOptions& options);
+// Whether a trimmed line starts a "Line" or "Tie" block of the XYZ layout: its first word is one
+// of them.
+bool IsBlockLine(std::string_view trimmed);
 
 // The text of the option for `role`, or empty when not given.
 std::string ColumnOption(const LineDataOptions& options, std::string_view role);
@@ -44,9 +34,37 @@ std::string ColumnOption(const LineDataOptions& options, std::string_view role);
 // Blanks (space, tab) off both ends.
 std::string_view TrimBlanks(std::string_view text);
 
+// The line without the UTF-8 byte order mark that may open a file (`lineNumber` 1).
+std::string_view WithoutByteOrderMark(std::string_view line, std::size_t lineNumber);
+
 // Splits at every `separator` (',' for CSV) or, when `separator` is 0, at runs of blanks; stops
 // after the first `most` columns (the rest of the text is not looked at).
 void SplitColumns(std::string_view text, char separator, std::vector<std::string_view>& columns,
                   std::size_t most = static_cast<std::size_t>(-1));
+
+// What a line of a file copied with added columns is to the copy.
+enum class CopiedLine {
+    Other,  // copied as it is
+    Names,  // the line that names the columns: it gets the names of the added ones
+    Row,    // a point: it gets its values
+};
+
+// How a layout writes the added columns: the separator before each name and value, the text of
+// a gap, and whether the names are written in capitals.
+struct AddedColumnsLayout {
+    char separator;
+    std::string_view gap;
+    bool capitalNames;
+};
+
+// Copies the line data file `input` to `output` (a ReplacedTextFile) with `columns` added to the
+// lines that `kindOf` (given the line's 1-based number and its trimmed text, without a byte order
+// mark, for every line that is not blank) calls the names and the rows. Raises "<input's name>
+// changed since its crossings were found: find them again" when the rows are not `points`.
+void CopyWithColumns(
+    const std::filesystem::path& input, std::size_t points, const std::vector<AddedColumn>& columns,
+    const std::filesystem::path& output, const AddedColumnsLayout& layout,
+    const std::function<CopiedLine(std::size_t number, std::string_view trimmed)>& kindOf,
+    Progress& progress);
 
 }  // namespace kraneol

@@ -6,6 +6,7 @@
 
 #include "dbf/dbf.h"
 #include "line_data_builder.h"
+#include "line_data_format.h"
 #include "line_data_parser.h"
 #include "text_line_source.h"
 
@@ -74,13 +75,13 @@ LineData ReadLines(TextLineSource& source, const std::string& name, const LineDa
             progress.Step(source.BytesRead(), source.FileSize());
         builder.SetLineNumber(source.LineNumber());
         if (!parser) {
-            // A byte order mark at the start of UTF-8 text is not part of the first line.
-            if (source.LineNumber() == 1 && line.starts_with(kUtf8ByteOrderMark))
-                line.remove_prefix(kUtf8ByteOrderMark.size());
+            line = WithoutByteOrderMark(line, source.LineNumber());
             const std::string_view first = TrimBlanks(line);
             if (first.empty()) continue;
-            parser = StartsCsv(first) ? MakeCsvParser(builder, options)
-                                      : MakeXyzParser(builder, options);
+            const LineDataFormat* format = RecognisedFormat(first);
+            if (format == nullptr)
+                builder.Fail("'" + QuotedExcerpt(first) + "' starts no layout of line data");
+            parser = format->MakeParser(builder, options);
         }
         parser->Line(line);
     }
@@ -89,12 +90,16 @@ LineData ReadLines(TextLineSource& source, const std::string& name, const LineDa
 
 }  // namespace
 
-bool StartsCsv(std::string_view first) {
-    if (first.front() == '/') return false;
-    std::vector<std::string_view> words;
-    SplitColumns(first, 0, words, 1);
-    const bool block = SameColumnName(words[0], "line") || SameColumnName(words[0], "tie");
-    return !block && first.find(',') != std::string_view::npos;
+bool IsBlockLine(std::string_view trimmed) {
+    const std::string_view first = trimmed.substr(0, trimmed.find_first_of(" \t"));
+    return SameColumnName(first, "line") || SameColumnName(first, "tie");
+}
+
+std::string_view WithoutByteOrderMark(std::string_view line, std::size_t lineNumber) {
+    // A byte order mark at the start of UTF-8 text is not part of the first line.
+    if (lineNumber == 1 && line.starts_with(kUtf8ByteOrderMark))
+        line.remove_prefix(kUtf8ByteOrderMark.size());
+    return line;
 }
 
 std::string ColumnOption(const LineDataOptions& options, std::string_view role) {

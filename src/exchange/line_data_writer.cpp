@@ -1,106 +1,64 @@
 #include "line_data_writer.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <system_error>
 
 #include "dbf/dbf.h"
-#include "data/full_file_name.h"
 #include "line_data_parser.h"
 #include "replaced_text_file.h"
+#include "text_line_source.h"
 
 namespace kraneol {
 namespace {
 
-constexpr std::size_t kReadBlock = std::size_t{1} << 20;
-
-// The lines of a file with their breaks (LF, CR LF or a lone CR, as TextLineSource splits them),
-// read in blocks.
-class LinesWithBreaks {
-public:
-    explicit LinesWithBreaks(const std::filesystem::path& path)
-        : path_(path), file_(OpenFile(path)) {}
-
-    // The next line without its break, and the break; false at the end.
-    bool Next(std::string_view& text, std::string_view& lineBreak) {
-        for (;;) {
-            const std::size_t at = FindBreak();
-            const bool need = at == std::string::npos || (buffer_[at] == '\r' && at + 1 == buffer_.size());
-            if (need && !atEnd_) {
-                Refill();
-                continue;
-            }
-            if (begin_ == buffer_.size()) return false;
-            const std::size_t end = at == std::string::npos ? buffer_.size() : at;
-            std::size_t breakSize = 0;
-            if (at != std::string::npos)
-                breakSize = buffer_[at] == '\r' && at + 1 < buffer_.size() && buffer_[at + 1] == '\n' ? 2 : 1;
-            text = std::string_view(buffer_).substr(begin_, end - begin_);
-            lineBreak = std::string_view(buffer_).substr(end, breakSize);
-            begin_ = end + breakSize;
-            return true;
-        }
-    }
-
-private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
-    static std::FILE* OpenFile(const std::filesystem::path& path) {
-#ifdef _WIN32
-        std::FILE* file = _wfopen(path.c_str(), L"rb");
-#else
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-#endif
-        if (file == nullptr) throw Error("Cannot open file " + FullFileName(path));
-        return file;
-    }
-
-    // The first LF or CR from begin_, or npos.
-    std::size_t FindBreak() const {
-        const char* start = buffer_.data() + begin_;
-        const std::size_t size = buffer_.size() - begin_;
-        const void* feed = std::memchr(start, '\n', size);
-        const std::size_t within = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - start) : size;
-        const void* ret = std::memchr(start, '\r', within);
-        if (ret != nullptr) return begin_ + static_cast<std::size_t>(static_cast<const char*>(ret) - start);
-        return feed ? begin_ + within : std::string::npos;
-    }
-
-    void Refill() {
-        buffer_.erase(0, begin_);
-        begin_ = 0;
-        const std::size_t had = buffer_.size();
-        buffer_.resize(had + kReadBlock);
-        const std::size_t got = std::fread(buffer_.data() + had, 1, kReadBlock, file_.get());
-        buffer_.resize(had + got);
-        if (got < kReadBlock) {
-            if (std::ferror(file_.get())) throw Error("Cannot read file " + FullFileName(path_));
-            atEnd_ = true;
-        }
-    }
-
-    std::filesystem::path path_;
-    std::unique_ptr<std::FILE, FileCloser> file_;
-    std::string buffer_;
-    std::size_t begin_ = 0;
-    bool atEnd_ = false;
-};
-
-// Whether a trimmed line starts a "Line" or "Tie" block: its first word is one of them.
-bool IsBlock(std::string_view trimmed) {
-    const std::string_view first = trimmed.substr(0, trimmed.find_first_of(" \t"));
-    return SameColumnName(first, "line") || SameColumnName(first, "tie");
+Error ChangedError(const std::filesystem::path& input) {
+    return Error(PathText(input.filename()) +
+                 " changed since its crossings were found: find them again");
 }
 
 // Appends the shortest text of `value` that reads back as it.
 void AppendShortest(ReplacedTextFile& file, double value) {
     char text[64];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    if (ec == std::errc()) file.Append(std::string_view(text, static_cast<std::size_t>(end - text)));
+    if (ec == std::errc())
+        file.Append(std::string_view(text, static_cast<std::size_t>(end - text)));
+}
+
+void AppendNames(ReplacedTextFile& file, const std::vector<AddedColumn>& columns,
+                 const AddedColumnsLayout& layout) {
+    for (const AddedColumn& column : columns) {
+        std::string name = column.name;
+        if (layout.capitalNames)
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        file.Append(std::string_view(&layout.separator, 1));
+        file.Append(name);
+    }
+}
+
+void AppendValues(ReplacedTextFile& file, const std::vector<AddedColumn>& columns,
+                  std::size_t point, const AddedColumnsLayout& layout) {
+    for (const AddedColumn& column : columns) {
+        const double value = column.valueAt(point);
+        file.Append(std::string_view(&layout.separator, 1));
+        if (std::isfinite(value))
+            AppendShortest(file, value);
+        else
+            file.Append(layout.gap);
+    }
+}
+
+// The layout of `input`, from its first line that is not blank; none when there is no such line
+// or no layout takes it.
+const LineDataFormat* FormatOfFile(const std::filesystem::path& input) {
+    TextLineSource lines(input);
+    std::string_view text;
+    while (lines.Next(text)) {
+        const std::string_view trimmed = TrimBlanks(WithoutByteOrderMark(text, lines.LineNumber()));
+        if (!trimmed.empty()) return RecognisedFormat(trimmed);
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -111,79 +69,50 @@ std::string ShortestNumberText(double value) {
     return ec == std::errc() ? std::string(text, end) : std::string();
 }
 
-void WriteLevelledLineData(const std::filesystem::path& input, const LineDataOptions& options,
-                           const std::vector<double>& levelled, const std::filesystem::path& output,
-                           Progress& progress) {
-    const auto changed = [&input] {
-        return Error(PathText(input.filename()) +
-                     " changed since its crossings were found: find them again");
-    };
-    // Two passes: the first finds the comment that names the XYZ columns (the last before the
-    // first row, as the reader takes it), the second writes.
-    std::size_t namingLine = 0;
-    bool csv = false;
-    {
-        LinesWithBreaks lines(input);
-        std::string_view text;
-        std::string_view lineBreak;
-        std::size_t number = 0;
-        bool first = true;
-        while (lines.Next(text, lineBreak)) {
-            ++number;
-            const std::string_view trimmed = TrimBlanks(text);
-            if (trimmed.empty()) continue;
-            if (first) {
-                csv = StartsCsv(trimmed);
-                first = false;
-                if (csv) break;
-            }
-            if (trimmed.front() == '/') {
-                if (XyzColumnsNamed(trimmed.substr(1), options)) namingLine = number;
-                continue;
-            }
-            if (!IsBlock(trimmed)) break;
-        }
-    }
-
+void CopyWithColumns(
+    const std::filesystem::path& input, std::size_t points, const std::vector<AddedColumn>& columns,
+    const std::filesystem::path& output, const AddedColumnsLayout& layout,
+    const std::function<CopiedLine(std::size_t number, std::string_view trimmed)>& kindOf,
+    Progress& progress) {
     ReplacedTextFile file(output);
-    LinesWithBreaks lines(input);
+    TextLineSource lines(input);
     std::string_view text;
     std::string_view lineBreak;
-    std::size_t number = 0;
     std::size_t row = 0;
-    bool headerSeen = false;
     while (lines.Next(text, lineBreak)) {
-        ++number;
         file.Append(text);
-        const std::string_view trimmed = TrimBlanks(text);
+        const std::string_view trimmed = TrimBlanks(WithoutByteOrderMark(text, lines.LineNumber()));
         if (!trimmed.empty()) {
-            bool isRow = false;
-            if (csv) {
-                if (!headerSeen)
-                    file.Append(",levelled");
-                else
-                    isRow = true;
-                headerSeen = true;
-            } else if (trimmed.front() == '/') {
-                if (number == namingLine) file.Append(" LEVELLED");
-            } else {
-                isRow = !IsBlock(trimmed);
-            }
-            if (isRow) {
-                if (row >= levelled.size()) throw changed();
-                progress.Step(row, levelled.size());
-                const double value = levelled[row++];
-                file.Append(csv ? "," : " ");
-                if (std::isfinite(value))
-                    AppendShortest(file, value);
-                else if (!csv)
-                    file.Append("*");
+            const CopiedLine kind = kindOf(lines.LineNumber(), trimmed);
+            if (kind == CopiedLine::Names) AppendNames(file, columns, layout);
+            if (kind == CopiedLine::Row) {
+                if (row >= points) throw ChangedError(input);
+                progress.Step(row, points);
+                AppendValues(file, columns, row++, layout);
             }
         }
         file.Append(lineBreak);
     }
-    if (row != levelled.size()) throw changed();
+    if (row != points) throw ChangedError(input);
     file.Commit();
+}
+
+void WriteLineDataWithColumns(const std::filesystem::path& input, const LineDataOptions& options,
+                              std::size_t points, const std::vector<AddedColumn>& columns,
+                              const std::filesystem::path& output, Progress& progress) {
+    const LineDataFormat* format = FormatOfFile(input);
+    if (format == nullptr) throw ChangedError(input);
+    format->WriteWithColumns(input, options, points, columns, output, progress);
+}
+
+bool WritingReplaces(const std::filesystem::path& output, const std::filesystem::path& input) {
+    for (const LineDataFormat* format : LineDataFormats()) {
+        for (const std::filesystem::path& made : format->FilesMade(output)) {
+            std::error_code ec;
+            if (std::filesystem::equivalent(made, input, ec) && !ec) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace kraneol

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/progress.h"
+#include "line_data_format.h"
 #include "line_data_reader.h"
 
 namespace kraneol {
@@ -12,17 +14,22 @@ namespace kraneol {
 // The shortest text with "." that reads back as exactly `value`.
 std::string ShortestNumberText(double value);
 
-// Writes the line data file `input`, as ReadLineData read it with `options`, to `output` with
-// one more column: in the XYZ layout each row gets " " and its value and the comment that names
-// the columns gets " LEVELLED"; in CSV the header gets ",levelled" and each row "," and its
-// value. `levelled` holds one value per row, in the order of the file (the points of
-// ReadLineData); a value that is not finite is written as a gap ("*" in XYZ, empty in CSV).
-// Every other byte of the input, line breaks included, is kept. The output replaces its file
-// only when whole (ReplacedTextFile). Raises kraneol::Error when the input cannot be read, no
-// longer has as many rows as values, or the output cannot be written; CommandCancelled from
-// `progress`; either way the old output stays.
-void WriteLevelledLineData(const std::filesystem::path& input, const LineDataOptions& options,
-                           const std::vector<double>& levelled, const std::filesystem::path& output,
-                           Progress& progress = Progress::None());
+// Writes the line data file `input`, as ReadLineData read it with `options` into `points`
+// points, to `output` in its own layout with `columns` added, in their order: in the XYZ layout
+// each row gets " " and each value and the comment that names the columns " " and each name in
+// capitals; in CSV the header gets "," and each name and each row "," and each value. A value is
+// the shortest text that reads back as it (ShortestNumberText); one that is not finite is a gap
+// ("*" in XYZ, empty in CSV). Every other byte of the input, line breaks included, is kept. The
+// output replaces its file only when whole (ReplacedTextFile). Raises kraneol::Error when the
+// input cannot be read, no longer has `points` rows, or the output cannot be written;
+// CommandCancelled from `progress`; either way the old output stays.
+void WriteLineDataWithColumns(const std::filesystem::path& input, const LineDataOptions& options,
+                              std::size_t points, const std::vector<AddedColumn>& columns,
+                              const std::filesystem::path& output,
+                              Progress& progress = Progress::None());
+
+// Whether writing line data to `output` would replace the file `input`: one of the files that a
+// layout makes for `output` is `input`, through any link.
+bool WritingReplaces(const std::filesystem::path& output, const std::filesystem::path& input);
 
 }  // namespace kraneol

@@ -1,5 +1,7 @@
 #include "replaced_text_file.h"
 
+#include <utility>
+
 #include "data/full_file_name.h"
 
 namespace kraneol {
@@ -9,34 +11,51 @@ constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 
 }  // namespace
 
-ReplacedTextFile::ReplacedTextFile(const std::filesystem::path& target)
+ReplacedTextFile::ReplacedTextFile(const std::filesystem::path& target, FailureText failureText)
     : target_(target),
+      failureText_(std::move(failureText)),
       replacement_(target, FileReplacement::NewFile::Private),
       file_(&CreateBesideUserFile(replacement_, target_)) {
     buffer_.reserve(kWriteBuffer);
 }
 
-void ReplacedTextFile::WriteOut() {
+void ReplacedTextFile::Fail(bool diskFull) const {
+    if (failureText_) throw Error(failureText_(target_, diskFull));
+    throw Error("Cannot write file " + FullFileName(target_));
+}
+
+void ReplacedTextFile::WriteAt(std::string_view text) {
     try {
-        file_->WriteAt(offset_, buffer_.data(), buffer_.size());
+        file_->WriteAt(offset_, text.data(), text.size());
+    } catch (const DiskFullError&) {
+        Fail(true);
     } catch (const Error&) {
-        throw Error("Cannot write file " + FullFileName(target_));
+        Fail(false);
     }
-    offset_ += buffer_.size();
+    offset_ += text.size();
+}
+
+void ReplacedTextFile::WriteOut() {
+    WriteAt(buffer_);
     buffer_.clear();
 }
 
 void ReplacedTextFile::Append(std::string_view text) {
     if (buffer_.size() + text.size() > kWriteBuffer) WriteOut();
-    buffer_ += text;
+    if (text.size() > kWriteBuffer)
+        WriteAt(text);
+    else
+        buffer_ += text;
 }
 
 void ReplacedTextFile::Commit() {
     WriteOut();
     try {
         replacement_.Commit();
+    } catch (const DiskFullError&) {
+        Fail(true);
     } catch (const Error&) {
-        throw Error("Cannot write file " + FullFileName(target_));
+        Fail(false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,22 +12,32 @@ namespace kraneol {
 
 // A text file written beside its target and put in its place only by Commit, as the tables and
 // saved reports are: until then, and after any failure or cancellation, the file under the
-// target's name is the old one, whole. Writes go through one buffer of a megabyte.
+// target's name is the old one, whole. Writes go through one buffer of a megabyte; a text longer
+// than that goes to the file as it is, not copied.
 class ReplacedTextFile {
 public:
+    // The message of a failed write or of a failure to put the file in place, for the target and
+    // whether the disk is full.
+    using FailureText =
+        std::function<std::string(const std::filesystem::path& target, bool diskFull)>;
+
     // Raises "Cannot create file <full name>" when the target cannot be replaced (held open,
-    // read-only, not a file, a folder that does not exist).
-    explicit ReplacedTextFile(const std::filesystem::path& target);
+    // read-only, not a file, a folder that does not exist). A write or commit that fails raises
+    // `failureText`'s message; by default "Cannot write file <full name>".
+    explicit ReplacedTextFile(const std::filesystem::path& target, FailureText failureText = {});
 
     void Append(std::string_view text);
-    // Writes out, syncs and renames over the target. Raises "Cannot write file <full name>";
-    // the old file stays.
+    // Writes out, syncs and renames over the target. Raises the failure text; the old file
+    // stays.
     void Commit();
 
 private:
     void WriteOut();
+    void WriteAt(std::string_view text);
+    [[noreturn]] void Fail(bool diskFull) const;
 
     std::filesystem::path target_;
+    FailureText failureText_;
     FileReplacement replacement_;
     OsFile* file_ = nullptr;
     std::string buffer_;

@@ -54,6 +54,11 @@ bool TextLineSource::Refill() {
 }
 
 bool TextLineSource::Next(std::string_view& line) {
+    std::string_view lineBreak;
+    return Next(line, lineBreak);
+}
+
+bool TextLineSource::Next(std::string_view& line, std::string_view& lineBreak) {
     for (;;) {
         const char* data = buffer_.data();
         // The next LF is looked for once, from where the last search stopped, so that a file of
@@ -87,6 +92,7 @@ bool TextLineSource::Next(std::string_view& line) {
             stop = next = end_;
         }
         line = std::string_view(data + begin_, stop - begin_);
+        lineBreak = std::string_view(data + stop, next - stop);
         begin_ = next;
         ++lineNumber_;
         return true;

@@ -19,6 +19,8 @@ public:
     // The next line, valid until the following call; false at the end of the file. A read
     // failure raises "Cannot read file <full name>".
     bool Next(std::string_view& line);
+    // The same, with the break that ended the line (empty at the end of a file without one).
+    bool Next(std::string_view& line, std::string_view& lineBreak);
     // The 1-based number of the line Next returned last.
     std::size_t LineNumber() const { return lineNumber_; }
     // The size of the file in bytes, or 0 when it cannot be told.

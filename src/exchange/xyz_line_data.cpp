@@ -3,12 +3,39 @@
 
 #include "dbf/dbf.h"
 #include "line_data_parser.h"
+#include "text_line_source.h"
 
 namespace kraneol {
 namespace {
 
 constexpr std::array<const char*, kPointValues> kXyzRoles = {"x", "y", "time", "field"};
 constexpr std::array<const char*, kPointValues> kXyzNames = {"X", "Y", "TIME", "FIELD"};
+
+// The 0-based positions of x, y, time and field that an XYZ comment (the text after its "/")
+// names, when it lists every column asked for by name; none otherwise, or when every column is
+// asked for by position. Of the comments before the first row, the last that names them does.
+std::optional<std::array<std::size_t, kPointValues>> XyzColumnsNamed(
+    std::string_view comment, const LineDataOptions& options) {
+    std::array<std::size_t, kPointValues> found{0, 1, 2, 3};
+    std::vector<std::string_view> words;
+    SplitColumns(TrimBlanks(comment), 0, words);
+    bool byName = false;
+    for (std::size_t k = 0; k < kPointValues; ++k) {
+        const std::string given = ColumnOption(options, kXyzRoles[k]);
+        if (const auto position = ColumnPosition(given)) {
+            found[k] = *position - 1;
+            continue;
+        }
+        byName = true;
+        const std::string name = given.empty() ? kXyzNames[k] : given;
+        const auto at = std::find_if(words.begin(), words.end(),
+                                     [&](std::string_view w) { return SameColumnName(w, name); });
+        if (at == words.end()) return std::nullopt;
+        found[k] = static_cast<std::size_t>(at - words.begin());
+    }
+    if (!byName) return std::nullopt;
+    return found;
+}
 
 class XyzParser : public LineDataParser {
 public:
@@ -106,34 +133,63 @@ private:
     std::vector<std::string_view> columns_;
 };
 
-}  // namespace
-
-std::optional<std::array<std::size_t, kPointValues>> XyzColumnsNamed(
-    std::string_view comment, const LineDataOptions& options) {
-    std::array<std::size_t, kPointValues> found{0, 1, 2, 3};
-    std::vector<std::string_view> words;
-    SplitColumns(TrimBlanks(comment), 0, words);
-    bool byName = false;
-    for (std::size_t k = 0; k < kPointValues; ++k) {
-        const std::string given = ColumnOption(options, kXyzRoles[k]);
-        if (const auto position = ColumnPosition(given)) {
-            found[k] = *position - 1;
+// The line of the comment that names the columns, as the reader takes it (the last such before
+// the first row); 0 when none does.
+std::size_t NamingCommentLine(const std::filesystem::path& input, const LineDataOptions& options) {
+    TextLineSource lines(input);
+    std::string_view text;
+    std::size_t namingLine = 0;
+    while (lines.Next(text)) {
+        const std::string_view trimmed = TrimBlanks(WithoutByteOrderMark(text, lines.LineNumber()));
+        if (trimmed.empty()) continue;
+        if (trimmed.front() == '/') {
+            if (XyzColumnsNamed(trimmed.substr(1), options)) namingLine = lines.LineNumber();
             continue;
         }
-        byName = true;
-        const std::string name = given.empty() ? kXyzNames[k] : given;
-        const auto at = std::find_if(words.begin(), words.end(),
-                                     [&](std::string_view w) { return SameColumnName(w, name); });
-        if (at == words.end()) return std::nullopt;
-        found[k] = static_cast<std::size_t>(at - words.begin());
+        if (!IsBlockLine(trimmed)) break;
     }
-    if (!byName) return std::nullopt;
-    return found;
+    return namingLine;
 }
 
-std::unique_ptr<LineDataParser> MakeXyzParser(LineDataBuilder& builder,
-                                              const LineDataOptions& options) {
-    return std::make_unique<XyzParser>(builder, options);
+// The XYZ exchange layout: "/" comments, "Line NNN"/"Tie NNN" blocks, whitespace-separated rows.
+class XyzFormat : public LineDataFormat {
+public:
+    std::string_view Description() const override {
+        return "the XYZ exchange layout (\"/\" comments, a comment that lists the column names "
+               "names them; blocks \"Line NNN\" of survey lines and \"Tie NNN\" of control "
+               "lines; rows X Y TIME FIELD separated by blanks)";
+    }
+    std::vector<std::string> Suffixes() const override { return {"xyz", "txt"}; }
+    // Any text that is not CSV: a comment, a block, or a first line without a comma.
+    bool Recognises(std::string_view first) const override {
+        return first.front() == '/' || IsBlockLine(first) ||
+               first.find(',') == std::string_view::npos;
+    }
+    std::unique_ptr<LineDataParser> MakeParser(LineDataBuilder& builder,
+                                               const LineDataOptions& options) const override {
+        return std::make_unique<XyzParser>(builder, options);
+    }
+    // Two passes: the first finds the comment that names the columns, the second writes.
+    void WriteWithColumns(const std::filesystem::path& input, const LineDataOptions& options,
+                          std::size_t points, const std::vector<AddedColumn>& columns,
+                          const std::filesystem::path& output, Progress& progress) const override {
+        const std::size_t namingLine = NamingCommentLine(input, options);
+        CopyWithColumns(
+            input, points, columns, output, {' ', "*", true},
+            [namingLine](std::size_t number, std::string_view trimmed) {
+                if (trimmed.front() == '/')
+                    return number == namingLine ? CopiedLine::Names : CopiedLine::Other;
+                return IsBlockLine(trimmed) ? CopiedLine::Other : CopiedLine::Row;
+            },
+            progress);
+    }
+};
+
+}  // namespace
+
+const LineDataFormat& XyzLineDataFormat() {
+    static const XyzFormat format;
+    return format;
 }
 
 }  // namespace kraneol

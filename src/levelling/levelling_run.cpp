@@ -5,7 +5,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "checks/tolerance.h"
 #include "data/report_columns.h"
@@ -180,12 +179,6 @@ std::string CorrectionsTable(const LevellingSource& source, const Levelling& lev
     return text;
 }
 
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(a, b, ec);
-    return !ec && same;
-}
-
 }  // namespace
 
 const std::vector<Crossing>* LastLevelledCrossings(const Session& session) {
@@ -234,7 +227,7 @@ void LevelSurvey(Session& session, const CorrectionRun* lastRun, const Levelling
             throw Error(Translated("Message",
                                    "Levelled line data need the survey's line data: find the "
                                    "crossings in them first (\"Найти пересечения...\", cross)"));
-        if (SameFile(request.levelledFile, source.survey->file))
+        if (WritingReplaces(request.levelledFile, source.survey->file))
             throw Error("The levelled line data would replace the line data they come from: " +
                         PathText(request.levelledFile));
     }
@@ -253,8 +246,9 @@ void LevelSurvey(Session& session, const CorrectionRun* lastRun, const Levelling
         corrections->Append(CorrectionsTable(source, levelling));
     }
     if (!request.levelledFile.empty()) {
-        WriteLevelledLineData(source.survey->file, source.survey->lineData, levelled,
-                              request.levelledFile, progress);
+        WriteLineDataWithColumns(source.survey->file, source.survey->lineData, levelled.size(),
+                                 {{"levelled", [&levelled](std::size_t p) { return levelled[p]; }}},
+                                 request.levelledFile, progress);
     }
     if (corrections) corrections->Commit();
     ReportFigures({figures}, source, false, session);

@@ -1,11 +1,14 @@
-// The levelled line data writer on XYZ and CSV fixtures, against expected files.
+// The line data writer on XYZ and CSV fixtures, against expected files, and the table of layouts.
 #include "exchange/line_data_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
+#include "exchange/line_data_format.h"
 #include "exchange/line_data_reader.h"
 #include "test_support.h"
 
@@ -23,6 +26,14 @@ struct WriterCase {
 
 void PrintTo(const WriterCase& c, std::ostream* out) { *out << c.name; }
 
+// The values as the column "levelled", the levelling's own.
+void WriteLevelled(const std::filesystem::path& input, const std::vector<double>& levelled,
+                   const std::filesystem::path& output) {
+    WriteLineDataWithColumns(input, {}, levelled.size(),
+                             {{"levelled", [&levelled](std::size_t p) { return levelled[p]; }}},
+                             output);
+}
+
 class LevelledLineDataWriter : public ::testing::TestWithParam<WriterCase> {};
 
 const std::vector<double> kSurveyValues = {0.1, -2, 1e-7, 50000.25, 3, 4, 5, kGap, 7, 8, 9.75, 10};
@@ -30,24 +41,24 @@ const std::vector<double> kSurveyValues = {0.1, -2, 1e-7, 50000.25, 3, 4, 5, kGa
 TEST_P(LevelledLineDataWriter, AddsTheColumnAndKeepsEveryOtherByte) {
     const WriterCase& c = GetParam();
     test::TempDir dir;
-    WriteLevelledLineData(test::FixturePath(c.input), {}, c.levelled, dir / "out");
+    WriteLevelled(test::FixturePath(c.input), c.levelled, dir / "out");
     EXPECT_EQ(test::ReadFileBytes(dir / "out"), test::ReadFileBytes(test::FixturePath(c.expected)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, LevelledLineDataWriter,
-    ::testing::Values(WriterCase{"Xyz", "linedata/survey.xyz", kSurveyValues,
-                                 "levelling/survey-levelled.xyz"},
-                      WriterCase{"Csv", "linedata/survey.csv", kSurveyValues,
-                                 "levelling/survey-levelled.csv"},
-                      WriterCase{"XyzWithEveryLineBreakAndBlanks", "levelling/breaks.xyz",
-                                 {1.25, 2, kGap, 4}, "levelling/breaks-levelled.xyz"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, LevelledLineDataWriter,
+                         ::testing::Values(WriterCase{"Xyz", "linedata/survey.xyz", kSurveyValues,
+                                                      "levelling/survey-levelled.xyz"},
+                                           WriterCase{"Csv", "linedata/survey.csv", kSurveyValues,
+                                                      "levelling/survey-levelled.csv"},
+                                           WriterCase{"XyzWithEveryLineBreakAndBlanks",
+                                                      "levelling/breaks.xyz",
+                                                      {1.25, 2, kGap, 4},
+                                                      "levelling/breaks-levelled.xyz"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelledLineDataWriter, TheWrittenFileReadsBackWithTheSameLines) {
     test::TempDir dir;
-    WriteLevelledLineData(test::FixturePath("linedata/survey.xyz"), {}, kSurveyValues,
-                          dir / "out.xyz");
+    WriteLevelled(test::FixturePath("linedata/survey.xyz"), kSurveyValues, dir / "out.xyz");
     const LineData read = ReadLineData(test::FixturePath("linedata/survey.xyz"));
     const LineData written = ReadLineData(dir / "out.xyz");
     ASSERT_EQ(written.points.size(), read.points.size());
@@ -74,17 +85,88 @@ TEST(LevelledLineDataWriter, AFileThatChangedOrCannotBeWrittenLeavesTheOldOutput
     std::vector<double> shorter = kSurveyValues;
     shorter.pop_back();
     EXPECT_EQ(test::ErrorMessageOf([&] {
-                  WriteLevelledLineData(test::FixturePath("linedata/survey.xyz"), {}, shorter,
-                                        dir / "out.xyz");
+                  WriteLevelled(test::FixturePath("linedata/survey.xyz"), shorter, dir / "out.xyz");
               }),
               "survey.xyz changed since its crossings were found: find them again");
     EXPECT_EQ(test::ReadFileBytes(dir / "out.xyz"), "old");
     EXPECT_NE(test::ErrorMessageOf([&] {
-                  WriteLevelledLineData(test::FixturePath("linedata/survey.xyz"), {},
-                                        kSurveyValues, dir / "no folder" / "out.xyz");
+                  WriteLevelled(test::FixturePath("linedata/survey.xyz"), kSurveyValues,
+                                dir / "no folder" / "out.xyz");
               }).find("Cannot create file"),
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "out.xyz.kraneol-new"));
+}
+
+// Each added column is read back, by its name, as the field of the same points.
+TEST(LevelledLineDataWriter, EveryAddedColumnReadsBackByItsName) {
+    struct Layout {
+        const char* input;
+        const char* output;
+        const char* first;
+        const char* second;
+    };
+    for (const Layout& layout : {Layout{"linedata/survey.xyz", "out.xyz", "LEVELLED", "MICRO"},
+                                 Layout{"linedata/survey.csv", "out.csv", "levelled", "micro"}}) {
+        SCOPED_TRACE(layout.input);
+        test::TempDir dir;
+        const std::vector<double> micro = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, kGap};
+        WriteLineDataWithColumns(test::FixturePath(layout.input), {}, kSurveyValues.size(),
+                                 {{"levelled", [](std::size_t p) { return kSurveyValues[p]; }},
+                                  {"micro", [&micro](std::size_t p) { return micro[p]; }}},
+                                 dir / layout.output);
+        for (const auto& [name, values] :
+             {std::pair{layout.first, kSurveyValues}, std::pair{layout.second, micro}}) {
+            LineDataOptions asField;
+            asField.columns = {{"field", name}};
+            const LineData read = ReadLineData(dir / layout.output, asField);
+            ASSERT_EQ(read.points.size(), values.size()) << name;
+            for (std::size_t p = 0; p < values.size(); ++p) {
+                if (std::isnan(values[p]))
+                    EXPECT_TRUE(std::isnan(read.points[p].reading)) << name << " " << p;
+                else
+                    EXPECT_EQ(read.points[p].reading, values[p]) << name << " " << p;
+            }
+        }
+    }
+}
+
+// A byte order mark before the comment that names the columns is no part of the comment, to the
+// writer as to the reader.
+TEST(LevelledLineDataWriter, AByteOrderMarkKeepsTheNamingCommentOnTheFirstLine) {
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "in.xyz",
+                         "\xEF\xBB\xBF/ X Y TIME FIELD\r\nLine 1\r\n0 0 100 5\r\n1 1 101 6\r\n");
+    WriteLevelled(dir / "in.xyz", {0.5, kGap}, dir / "out.xyz");
+    EXPECT_EQ(
+        test::ReadFileBytes(dir / "out.xyz"),
+        "\xEF\xBB\xBF/ X Y TIME FIELD LEVELLED\r\nLine 1\r\n0 0 100 5 0.5\r\n1 1 101 6 *\r\n");
+}
+
+struct RecognisedCase {
+    const char* first;
+    const char* suffix;  // the own suffix of the layout that takes it
+};
+
+TEST(LineDataFormats, EachFirstLineIsTakenByOneLayout) {
+    for (const RecognisedCase& c :
+         {RecognisedCase{"/ X Y TIME FIELD", "xyz"}, RecognisedCase{"/ x, y, time, field", "xyz"},
+          RecognisedCase{"Line 10", "xyz"}, RecognisedCase{"tie 900,", "xyz"},
+          RecognisedCase{"0 0 28800 50000", "xyz"}, RecognisedCase{"line,x,y,time,field", "csv"},
+          RecognisedCase{"x, y", "csv"}}) {
+        SCOPED_TRACE(c.first);
+        int taking = 0;
+        for (const LineDataFormat* format : LineDataFormats())
+            taking += format->Recognises(c.first);
+        EXPECT_EQ(taking, 1);
+        const LineDataFormat* format = RecognisedFormat(c.first);
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(format->Suffixes().front(), c.suffix);
+    }
+}
+
+TEST(LineDataFormats, TheFileChoosersListTheOwnSuffixesFirst) {
+    EXPECT_EQ(LineDataFilePatterns(false), "*.xyz *.csv");
+    EXPECT_EQ(LineDataFilePatterns(true), "*.xyz *.csv *.txt");
 }
 
 }  // namespace
