@@ -500,8 +500,8 @@
         <translation>Levelled data</translation>
     </message>
     <message>
-        <source>Данные линий (*.xyz *.csv);;Все файлы (*)</source>
-        <translation>Line data (*.xyz *.csv);;All files (*)</translation>
+        <source>Данные линий (%1);;Все файлы (*)</source>
+        <translation>Line data (%1);;All files (*)</translation>
     </message>
     <message>
         <source>Таблица поправок</source>
@@ -627,8 +627,8 @@ Cross.dbf (%2) becomes Cross.bak.</translation>
         <translation>Text (*.txt)</translation>
     </message>
     <message>
-        <source>Данные галсов (*.xyz *.csv *.txt)</source>
-        <translation>Line data (*.xyz *.csv *.txt)</translation>
+        <source>Данные галсов (%1)</source>
+        <translation>Line data (%1)</translation>
     </message>
     <message>
         <source>All (*.*)</source>

@@ -161,6 +161,29 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
 
 const CorrectionRun* LastRun(const BatchRun& r) { return r.lastRun ? &*r.lastRun : nullptr; }
 
+// "cross FILE [CROSS OPTIONS]": the crossing lines into the report area; the line data and their
+// crossings kept in the session for level and map.
+void RunCross(BatchRun& r, const BatchArguments& a) {
+    CrossingLinesOptions options = CrossOptions(a);
+    options.numberFormat = r.session.tables.Format();
+    FindCrossingLines(PathFromText(a.file), options, r.session.report, r.notifier,
+                      &r.session.lineSurvey);
+}
+
+// "correct": its values kept for plot, level and compare once it has completed.
+void RunCorrect(BatchRun& r, const BatchArguments&) {
+    r.lastRun.reset();
+    CorrectionRun run;
+    VariationCorrection(r.session.tables, r.session.hours, r.session.report,
+                        r.session.regionVariation, &run);
+    r.lastRun = run;
+}
+
+void RunRestore(BatchRun& r, const BatchArguments&) {
+    RestorePreviousTable(r.session.tables);
+    r.notifier.Message(RestoredTableMessage(r.session.tables));
+}
+
 }  // namespace
 
 const std::vector<BatchCommand>& BatchCommands() {
@@ -169,15 +192,7 @@ const std::vector<BatchCommand>& BatchCommands() {
          [](BatchRun& r, const BatchArguments& a) {
              OpenCrossingLines(PathFromText(a.file), r.session.report);
          }},
-        {"cross",
-         true,
-         [](BatchRun& r, const BatchArguments& a) {
-             CrossingLinesOptions options = CrossOptions(a);
-             options.numberFormat = r.session.tables.Format();
-             FindCrossingLines(PathFromText(a.file), options, r.session.report, r.notifier,
-                               &r.session.lineSurvey);
-         },
-         {"--sheet", "--control", "--columns", "--time", "--max-segment"}},
+        {"cross", true, RunCross, {"--sheet", "--control", "--columns", "--time", "--max-segment"}},
         {"write", false,
          [](BatchRun& r, const BatchArguments&) {
              WriteCrossingLines(r.session.report, r.session.tables);
@@ -190,14 +205,7 @@ const std::vector<BatchCommand>& BatchCommands() {
          [](BatchRun& r, const BatchArguments&) {
              ControlLineReport(r.session.tables, r.session.report);
          }},
-        {"correct", false,
-         [](BatchRun& r, const BatchArguments&) {
-             r.lastRun.reset();
-             CorrectionRun run;
-             VariationCorrection(r.session.tables, r.session.hours, r.session.report,
-                                 r.session.regionVariation, &run);
-             r.lastRun = run;
-         }},
+        {"correct", false, RunCorrect},
         {"stats", false,
          [](BatchRun& r, const BatchArguments&) {
              ControlLineStatisticsReport(r.session.tables, r.session.report);
@@ -219,11 +227,7 @@ const std::vector<BatchCommand>& BatchCommands() {
          [](BatchRun& r, const BatchArguments&) { CompareLevellings(r.session, LastRun(r)); }},
         {"clear", false,
          [](BatchRun& r, const BatchArguments&) { ClearCrossings(r.session.tables); }},
-        {"restore", false,
-         [](BatchRun& r, const BatchArguments&) {
-             RestorePreviousTable(r.session.tables);
-             r.notifier.Message(RestoredTableMessage(r.session.tables));
-         }},
+        {"restore", false, RunRestore},
     };
     return commands;
 }

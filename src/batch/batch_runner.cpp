@@ -13,6 +13,7 @@
 #include "data/failure.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
+#include "exchange/line_data_format.h"
 
 namespace kraneol {
 namespace {
@@ -27,18 +28,20 @@ constexpr const char* kUsageHead =
     "                    crossing lines and the decimal separator are the same in both\n"
     "commands, run in the order given, sharing one report area and one set of 24 hour lists:\n";
 
-constexpr const char* kUsageTail =
+constexpr const char* kUsageCross =
     "cross FILE reads the survey's line data and puts a crossing line into the report area for\n"
     "every crossing of a control line with a survey line, in the layout open reads, ordered by\n"
     "control line, survey line and position along the control line; so\n"
-    "  kraneol-batch cross lines.xyz write differences correct\n"
-    "runs a survey end to end. FILE is the XYZ exchange layout (\"/\" comments, a comment that\n"
-    "lists the column names names them; blocks \"Line NNN\" of survey lines and \"Tie NNN\" of\n"
-    "control lines; rows X Y TIME FIELD separated by blanks) or CSV with a header row (columns\n"
-    "line, x, y, time, field). Numbers are written with \".\"; \"*\" or an empty value is a gap.\n"
-    "TIME is seconds of the day, decimal hours or hh:mm:ss[.fff], recognised per file. A time\n"
-    "lower than the one before it on the line by more than half a day is of the next day (the\n"
-    "line ran past midnight), and the hour of a crossing is then that of the new day.\n"
+    "  kraneol-batch cross lines.xyz write differences correct\n";
+
+// What the usage text says of the line data after their layouts, which LineDataFormats() names.
+constexpr const char* kLineDataRules =
+    ". Numbers are written with \".\"; \"*\" or an empty value is a gap. TIME is seconds of the "
+    "day, decimal hours or hh:mm:ss[.fff], recognised per file. A time lower than the one before "
+    "it on the line by more than half a day is of the next day (the line ran past midnight), and "
+    "the hour of a crossing is then that of the new day.";
+
+constexpr const char* kUsageTail =
     "  --sheet TEXT        the map sheet of every crossing line (default: FILE's name without\n"
     "                      its extension, cut to 25 characters)\n"
     "  --control N,N,...   these lines are control lines (as are the \"Tie\" blocks, and in CSV\n"
@@ -54,7 +57,8 @@ constexpr const char* kUsageTail =
     "stats puts the crossing statistics by control line, before and after the last correction,\n"
     "into the report area (replacing it, as report does);\n"
     "plot FILE.png|FILE.svg draws the variation picture of a correct earlier in the same run.\n"
-    "map FILE.png|FILE.svg draws the survey map of a cross earlier in the same run: its lines, and\n"
+    "map FILE.png|FILE.svg draws the survey map of a cross earlier in the same run: its lines, "
+    "and\n"
     "its crossings as dots coloured by their mis-ties (control minus survey reading), ringed\n"
     "beyond the tolerance (three times --variation); after a level of those line data, before\n"
     "and after the levelling side by side on one colour scale.\n"
@@ -113,7 +117,31 @@ std::string CommandList() {
     return text + line + '\n';
 }
 
-std::string Usage() { return kUsageHead + CommandList() + kUsageTail; }
+// `text` broken at blanks into lines of at most `width` characters, each line ended.
+std::string Wrapped(const std::string& text, std::size_t width) {
+    std::string wrapped;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t stop = text.size();
+        if (stop - start > width) {
+            stop = text.rfind(' ', start + width);
+            if (stop == std::string::npos || stop < start) stop = text.find(' ', start + width);
+            if (stop == std::string::npos) stop = text.size();
+        }
+        wrapped.append(text, start, stop - start);
+        wrapped += '\n';
+        start = stop + 1;
+    }
+    return wrapped;
+}
+
+std::string Usage() {
+    constexpr std::size_t kParagraphWidth = 90;
+    const std::string lineData =
+        "runs a survey end to end. FILE is " + LineDataFormatsDescription() + kLineDataRules;
+    return kUsageHead + CommandList() + kUsageCross + Wrapped(lineData, kParagraphWidth) +
+           kUsageTail;
+}
 
 class StreamNotifier : public Notifier {
 public:

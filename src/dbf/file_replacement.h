@@ -37,8 +37,6 @@ public:
     bool HoldTarget(std::string_view action);
     const OsFile& Target() const { return target_; }
 
-    // The file that is replaced: the target, or the file its symbolic links lead to.
-    const std::filesystem::path& ReplacedPath() const { return replacedPath_; }
     // The new file: the replaced file's name with ".kraneol-new" added, in the same directory
     // (Shared), or with ".kraneol-new-" and a name of its own (Private, known after CreateNew).
     const std::filesystem::path& NewPath() const { return newPath_; }
@@ -60,7 +58,7 @@ public:
 
 private:
     std::filesystem::path targetPath_;
-    std::filesystem::path replacedPath_;
+    std::filesystem::path replacedPath_;  // the target, or the file its symbolic links lead to
     std::filesystem::path newPath_;
     std::filesystem::path keptPath_;
     NewFile newFile_;

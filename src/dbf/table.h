@@ -139,7 +139,6 @@ public:
     // instead of dropping it: Empty, EmptyAndReopen and CommitReplacement rename the old file to
     // that name (RenameOverKeepingOld), so that one slip can be undone. Empty: nothing is kept.
     void KeepReplacedAs(std::string keptFileName) { keptFileName_ = std::move(keptFileName); }
-    const std::string& KeptFileName() const { return keptFileName_; }
     // The visible records of the kept table, read as this table's layout: fails as Open does
     // ("Cannot open table <kept path>: no such file" when nothing was kept).
     int KeptRecordCount() const;

@@ -10,10 +10,9 @@
 
 namespace kraneol {
 
-void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOptions& options,
-                       ReportLines& report, Notifier& notifier,
-                       std::shared_ptr<const LineSurvey>* kept, Progress& progress) {
-    const std::string sheet = options.sheet ? *options.sheet : DefaultMapSheet(file);
+namespace {
+
+void CheckMapSheet(const std::string& sheet) {
     if (sheet.find(' ') != std::string::npos)
         throw Error("A map sheet holds no blank: '" + QuotedExcerpt(sheet) + "'");
     // A line break would split the crossing line; other control characters would reach the
@@ -21,6 +20,29 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     if (std::any_of(sheet.begin(), sheet.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
         throw Error("A map sheet holds no line break, tab or other control character");
+}
+
+// The crossing lines of `crossings`, each ended with CR LF; raises "Text exceeds memo capacity"
+// when they outgrow the report area.
+std::string CrossingLinesText(const std::string& sheet, const std::vector<Crossing>& crossings,
+                              NumberFormat format, Progress& progress) {
+    std::string text;
+    for (std::size_t i = 0; i < crossings.size(); ++i) {
+        progress.Step(i, crossings.size());
+        text += CrossingLineText(sheet, crossings[i], format);
+        text += "\r\n";
+        if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
+    }
+    return text;
+}
+
+}  // namespace
+
+void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOptions& options,
+                       ReportLines& report, Notifier& notifier,
+                       std::shared_ptr<const LineSurvey>* kept, Progress& progress) {
+    const std::string sheet = options.sheet ? *options.sheet : DefaultMapSheet(file);
+    CheckMapSheet(sheet);
     PassProgress reading(progress, 0, 1, 3);
     LineData data = ReadLineData(file, options.lineData, reading);
     const std::string name = PathText(file.filename());
@@ -55,15 +77,7 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
                     "right ones?)");
     }
     PassProgress writing(progress, 2, 1, 3);
-    std::string text;
-    for (std::size_t i = 0; i < search.crossings.size(); ++i) {
-        writing.Step(i, search.crossings.size());
-        const Crossing& crossing = search.crossings[i];
-        text += CrossingLineText(sheet, crossing, options.numberFormat);
-        text += "\r\n";
-        if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
-    }
-    report.SetText(text);
+    report.SetText(CrossingLinesText(sheet, search.crossings, options.numberFormat, writing));
     if (kept != nullptr) {
         *kept = std::make_shared<const LineSurvey>(LineSurvey{file, options.lineData,
                                                               options.crossing, std::move(data),

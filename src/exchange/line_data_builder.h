@@ -30,8 +30,6 @@ public:
     // Starts the block of a line; `control` is or'ed with the control line list of the options.
     void BeginLine(std::int32_t number, bool control);
     bool HasLine() const { return !data_.lines.empty(); }
-    // The current line's control flag, as BeginLine set it.
-    bool CurrentIsControl() const { return data_.lines.back().control; }
     // Adds a row of the current line; `columns` names the columns in messages.
     void AddPoint(const std::array<std::string_view, kPointValues>& values,
                   const std::array<std::string, kPointValues>& columns);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "exchange/line_data_format.h"
 #include "qt_dialogs.h"
 
 namespace kraneol {
@@ -70,8 +71,10 @@ LevellingDialog::LevellingDialog(QWidget* parent) : QDialog(parent) {
     auto* form = new QFormLayout(this);
     form->addRow(tr("Метод"), method_);
     form->addRow(tr("Модель"), model_);
-    form->addRow(tr("Выровненные данные"),
-                 fileRow(levelledFile_, tr("Данные линий (*.xyz *.csv);;Все файлы (*)")));
+    form->addRow(
+        tr("Выровненные данные"),
+        fileRow(levelledFile_, tr("Данные линий (%1);;Все файлы (*)")
+                                   .arg(QString::fromStdString(LineDataFilePatterns(false)))));
     form->addRow(tr("Таблица поправок"),
                  fileRow(correctionsFile_, tr("CSV (*.csv);;Все файлы (*)")));
     form->addRow(compareAll_);

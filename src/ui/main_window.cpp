@@ -26,6 +26,7 @@
 #include "dialogs.h"
 #include "error_box.h"
 #include "exchange/find_crossing_lines.h"
+#include "exchange/line_data_format.h"
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
 #include "exchange/write_crossing_lines.h"
@@ -229,7 +230,8 @@ void MainWindow::CreateMenu() {
 QStringList MainWindow::OpenFilters() { return {tr("Текст (*.txt)")}; }
 
 QStringList MainWindow::LineDataFilters() {
-    return {tr("Данные галсов (*.xyz *.csv *.txt)"), tr("All (*.*)")};
+    return {tr("Данные галсов (%1)").arg(QString::fromStdString(LineDataFilePatterns(true))),
+            tr("All (*.*)")};
 }
 
 QStringList MainWindow::SaveFilters() {

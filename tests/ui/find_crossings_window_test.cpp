@@ -28,7 +28,9 @@ TEST_F(FindCrossingsWindowTest, PutsTheCrossingLinesIntoTheReportAreaForWriting)
     window_->FindCrossings();
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0].kind, FakeDialogs::Kind::Open);
-    EXPECT_EQ(dialogs_.boxes[0].filters, MainWindow::LineDataFilters());
+    EXPECT_EQ(dialogs_.boxes[0].filters,
+              QStringList({QStringLiteral("Данные галсов (*.xyz *.csv *.txt)"),
+                           QStringLiteral("All (*.*)")}));
     EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), ExpectedLines());
 
     window_->WriteToDatabase();
