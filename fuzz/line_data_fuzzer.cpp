@@ -1,9 +1,11 @@
 // libFuzzer target: the line data readers and the crossing finder together, as "Найти
-// пересечения..." runs them. The input is written as a line data file in a directory of this
-// process and turned into crossing lines (FindCrossingLines: the reader of either layout, the
-// crossing search, the crossing lines' texts). Every failure must be a kraneol::Error; anything
-// else (another exception, a crash, a sanitizer report, a leak, a hang, memory out of proportion
-// to the input) is a fault.
+// пересечения..." runs them, and the writer of the line data after them. The input is written as
+// a line data file in a directory of this process and turned into crossing lines
+// (FindCrossingLines: the reader of either layout, the crossing search, the crossing lines'
+// texts); line data that give crossings are then written again with a column added, which must
+// succeed and read back to the same points (the writer takes the rows the reader took). Every
+// failure must be a kraneol::Error; anything else (another exception, a crash, a sanitizer
+// report, a leak, a hang, memory out of proportion to the input) is a fault.
 //
 // The input's length modulo 64 picks the options, so that any line data file is a seed as it
 // is: bits 0-1 the form of the times (recognised, seconds, decimal hours, hh:mm:ss); bit 2 the
@@ -12,18 +14,22 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/notifier.h"
 #include "data/report_lines.h"
 #include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"
+#include "exchange/line_data_writer.h"
 
 namespace {
 
@@ -39,6 +45,27 @@ public:
     void Message(const std::string& text) override { last = text; }
     std::string last;
 };
+
+bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// The line data of `survey` written again with their readings as an added column: the copy must
+// hold every point, the same points.
+void CheckWrittenAgain(const kraneol::LineSurvey& survey) {
+    const std::vector<kraneol::LinePoint>& points = survey.data.points;
+    const std::filesystem::path copy = gDirectory / "written again.xyz";
+    kraneol::WriteLineDataWithColumns(
+        survey.file, survey.lineData, points.size(),
+        {{"levelled", [&points](std::size_t p) { return points[p].reading; }}}, copy);
+    const kraneol::LineData again = kraneol::ReadLineData(copy, survey.lineData);
+    if (again.points.size() != points.size()) std::abort();
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        if (!SameValue(again.points[p].x, points[p].x) ||
+            !SameValue(again.points[p].y, points[p].y) ||
+            !SameValue(again.points[p].time, points[p].time) ||
+            !SameValue(again.points[p].reading, points[p].reading))
+            std::abort();
+    }
+}
 
 kraneol::CrossingLinesOptions OptionsFor(std::size_t size) {
     const unsigned choice = static_cast<unsigned>(size % 64);
@@ -75,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kraneol::ReportLines report;
     report.SetText("kept\r\n");
     QuietNotifier notifier;
+    std::shared_ptr<const kraneol::LineSurvey> survey;
     try {
-        kraneol::FindCrossingLines(file, OptionsFor(size), report, notifier);
+        kraneol::FindCrossingLines(file, OptionsFor(size), report, notifier, &survey);
         // Every crossing line is one the import reads: seven fields, no value that is not
         // finite.
         for (std::size_t i = 0; i < report.Count(); ++i) {
@@ -89,5 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A failure leaves the report area as it was.
         if (report.Text() != "kept\r\n") std::abort();
     }
+    // Outside the try: the writer must not fail on what the reader took.
+    if (survey) CheckWrittenAgain(*survey);
     return 0;
 }
