@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "dbf/dbf.h"
 #include "exchange/line_data_format.h"
 #include "exchange/line_data_reader.h"
 #include "test_support.h"
@@ -140,6 +143,30 @@ TEST(LevelledLineDataWriter, AByteOrderMarkKeepsTheNamingCommentOnTheFirstLine) 
     EXPECT_EQ(
         test::ReadFileBytes(dir / "out.xyz"),
         "\xEF\xBB\xBF/ X Y TIME FIELD LEVELLED\r\nLine 1\r\n0 0 100 5 0.5\r\n1 1 101 6 *\r\n");
+}
+
+// A write that fails, at any of the writer's writes, names the output and leaves its old file.
+TEST(LevelledLineDataWriter, AFailingWriteNamesTheOutputAndLeavesTheOldOne) {
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "out.xyz", "old");
+    std::vector<double> many;
+    std::string input = "/ X Y TIME FIELD\nLine 1\n";
+    for (int i = 0; i < 100000; ++i) {
+        input += std::to_string(i) + " 0 " + std::to_string(i) + " 50000.125\n";
+        many.push_back(i + 0.5);
+    }
+    test::WriteFileBytes(dir / "in.xyz", input);
+    for (std::uint64_t nth = 1;; ++nth) {
+        FileFaults::Arm(FileFaults::Kind::FailWrite, nth);
+        const std::string message =
+            test::ErrorMessageOf([&] { WriteLevelled(dir / "in.xyz", many, dir / "out.xyz"); });
+        const bool reached = FileFaults::Writes() >= nth;
+        FileFaults::Disarm();
+        if (!reached) break;
+        EXPECT_EQ(message, "Cannot write file " + PathText(dir / "out.xyz")) << nth;
+        EXPECT_EQ(test::ReadFileBytes(dir / "out.xyz"), "old") << nth;
+    }
+    EXPECT_NE(test::ReadFileBytes(dir / "out.xyz"), "old");
 }
 
 struct RecognisedCase {

@@ -58,6 +58,21 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"TrailingBlanksKept", {"x   ", "  "}, nullptr, "x   \r\n  \r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Lines longer than the buffer of a megabyte, between short ones, go to the file whole and in
+// their place.
+TEST(SaveReport, LinesLongerThanTheBufferKeepTheirPlace) {
+    ReportLines report;
+    report.Add("first");
+    report.Add(std::string(3 << 20, 'a'));
+    report.Add(std::string((1 << 20) - 1, 'b'));
+    report.Add("last");
+    TempDir dir;
+    SaveReport(report, dir / "long.txt");
+    EXPECT_EQ(ReadFileBytes(dir / "long.txt"), "first\r\n" + std::string(3 << 20, 'a') + "\r\n" +
+                                                   std::string((1 << 20) - 1, 'b') +
+                                                   "\r\nlast\r\n");
+}
+
 TEST(SaveReport, ReplacesALongerFile) {
     TempDir dir;
     WriteFileBytes(dir / "out.txt", std::string(1000, 'z'));
