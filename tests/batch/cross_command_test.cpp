@@ -1,9 +1,11 @@
 // kraneol-batch cross on small line data files, its output compared with an expected file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "batch_program.h"
+#include "exchange/line_data_format.h"
 
 namespace kraneol {
 namespace {
@@ -87,6 +89,11 @@ TEST_F(BatchCross, HelpDocumentsTheCommand) {
          {"cross FILE [CROSS OPTIONS]", "--sheet TEXT", "--control N,N,...",
           "--columns ROLE=COLUMN", "--time seconds|hours|clock", "--max-segment LENGTH"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
+    // Every layout of the table, in its order, whatever the breaks of the lines.
+    std::string joined = run.out;
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    EXPECT_NE(joined.find("FILE is " + LineDataFormatsDescription() + ". "), std::string::npos)
+        << run.out;
 }
 
 }  // namespace
