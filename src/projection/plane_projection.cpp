@@ -63,6 +63,8 @@ PlaneProjection::PlaneProjection(const std::string& from, const std::string& to)
     // projection keeps its errors apart.
     state_->context = proj_context_create();
     if (!state_->context) throw Error("PROJ cannot start (no memory)");
+    // Its faults reach the user as this class's errors, not as lines of its own on stderr.
+    proj_log_level(state_->context, PJ_LOG_NONE);
     PJ* source = CreateCrs(state_->context, from);
     PJ* target = nullptr;
     try {
