@@ -230,6 +230,165 @@ Gdf2Definition ReadGdf2Definition(std::string_view text, const std::string& file
     return reader.Finish();
 }
 
+namespace {
+
+// The DEFN line's parts: the "DEFN" and its number as written, the number's value and digits,
+// and the rest from the record's spec on.
+struct DefnLine {
+    std::string_view head;    // "DEFN 17 " or "DEFN017"
+    std::string_view number;  // "17", "017" or empty
+    std::string_view rest;    // "ST=RECD,RT=;DEM:f8.2:..."
+};
+
+std::optional<DefnLine> SplitDefnLine(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (!StartsWithWord(line.substr(i), "DEFN")) return std::nullopt;
+    i += 4;
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    const std::size_t digits = i;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+    DefnLine parts;
+    parts.number = line.substr(digits, i - digits);
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    parts.head = line.substr(0, i);
+    parts.rest = line.substr(i);
+    return parts;
+}
+
+// Whether a DEFN line's text after its number declares nothing but the end ("ST=RECD,RT=;END
+// DEFN").
+bool OnlyEndsDefinition(std::string_view rest) {
+    if (IsEndOfDefinition(rest)) return true;
+    const std::size_t semicolon = rest.find(';');
+    return semicolon != std::string_view::npos && IsEndOfDefinition(rest.substr(semicolon + 1));
+}
+
+std::optional<unsigned long> DefnNumber(std::string_view digits) {
+    unsigned long number = 0;
+    const auto [next, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (digits.empty() || ec != std::errc() ||
+        number >= std::numeric_limits<unsigned long>::max() / 2)
+        return std::nullopt;
+    return number;
+}
+
+// The head of `line` ("DEFN 17 ") with `number` written in the place and width of its own.
+std::string Renumbered(const DefnLine& line, std::optional<unsigned long> number) {
+    if (!number || line.number.empty()) return std::string(line.head);
+    std::string digits = std::to_string(*number);
+    if (digits.size() < line.number.size())
+        digits.insert(0, line.number.size() - digits.size(), '0');
+    const std::size_t at = static_cast<std::size_t>(line.number.data() - line.head.data());
+    std::string head(line.head.substr(0, at));
+    head += digits;
+    head += line.head.substr(at + line.number.size());
+    return head;
+}
+
+bool IsDataSpec(std::string_view spec) {
+    // The record type as DefinitionReader reads it: data when empty or DATA.
+    for (std::string_view item : SplitAt(spec, ",")) {
+        item = Trim(item);
+        if (!StartsWithWord(item, "RT")) continue;
+        item = Trim(item.substr(2));
+        if (item.empty() || item.front() != '=') continue;
+        const std::string type = UpperText(Trim(item.substr(1)));
+        return type.empty() || type == "DATA";
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string AppendGdf2Channel(std::string_view text, std::string_view declaration) {
+    // The last line that declares a data channel, and where it ends.
+    std::size_t lastStart = std::string_view::npos;
+    std::size_t lastEnd = 0;
+    DefnLine last;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        if (const std::optional<DefnLine> parts = SplitDefnLine(line)) {
+            if (IsEndOfDefinition(parts->rest)) break;
+            const std::size_t semicolon = parts->rest.find(';');
+            if (semicolon != std::string_view::npos &&
+                IsDataSpec(parts->rest.substr(0, semicolon))) {
+                const std::string_view channels = parts->rest.substr(semicolon + 1);
+                bool declares = false;
+                bool ends = false;
+                for (const std::string_view part : SplitAt(channels, ";")) {
+                    if (IsEndOfDefinition(part)) {
+                        ends = true;
+                        break;
+                    }
+                    if (!Trim(part).empty()) declares = true;
+                }
+                if (declares) {
+                    lastStart = start;
+                    lastEnd = end;
+                    last = *parts;
+                }
+                if (ends) break;
+            }
+        }
+        start = end + 1;
+    }
+    if (lastStart == std::string_view::npos) throw Error("a .dfn without a data channel");
+
+    std::string_view lastLine = text.substr(lastStart, lastEnd - lastStart);
+    std::string_view lineBreak = "\n";
+    if (!lastLine.empty() && lastLine.back() == '\r') {
+        lastLine.remove_suffix(1);
+        lineBreak = "\r\n";
+    }
+    // An "END DEFN" at the end of the last channel's line goes with the new last channel.
+    std::string_view closing;
+    const std::size_t ownStart = static_cast<std::size_t>(last.rest.data() - lastLine.data());
+    const std::size_t semicolon = lastLine.find(';', ownStart);
+    for (std::size_t at = lastLine.find(';', semicolon + 1); at != std::string_view::npos;
+         at = lastLine.find(';', at + 1)) {
+        if (IsEndOfDefinition(lastLine.substr(at + 1))) {
+            closing = lastLine.substr(at);
+            lastLine = lastLine.substr(0, at);
+            break;
+        }
+    }
+
+    const std::optional<unsigned long> lastNumber = DefnNumber(last.number);
+    std::string line = Renumbered(last, lastNumber ? std::optional(*lastNumber + 1) : std::nullopt);
+    const std::string_view rest = last.rest;
+    line += rest.substr(0, rest.find(';') + 1);
+    line += declaration;
+    line += closing;
+
+    std::string result;
+    result.reserve(text.size() + line.size() + 8);
+    result += text.substr(0, lastStart);
+    result += lastLine;
+    result += lineBreak;
+    result += line;
+    if (lastEnd >= text.size()) return result;
+    result += lineBreak;
+    // A DEFN of its own that ends the definition takes the number after the new channel's, so
+    // that the numbers still count up.
+    std::size_t next = lastEnd + 1;
+    std::size_t nextEnd = text.find('\n', next);
+    if (nextEnd == std::string_view::npos) nextEnd = text.size();
+    const std::optional<DefnLine> end = SplitDefnLine(text.substr(next, nextEnd - next));
+    const std::optional<unsigned long> endNumber = end ? DefnNumber(end->number) : std::nullopt;
+    if (end && OnlyEndsDefinition(end->rest) && lastNumber && endNumber &&
+        *endNumber <= *lastNumber + 1) {
+        result += Renumbered(*end, *lastNumber + 2);
+        result += end->rest;
+        next = nextEnd;
+    }
+    result += text.substr(next);
+    return result;
+}
+
 void SplitGdf2Record(std::string_view record, const Gdf2Definition& definition,
                      std::vector<std::string_view>& values) {
     values.clear();

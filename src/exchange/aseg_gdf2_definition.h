@@ -49,6 +49,13 @@ struct Gdf2Definition {
 // "<fileName>: no data channel" when no data record is declared.
 Gdf2Definition ReadGdf2Definition(std::string_view text, const std::string& fileName);
 
+// The text of a .dfn with one more data channel declared after the last: a DEFN line written as
+// the last data channel's line is (its numbering, its record type, its line break), numbered one
+// past it, declaring `declaration` ("LEVELLED:F12.3:UNIT=nT,NULL=-99999.000,NAME=levelled"). An
+// "END DEFN" that closed the last channel's line moves to the new line; every other byte stays.
+// `text` must be one that ReadGdf2Definition reads.
+std::string AppendGdf2Channel(std::string_view text, std::string_view declaration);
+
 // The values of one data record of the .dat: each scalar channel's text (blanks about it off),
 // in the order of `definition.channels`, an array channel's text whole. A record is read by the
 // channels' widths; a record that holds a tab is split at runs of blanks instead (one column a

@@ -188,6 +188,61 @@ TEST_P(Gdf2Faults, RefusesWithTheLine) {
 INSTANTIATE_TEST_SUITE_P(Files, Gdf2Faults, testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Gdf2Definition, AppendsAChannelAfterTheLastKeepingEveryOtherByte) {
+    const std::string dfn = ReadFileBytes(FixturePath("gdf2/Example_AeroMag_MuppetTown_2009.dfn"));
+    const std::string appended =
+        AppendGdf2Channel(dfn, "LEVELLED:F12.3:UNIT=nT,NULL=-99999.000,NAME=levelled");
+    const std::string lastChannel =
+        "DEFN 17 ST=RECORD,RT=DATA;DEM:f8.2:UNIT=METRES,NULL=-999.00,NAME=dtm\n";
+    const std::size_t at = dfn.find(lastChannel) + lastChannel.size();
+    EXPECT_EQ(appended,
+              dfn.substr(0, at) +
+                  "DEFN 18 ST=RECORD,RT=DATA;LEVELLED:F12.3:UNIT=nT,NULL=-99999.000,NAME=levelled\n"
+                  "DEFN 19 ST=RECD,RT=;END DEFN");  // as published, without a line break after it
+    const Gdf2Definition before = ReadGdf2Definition(dfn, "a.dfn");
+    const Gdf2Definition after = ReadGdf2Definition(appended, "a.dfn");
+    ASSERT_EQ(after.channels.size(), before.channels.size() + 1);
+    EXPECT_EQ(after.channels.back().name, "LEVELLED");
+    EXPECT_EQ(after.channels.back().offset, before.recordWidth);
+    EXPECT_EQ(after.recordWidth, before.recordWidth + 12);
+}
+
+struct AppendCase {
+    const char* name;
+    const char* text;
+    const char* appended;
+};
+
+const AppendCase kAppends[] = {
+    {"JoinedNumbersKeepTheirWidth",
+     "DEFN   ST=RECORD,RT=COMM;RT:A4;COMMENTS:A80\r\nDEFN009ST=RECORD,RT=DATA;M:f11.3\r\n"
+     "DEFN010ST=RECD,RT=;END DEFN\r\n",
+     "DEFN   ST=RECORD,RT=COMM;RT:A4;COMMENTS:A80\r\nDEFN009ST=RECORD,RT=DATA;M:f11.3\r\n"
+     "DEFN010ST=RECORD,RT=DATA;L:F9.2\r\nDEFN011ST=RECD,RT=;END DEFN\r\n"},
+    {"EndAfterTheLastChannelMoves",
+     "DEFN 1 ST=RECD,RT=;X:F10.2\nDEFN 2 ST=RECD,RT=;M:F9.1;END DEFN\n",
+     "DEFN 1 ST=RECD,RT=;X:F10.2\nDEFN 2 ST=RECD,RT=;M:F9.1\nDEFN 3 ST=RECD,RT=;L:F9.2;END DEFN\n"},
+    {"NoEndNoFinalBreak", "DEFN 1 ST=RECD,RT=;X:F10.2",
+     "DEFN 1 ST=RECD,RT=;X:F10.2\nDEFN 2 ST=RECD,RT=;L:F9.2"},
+    {"UnnumberedLines", "DEFN ST=RECD,RT=;X:F10.2\nDEFN ST=RECD,RT=;END DEFN\n",
+     "DEFN ST=RECD,RT=;X:F10.2\nDEFN ST=RECD,RT=;L:F9.2\nDEFN ST=RECD,RT=;END DEFN\n"},
+    {"RepeatedNumbersAfterTheEndLeftAlone",
+     "DEFN1 ST=RECD,RT=;X:F10.2\nDEFN1 ST=RECD,RT=;END DEFN\nfree text\n",
+     "DEFN1 ST=RECD,RT=;X:F10.2\nDEFN2 ST=RECD,RT=;L:F9.2\nDEFN3 ST=RECD,RT=;END DEFN\nfree "
+     "text\n"},
+};
+
+class Gdf2Appends : public testing::TestWithParam<AppendCase> {};
+
+TEST_P(Gdf2Appends, WritesTheNewLineAsTheLastChannelsIs) {
+    const std::string appended = AppendGdf2Channel(GetParam().text, "L:F9.2");
+    EXPECT_EQ(appended, GetParam().appended);
+    EXPECT_EQ(ReadGdf2Definition(appended, "a.dfn").channels.back().name, "L");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Gdf2Appends, testing::ValuesIn(kAppends),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The values of `record` by channel name.
 std::vector<std::string> Split(const Gdf2Definition& definition, std::string_view record) {
     std::vector<std::string_view> values;
