@@ -133,7 +133,8 @@ public:
                first.find(',') != std::string_view::npos;
     }
     std::unique_ptr<LineDataParser> MakeParser(LineDataBuilder& builder,
-                                               const LineDataOptions& options) const override {
+                                               const LineDataOptions& options,
+                                               const std::filesystem::path&) const override {
         return std::make_unique<CsvParser>(builder, options);
     }
     void WriteWithColumns(const std::filesystem::path& input, const LineDataOptions&,

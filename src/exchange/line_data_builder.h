@@ -24,6 +24,8 @@ public:
                     std::size_t expectedPoints);
 
     void SetLineNumber(std::size_t lineNumber) { lineNumber_ = lineNumber; }
+    // The name of the file read, as the messages begin.
+    const std::string& FileName() const { return fileName_; }
     // Raises "<file name>, line <n>: <what>".
     [[noreturn]] void Fail(const std::string& what) const;
 

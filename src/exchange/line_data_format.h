@@ -40,9 +40,18 @@ public:
     // Whether a file whose first line that is not blank is `first` (trimmed, without a byte order
     // mark) is of this layout.
     virtual bool Recognises(std::string_view first) const = 0;
-    // The parser that feeds the lines of a file of this layout to `builder`.
-    virtual std::unique_ptr<LineDataParser> MakeParser(LineDataBuilder& builder,
-                                                       const LineDataOptions& options) const = 0;
+    // Whether `path` is of this layout by its name alone (a layout whose rows start with no word
+    // of their own, known by the file beside them); asked before any file's first line is read.
+    virtual bool RecognisesFile(const std::filesystem::path& /*path*/) const { return false; }
+    // The file that holds the rows of the survey `path` names (the file itself, or the one
+    // beside it that holds them).
+    virtual std::filesystem::path RowsFile(const std::filesystem::path& path) const {
+        return path;
+    }
+    // The parser that feeds the lines of the rows file of `file` to `builder`.
+    virtual std::unique_ptr<LineDataParser> MakeParser(
+        LineDataBuilder& builder, const LineDataOptions& options,
+        const std::filesystem::path& file) const = 0;
     // The files that writing to `output` makes (a layout may keep its description and its rows
     // apart); the first is `output`.
     virtual std::vector<std::filesystem::path> FilesMade(
@@ -61,6 +70,9 @@ public:
 
 // The layouts of line data, in the order the file choosers and the usage text list them.
 const std::vector<const LineDataFormat*>& LineDataFormats();
+
+// The layout of `path` by its name alone (RecognisesFile), or none.
+const LineDataFormat* FormatOfFileName(const std::filesystem::path& path);
 
 // The layout of a file whose first line that is not blank is `first` (trimmed, without a byte
 // order mark); none when no layout recognises it.

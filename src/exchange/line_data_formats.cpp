@@ -8,13 +8,21 @@ namespace kraneol {
 // Each layout's unit gives its one instance.
 const LineDataFormat& XyzLineDataFormat();
 const LineDataFormat& CsvLineDataFormat();
+const LineDataFormat& Gdf2LineDataFormat();
 
 const std::vector<const LineDataFormat*>& LineDataFormats() {
     static const std::vector<const LineDataFormat*> formats = {
         &XyzLineDataFormat(),
         &CsvLineDataFormat(),
+        &Gdf2LineDataFormat(),
     };
     return formats;
+}
+
+const LineDataFormat* FormatOfFileName(const std::filesystem::path& path) {
+    for (const LineDataFormat* format : LineDataFormats())
+        if (format->RecognisesFile(path)) return format;
+    return nullptr;
 }
 
 const LineDataFormat* RecognisedFormat(std::string_view first) {

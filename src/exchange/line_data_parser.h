@@ -49,6 +49,9 @@ enum class CopiedLine {
     Row,    // a point: it gets its values
 };
 
+// The failure of a writer whose input no longer has the rows it had when it was read.
+Error ChangedError(const std::filesystem::path& input);
+
 // How a layout writes the added columns: the separator before each name and value, the text of
 // a gap, and whether the names are written in capitals.
 struct AddedColumnsLayout {

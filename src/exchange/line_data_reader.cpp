@@ -61,13 +61,17 @@ std::uint64_t PhysicalMemory() {
 #endif
 }
 
-LineData ReadLines(TextLineSource& source, const std::string& name, const LineDataOptions& options,
+LineData ReadLines(TextLineSource& source, const std::filesystem::path& path,
+                   const LineDataFormat* namedFormat, const LineDataOptions& options,
                    std::uint64_t memory, Progress& progress) {
+    const std::string name = PathText(namedFormat ? namedFormat->RowsFile(path).filename()
+                                                  : path.filename());
     std::size_t expectedPoints = source.FileSize() / kShortestRow + 1;
     if (memory != 0)
         expectedPoints = std::min<std::uint64_t>(expectedPoints, memory / sizeof(LinePoint));
     LineDataBuilder builder(name, options, expectedPoints);
     std::unique_ptr<LineDataParser> parser;
+    if (namedFormat) parser = namedFormat->MakeParser(builder, options, path);
     std::string_view line;
     progress.Step(0, source.FileSize());
     while (source.Next(line)) {
@@ -81,7 +85,7 @@ LineData ReadLines(TextLineSource& source, const std::string& name, const LineDa
             const LineDataFormat* format = RecognisedFormat(first);
             if (format == nullptr)
                 builder.Fail("'" + QuotedExcerpt(first) + "' starts no layout of line data");
-            parser = format->MakeParser(builder, options);
+            parser = format->MakeParser(builder, options, path);
         }
         parser->Line(line);
     }
@@ -142,7 +146,9 @@ void SplitColumns(std::string_view text, char separator, std::vector<std::string
 LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options,
                       Progress& progress) {
     CheckOptions(options);
-    TextLineSource source(path);
+    // A layout known by the file's name reads its rows from the file it names.
+    const LineDataFormat* namedFormat = FormatOfFileName(path);
+    TextLineSource source(namedFormat ? namedFormat->RowsFile(path) : path);
     const std::string name = PathText(path.filename());
     // Its points take about as much memory as the file's text, or more: a file larger than the
     // memory is refused before it is read.
@@ -153,7 +159,7 @@ LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& 
                     std::to_string(memory) + " bytes)");
     }
     try {
-        return ReadLines(source, name, options, memory, progress);
+        return ReadLines(source, path, namedFormat, options, memory, progress);
     } catch (const std::bad_alloc&) {
         throw Error(name + ": not enough memory to read the line data");
     }

@@ -13,11 +13,6 @@
 namespace kraneol {
 namespace {
 
-Error ChangedError(const std::filesystem::path& input) {
-    return Error(PathText(input.filename()) +
-                 " changed since its crossings were found: find them again");
-}
-
 // Appends the shortest text of `value` that reads back as it.
 void AppendShortest(ReplacedTextFile& file, double value) {
     char text[64];
@@ -52,6 +47,7 @@ void AppendValues(ReplacedTextFile& file, const std::vector<AddedColumn>& column
 // The layout of `input`, from its first line that is not blank; none when there is no such line
 // or no layout takes it.
 const LineDataFormat* FormatOfFile(const std::filesystem::path& input) {
+    if (const LineDataFormat* format = FormatOfFileName(input)) return format;
     TextLineSource lines(input);
     std::string_view text;
     while (lines.Next(text)) {
@@ -62,6 +58,11 @@ const LineDataFormat* FormatOfFile(const std::filesystem::path& input) {
 }
 
 }  // namespace
+
+Error ChangedError(const std::filesystem::path& input) {
+    return Error(PathText(input.filename()) +
+                 " changed since its crossings were found: find them again");
+}
 
 std::string ShortestNumberText(double value) {
     char text[64];

@@ -166,7 +166,8 @@ public:
                first.find(',') == std::string_view::npos;
     }
     std::unique_ptr<LineDataParser> MakeParser(LineDataBuilder& builder,
-                                               const LineDataOptions& options) const override {
+                                               const LineDataOptions& options,
+                                               const std::filesystem::path&) const override {
         return std::make_unique<XyzParser>(builder, options);
     }
     // Two passes: the first finds the comment that names the columns, the second writes.

@@ -253,9 +253,9 @@ std::vector<std::string> Split(const Gdf2Definition& definition, std::string_vie
 
 TEST(Gdf2Record, SplitsThePublishedRecordsByTheirWidths) {
     const Gdf2Definition definition = Fixture("Example_AeroMag_MuppetTown_2009.dfn");
-    const std::string head =
-        ReadFileBytes(FixturePath("gdf2/Example_AeroMag_MuppetTown_2009_head.dat"));
-    const std::vector<std::string> first = Split(definition, head.substr(0, head.find('\n')));
+    const std::string records =
+        ReadFileBytes(FixturePath("gdf2/Example_AeroMag_MuppetTown_2009.dat"));
+    const std::vector<std::string> first = Split(definition, records.substr(0, records.find('\n')));
     EXPECT_EQ(first[0], "0954");
     EXPECT_EQ(first[1], "10010");
     EXPECT_EQ(first[2], "1");
@@ -268,9 +268,7 @@ TEST(Gdf2Record, SplitsThePublishedRecordsByTheirWidths) {
     EXPECT_EQ(first[16], "265.71");
 
     // The last record of the file is cut short after its first channel, without a line break.
-    const std::string tail =
-        ReadFileBytes(FixturePath("gdf2/Example_AeroMag_MuppetTown_2009_tail.dat"));
-    const std::string last = tail.substr(tail.rfind('\n') + 1);
+    const std::string last = records.substr(records.rfind('\n') + 1);
     ASSERT_EQ(last, "0954 ");
     const std::vector<std::string> cut = Split(definition, last);
     EXPECT_EQ(cut[0], "0954");

@@ -192,8 +192,8 @@ TEST(LineDataFormats, EachFirstLineIsTakenByOneLayout) {
 }
 
 TEST(LineDataFormats, TheFileChoosersListTheOwnSuffixesFirst) {
-    EXPECT_EQ(LineDataFilePatterns(false), "*.xyz *.csv");
-    EXPECT_EQ(LineDataFilePatterns(true), "*.xyz *.csv *.txt");
+    EXPECT_EQ(LineDataFilePatterns(false), "*.xyz *.csv *.dfn");
+    EXPECT_EQ(LineDataFilePatterns(true), "*.xyz *.csv *.dfn *.txt *.dat");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(FindCrossingsWindowTest, PutsTheCrossingLinesIntoTheReportAreaForWriting)
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(dialogs_.boxes[0].kind, FakeDialogs::Kind::Open);
     EXPECT_EQ(dialogs_.boxes[0].filters,
-              QStringList({QStringLiteral("Данные галсов (*.xyz *.csv *.txt)"),
+              QStringList({QStringLiteral("Данные галсов (*.xyz *.csv *.dfn *.txt *.dat)"),
                            QStringLiteral("All (*.*)")}));
     EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), ExpectedLines());
 
