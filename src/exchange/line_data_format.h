@@ -45,13 +45,11 @@ public:
     virtual bool RecognisesFile(const std::filesystem::path& /*path*/) const { return false; }
     // The file that holds the rows of the survey `path` names (the file itself, or the one
     // beside it that holds them).
-    virtual std::filesystem::path RowsFile(const std::filesystem::path& path) const {
-        return path;
-    }
+    virtual std::filesystem::path RowsFile(const std::filesystem::path& path) const { return path; }
     // The parser that feeds the lines of the rows file of `file` to `builder`.
-    virtual std::unique_ptr<LineDataParser> MakeParser(
-        LineDataBuilder& builder, const LineDataOptions& options,
-        const std::filesystem::path& file) const = 0;
+    virtual std::unique_ptr<LineDataParser> MakeParser(LineDataBuilder& builder,
+                                                       const LineDataOptions& options,
+                                                       const std::filesystem::path& file) const = 0;
     // The files that writing to `output` makes (a layout may keep its description and its rows
     // apart); the first is `output`.
     virtual std::vector<std::filesystem::path> FilesMade(

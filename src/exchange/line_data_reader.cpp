@@ -64,8 +64,8 @@ std::uint64_t PhysicalMemory() {
 LineData ReadLines(TextLineSource& source, const std::filesystem::path& path,
                    const LineDataFormat* namedFormat, const LineDataOptions& options,
                    std::uint64_t memory, Progress& progress) {
-    const std::string name = PathText(namedFormat ? namedFormat->RowsFile(path).filename()
-                                                  : path.filename());
+    const std::string name =
+        PathText(namedFormat ? namedFormat->RowsFile(path).filename() : path.filename());
     std::size_t expectedPoints = source.FileSize() / kShortestRow + 1;
     if (memory != 0)
         expectedPoints = std::min<std::uint64_t>(expectedPoints, memory / sizeof(LinePoint));
