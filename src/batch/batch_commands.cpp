@@ -87,7 +87,7 @@ std::vector<std::string> CommaList(const std::string& text) {
 }
 
 // The options of "cross": --sheet TEXT, --control N,N,..., --columns ROLE=COLUMN,...,
-// --time seconds|hours|clock, --max-segment LENGTH.
+// --time seconds|hours|clock, --max-segment LENGTH, --crs CRS, --crs-to CRS.
 CrossingLinesOptions CrossOptions(const BatchArguments& arguments) {
     CrossingLinesOptions options;
     for (const auto& [name, value] : arguments.options) {
@@ -123,6 +123,10 @@ CrossingLinesOptions CrossOptions(const BatchArguments& arguments) {
             if (ec != std::errc() || end != value.data() + value.size() || !(length > 0))
                 throw Error("--max-segment: '" + value + "' is not a length above 0");
             options.crossing.maxSegmentLength = length;
+        } else if (name == "--crs") {
+            options.lineData.crs = value;
+        } else if (name == "--crs-to") {
+            options.lineData.crsTo = value;
         }
     }
     return options;
@@ -192,7 +196,10 @@ const std::vector<BatchCommand>& BatchCommands() {
          [](BatchRun& r, const BatchArguments& a) {
              OpenCrossingLines(PathFromText(a.file), r.session.report);
          }},
-        {"cross", true, RunCross, {"--sheet", "--control", "--columns", "--time", "--max-segment"}},
+        {"cross",
+         true,
+         RunCross,
+         {"--sheet", "--control", "--columns", "--time", "--max-segment", "--crs", "--crs-to"}},
         {"write", false,
          [](BatchRun& r, const BatchArguments&) {
              WriteCrossingLines(r.session.report, r.session.tables);

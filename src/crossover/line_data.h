@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kraneol {
@@ -37,6 +38,10 @@ struct SurveyLine {
 struct LineData {
     std::vector<LinePoint> points;
     std::vector<SurveyLine> lines;
+    // The coordinate reference system of x and y as PROJ names it, when one is known (the
+    // survey was read as longitude and latitude, or declared); empty for plane coordinates of
+    // the survey's own.
+    std::string coordinateSystem;
 };
 
 }  // namespace kraneol

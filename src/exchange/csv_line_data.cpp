@@ -85,14 +85,40 @@ private:
             return *position - 1;
         }
         name = given.empty() ? role : given;
+        if (const auto k = Named(name)) return *k;
+        builder_.Fail("the header has no column '" + name + "'");
+    }
+
+    std::optional<std::size_t> Named(std::string_view name) const {
         for (std::size_t k = 0; k < columns_.size(); ++k)
             if (SameColumnName(Unquoted(columns_[k]), name)) return k;
-        builder_.Fail("the header has no column '" + name + "'");
+        return std::nullopt;
+    }
+
+    // Longitude and latitude take x and y where neither is asked for nor found by name.
+    bool FindGeographic() {
+        if (!ColumnOption(options_, "x").empty() || !ColumnOption(options_, "y").empty() ||
+            Named("x") || Named("y"))
+            return false;
+        std::array<std::optional<std::size_t>, 2> found;
+        for (const PointValue value : {kX, kY}) {
+            for (const std::string_view name : GeographicNames(value)) {
+                if (!found[value]) found[value] = Named(name);
+            }
+        }
+        if (!found[kX] || !found[kY]) return false;
+        for (const PointValue value : {kX, kY}) {
+            pointColumns_[value] = *found[value];
+            pointNames_[value] = std::string(Unquoted(columns_[*found[value]]));
+        }
+        builder_.MarkGeographic();
+        return true;
     }
 
     void ReadHeader() {
         lineColumn_ = Find("line", lineName_);
-        for (std::size_t k = 0; k < kPointValues; ++k)
+        const bool geographic = FindGeographic();
+        for (std::size_t k = geographic ? std::size_t{kTime} : 0; k < kPointValues; ++k)
             pointColumns_[k] = Find(kPointRoles[k], pointNames_[k]);
         // A column named "control" marks the control lines unless another one is asked for.
         const bool named = std::any_of(columns_.begin(), columns_.end(), [](std::string_view c) {

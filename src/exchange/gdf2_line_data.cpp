@@ -87,10 +87,11 @@ class Gdf2Parser : public LineDataParser {
 public:
     Gdf2Parser(LineDataBuilder& builder, const LineDataOptions& options, Gdf2Definition definition)
         : builder_(builder), definition_(std::move(definition)) {
-        for (std::size_t k = 0; k < kPointValues; ++k) {
+        const bool geographic = FindGeographic(options);
+        for (std::size_t k = geographic ? std::size_t{kTime} : 0; k < kPointValues; ++k)
             point_[k] = Find(kPointRoleNames[k], options, true);
+        for (std::size_t k = 0; k < kPointValues; ++k)
             names_[k] = definition_.channels[point_[k]].name;
-        }
         line_ = Find(kLineRoleNames, options, true);
     }
 
@@ -116,6 +117,34 @@ public:
     }
 
 private:
+    // Longitude and latitude take x and y where neither is asked for nor found by its names.
+    bool FindGeographic(const LineDataOptions& options) {
+        if (!ColumnOption(options, "x").empty() || !ColumnOption(options, "y").empty())
+            return false;
+        std::array<std::optional<std::size_t>, 2> found;
+        for (const PointValue value : {kX, kY}) {
+            if (Found(kPointRoleNames[value])) return false;
+            for (const std::string_view name : GeographicNames(value))
+                if (!found[value]) found[value] = Found({"", {name}, {}});
+        }
+        if (!found[kX] || !found[kY]) return false;
+        point_[kX] = *found[kX];
+        point_[kY] = *found[kY];
+        builder_.MarkGeographic();
+        return true;
+    }
+
+    // The channel of one of `names`, by its exact names first, then by the prefixes.
+    std::optional<std::size_t> Found(const RoleNames& names) const {
+        for (const std::string_view name : names.exact)
+            for (std::size_t i = 0; i < definition_.channels.size(); ++i)
+                if (SameColumnName(definition_.channels[i].name, name)) return i;
+        for (const std::string_view prefix : names.prefixes)
+            for (std::size_t i = 0; i < definition_.channels.size(); ++i)
+                if (StartsWithName(definition_.channels[i].name, prefix)) return i;
+        return std::nullopt;
+    }
+
     // A channel's text, or the gap "*" where it holds the channel's NULL value (or nothing).
     std::string_view Value(std::size_t channel) const {
         const std::string_view text = values_[channel];
@@ -143,12 +172,7 @@ private:
             for (std::size_t i = 0; i < definition_.channels.size() && !found; ++i)
                 if (SameColumnName(definition_.channels[i].name, given)) found = i;
         } else {
-            for (const std::string_view name : names.exact)
-                for (std::size_t i = 0; i < definition_.channels.size() && !found; ++i)
-                    if (SameColumnName(definition_.channels[i].name, name)) found = i;
-            for (const std::string_view prefix : names.prefixes)
-                for (std::size_t i = 0; i < definition_.channels.size() && !found; ++i)
-                    if (StartsWithName(definition_.channels[i].name, prefix)) found = i;
+            found = Found(names);
         }
         if (!found && needed) {
             throw Error(builder_.FileName() + ": no channel for " + names.role +

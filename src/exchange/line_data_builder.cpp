@@ -106,6 +106,13 @@ bool SameColumnName(std::string_view a, std::string_view b) {
                                               [&](char l, char r) { return lower(l) == lower(r); });
 }
 
+const std::vector<std::string_view>& GeographicNames(PointValue value) {
+    static const std::vector<std::string_view> longitude = {"longitude", "long", "lon"};
+    static const std::vector<std::string_view> latitude = {"latitude", "lat"};
+    static const std::vector<std::string_view> none;
+    return value == kX ? longitude : value == kY ? latitude : none;
+}
+
 std::optional<std::size_t> ColumnPosition(std::string_view text) {
     const auto number = ParseLineNumber(text);
     if (!number || *number == 0) return std::nullopt;

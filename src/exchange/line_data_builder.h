@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "crossover/line_data.h"
 #include "line_data_reader.h"
@@ -14,6 +15,9 @@ namespace kraneol {
 
 // The four values of a point, in the order the row parsers hand them over.
 enum PointValue : std::size_t { kX, kY, kTime, kField, kPointValues };
+
+// The CRS of coordinates read from columns named as longitude and latitude.
+inline constexpr const char* kGeographicCrs = "EPSG:4326";
 
 // Collects the lines and points that a line data parser finds, converts the values of each row
 // (numbers with "."; "*" or empty is a gap; the time in the file's form) and raises the
@@ -32,6 +36,8 @@ public:
     // Starts the block of a line; `control` is or'ed with the control line list of the options.
     void BeginLine(std::int32_t number, bool control);
     bool HasLine() const { return !data_.lines.empty(); }
+    // The coordinates are longitude (x) and latitude (y) in degrees, of WGS 84.
+    void MarkGeographic() { data_.coordinateSystem = kGeographicCrs; }
     // Adds a row of the current line; `columns` names the columns in messages.
     void AddPoint(const std::array<std::string_view, kPointValues>& values,
                   const std::array<std::string, kPointValues>& columns);
@@ -52,6 +58,10 @@ private:
     bool recognised_ = false;  // the form of the times was recognised from the file
     double largestTime_ = 0;
 };
+
+// The names of columns that hold longitude (for kX) or latitude (for kY) in degrees, taken where
+// no column has the role's own name; none for the other values.
+const std::vector<std::string_view>& GeographicNames(PointValue value);
 
 // Whole line numbers of 1 to 9 digits; nothing else.
 std::optional<std::int32_t> ParseLineNumber(std::string_view text);

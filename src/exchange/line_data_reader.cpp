@@ -8,6 +8,7 @@
 #include "line_data_builder.h"
 #include "line_data_format.h"
 #include "line_data_parser.h"
+#include "line_data_projection.h"
 #include "text_line_source.h"
 
 #ifdef _WIN32
@@ -159,7 +160,9 @@ LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& 
                     std::to_string(memory) + " bytes)");
     }
     try {
-        return ReadLines(source, path, namedFormat, options, memory, progress);
+        LineData data = ReadLines(source, path, namedFormat, options, memory, progress);
+        ProjectLineData(data, options, name);
+        return data;
     } catch (const std::bad_alloc&) {
         throw Error(name + ": not enough memory to read the line data");
     }

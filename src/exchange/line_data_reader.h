@@ -30,6 +30,12 @@ struct LineDataOptions {
     // Line numbers that are control lines, besides the "Tie" blocks of the XYZ layout.
     std::vector<std::int32_t> controlLines;
     TimeForm time = TimeForm::Recognised;
+    // The CRS of the coordinates as PROJ names it ("EPSG:4326", "EPSG:28355"); empty: plane
+    // coordinates of the survey's own, or longitude and latitude where the columns are named so.
+    std::string crs;
+    // The CRS the coordinates are projected to; empty: the WGS 84 UTM zone of the survey's centre
+    // for longitude and latitude, and none for a projected CRS.
+    std::string crsTo;
 };
 
 // Reads a line data file: the XYZ exchange layout ("/" comments, "Line NNN" and "Tie NNN"
