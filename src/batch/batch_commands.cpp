@@ -1,13 +1,13 @@
 #include "batch_commands.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 #include "checks/control_line_report.h"
 #include "checks/control_line_statistics_report.h"
 #include "checks/crossing_differences.h"
-#include "correction/variation_correction.h"
 #include "dbf/dbf.h"
-#include "exchange/find_crossing_lines.h"
 #include "exchange/line_data_builder.h"
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
@@ -35,8 +35,9 @@ std::vector<std::filesystem::path> OwnTables(const SurveyTables& tables) {
 void WritePlot(BatchRun& r, const BatchArguments& arguments) {
     const std::string& file = arguments.file;
 #ifdef KRANEOL_WITH_PLOT
-    if (!r.lastRun) throw Error("plot needs a correct that completed earlier in the same run");
-    const VariationPlotData data = CollectVariationPlotData(*r.lastRun, r.session.tables);
+    const CorrectionRun* run = r.session.LastCorrection();
+    if (run == nullptr) throw Error("plot needs a correct that completed earlier in the same run");
+    const VariationPlotData data = CollectVariationPlotData(*run, r.session.tables);
     DrawingApplication application;
     SaveVariationPlot(data, PathFromText(file), OwnTables(r.session.tables));
 #else
@@ -58,12 +59,12 @@ void WriteMap(BatchRun& r, const BatchArguments& arguments) {
         afterAlone = value == "after";
     }
 #ifdef KRANEOL_WITH_PLOT
-    if (!r.session.lineSurvey)
+    if (!r.session.Survey())
         throw Error("map needs a cross that completed earlier in the same run");
-    const std::vector<Crossing>* levelled = LastLevelledCrossings(r.session);
+    const std::vector<Crossing>* levelled = r.session.CrossingsAfterLevelling();
     if (afterAlone && levelled == nullptr)
         throw Error("map --view after needs a level of the line data after their cross");
-    const SurveyMapData data = SessionSurveyMapData(r.session);
+    const SurveyMapData data = CollectSurveyMapData(r.session.Survey(), levelled, r.session);
     DrawingApplication application;
     const SurveyMap map(data);
     SaveSurveyMap(map, PanelsOf(data, afterAlone), PathFromText(arguments.file),
@@ -137,10 +138,24 @@ std::string RestoredTableMessage(SurveyTables& tables) {
            " " + std::to_string(counts.previous);
 }
 
+// The words of `rows` (of the table of methods or of models) one after another: "a|b|c", or
+// "a, b or c".
+template <typename Rows>
+std::string Words(const Rows& rows, std::string_view between, std::string_view last) {
+    std::string text;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) text += i + 1 == rows.size() ? last : between;
+        text += rows[i].word;
+    }
+    return text;
+}
+
 // "level hourly|lines|network [--model M] [--out FILE] [--corrections FILE]".
 LevellingRequest LevelRequest(const BatchArguments& arguments) {
     const auto method = MethodNamed(arguments.file);
-    if (!method) throw Error("level: '" + arguments.file + "' is not hourly, lines or network");
+    if (!method)
+        throw Error("level: '" + arguments.file + "' is not " +
+                    Words(LevellingMethods(), ", ", " or "));
     LevellingRequest request;
     request.method = *method;
     request.model = ModelsOf(*method).front();
@@ -148,7 +163,8 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
         if (name == "--model") {
             const auto model = ModelNamed(value);
             if (!model)
-                throw Error("--model: '" + value + "' is not step, continuous, constant or drift");
+                throw Error("--model: '" + value + "' is not " +
+                            Words(LevellingModels(), ", ", " or "));
             request.model = *model;
         } else if (name == "--out") {
             request.levelledFile = PathFromText(value);
@@ -159,9 +175,49 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
     return request;
 }
 
-const CorrectionRun* LastRun(const BatchRun& r) { return r.lastRun ? &*r.lastRun : nullptr; }
-
 }  // namespace
+
+std::string LevelModelOption() {
+    // The default model of each method, the methods of one default together.
+    std::vector<std::pair<std::string_view, std::vector<std::string_view>>> defaults;
+    for (const LevellingMethodRow& method : LevellingMethods()) {
+        const std::string_view model = ModelName(method.models.front());
+        const auto same = std::find_if(defaults.begin(), defaults.end(),
+                                       [&](const auto& group) { return group.first == model; });
+        if (same == defaults.end())
+            defaults.push_back({model, {method.word}});
+        else
+            same->second.push_back(method.word);
+    }
+    std::string text = "  --model " + Words(LevellingModels(), "|", "|") + "  the model (default:";
+    for (std::size_t i = 0; i < defaults.size(); ++i) {
+        std::vector<std::string_view> methods = defaults[i].second;
+        std::string item = std::string(defaults[i].first) + " for ";
+        for (std::size_t m = 0; m < methods.size(); ++m)
+            item += std::string(m == 0                    ? ""
+                                : m + 1 == methods.size() ? " and "
+                                                          : ", ") +
+                    std::string(methods[m]);
+        text += std::string(i == 0 ? " " : ", ") + item;
+    }
+    text += ")";
+    // As the usage text's other options: lines of at most 90 columns, the rest under the text.
+    constexpr std::size_t kWidth = 90;
+    const std::string indent(22, ' ');
+    std::string wrapped;
+    std::size_t lineStart = 0;
+    std::size_t lastBlank = std::string::npos;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == ' ' && at > indent.size()) lastBlank = at;
+        if (at - lineStart + (lineStart > 0 ? indent.size() : 0) >= kWidth &&
+            lastBlank != std::string::npos && lastBlank > lineStart) {
+            wrapped += text.substr(lineStart, lastBlank - lineStart) + "\n" + indent;
+            lineStart = lastBlank + 1;
+            lastBlank = std::string::npos;
+        }
+    }
+    return wrapped + text.substr(lineStart) + "\n";
+}
 
 const std::vector<BatchCommand>& BatchCommands() {
     static const std::vector<BatchCommand> commands = {
@@ -174,8 +230,7 @@ const std::vector<BatchCommand>& BatchCommands() {
          [](BatchRun& r, const BatchArguments& a) {
              CrossingLinesOptions options = CrossOptions(a);
              options.numberFormat = r.session.tables.Format();
-             FindCrossingLines(PathFromText(a.file), options, r.session.report, r.notifier,
-                               &r.session.lineSurvey);
+             FindSessionCrossingLines(r.session, PathFromText(a.file), options, r.notifier);
          },
          {"--sheet", "--control", "--columns", "--time", "--max-segment"}},
         {"write", false,
@@ -190,14 +245,7 @@ const std::vector<BatchCommand>& BatchCommands() {
          [](BatchRun& r, const BatchArguments&) {
              ControlLineReport(r.session.tables, r.session.report);
          }},
-        {"correct", false,
-         [](BatchRun& r, const BatchArguments&) {
-             r.lastRun.reset();
-             CorrectionRun run;
-             VariationCorrection(r.session.tables, r.session.hours, r.session.report,
-                                 r.session.regionVariation, &run);
-             r.lastRun = run;
-         }},
+        {"correct", false, [](BatchRun& r, const BatchArguments&) { CorrectSession(r.session); }},
         {"stats", false,
          [](BatchRun& r, const BatchArguments&) {
              ControlLineStatisticsReport(r.session.tables, r.session.report);
@@ -210,13 +258,11 @@ const std::vector<BatchCommand>& BatchCommands() {
          }},
         {"level",
          true,
-         [](BatchRun& r, const BatchArguments& a) {
-             LevelSurvey(r.session, LastRun(r), LevelRequest(a));
-         },
+         [](BatchRun& r, const BatchArguments& a) { LevelSurvey(r.session, LevelRequest(a)); },
          {"--model", "--out", "--corrections"},
-         "level hourly|lines|network [LEVEL OPTIONS]"},
+         "level " + Words(LevellingMethods(), "|", "|") + " [LEVEL OPTIONS]"},
         {"compare", false,
-         [](BatchRun& r, const BatchArguments&) { CompareLevellings(r.session, LastRun(r)); }},
+         [](BatchRun& r, const BatchArguments&) { CompareLevellings(r.session); }},
         {"clear", false,
          [](BatchRun& r, const BatchArguments&) { ClearCrossings(r.session.tables); }},
         {"restore", false,

@@ -54,7 +54,8 @@ constexpr const char* kUsageTail =
     "stats puts the crossing statistics by control line, before and after the last correction,\n"
     "into the report area (replacing it, as report does);\n"
     "plot FILE.png|FILE.svg draws the variation picture of a correct earlier in the same run.\n"
-    "map FILE.png|FILE.svg draws the survey map of a cross earlier in the same run: its lines, and\n"
+    "map FILE.png|FILE.svg draws the survey map of a cross earlier in the same run: its lines, "
+    "and\n"
     "its crossings as dots coloured by their mis-ties (control minus survey reading), ringed\n"
     "beyond the tolerance (three times --variation); after a level of those line data, before\n"
     "and after the levelling side by side on one colour scale.\n"
@@ -68,9 +69,9 @@ constexpr const char* kUsageTail =
     "It works on the line data of a cross earlier in the run, or without one on the crossings\n"
     "table. --out FILE writes the levelled line data (a column LEVELLED, in CSV levelled, added);\n"
     "--corrections FILE writes the corrections of the lines as CSV. compare runs every method and\n"
-    "model on the same crossings and sets their figures side by side.\n"
-    "  --model step|continuous|constant|drift  the model (default: step for hourly, constant\n"
-    "                      for lines and network)\n"
+    "model on the same crossings and sets their figures side by side.\n";
+
+constexpr const char* kUsageEnd =
     "  --out FILE          the levelled line data\n"
     "  --corrections FILE  the corrections of the lines, CSV\n"
     "write and clear keep the crossings table they replace as Cross.bak beside it; restore\n"
@@ -113,7 +114,9 @@ std::string CommandList() {
     return text + line + '\n';
 }
 
-std::string Usage() { return kUsageHead + CommandList() + kUsageTail; }
+std::string Usage() {
+    return kUsageHead + CommandList() + kUsageTail + LevelModelOption() + kUsageEnd;
+}
 
 class StreamNotifier : public Notifier {
 public:
@@ -217,7 +220,7 @@ void PrintFailure(const CommandOutcome& outcome, std::ostream& err) {
 // Opens the tables and runs the steps in order, each as the window runs a command; at the end, or
 // at the first failure, the report area goes to `out`. Returns the exit status.
 int RunSteps(const std::vector<Step>& steps, BatchRun& run, std::ostream& out, std::ostream& err) {
-    Session& session = run.session;
+    SurveySession& session = run.session;
     CommandOutcome outcome =
         RunCommand(session, Progress::None(), [&](Progress&) { session.tables.OpenAll(); });
     for (auto step = steps.begin(); step != steps.end() && outcome.Done(); ++step) {
@@ -250,7 +253,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << ErrorBoxText(e.what()) << '\n';
         return 1;
     }
-    Session session(plan.directory);
+    SurveySession session(plan.directory);
     session.regionVariation = plan.variation;
     session.tables.SetNumberFormat(format);
     BatchRun run{session, notifier};
