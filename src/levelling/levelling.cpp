@@ -18,8 +18,7 @@ double Hours(double hours) { return hours; }
 // The hourly corrections of the last completed "Расчет", the same for every line.
 void TakeHourlyCorrections(const LevellingNetwork&, const LevellingModelRow& model,
                            const CorrectionRun* lastRun, Levelling& levelling) {
-    levelling.hourly = model.model == LevellingModel::Step ? lastRun->roundedCorrection
-                                                           : lastRun->smoothedCorrection;
+    levelling.hourly = lastRun->*model.hourly;
     for (LineCorrection& line : levelling.lines) line.levelled = true;
 }
 
@@ -106,21 +105,25 @@ const std::vector<LevellingModelRow>& LevellingModels() {
          "step",
          KRANEOL_TEXT("Levelling", "ступенчатая (поправка часа)"),
          {},
+         &CorrectionRun::roundedCorrection,
          StepCorrection},
         {LevellingModel::Continuous,
          "continuous",
          KRANEOL_TEXT("Levelling", "непрерывная (между серединами часов)"),
          {},
+         &CorrectionRun::smoothedCorrection,
          ContinuousCorrection},
         {LevellingModel::Constant,
          "constant",
          KRANEOL_TEXT("Levelling", "постоянная на линию"),
          {One},
+         nullptr,
          LineTermsCorrection},
         {LevellingModel::Drift,
          "drift",
          KRANEOL_TEXT("Levelling", "постоянная и дрейф во времени"),
          {One, Hours},
+         nullptr,
          LineTermsCorrection},
     };
     return models;

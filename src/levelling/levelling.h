@@ -66,6 +66,9 @@ struct LevellingModelRow {
     // The per-line model's terms, at most kLineTerms, the constant first; empty for a model of
     // hourly corrections.
     std::vector<LineBasis> basis;
+    // The hourly corrections of "Расчет" that a model of hourly corrections takes; null for a
+    // per-line model.
+    std::array<double, kHourCount> CorrectionRun::*hourly;
     // What a reading loses; NaN when the reading lacks what the model needs (a time).
     double (*correctionAt)(const Levelling& levelling, const LevellingNetwork& network,
                            const LevellingPoint& point);

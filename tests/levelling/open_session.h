@@ -6,6 +6,7 @@
 #include <string>
 
 #include "levelling/survey_session.h"
+#include "survey_test_tables.h"
 #include "test_support.h"
 
 namespace kraneol::test {
@@ -18,7 +19,7 @@ public:
 // A session on a fresh database directory, its tables open.
 class OpenSession {
 public:
-    OpenSession() : session(Prepare(dir_)) { session.tables.OpenAll(); }
+    OpenSession() : session(PreparedDatabase(dir_)) { session.tables.OpenAll(); }
     ~OpenSession() { session.tables.CloseAll(); }
     OpenSession(const OpenSession&) = delete;
     OpenSession& operator=(const OpenSession&) = delete;
@@ -32,11 +33,6 @@ public:
     }
 
 private:
-    static std::filesystem::path Prepare(const TempDir& dir) {
-        EnsureDatabaseDirectory(dir / "db");
-        return dir / "db";
-    }
-
     TempDir dir_;
 
 public:
