@@ -138,16 +138,39 @@ std::string RestoredTableMessage(SurveyTables& tables) {
            " " + std::to_string(counts.previous);
 }
 
-// The words of `rows` (of the table of methods or of models) one after another: "a|b|c", or
-// "a, b or c".
-template <typename Rows>
-std::string Words(const Rows& rows, std::string_view between, std::string_view last) {
+// `words` one after another: "a|b|c", or "a, b or c".
+template <typename Words>
+std::string Joined(const Words& words, std::string_view between, std::string_view last) {
     std::string text;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0) text += i + 1 == rows.size() ? last : between;
-        text += rows[i].word;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += i + 1 == words.size() ? last : between;
+        text += words[i];
     }
     return text;
+}
+
+// The batch words of a table of methods or of models.
+template <typename Rows>
+std::vector<std::string_view> WordsOf(const Rows& rows) {
+    std::vector<std::string_view> words;
+    for (const auto& row : rows) words.push_back(row.word);
+    return words;
+}
+
+// An option's line of the usage text, broken before 90 columns, the rest under its text.
+std::string UsageLines(const std::string& text) {
+    constexpr std::size_t kWidth = 90;
+    const std::string indent(22, ' ');
+    std::string lines;
+    std::size_t start = 0;
+    while (text.size() - start + (start > 0 ? indent.size() : 0) > kWidth) {
+        const std::size_t room = kWidth - (start > 0 ? indent.size() : 0);
+        const std::size_t blank = text.rfind(' ', start + room);
+        if (blank == std::string::npos || blank <= start + indent.size()) break;
+        lines += text.substr(start, blank - start) + "\n" + indent;
+        start = blank + 1;
+    }
+    return lines + text.substr(start) + "\n";
 }
 
 // "level hourly|lines|network [--model M] [--out FILE] [--corrections FILE]".
@@ -155,7 +178,7 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
     const auto method = MethodNamed(arguments.file);
     if (!method)
         throw Error("level: '" + arguments.file + "' is not " +
-                    Words(LevellingMethods(), ", ", " or "));
+                    Joined(WordsOf(LevellingMethods()), ", ", " or "));
     LevellingRequest request;
     request.method = *method;
     request.model = ModelsOf(*method).front();
@@ -164,7 +187,7 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
             const auto model = ModelNamed(value);
             if (!model)
                 throw Error("--model: '" + value + "' is not " +
-                            Words(LevellingModels(), ", ", " or "));
+                            Joined(WordsOf(LevellingModels()), ", ", " or "));
             request.model = *model;
         } else if (name == "--out") {
             request.levelledFile = PathFromText(value);
@@ -189,34 +212,11 @@ std::string LevelModelOption() {
         else
             same->second.push_back(method.word);
     }
-    std::string text = "  --model " + Words(LevellingModels(), "|", "|") + "  the model (default:";
-    for (std::size_t i = 0; i < defaults.size(); ++i) {
-        std::vector<std::string_view> methods = defaults[i].second;
-        std::string item = std::string(defaults[i].first) + " for ";
-        for (std::size_t m = 0; m < methods.size(); ++m)
-            item += std::string(m == 0                    ? ""
-                                : m + 1 == methods.size() ? " and "
-                                                          : ", ") +
-                    std::string(methods[m]);
-        text += std::string(i == 0 ? " " : ", ") + item;
-    }
-    text += ")";
-    // As the usage text's other options: lines of at most 90 columns, the rest under the text.
-    constexpr std::size_t kWidth = 90;
-    const std::string indent(22, ' ');
-    std::string wrapped;
-    std::size_t lineStart = 0;
-    std::size_t lastBlank = std::string::npos;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == ' ' && at > indent.size()) lastBlank = at;
-        if (at - lineStart + (lineStart > 0 ? indent.size() : 0) >= kWidth &&
-            lastBlank != std::string::npos && lastBlank > lineStart) {
-            wrapped += text.substr(lineStart, lastBlank - lineStart) + "\n" + indent;
-            lineStart = lastBlank + 1;
-            lastBlank = std::string::npos;
-        }
-    }
-    return wrapped + text.substr(lineStart) + "\n";
+    std::vector<std::string> items;
+    for (const auto& [model, methods] : defaults)
+        items.push_back(std::string(model) + " for " + Joined(methods, ", ", " and "));
+    return UsageLines("  --model " + Joined(WordsOf(LevellingModels()), "|", "|") +
+                      "  the model (default: " + Joined(items, ", ", ", ") + ")");
 }
 
 const std::vector<BatchCommand>& BatchCommands() {
@@ -260,7 +260,7 @@ const std::vector<BatchCommand>& BatchCommands() {
          true,
          [](BatchRun& r, const BatchArguments& a) { LevelSurvey(r.session, LevelRequest(a)); },
          {"--model", "--out", "--corrections"},
-         "level " + Words(LevellingMethods(), "|", "|") + " [LEVEL OPTIONS]"},
+         "level " + Joined(WordsOf(LevellingMethods()), "|", "|") + " [LEVEL OPTIONS]"},
         {"compare", false,
          [](BatchRun& r, const BatchArguments&) { CompareLevellings(r.session); }},
         {"clear", false,

@@ -103,6 +103,7 @@ void CheckLevelledFile(const LevellingSource& source, const LevellingRequest& re
 std::vector<double> PointCorrections(const LineSurvey& survey, const LineDataNetwork& lines,
                                      const std::vector<double>& times, const Levelling& levelling) {
     const LineData& data = survey.data;
+    const auto correctionAt = ModelRow(levelling.model).correctionAt;
     std::vector<double> corrections(data.points.size(), kNoValue);
     for (std::size_t run = 0; run < data.lines.size(); ++run) {
         const std::size_t line = lines.lineOfRun[run];
@@ -111,7 +112,7 @@ std::vector<double> PointCorrections(const LineSurvey& survey, const LineDataNet
             if (!std::isfinite(point.reading)) continue;
             const int hour = std::isfinite(point.time) ? HourOfDay(point.time) : -1;
             corrections[p] =
-                levelling.CorrectionAt(lines.network, {line, times[p], hour, p, point.x, point.y});
+                correctionAt(levelling, lines.network, {line, times[p], hour, p, point.x, point.y});
         }
     }
     return corrections;
