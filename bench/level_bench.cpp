@@ -128,8 +128,8 @@ int Run(int argc, char** argv) {
     const StageTime anewSeconds = Seconds(start);
 
     std::printf("%zu points, %zu lines, %zu crossings (%zu found anew on the levelled data)\n",
-                survey->data.points.size(), lines.network.lines.size(),
-                lines.network.ties.size(), anew);
+                survey->data.points.size(), lines.network.lines.size(), lines.network.ties.size(),
+                anew);
     std::printf("%-44s %10s %10s\n", "stage", "wall s", "cpu s");
     PrintStage("read and cross (as cross)", crossSeconds);
     PrintStage("mis-ties of the network", networkSeconds);
@@ -161,15 +161,16 @@ int Run(int argc, char** argv) {
             if (found == x2sys.end())
                 throw std::runtime_error("x2sys_solve gives no correction for " +
                                          TrackName(lines.network.lines[line]));
-            differences.push_back(constant.lines[line].constant - found->second);
+            differences.push_back(constant.lines[line].Constant() - found->second);
         }
         double mean = 0;
         for (const double d : differences) mean += d / static_cast<double>(differences.size());
         double largest = 0;
         for (const double d : differences) largest = std::max(largest, std::fabs(d - mean));
-        std::printf("network constant vs x2sys_solve -Ec: %zu lines, common constant %.6f nT, "
-                    "largest difference after it %.3g nT (asked: below %g)\n",
-                    differences.size(), mean, largest, kAgreement);
+        std::printf(
+            "network constant vs x2sys_solve -Ec: %zu lines, common constant %.6f nT, "
+            "largest difference after it %.3g nT (asked: below %g)\n",
+            differences.size(), mean, largest, kAgreement);
         return largest < kAgreement ? 0 : 1;
     }
     return 0;

@@ -85,7 +85,7 @@ int Run(int argc, char** argv) {
         window.LevelSurvey();
         dialogs.RaiseError();
         const StageTime levelTime = Seconds(level);
-        const auto& survey = *window.CurrentSession().lineSurvey;
+        const auto& survey = *window.CurrentSession().Survey();
         std::printf(
             "%zu points, %zu lines, %zu crossings; cross %.2f s, level %.2f s (cpu %.2f, %.2f)\n",
             survey.data.points.size(), survey.data.lines.size(), survey.crossings.size(),

@@ -9,10 +9,16 @@
 
 namespace kraneol::test {
 
+// A database directory "db" made in `dir`, with empty tables.
+inline std::filesystem::path PreparedDatabase(const TempDir& dir) {
+    EnsureDatabaseDirectory(dir / "db");
+    return dir / "db";
+}
+
 // The three tables in a fresh database directory, open for the life of the object.
 class OpenSurvey {
 public:
-    OpenSurvey() : tables(Prepare(dir_)) { tables.OpenAll(); }
+    OpenSurvey() : tables(PreparedDatabase(dir_)) { tables.OpenAll(); }
     ~OpenSurvey() { tables.CloseAll(); }
     OpenSurvey(const OpenSurvey&) = delete;
     OpenSurvey& operator=(const OpenSurvey&) = delete;
@@ -20,11 +26,6 @@ public:
     std::filesystem::path Directory() const { return dir_ / "db"; }
 
 private:
-    static std::filesystem::path Prepare(const TempDir& dir) {
-        EnsureDatabaseDirectory(dir / "db");
-        return dir / "db";
-    }
-
     TempDir dir_;
 
 public:

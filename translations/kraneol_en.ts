@@ -9,6 +9,37 @@
     </message>
 </context>
 <context>
+    <name>Levelling</name>
+    <message>
+        <source>ступенчатая (поправка часа)</source>
+        <translation>step (the correction of the hour)</translation>
+    </message>
+    <message>
+        <source>непрерывная (между серединами часов)</source>
+        <translation>continuous (between the middles of the hours)</translation>
+    </message>
+    <message>
+        <source>постоянная на линию</source>
+        <translation>a constant per line</translation>
+    </message>
+    <message>
+        <source>постоянная и дрейф во времени</source>
+        <translation>a constant and a drift in time</translation>
+    </message>
+    <message>
+        <source>сеть: все линии по методу наименьших квадратов</source>
+        <translation>network: all lines by least squares</translation>
+    </message>
+    <message>
+        <source>по контрольным линиям</source>
+        <translation>by the control lines</translation>
+    </message>
+    <message>
+        <source>часовые поправки последнего расчета</source>
+        <translation>hourly corrections of the last computation</translation>
+    </message>
+</context>
+<context>
     <name>Message</name>
     <message>
         <source>Разница на пересечении превышает допустимую точность</source>
@@ -464,22 +495,6 @@
 <context>
     <name>kraneol::LevellingDialog</name>
     <message>
-        <source>ступенчатая (поправка часа)</source>
-        <translation>step (the correction of the hour)</translation>
-    </message>
-    <message>
-        <source>непрерывная (между серединами часов)</source>
-        <translation>continuous (between the middles of the hours)</translation>
-    </message>
-    <message>
-        <source>постоянная на линию</source>
-        <translation>a constant per line</translation>
-    </message>
-    <message>
-        <source>постоянная и дрейф во времени</source>
-        <translation>a constant and a drift in time</translation>
-    </message>
-    <message>
         <source>Выровнять съёмку</source>
         <translation>Level the survey</translation>
     </message>
@@ -510,18 +525,6 @@
     <message>
         <source>CSV (*.csv);;Все файлы (*)</source>
         <translation>CSV (*.csv);;All files (*)</translation>
-    </message>
-    <message>
-        <source>сеть: все линии по методу наименьших квадратов</source>
-        <translation>network: all lines by least squares</translation>
-    </message>
-    <message>
-        <source>по контрольным линиям</source>
-        <translation>by the control lines</translation>
-    </message>
-    <message>
-        <source>часовые поправки последнего расчета</source>
-        <translation>hourly corrections of the last computation</translation>
     </message>
 </context>
 <context>

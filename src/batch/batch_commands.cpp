@@ -1,13 +1,13 @@
 #include "batch_commands.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 #include "checks/control_line_report.h"
 #include "checks/control_line_statistics_report.h"
 #include "checks/crossing_differences.h"
-#include "correction/variation_correction.h"
 #include "dbf/dbf.h"
-#include "exchange/find_crossing_lines.h"
 #include "exchange/line_data_builder.h"
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
@@ -35,8 +35,9 @@ std::vector<std::filesystem::path> OwnTables(const SurveyTables& tables) {
 void WritePlot(BatchRun& r, const BatchArguments& arguments) {
     const std::string& file = arguments.file;
 #ifdef KRANEOL_WITH_PLOT
-    if (!r.lastRun) throw Error("plot needs a correct that completed earlier in the same run");
-    const VariationPlotData data = CollectVariationPlotData(*r.lastRun, r.session.tables);
+    const CorrectionRun* run = r.session.LastCorrection();
+    if (run == nullptr) throw Error("plot needs a correct that completed earlier in the same run");
+    const VariationPlotData data = CollectVariationPlotData(*run, r.session.tables);
     DrawingApplication application;
     SaveVariationPlot(data, PathFromText(file), OwnTables(r.session.tables));
 #else
@@ -58,12 +59,12 @@ void WriteMap(BatchRun& r, const BatchArguments& arguments) {
         afterAlone = value == "after";
     }
 #ifdef KRANEOL_WITH_PLOT
-    if (!r.session.lineSurvey)
+    if (!r.session.Survey())
         throw Error("map needs a cross that completed earlier in the same run");
-    const std::vector<Crossing>* levelled = LastLevelledCrossings(r.session);
+    const std::vector<Crossing>* levelled = r.session.CrossingsAfterLevelling();
     if (afterAlone && levelled == nullptr)
         throw Error("map --view after needs a level of the line data after their cross");
-    const SurveyMapData data = SessionSurveyMapData(r.session);
+    const SurveyMapData data = CollectSurveyMapData(r.session.Survey(), levelled, r.session);
     DrawingApplication application;
     const SurveyMap map(data);
     SaveSurveyMap(map, PanelsOf(data, afterAlone), PathFromText(arguments.file),
@@ -141,10 +142,47 @@ std::string RestoredTableMessage(SurveyTables& tables) {
            " " + std::to_string(counts.previous);
 }
 
+// `words` one after another: "a|b|c", or "a, b or c".
+template <typename Words>
+std::string Joined(const Words& words, std::string_view between, std::string_view last) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += i + 1 == words.size() ? last : between;
+        text += words[i];
+    }
+    return text;
+}
+
+// The batch words of a table of methods or of models.
+template <typename Rows>
+std::vector<std::string_view> WordsOf(const Rows& rows) {
+    std::vector<std::string_view> words;
+    for (const auto& row : rows) words.push_back(row.word);
+    return words;
+}
+
+// An option's line of the usage text, broken before 90 columns, the rest under its text.
+std::string UsageLines(const std::string& text) {
+    constexpr std::size_t kWidth = 90;
+    const std::string indent(22, ' ');
+    std::string lines;
+    std::size_t start = 0;
+    while (text.size() - start + (start > 0 ? indent.size() : 0) > kWidth) {
+        const std::size_t room = kWidth - (start > 0 ? indent.size() : 0);
+        const std::size_t blank = text.rfind(' ', start + room);
+        if (blank == std::string::npos || blank <= start + indent.size()) break;
+        lines += text.substr(start, blank - start) + "\n" + indent;
+        start = blank + 1;
+    }
+    return lines + text.substr(start) + "\n";
+}
+
 // "level hourly|lines|network [--model M] [--out FILE] [--corrections FILE]".
 LevellingRequest LevelRequest(const BatchArguments& arguments) {
     const auto method = MethodNamed(arguments.file);
-    if (!method) throw Error("level: '" + arguments.file + "' is not hourly, lines or network");
+    if (!method)
+        throw Error("level: '" + arguments.file + "' is not " +
+                    Joined(WordsOf(LevellingMethods()), ", ", " or "));
     LevellingRequest request;
     request.method = *method;
     request.model = ModelsOf(*method).front();
@@ -152,7 +190,8 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
         if (name == "--model") {
             const auto model = ModelNamed(value);
             if (!model)
-                throw Error("--model: '" + value + "' is not step, continuous, constant or drift");
+                throw Error("--model: '" + value + "' is not " +
+                            Joined(WordsOf(LevellingModels()), ", ", " or "));
             request.model = *model;
         } else if (name == "--out") {
             request.levelledFile = PathFromText(value);
@@ -163,24 +202,12 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
     return request;
 }
 
-const CorrectionRun* LastRun(const BatchRun& r) { return r.lastRun ? &*r.lastRun : nullptr; }
-
 // "cross FILE [CROSS OPTIONS]": the crossing lines into the report area; the line data and their
 // crossings kept in the session for level and map.
 void RunCross(BatchRun& r, const BatchArguments& a) {
     CrossingLinesOptions options = CrossOptions(a);
     options.numberFormat = r.session.tables.Format();
-    FindCrossingLines(PathFromText(a.file), options, r.session.report, r.notifier,
-                      &r.session.lineSurvey);
-}
-
-// "correct": its values kept for plot, level and compare once it has completed.
-void RunCorrect(BatchRun& r, const BatchArguments&) {
-    r.lastRun.reset();
-    CorrectionRun run;
-    VariationCorrection(r.session.tables, r.session.hours, r.session.report,
-                        r.session.regionVariation, &run);
-    r.lastRun = run;
+    FindSessionCrossingLines(r.session, PathFromText(a.file), options, r.notifier);
 }
 
 void RunRestore(BatchRun& r, const BatchArguments&) {
@@ -189,6 +216,25 @@ void RunRestore(BatchRun& r, const BatchArguments&) {
 }
 
 }  // namespace
+
+std::string LevelModelOption() {
+    // The default model of each method, the methods of one default together.
+    std::vector<std::pair<std::string_view, std::vector<std::string_view>>> defaults;
+    for (const LevellingMethodRow& method : LevellingMethods()) {
+        const std::string_view model = ModelName(method.models.front());
+        const auto same = std::find_if(defaults.begin(), defaults.end(),
+                                       [&](const auto& group) { return group.first == model; });
+        if (same == defaults.end())
+            defaults.push_back({model, {method.word}});
+        else
+            same->second.push_back(method.word);
+    }
+    std::vector<std::string> items;
+    for (const auto& [model, methods] : defaults)
+        items.push_back(std::string(model) + " for " + Joined(methods, ", ", " and "));
+    return UsageLines("  --model " + Joined(WordsOf(LevellingModels()), "|", "|") +
+                      "  the model (default: " + Joined(items, ", ", ", ") + ")");
+}
 
 const std::vector<BatchCommand>& BatchCommands() {
     static const std::vector<BatchCommand> commands = {
@@ -212,7 +258,7 @@ const std::vector<BatchCommand>& BatchCommands() {
          [](BatchRun& r, const BatchArguments&) {
              ControlLineReport(r.session.tables, r.session.report);
          }},
-        {"correct", false, RunCorrect},
+        {"correct", false, [](BatchRun& r, const BatchArguments&) { CorrectSession(r.session); }},
         {"stats", false,
          [](BatchRun& r, const BatchArguments&) {
              ControlLineStatisticsReport(r.session.tables, r.session.report);
@@ -225,13 +271,11 @@ const std::vector<BatchCommand>& BatchCommands() {
          }},
         {"level",
          true,
-         [](BatchRun& r, const BatchArguments& a) {
-             LevelSurvey(r.session, LastRun(r), LevelRequest(a));
-         },
+         [](BatchRun& r, const BatchArguments& a) { LevelSurvey(r.session, LevelRequest(a)); },
          {"--model", "--out", "--corrections"},
-         "level hourly|lines|network [LEVEL OPTIONS]"},
+         "level " + Joined(WordsOf(LevellingMethods()), "|", "|") + " [LEVEL OPTIONS]"},
         {"compare", false,
-         [](BatchRun& r, const BatchArguments&) { CompareLevellings(r.session, LastRun(r)); }},
+         [](BatchRun& r, const BatchArguments&) { CompareLevellings(r.session); }},
         {"clear", false,
          [](BatchRun& r, const BatchArguments&) { ClearCrossings(r.session.tables); }},
         {"restore", false, RunRestore},

@@ -7,20 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "correction/correction_run.h"
 #include "data/notifier.h"
-#include "data/session.h"
+#include "levelling/survey_session.h"
 
 namespace kraneol {
 
 // What the commands of one kraneol-batch run share: the session, as the main window's commands
 // share the window's, and where their messages go.
 struct BatchRun {
-    Session& session;
+    SurveySession& session;
     Notifier& notifier;
-    // The values of the last "correct" of this run that completed; none before one has, or
-    // after one failed.
-    std::optional<CorrectionRun> lastRun = std::nullopt;
 };
 
 // What follows a command's name: its FILE and its options with their values, as given.
@@ -43,5 +39,9 @@ struct BatchCommand {
 // The commands kraneol-batch knows, in the order the usage text lists them (the usage text is
 // built from this list).
 const std::vector<BatchCommand>& BatchCommands();
+
+// The usage text's line of "level --model": the models of the table of levelling models and the
+// default of each method.
+std::string LevelModelOption();
 
 }  // namespace kraneol

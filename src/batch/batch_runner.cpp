@@ -77,9 +77,9 @@ constexpr const char* kUsageTail =
     "It works on the line data of a cross earlier in the run, or without one on the crossings\n"
     "table. --out FILE writes the levelled line data (a column LEVELLED, in CSV levelled, added);\n"
     "--corrections FILE writes the corrections of the lines as CSV. compare runs every method and\n"
-    "model on the same crossings and sets their figures side by side.\n"
-    "  --model step|continuous|constant|drift  the model (default: step for hourly, constant\n"
-    "                      for lines and network)\n"
+    "model on the same crossings and sets their figures side by side.\n";
+
+constexpr const char* kUsageEnd =
     "  --out FILE          the levelled line data\n"
     "  --corrections FILE  the corrections of the lines, CSV\n"
     "write and clear keep the crossings table they replace as Cross.bak beside it; restore\n"
@@ -145,7 +145,7 @@ std::string Usage() {
     const std::string lineData =
         "runs a survey end to end. FILE is " + LineDataFormatsDescription() + kLineDataRules;
     return kUsageHead + CommandList() + kUsageCross + Wrapped(lineData, kParagraphWidth) +
-           kUsageTail;
+           kUsageTail + LevelModelOption() + kUsageEnd;
 }
 
 class StreamNotifier : public Notifier {
@@ -250,7 +250,7 @@ void PrintFailure(const CommandOutcome& outcome, std::ostream& err) {
 // Opens the tables and runs the steps in order, each as the window runs a command; at the end, or
 // at the first failure, the report area goes to `out`. Returns the exit status.
 int RunSteps(const std::vector<Step>& steps, BatchRun& run, std::ostream& out, std::ostream& err) {
-    Session& session = run.session;
+    SurveySession& session = run.session;
     CommandOutcome outcome =
         RunCommand(session, Progress::None(), [&](Progress&) { session.tables.OpenAll(); });
     for (auto step = steps.begin(); step != steps.end() && outcome.Done(); ++step) {
@@ -283,7 +283,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << ErrorBoxText(e.what()) << '\n';
         return 1;
     }
-    Session session(plan.directory);
+    SurveySession session(plan.directory);
     session.regionVariation = plan.variation;
     session.tables.SetNumberFormat(format);
     BatchRun run{session, notifier};

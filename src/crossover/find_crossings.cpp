@@ -63,21 +63,12 @@ ControlSegments CollectControlSegments(const LineData& data, double maxSquared) 
     return segments;
 }
 
-constexpr double kSecondsOfTheDay = 86400;
-
-// The time at the end of a segment, as seen from its start: a line runs forward in time, so a
-// time lower than the one before by more than half a day belongs to the next day (the clock went
-// past midnight between the two points).
-double EndTime(double startTime, double endTime) {
-    return startTime - endTime > kSecondsOfTheDay / 2 ? endTime + kSecondsOfTheDay : endTime;
-}
-
 CrossingSide Side(const std::vector<LinePoint>& points, std::size_t point, double fraction) {
     const LinePoint& a = points[point];
     if (fraction <= 0) return {point, 0, a.time, a.reading};
     if (fraction >= 1) return {point + 1, 0, points[point + 1].time, points[point + 1].reading};
     const LinePoint& b = points[point + 1];
-    return {point, fraction, a.time + fraction * (EndTime(a.time, b.time) - a.time),
+    return {point, fraction, a.time + fraction * (TimeAfter(a.time, b.time) - a.time),
             a.reading + fraction * (b.reading - a.reading)};
 }
 

@@ -24,6 +24,21 @@ struct LinePoint {
 inline constexpr double kLargestCoordinate = 1e150;
 inline constexpr double kLargestValue = 1e300;
 
+inline constexpr double kSecondsPerHour = 3600;
+inline constexpr double kSecondsPerDay = 86400;
+
+// Whether a line's clock went past midnight between a reading at `earlier` and the next at
+// `later` (seconds of the day): a line runs forward in time, so a time lower than the one before
+// by more than half a day is of the next day.
+inline bool PassesMidnight(double earlier, double later) {
+    return earlier - later > kSecondsPerDay / 2;
+}
+
+// `later` counted on from `earlier`: plus a day when the clock went past midnight between them.
+inline double TimeAfter(double earlier, double later) {
+    return PassesMidnight(earlier, later) ? later + kSecondsPerDay : later;
+}
+
 // One line of the survey: its points are points[begin, end) of its LineData, in the order the
 // line was run. A line number may occur in several runs (a line flown in parts).
 struct SurveyLine {

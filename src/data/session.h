@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "hour_lists.h"
@@ -10,13 +9,13 @@
 
 namespace kraneol {
 
-struct LineSurvey;
-struct LevelledSurvey;
-
 // What the commands of one sitting share, whichever front end runs them: the tables of the
 // database directory, the report area's lines, the 24 hour lists, the text of the region
 // variation entry and the number format (held by the tables: SurveyTables::SetNumberFormat). The
-// main window and kraneol-batch each hold one; the views only show it.
+// results that a command leaves for later ones (the line data and crossings, the last correction
+// run, the last levelling) are of the layers above; the session that the front ends hold,
+// SurveySession (levelling/survey_session.h), is this one with those results and the rule of what
+// each command clears. Every command that needs only what is here takes a Session.
 struct Session {
     explicit Session(const std::filesystem::path& databaseDirectory) : tables(databaseDirectory) {}
 
@@ -25,13 +24,6 @@ struct Session {
     HourLists hours;
     // As the user typed it; each command that needs the value reads it afresh.
     std::string regionVariation = "18";
-    // The line data and crossings of the last "Найти пересечения..." that completed, until the
-    // next one replaces them; none before.
-    std::shared_ptr<const LineSurvey> lineSurvey;
-    // The crossings found anew after the last "Выровнять съёмку..." of a line survey that
-    // completed; they belong to `lineSurvey` only while it is the survey they were levelled from
-    // (LastLevelledCrossings).
-    std::shared_ptr<const LevelledSurvey> levelledSurvey;
 };
 
 }  // namespace kraneol

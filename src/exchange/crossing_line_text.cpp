@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "crossover/line_data.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {
@@ -31,7 +32,10 @@ std::string DefaultMapSheet(const std::filesystem::path& lineDataFile) {
 
 int HourOfDay(double seconds) {
     if (!std::isfinite(seconds)) throw Error("A crossing's time is not a number");
-    const double hour = std::fmod(std::floor(seconds / 3600), 24.0);
+    const double whole = std::floor(seconds / kSecondsPerHour);
+    // Most times are of the first day; fmod is the costly part for the others.
+    if (whole >= 0 && whole < 24) return static_cast<int>(whole);
+    const double hour = std::fmod(whole, 24.0);
     return static_cast<int>(hour < 0 ? hour + 24 : hour);
 }
 

@@ -24,7 +24,7 @@ constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
 constexpr double kLargestDecimalHour = 48;
 // Decimal hours become seconds: 3600 times a time must stay within the crossing search's numbers.
 constexpr double kLargestTimeText = 1e296;
-static_assert(kLargestTimeText * 3600 <= kLargestValue);
+static_assert(kLargestTimeText * kSecondsPerHour <= kLargestValue);
 
 // Ten million points fill 300 MB; in pages of 2 MB instead of 4 KB that costs a few hundred
 // page faults instead of some 80,000, which is a good part of the time to read a large file.
@@ -84,7 +84,7 @@ bool ParseClock(std::string_view text, double& seconds) {
             if (c < '0' || c > '9') return false;
         std::from_chars(rest.data(), rest.data() + rest.size(), fraction);
     }
-    seconds = hours * 3600.0 + minutes * 60.0 + whole + fraction;
+    seconds = hours * kSecondsPerHour + minutes * 60.0 + whole + fraction;
     return true;
 }
 
@@ -173,7 +173,7 @@ double LineDataBuilder::ReadTime(std::string_view text, const std::string& colum
         Fail("'" + QuotedExcerpt(text) + "' is not a time of the day (column " + column + ")");
     if (value > kLargestTimeText) FailTooLarge(text, kLargestTimeText, column);
     largestTime_ = std::max(largestTime_, value);
-    return timeForm_ == TimeForm::DecimalHours && !recognised_ ? value * 3600 : value;
+    return timeForm_ == TimeForm::DecimalHours && !recognised_ ? value * kSecondsPerHour : value;
 }
 
 void LineDataBuilder::AddPoint(const std::array<std::string_view, kPointValues>& values,
@@ -201,7 +201,7 @@ LineData LineDataBuilder::Finish() {
     // A file whose layout of times was recognised holds decimal hours only while no time goes
     // beyond the largest hour a survey day reaches; otherwise its numbers are seconds.
     if (recognised_ && timeForm_ == TimeForm::DecimalHours && largestTime_ <= kLargestDecimalHour) {
-        for (LinePoint& point : data_.points) point.time *= 3600;
+        for (LinePoint& point : data_.points) point.time *= kSecondsPerHour;
     }
     return std::move(data_);
 }

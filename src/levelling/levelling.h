@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,8 @@
 namespace kraneol {
 
 enum class LevellingMethod {
-    Hourly,   // the hourly corrections of the last completed "Расчет", the same for every line
-    Lines,    // control lines held; each survey line fitted to them
+    Hourly,  // the hourly corrections of the last completed "Расчет", the same for every line
+    Lines,   // control lines held; each survey line fitted to them
     Network,  // every line fitted, the control lines' mean constant 0 in each connected part
 };
 
@@ -25,35 +26,93 @@ enum class LevellingModel {
     Drift,       // lines, network: a constant and a linear drift in time per line
 };
 
+// The most basis functions a per-line model has.
+inline constexpr std::size_t kLineTerms = 2;
+inline constexpr std::size_t kNoPoint = std::numeric_limits<std::size_t>::max();
+
+// One reading as a correction sees it: its line, when it was taken and where.
+struct LevellingPoint {
+    std::size_t line;   // an index into LevellingNetwork::lines
+    double time;        // seconds, counted on past midnight along the line; NaN: none
+    int hour;           // the hour of the day of the reading, 0..23; -1: none or outside
+    std::size_t point;  // the index of the point in the survey's line data; kNoPoint at a crossing
+    double x;           // its place in the survey's plane coordinates; NaN: not known
+    double y;
+};
+
+// The correction of one line: c(t) = sum of coefficients[k] * basis[k]((t - referenceTime) /
+// 3600) over the basis functions of the model (for constant and drift: 1 and the hours), in nT,
+// subtracted from every reading of the line.
+struct LineCorrection {
+    std::array<double, kLineTerms> coefficients{};
+    std::size_t crossings = 0;  // the crossings of the line that the fit used
+    double rmsResidual = 0;     // the root mean square of the mis-ties after, at those crossings
+    bool levelled = false;      // corrected from its crossings (a held control line is not)
+
+    double Constant() const { return coefficients[0]; }  // nT
+    double Drift() const { return coefficients[1]; }     // nT per hour
+};
+
+struct Levelling;
+
+// A function of the hours since a line's reference time: one term of a per-line model.
+using LineBasis = double (*)(double hours);
+
+// A row of the table of models.
+struct LevellingModelRow {
+    LevellingModel model;
+    const char* word;     // the batch word
+    const char* caption;  // what the level dialog lists (Russian; context "Levelling")
+    // The per-line model's terms, at most kLineTerms, the constant first; empty for a model of
+    // hourly corrections.
+    std::vector<LineBasis> basis;
+    // The hourly corrections of "Расчет" that a model of hourly corrections takes; null for a
+    // per-line model.
+    std::array<double, kHourCount> CorrectionRun::*hourly;
+    // What a reading loses; NaN when the reading lacks what the model needs (a time).
+    double (*correctionAt)(const Levelling& levelling, const LevellingNetwork& network,
+                           const LevellingPoint& point);
+};
+
+// A row of the table of methods.
+struct LevellingMethodRow {
+    LevellingMethod method;
+    const char* word;
+    const char* caption;
+    std::vector<LevellingModel> models;  // the models it takes; the first is its default
+    // Each line corrected from its own crossings (a line without any is left as it is); otherwise
+    // one correction for all, from the last completed "Расчет".
+    bool perLine;
+    // Fills the lines' corrections (or the hourly ones) of `levelling` from `network`; `lastRun`
+    // is not null for a method that is not per line.
+    void (*solve)(const LevellingNetwork& network, const LevellingModelRow& model,
+                  const CorrectionRun* lastRun, Levelling& levelling);
+};
+
+// The methods in the order that compare reports them; the models in the order of the batch
+// grammar. The batch words, the level dialog's lists and compare are built from these.
+const std::vector<LevellingMethodRow>& LevellingMethods();
+const std::vector<LevellingModelRow>& LevellingModels();
+const LevellingMethodRow& MethodRow(LevellingMethod method);
+const LevellingModelRow& ModelRow(LevellingModel model);
+
 // The batch words: "hourly", "lines", "network"; "step", "continuous", "constant", "drift".
 std::string_view MethodName(LevellingMethod method);
 std::string_view ModelName(LevellingModel model);
 std::optional<LevellingMethod> MethodNamed(std::string_view name);
 std::optional<LevellingModel> ModelNamed(std::string_view name);
 // The models a method takes; the first is its default.
-std::vector<LevellingModel> ModelsOf(LevellingMethod method);
-
-// The correction of one line: c(t) = constant + drift * (t - referenceTime) / 3600, subtracted
-// from every reading of the line. Constants in nT, drifts in nT per hour.
-struct LineCorrection {
-    double constant = 0;
-    double drift = 0;
-    std::size_t crossings = 0;  // the crossings of the line that the fit used
-    double rmsResidual = 0;     // the root mean square of the mis-ties after, at those crossings
-    bool levelled = false;      // corrected from its crossings (a held control line is not)
-};
+const std::vector<LevellingModel>& ModelsOf(LevellingMethod method);
 
 // A levelling of a network: a correction per line, or for the hourly method one per hour.
 struct Levelling {
     LevellingMethod method;
     LevellingModel model;
-    std::vector<LineCorrection> lines;  // parallel to LevellingNetwork::lines
+    std::vector<LineCorrection> lines;        // parallel to LevellingNetwork::lines
     std::array<double, kHourCount> hourly{};  // Step: rounded; Continuous: smoothed corrections
 
-    // What a reading of `line` at `time` (seconds, counted on along the line) taken in `hour`
-    // of the day loses.
-    double CorrectionAt(const LevellingNetwork& network, std::size_t line, double time,
-                        int hour) const;
+    // What `point` loses; NaN when it lacks what the model needs.
+    double CorrectionAt(const LevellingNetwork& network, const LevellingPoint& point) const;
     // The mis-tie after levelling: e - c_control(t_control) + c_survey(t_survey).
     double Residual(const LevellingNetwork& network, const MisTie& tie) const;
 };

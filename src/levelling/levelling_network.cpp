@@ -11,8 +11,6 @@
 namespace kraneol {
 namespace {
 
-constexpr double kDay = 86400;
-
 using LineKey = std::pair<bool, std::int32_t>;  // control flag, then number
 
 class LineIndex {
@@ -48,7 +46,7 @@ std::vector<double> TimesAlongLines(const LineData& data) {
         for (std::size_t p = run.begin; p < run.end; ++p) {
             const double time = data.points[p].time;
             if (!std::isfinite(time)) continue;
-            if (std::isfinite(last) && time < last - kDay / 2) days += kDay;
+            if (std::isfinite(last) && PassesMidnight(last, time)) days += kSecondsPerDay;
             last = time;
             times[p] = time + days;
         }
@@ -109,12 +107,12 @@ LevellingNetwork NetworkOfCrossingsTable(SurveyTables& tables) {
         tie.controlHour = hour(field.timekg);
         tie.surveyHour = hour(field.timeg);
         // The middle of the hour: the reading was taken somewhere in it.
-        tie.controlTime = (field.timekg.AsInteger() + 0.5) * 3600;
-        tie.surveyTime = (field.timeg.AsInteger() + 0.5) * 3600;
+        tie.controlTime = (field.timekg.AsInteger() + 0.5) * kSecondsPerHour;
+        tie.surveyTime = (field.timeg.AsInteger() + 0.5) * kSecondsPerHour;
         tie.controlLine = index.Of(lineNumber(field.kg), true, tie.controlTime);
         tie.surveyLine = index.Of(lineNumber(field.gals), false, tie.surveyTime);
-        for (const auto& [line, time] :
-             {std::pair{tie.controlLine, tie.controlTime}, std::pair{tie.surveyLine, tie.surveyTime}}) {
+        for (const auto& [line, time] : {std::pair{tie.controlLine, tie.controlTime},
+                                         std::pair{tie.surveyLine, tie.surveyTime}}) {
             double& reference = network.lines[line].referenceTime;
             if (time < reference) reference = time;
         }

@@ -1,18 +1,18 @@
 #include "levelling_run.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "checks/tolerance.h"
-#include "data/report_columns.h"
+#include "corrections_table.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "exchange/crossing_line_text.h"
 #include "exchange/line_data_writer.h"
 #include "exchange/replaced_text_file.h"
+#include "levelling_report.h"
 
 namespace kraneol {
 namespace {
@@ -21,14 +21,14 @@ constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 // What a levelling works on: the session's line data and crossings, or the crossings table.
 struct LevellingSource {
-    const LineSurvey* survey = nullptr;
+    std::shared_ptr<const LineSurvey> survey;
     std::vector<double> times;  // of the survey's points, counted on along each line
     LineDataNetwork lines;      // with the crossings table alone, only `lines.network`
 };
 
-LevellingSource SourceOf(Session& session) {
+LevellingSource SourceOf(SurveySession& session) {
     LevellingSource source;
-    source.survey = session.lineSurvey.get();
+    source.survey = session.Survey();
     if (source.survey != nullptr) {
         source.times = TimesAlongLines(source.survey->data);
         source.lines =
@@ -39,173 +39,89 @@ LevellingSource SourceOf(Session& session) {
     return source;
 }
 
-std::int32_t CrossingCount(std::size_t count) {
-    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        throw Error("Too many crossings: " + std::to_string(count));
-    return static_cast<std::int32_t>(count);
-}
-
-// The before and after figures of a levelling; `levelled` holds the levelled readings of the
-// survey's points when there is line data; `found`, when given, receives the crossings found
-// anew on them.
-LevellingFigures FiguresOf(const LevellingSource& source, const Levelling& levelling,
-                           const std::vector<double>& levelled, long double tolerance,
-                           std::vector<Crossing>* found = nullptr) {
-    const LevellingNetwork& network = source.lines.network;
-    LevellingFigures figures{levelling.method, levelling.model};
-    figures.crossings = network.ties.size();
-    for (std::size_t line = 0; line < network.lines.size(); ++line) {
-        const LineCorrection& correction = levelling.lines[line];
-        if (correction.crossings == 0 && levelling.method != LevellingMethod::Hourly)
-            ++figures.left;
-        else if (correction.levelled)
-            ++figures.levelled;
-        else
-            ++figures.held;
-    }
-    DifferenceSums before;
-    for (const MisTie& tie : network.ties) before.AddCrossing(tie.Error());
-    figures.before = MeasureAccuracy(before, CrossingCount(figures.crossings));
-
-    DifferenceSums after;
-    const auto addAfter = [&](double residual) {
-        after.AddCrossing(residual);
-        figures.largestAfter = std::max(figures.largestAfter, std::fabs(residual));
-        if (std::fabs(static_cast<long double>(residual)) > tolerance) ++figures.beyondTolerance;
-        ++figures.crossingsAfter;
-    };
-    if (source.survey != nullptr) {
-        std::vector<Crossing> crossings = LevelledCrossings(*source.survey, levelled);
-        for (const Crossing& crossing : crossings)
-            addAfter(crossing.control.reading - crossing.survey.reading);
-        if (figures.crossingsAfter == 0)
-            throw Error("The levelled line data have no crossing left: their times have gaps");
-        if (found != nullptr) *found = std::move(crossings);
-    } else {
-        for (const MisTie& tie : network.ties) addAfter(levelling.Residual(network, tie));
-    }
-    figures.after = MeasureAccuracy(after, CrossingCount(figures.crossingsAfter));
-    return figures;
-}
-
-struct Column {
-    const char* heading;
-    std::size_t width;
+// One levelling of the source, with what the report and the session need of it.
+struct LevellingOutcome {
+    Levelling levelling;
+    std::vector<double> corrections;  // of each point of the line data; empty without
+    std::vector<double> levelled;     // the levelled readings; empty without line data
+    std::vector<Crossing> crossingsAfter;
+    LevellingFigures figures;
 };
-constexpr Column kColumns[] = {{KRANEOL_TEXT("Report", "метод"), 8},
-                               {KRANEOL_TEXT("Report", "модель"), 11},
-                               {"N", 7},
-                               {KRANEOL_TEXT("Report", "выровн."), 8},
-                               {KRANEOL_TEXT("Report", "удерж."), 7},
-                               {KRANEOL_TEXT("Report", "без пер."), 9},
-                               {KRANEOL_TEXT("Report", "до"), 8},
-                               {KRANEOL_TEXT("Report", "сист. до"), 16},
-                               {KRANEOL_TEXT("Report", "N после"), 8},
-                               {KRANEOL_TEXT("Report", "после"), 8},
-                               {KRANEOL_TEXT("Report", "сист. после"), 16},
-                               {KRANEOL_TEXT("Report", "макс |e'|"), 10},
-                               {KRANEOL_TEXT("Report", "вне допуска"), 12}};
-constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
-std::string TableLine(const std::array<std::string, kColumnCount>& texts) {
-    std::string line;
-    for (std::size_t i = 0; i < kColumnCount; ++i) AppendRight(line, texts[i], kColumns[i].width);
-    return line;
-}
-
-std::string Figure(double value, NumberFormat format) { return FixedText(value, 15, 2, format); }
-
-std::string FigureRow(const LevellingFigures& f, NumberFormat format) {
-    const auto check = [&](const AccuracyMeasure& m) {
-        return Figure(m.meanDifference, format) + " <= " + Figure(m.quarterMeanMagnitude, format);
-    };
-    return TableLine(
-        {std::string(MethodName(f.method)), std::string(ModelName(f.model)),
-         std::to_string(f.crossings), std::to_string(f.levelled), std::to_string(f.held),
-         std::to_string(f.left), Figure(f.before.accuracy, format), check(f.before),
-         std::to_string(f.crossingsAfter), Figure(f.after.accuracy, format), check(f.after),
-         Figure(f.largestAfter, format), std::to_string(f.beyondTolerance)});
-}
-
-void ReportFigures(const std::vector<LevellingFigures>& rows, const LevellingSource& source,
-                   bool comparing, Session& session) {
-    const NumberFormat format = session.tables.Format();
-    ReportLines report;
-    report.Add(
-        source.survey != nullptr
-            ? Translated("Report", "Выравнивание съёмки по линиям ") +
-                  PathText(source.survey->file.filename())
-            : std::string(Translated("Report", "Выравнивание съёмки по таблице пересечений")));
-    std::array<std::string, kColumnCount> headings;
-    for (std::size_t i = 0; i < kColumnCount; ++i)
-        headings[i] = Translated("Report", kColumns[i].heading);
-    report.Add(TableLine(headings));
-    for (const LevellingFigures& row : rows) report.Add(FigureRow(row, format));
-    report.Add(
-        Translated("Report",
-                   "Точность: корень из суммы квадратов разностей на пересечениях, "
-                   "деленной на 2N; допуск ") +
-        Figure(static_cast<double>(CrossingTolerance(session.regionVariation, format)), format));
-    if (comparing) {
-        const auto best = std::min_element(
-            rows.begin(), rows.end(), [](const LevellingFigures& a, const LevellingFigures& b) {
-                return a.after.accuracy < b.after.accuracy;
-            });
-        report.Add(FilledText(Translated("Report", "Лучше всех: %1 %2, точность после %3"),
-                              {MethodName(best->method), ModelName(best->model),
-                               Figure(best->after.accuracy, format)}));
-    }
-    session.report = std::move(report);
-}
-
-std::string CorrectionsTable(const LevellingSource& source, const Levelling& levelling) {
+LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod method,
+                             LevellingModel model, const CorrectionRun* lastRun,
+                             long double tolerance) {
     const LevellingNetwork& network = source.lines.network;
-    std::string text =
-        "line,kind,method,model,constant,drift,crossings,rms_residual,reference_time\r\n";
-    const bool perLine = levelling.method != LevellingMethod::Hourly;
-    for (std::size_t line = 0; line < network.lines.size(); ++line) {
-        const LineCorrection& c = levelling.lines[line];
-        text += std::to_string(network.lines[line].number);
-        text += network.lines[line].control ? ",control," : ",survey,";
-        text += std::string(MethodName(levelling.method)) + "," +
-                std::string(ModelName(levelling.model)) + ",";
-        if (perLine) text += ShortestNumberText(c.constant);
-        text += ",";
-        if (perLine) text += ShortestNumberText(c.drift);
-        text += "," + std::to_string(c.crossings) + ",";
-        if (c.crossings > 0) text += ShortestNumberText(c.rmsResidual);
-        text += "," + ShortestNumberText(network.lines[line].referenceTime) + "\r\n";
+    LevellingOutcome outcome{LevelNetwork(network, method, model, lastRun), {}, {}, {}, {}};
+    std::vector<double> after;
+    if (source.survey != nullptr) {
+        outcome.corrections =
+            PointCorrections(*source.survey, source.lines, source.times, outcome.levelling);
+        outcome.levelled = LevelledReadings(*source.survey, outcome.corrections);
+        outcome.crossingsAfter = LevelledCrossings(*source.survey, outcome.levelled);
+        if (outcome.crossingsAfter.empty())
+            throw Error("The levelled line data have no crossing left: their times have gaps");
+        after.reserve(outcome.crossingsAfter.size());
+        for (const Crossing& crossing : outcome.crossingsAfter)
+            after.push_back(crossing.control.reading - crossing.survey.reading);
+    } else {
+        after.reserve(network.ties.size());
+        for (const MisTie& tie : network.ties)
+            after.push_back(outcome.levelling.Residual(network, tie));
     }
-    return text;
+    outcome.figures = FiguresOf(network, outcome.levelling, after, tolerance);
+    return outcome;
+}
+
+std::string ReportTitle(const LevellingSource& source) {
+    return source.survey != nullptr
+               ? Translated("Report", "Выравнивание съёмки по линиям ") +
+                     PathText(source.survey->file.filename())
+               : std::string(Translated("Report", "Выравнивание съёмки по таблице пересечений"));
+}
+
+void CheckLevelledFile(const LevellingSource& source, const LevellingRequest& request) {
+    if (request.levelledFile.empty()) return;
+    if (source.survey == nullptr)
+        throw Error(Translated("Message",
+                               "Levelled line data need the survey's line data: find the "
+                               "crossings in them first (\"Найти пересечения...\", cross)"));
+    if (WritingReplaces(request.levelledFile, source.survey->file))
+        throw Error("The levelled line data would replace the line data they come from: " +
+                    PathText(request.levelledFile));
 }
 
 }  // namespace
 
-const std::vector<Crossing>* LastLevelledCrossings(const Session& session) {
-    const LevelledSurvey* levelled = session.levelledSurvey.get();
-    if (levelled == nullptr || session.lineSurvey == nullptr) return nullptr;
-    return levelled->survey.lock() == session.lineSurvey ? &levelled->crossings : nullptr;
+std::vector<double> PointCorrections(const LineSurvey& survey, const LineDataNetwork& lines,
+                                     const std::vector<double>& times, const Levelling& levelling) {
+    const LineData& data = survey.data;
+    const auto correctionAt = ModelRow(levelling.model).correctionAt;
+    std::vector<double> corrections(data.points.size(), kNoValue);
+    for (std::size_t run = 0; run < data.lines.size(); ++run) {
+        const std::size_t line = lines.lineOfRun[run];
+        for (std::size_t p = data.lines[run].begin; p < data.lines[run].end; ++p) {
+            const LinePoint& point = data.points[p];
+            if (!std::isfinite(point.reading)) continue;
+            const int hour = std::isfinite(point.time) ? HourOfDay(point.time) : -1;
+            corrections[p] =
+                correctionAt(levelling, lines.network, {line, times[p], hour, p, point.x, point.y});
+        }
+    }
+    return corrections;
+}
+
+std::vector<double> LevelledReadings(const LineSurvey& survey,
+                                     const std::vector<double>& corrections) {
+    std::vector<double> levelled(corrections.size());
+    for (std::size_t p = 0; p < corrections.size(); ++p)
+        levelled[p] = survey.data.points[p].reading - corrections[p];
+    return levelled;
 }
 
 std::vector<double> LevelledReadings(const LineSurvey& survey, const LineDataNetwork& lines,
                                      const std::vector<double>& times, const Levelling& levelling) {
-    const LineData& data = survey.data;
-    std::vector<double> levelled(data.points.size(), kNoValue);
-    const bool byTime = levelling.model != LevellingModel::Constant;
-    for (std::size_t run = 0; run < data.lines.size(); ++run) {
-        const std::size_t line = lines.lineOfRun[run];
-        const bool needsTime = byTime && !(levelling.model == LevellingModel::Drift &&
-                                           levelling.lines[line].drift == 0);
-        for (std::size_t p = data.lines[run].begin; p < data.lines[run].end; ++p) {
-            const LinePoint& point = data.points[p];
-            if (!std::isfinite(point.reading)) continue;
-            if (needsTime && !std::isfinite(times[p])) continue;
-            const int hour = std::isfinite(point.time) ? HourOfDay(point.time) : -1;
-            levelled[p] =
-                point.reading - levelling.CorrectionAt(lines.network, line, times[p], hour);
-        }
-    }
-    return levelled;
+    return LevelledReadings(survey, PointCorrections(survey, lines, times, levelling));
 }
 
 std::vector<Crossing> LevelledCrossings(const LineSurvey& survey,
@@ -217,69 +133,54 @@ std::vector<Crossing> LevelledCrossings(const LineSurvey& survey,
     return FindCrossings(data, survey.crossing).crossings;
 }
 
-void LevelSurvey(Session& session, const CorrectionRun* lastRun, const LevellingRequest& request,
-                 Progress& progress) {
+void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progress& progress) {
     const long double tolerance =
         CrossingTolerance(session.regionVariation, session.tables.Format());
     const LevellingSource source = SourceOf(session);
-    if (!request.levelledFile.empty()) {
-        if (source.survey == nullptr)
-            throw Error(Translated("Message",
-                                   "Levelled line data need the survey's line data: find the "
-                                   "crossings in them first (\"Найти пересечения...\", cross)"));
-        if (WritingReplaces(request.levelledFile, source.survey->file))
-            throw Error("The levelled line data would replace the line data they come from: " +
-                        PathText(request.levelledFile));
-    }
-    const Levelling levelling =
-        LevelNetwork(source.lines.network, request.method, request.model, lastRun);
+    CheckLevelledFile(source, request);
+    LevellingOutcome outcome =
+        LevelSource(source, request.method, request.model, session.LastCorrection(), tolerance);
     progress.Step(0, 1);
-    std::vector<double> levelled;
-    if (source.survey != nullptr)
-        levelled = LevelledReadings(*source.survey, source.lines, source.times, levelling);
-    std::vector<Crossing> after;
-    const LevellingFigures figures = FiguresOf(source, levelling, levelled, tolerance, &after);
 
     std::optional<ReplacedTextFile> corrections;
     if (!request.correctionsFile.empty()) {
         corrections.emplace(request.correctionsFile);
-        corrections->Append(CorrectionsTable(source, levelling));
+        corrections->Append(CorrectionsTable(source.lines.network.lines, outcome.levelling));
     }
     if (!request.levelledFile.empty()) {
+        const std::vector<double>& levelled = outcome.levelled;
         WriteLineDataWithColumns(source.survey->file, source.survey->lineData, levelled.size(),
                                  {{"levelled", [&levelled](std::size_t p) { return levelled[p]; }}},
                                  request.levelledFile, progress);
     }
     if (corrections) corrections->Commit();
-    ReportFigures({figures}, source, false, session);
-    if (source.survey != nullptr)
-        session.levelledSurvey = std::make_shared<const LevelledSurvey>(
-            LevelledSurvey{session.lineSurvey, std::move(after)});
+    session.report = LevellingReport(ReportTitle(source), {outcome.figures}, false, tolerance,
+                                     session.tables.Format());
+    session.KeepLevelling({std::move(outcome.levelling), source.lines.network.lines, source.survey,
+                           std::move(outcome.corrections), std::move(outcome.crossingsAfter)});
 }
 
-void CompareLevellings(Session& session, const CorrectionRun* lastRun, Progress& progress) {
+void CompareLevellings(SurveySession& session, Progress& progress) {
     const long double tolerance =
         CrossingTolerance(session.regionVariation, session.tables.Format());
     const LevellingSource source = SourceOf(session);
+    const CorrectionRun* lastRun = session.LastCorrection();
+    std::size_t runs = 0;
+    for (const LevellingMethodRow& method : LevellingMethods()) runs += method.models.size();
     std::vector<LevellingFigures> rows;
     std::size_t done = 0;
-    constexpr std::size_t kRuns = 6;
-    for (const LevellingMethod method :
-         {LevellingMethod::Hourly, LevellingMethod::Lines, LevellingMethod::Network}) {
-        if (method == LevellingMethod::Hourly && lastRun == nullptr) {
-            done += 2;
+    for (const LevellingMethodRow& method : LevellingMethods()) {
+        if (!method.perLine && lastRun == nullptr) {
+            done += method.models.size();
             continue;
         }
-        for (const LevellingModel model : ModelsOf(method)) {
-            progress.Step(done++, kRuns);
-            const Levelling levelling = LevelNetwork(source.lines.network, method, model, lastRun);
-            std::vector<double> levelled;
-            if (source.survey != nullptr)
-                levelled = LevelledReadings(*source.survey, source.lines, source.times, levelling);
-            rows.push_back(FiguresOf(source, levelling, levelled, tolerance));
+        for (const LevellingModel model : method.models) {
+            progress.Step(done++, runs);
+            rows.push_back(LevelSource(source, method.method, model, lastRun, tolerance).figures);
         }
     }
-    ReportFigures(rows, source, true, session);
+    session.report =
+        LevellingReport(ReportTitle(source), rows, true, tolerance, session.tables.Format());
     if (lastRun == nullptr)
         session.report.Add(
             Translated("Report", "hourly: нет завершенного \"Расчет\" в этом сеансе"));

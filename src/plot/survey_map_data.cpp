@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "checks/tolerance.h"
-#include "levelling/levelling_run.h"
 
 namespace kraneol {
 namespace {
@@ -50,11 +49,11 @@ SurveyMapData CollectSurveyMapData(std::shared_ptr<const LineSurvey> survey,
     return data;
 }
 
-SurveyMapData SessionSurveyMapData(const Session& session) {
+SurveyMapData CollectSurveyMapData(std::shared_ptr<const LineSurvey> survey,
+                                   const std::vector<Crossing>* levelled, const Session& session) {
     const long double tolerance =
         CrossingTolerance(session.regionVariation, session.tables.Format());
-    return CollectSurveyMapData(session.lineSurvey, LastLevelledCrossings(session),
-                                static_cast<double>(tolerance));
+    return CollectSurveyMapData(std::move(survey), levelled, static_cast<double>(tolerance));
 }
 
 }  // namespace kraneol

@@ -43,8 +43,9 @@ struct SurveyMapData {
 SurveyMapData CollectSurveyMapData(std::shared_ptr<const LineSurvey> survey,
                                    const std::vector<Crossing>* levelled, double tolerance);
 
-// The map of the session's line survey (not null) after its last levelling, if any, with the
-// tolerance of its region variation. Raises kraneol::Error as CrossingTolerance does.
-SurveyMapData SessionSurveyMapData(const Session& session);
+// The same with the tolerance of `session`'s region variation. Raises kraneol::Error as
+// CrossingTolerance does.
+SurveyMapData CollectSurveyMapData(std::shared_ptr<const LineSurvey> survey,
+                                   const std::vector<Crossing>* levelled, const Session& session);
 
 }  // namespace kraneol

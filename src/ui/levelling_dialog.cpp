@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -15,32 +16,7 @@
 namespace kraneol {
 namespace {
 
-struct MethodCaption {
-    LevellingMethod method;
-    const char* caption;
-};
-const MethodCaption kMethods[] = {
-    {LevellingMethod::Network, QT_TRANSLATE_NOOP("kraneol::LevellingDialog",
-                                                 "сеть: все линии по методу наименьших квадратов")},
-    {LevellingMethod::Lines,
-     QT_TRANSLATE_NOOP("kraneol::LevellingDialog", "по контрольным линиям")},
-    {LevellingMethod::Hourly,
-     QT_TRANSLATE_NOOP("kraneol::LevellingDialog", "часовые поправки последнего расчета")},
-};
-
-QString ModelCaption(LevellingModel model) {
-    switch (model) {
-        case LevellingModel::Step:
-            return LevellingDialog::tr("ступенчатая (поправка часа)");
-        case LevellingModel::Continuous:
-            return LevellingDialog::tr("непрерывная (между серединами часов)");
-        case LevellingModel::Constant:
-            return LevellingDialog::tr("постоянная на линию");
-        case LevellingModel::Drift:
-            return LevellingDialog::tr("постоянная и дрейф во времени");
-    }
-    return {};
-}
+QString Caption(const char* text) { return QCoreApplication::translate("Levelling", text); }
 
 }  // namespace
 
@@ -48,8 +24,10 @@ LevellingDialog::LevellingDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Выровнять съёмку"));
     method_ = new QComboBox(this);
     method_->setObjectName(QStringLiteral("levellingMethod"));
-    for (const MethodCaption& m : kMethods)
-        method_->addItem(tr(m.caption), static_cast<int>(m.method));
+    // The most general method first: the table lists them from the simplest.
+    const auto& methods = LevellingMethods();
+    for (auto m = methods.rbegin(); m != methods.rend(); ++m)
+        method_->addItem(Caption(m->caption), static_cast<int>(m->method));
     model_ = new QComboBox(this);
     model_->setObjectName(QStringLiteral("levellingModel"));
     levelledFile_ = new QLineEdit(this);
@@ -92,7 +70,7 @@ void LevellingDialog::FillModels() {
     model_->clear();
     const auto method = static_cast<LevellingMethod>(method_->currentData().toInt());
     for (const LevellingModel model : ModelsOf(method))
-        model_->addItem(ModelCaption(model), static_cast<int>(model));
+        model_->addItem(Caption(ModelRow(model).caption), static_cast<int>(model));
 }
 
 void LevellingDialog::ChooseFile(QLineEdit* edit, const QString& filters) {

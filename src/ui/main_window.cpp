@@ -346,11 +346,7 @@ void MainWindow::ComputeCorrection() {
     // The plot shows the last run that completed: a run that fails leaves nothing to show.
     RunCommand(correctionButton_->text(), [this](Progress& progress) {
         plotWindow_->SetData(std::nullopt);
-        lastRun_.reset();
-        CorrectionRun run;
-        VariationCorrection(session_.tables, session_.hours, session_.report,
-                            session_.regionVariation, &run, progress);
-        lastRun_ = run;
+        const CorrectionRun& run = CorrectSession(session_, progress);
         plotWindow_->SetData(CollectVariationPlotData(run, session_.tables));
     });
 }
@@ -370,13 +366,14 @@ void MainWindow::ShowAbout() { ShowWindow(*aboutWindow_); }
 void MainWindow::ShowVariationPlot() { ShowWindow(*plotWindow_); }
 
 void MainWindow::ShowSurveyMap() {
-    if (!session_.lineSurvey) {
+    if (!session_.Survey()) {
         dialogs_.ShowMessage(mapAction_->text(), SurveyMapWindow::NoSurveyText());
         return;
     }
     session_.regionVariation = regionVariationEntry_->text().toStdString();
     try {
-        mapWindow_->SetData(SessionSurveyMapData(session_));
+        mapWindow_->SetData(
+            CollectSurveyMapData(session_.Survey(), session_.CrossingsAfterLevelling(), session_));
     } catch (const std::exception& error) {
         // No map of a survey that is no longer the session's.
         mapWindow_->ClearData();
@@ -409,8 +406,8 @@ CrossingLinesOptions MainWindow::SessionCrossingOptions() const {
 void MainWindow::FindCrossings() {
     RunCommand(findCrossingsAction_->text(), [this](Progress& progress) {
         if (const auto path = dialogs_.GetOpenFileName(LineDataFilters()))
-            FindCrossingLines(*path, SessionCrossingOptions(), session_.report, notifier_,
-                              &session_.lineSurvey, progress);
+            FindSessionCrossingLines(session_, *path, SessionCrossingOptions(), notifier_,
+                                     progress);
     });
     UpdateSurveyMap();
 }
@@ -418,12 +415,11 @@ void MainWindow::FindCrossings() {
 void MainWindow::LevelSurvey() {
     const auto choice = dialogs_.AskLevelling();
     if (!choice) return;
-    const CorrectionRun* lastRun = lastRun_ ? &*lastRun_ : nullptr;
     RunCommand(levelAction_->text(), [&](Progress& progress) {
         if (choice->compareAll)
-            CompareLevellings(session_, lastRun, progress);
+            CompareLevellings(session_, progress);
         else
-            kraneol::LevelSurvey(session_, lastRun, choice->request, progress);
+            kraneol::LevelSurvey(session_, choice->request, progress);
     });
     UpdateSurveyMap();
 }

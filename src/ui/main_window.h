@@ -8,11 +8,10 @@
 #include <string_view>
 
 #include "command_progress.h"
-#include "correction/correction_run.h"
 #include "data/progress.h"
-#include "data/session.h"
 #include "dialog_notifier.h"
 #include "exchange/find_crossing_lines.h"
+#include "levelling/survey_session.h"
 #include "record_navigator.h"
 
 class QLabel;
@@ -49,7 +48,7 @@ public:
 
     // The session the window shows and its commands change, and the other windows (the
     // benchmark opens them too).
-    Session& CurrentSession() { return session_; }
+    SurveySession& CurrentSession() { return session_; }
     HourListsWindow& ListsWindow() { return *hourListsWindow_; }
     AboutWindow& AboutBox() { return *aboutWindow_; }
     VariationPlotWindow& PlotWindow() { return *plotWindow_; }
@@ -147,7 +146,7 @@ private:
     QAction* restoreAction_;  // "Вернуть прежнюю таблицу", last, after a separator
 
     Dialogs& dialogs_;
-    Session session_;
+    SurveySession session_;
     DialogNotifier notifier_;
     CommandProgress::Timing progressTiming_;
     bool commandRunning_ = false;
@@ -156,8 +155,6 @@ private:
     std::unique_ptr<AboutWindow> aboutWindow_;
     std::unique_ptr<VariationPlotWindow> plotWindow_;
     std::unique_ptr<SurveyMapWindow> mapWindow_;
-    // The values of the last "Расчет" that completed, for the hourly levelling.
-    std::optional<CorrectionRun> lastRun_;
 };
 
 }  // namespace kraneol

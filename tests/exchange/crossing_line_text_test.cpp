@@ -39,7 +39,8 @@ TEST(CrossingLineText, SevenFieldsInTheImportsOrder) {
 
 TEST(CrossingLineText, WholeHourOfTheDay) {
     const std::pair<double, int> cases[] = {{0, 0},      {3599.999, 0}, {3600, 1},
-                                            {86399, 23}, {86400, 0},    {90000, 1}};
+                                            {86399, 23}, {86400, 0},    {90000, 1},
+                                            {180000, 2}, {-1, 23},      {-3600.5, 22}};
     for (const auto& [seconds, hour] : cases) EXPECT_EQ(HourOfDay(seconds), hour) << seconds;
 }
 

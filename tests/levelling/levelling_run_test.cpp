@@ -11,48 +11,16 @@
 #include "correction/variation_correction.h"
 #include "exchange/crossing_line_text.h"
 #include "exchange/write_crossing_lines.h"
+#include "open_session.h"
 #include "survey_test_tables.h"
 #include "test_support.h"
 
 namespace kraneol {
 namespace {
 
-class QuietNotifier : public Notifier {
-public:
-    void Message(const std::string&) override {}
-};
-
-// A session on a fresh database directory, its tables open.
-class OpenSession {
-public:
-    OpenSession() : session(Prepare(dir_)) { session.tables.OpenAll(); }
-    ~OpenSession() { session.tables.CloseAll(); }
-    OpenSession(const OpenSession&) = delete;
-    OpenSession& operator=(const OpenSession&) = delete;
-
-    std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
-
-    // "Найти пересечения..." on `file`, keeping the line data.
-    void Cross(const std::filesystem::path& file) {
-        QuietNotifier notifier;
-        FindCrossingLines(file, {}, session.report, notifier, &session.lineSurvey);
-    }
-
-private:
-    static std::filesystem::path Prepare(const test::TempDir& dir) {
-        EnsureDatabaseDirectory(dir / "db");
-        return dir / "db";
-    }
-
-    test::TempDir dir_;
-
-public:
-    Session session;
-};
-
-std::filesystem::path Example(const char* name) {
-    return std::filesystem::path(KRANEOL_EXAMPLES_DIR) / name;
-}
+using test::Example;
+using test::OpenSession;
+using test::QuietNotifier;
 
 struct MethodModel {
     LevellingMethod method;
@@ -62,7 +30,7 @@ struct MethodModel {
 TEST(LevellingRun, CrossingsFoundAnewAgreeWithTheModelsResiduals) {
     OpenSession s;
     s.Cross(Example("lines.xyz"));
-    const LineSurvey& survey = *s.session.lineSurvey;
+    const LineSurvey& survey = *s.session.Survey();
     const std::vector<double> times = TimesAlongLines(survey.data);
     const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
     for (const MethodModel& m : {MethodModel{LevellingMethod::Lines, LevellingModel::Constant},
@@ -98,7 +66,7 @@ TEST(LevellingRun, StepFormGivesTheReadingsOfTheCorrectedTable) {
     CorrectionRun run;
     VariationCorrection(tables, s.session.hours, s.session.report, "18", &run);
 
-    const LineSurvey& survey = *s.session.lineSurvey;
+    const LineSurvey& survey = *s.session.Survey();
     const std::vector<double> times = TimesAlongLines(survey.data);
     const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
     const Levelling step =
@@ -130,12 +98,15 @@ TEST(LevellingRun, LevelsTheCrossingsTableWithoutLineData) {
     OpenSession s;
     using test::AppendCrossing;
     // Control 101 across survey lines 1 and 2, control 102 across 1: e = 4, -2, 6.
-    AppendCrossing(s.session.tables, {.kg = 101, .gals = 1, .timekg = 8, .tkg = 104, .timeg = 9, .tg = 100});
-    AppendCrossing(s.session.tables, {.kg = 102, .gals = 1, .timekg = 8, .tkg = 98, .timeg = 10, .tg = 100});
-    AppendCrossing(s.session.tables, {.kg = 101, .gals = 2, .timekg = 9, .tkg = 106, .timeg = 12, .tg = 100});
-    LevellingRequest request{LevellingMethod::Lines, LevellingModel::Constant, {},
-                             s / "corrections.csv"};
-    LevelSurvey(s.session, nullptr, request);
+    AppendCrossing(s.session.tables,
+                   {.kg = 101, .gals = 1, .timekg = 8, .tkg = 104, .timeg = 9, .tg = 100});
+    AppendCrossing(s.session.tables,
+                   {.kg = 102, .gals = 1, .timekg = 8, .tkg = 98, .timeg = 10, .tg = 100});
+    AppendCrossing(s.session.tables,
+                   {.kg = 101, .gals = 2, .timekg = 9, .tkg = 106, .timeg = 12, .tg = 100});
+    LevellingRequest request{
+        LevellingMethod::Lines, LevellingModel::Constant, {}, s / "corrections.csv"};
+    LevelSurvey(s.session, request);
     EXPECT_EQ(test::ReadFileBytes(s / "corrections.csv"),
               "line,kind,method,model,constant,drift,crossings,rms_residual,reference_time\r\n"
               "101,control,lines,constant,0,0,2,2.1213203435596424,30600\r\n"
@@ -167,12 +138,11 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
         EXPECT_EQ(test::ReadFileBytes(s / "corrections.csv"), "old");
     };
     s.session.report.SetText("kept");
-    EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, nullptr, request); }),
+    EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, request); }),
               "Levelled line data need the survey's line data: find the crossings in them first "
               "(\"Найти пересечения...\", cross)");
     EXPECT_EQ(test::ErrorMessageOf([&] {
-                  LevelSurvey(s.session, nullptr,
-                              {LevellingMethod::Network, LevellingModel::Drift, {}, {}});
+                  LevelSurvey(s.session, {LevellingMethod::Network, LevellingModel::Drift, {}, {}});
               }),
               "No crossings to level: find or import them first");
     unchanged();
@@ -180,23 +150,23 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
     s.Cross(test::FixturePath("linedata/survey.xyz"));
     s.session.report.SetText("kept");
     EXPECT_EQ(test::ErrorMessageOf([&] {
-                  LevelSurvey(s.session, nullptr,
-                              {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
+                  LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
               }),
               "The hourly levelling needs a completed \"Расчет\" in this session");
     Stop stop;
-    EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, nullptr, request, stop); }),
+    EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, request, stop); }),
               "Operation aborted");
     unchanged();
     LevellingRequest overInput = request;
     overInput.levelledFile = test::FixturePath("linedata/survey.xyz");
-    EXPECT_NE(test::ErrorMessageOf([&] { LevelSurvey(s.session, nullptr, overInput); })
-                  .find("would replace the line data they come from"),
+    EXPECT_NE(test::ErrorMessageOf([&] {
+                  LevelSurvey(s.session, overInput);
+              }).find("would replace the line data they come from"),
               std::string::npos);
     unchanged();
     EXPECT_EQ(s.session.report.Line(0), "kept");
 
-    LevelSurvey(s.session, nullptr, request);
+    LevelSurvey(s.session, request);
     EXPECT_NE(test::ReadFileBytes(s / "levelled.xyz"), "old");
     EXPECT_NE(test::ReadFileBytes(s / "corrections.csv"), "old");
 }
@@ -205,14 +175,14 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
 // levelled only: a failed levelling keeps the earlier ones, a new cross lets them go.
 TEST(LevellingRun, KeepsTheLevelledCrossingsOfItsSurveyUntilANewCross) {
     OpenSession s;
-    EXPECT_EQ(LastLevelledCrossings(s.session), nullptr);
+    EXPECT_EQ(s.session.CrossingsAfterLevelling(), nullptr);
     s.Cross(Example("lines.xyz"));
-    EXPECT_EQ(LastLevelledCrossings(s.session), nullptr);
+    EXPECT_EQ(s.session.CrossingsAfterLevelling(), nullptr);
 
-    LevelSurvey(s.session, nullptr, {LevellingMethod::Network, LevellingModel::Constant, {}, {}});
-    const std::vector<Crossing>* kept = LastLevelledCrossings(s.session);
+    LevelSurvey(s.session, {LevellingMethod::Network, LevellingModel::Constant, {}, {}});
+    const std::vector<Crossing>* kept = s.session.CrossingsAfterLevelling();
     ASSERT_NE(kept, nullptr);
-    const LineSurvey& survey = *s.session.lineSurvey;
+    const LineSurvey& survey = *s.session.Survey();
     const std::vector<double> times = TimesAlongLines(survey.data);
     const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
     const Levelling levelling =
@@ -225,14 +195,14 @@ TEST(LevellingRun, KeepsTheLevelledCrossingsOfItsSurveyUntilANewCross) {
                   anew[k].control.reading - anew[k].survey.reading);
 
     // An hourly levelling without "Расчет" fails and leaves them.
-    EXPECT_FALSE(test::ErrorMessageOf([&] {
-                     LevelSurvey(s.session, nullptr,
-                                 {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
-                 }).empty());
-    EXPECT_EQ(LastLevelledCrossings(s.session), kept);
+    EXPECT_FALSE(
+        test::ErrorMessageOf([&] {
+            LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
+        }).empty());
+    EXPECT_EQ(s.session.CrossingsAfterLevelling(), kept);
 
     s.Cross(test::FixturePath("linedata/survey.xyz"));
-    EXPECT_EQ(LastLevelledCrossings(s.session), nullptr);
+    EXPECT_EQ(s.session.CrossingsAfterLevelling(), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -28,6 +29,12 @@ MisTie Tie(std::size_t control, std::size_t survey, double error, double control
             static_cast<int>(surveyHours),
             50000 + error,
             50000};
+}
+
+// A reading of `line` at `time` (seconds) in `hour`, anywhere.
+LevellingPoint At(std::size_t line, double time, int hour) {
+    const double nowhere = std::numeric_limits<double>::quiet_NaN();
+    return {line, time, hour, kNoPoint, nowhere, nowhere};
 }
 
 LevellingLine Control(std::int32_t number) { return {number, true, 0}; }
@@ -54,8 +61,8 @@ TEST_P(HandComputedNetwork, GivesTheCorrectionsAndResiduals) {
     ASSERT_EQ(levelling.lines.size(), c.constants.size());
     for (std::size_t line = 0; line < c.constants.size(); ++line) {
         SCOPED_TRACE("line " + std::to_string(c.network.lines[line].number));
-        EXPECT_NEAR(levelling.lines[line].constant, c.constants[line], 1e-9);
-        EXPECT_NEAR(levelling.lines[line].drift, c.drifts.empty() ? 0 : c.drifts[line], 1e-9);
+        EXPECT_NEAR(levelling.lines[line].Constant(), c.constants[line], 1e-9);
+        EXPECT_NEAR(levelling.lines[line].Drift(), c.drifts.empty() ? 0 : c.drifts[line], 1e-9);
         EXPECT_EQ(levelling.lines[line].levelled, c.levelled[line]);
     }
     ASSERT_EQ(c.residuals.size(), c.network.ties.size());
@@ -121,15 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {true, true, true, true},
                     {0.5, -0.5, -0.5, 0.5}},
-        NetworkCase{"TwoUnconnectedPartsEachFixedByItsControls",
-                    {{Control(101), Survey(1), Control(102), Survey(2)},
-                     {Tie(0, 1, 2), Tie(2, 3, -3)}},
-                    LevellingMethod::Network,
-                    LevellingModel::Constant,
-                    {0, -2, 0, 3},
-                    {},
-                    {true, true, true, true},
-                    {0, 0}},
+        NetworkCase{
+            "TwoUnconnectedPartsEachFixedByItsControls",
+            {{Control(101), Survey(1), Control(102), Survey(2)}, {Tie(0, 1, 2), Tie(2, 3, -3)}},
+            LevellingMethod::Network,
+            LevellingModel::Constant,
+            {0, -2, 0, 3},
+            {},
+            {true, true, true, true},
+            {0, 0}},
         NetworkCase{"LineWithoutCrossingsLeftAsItIs",
                     {{Control(101), Survey(1), Survey(2)}, {Tie(0, 1, 2)}},
                     LevellingMethod::Network,
@@ -139,25 +146,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {true, true, false},
                     {0}},
         // S1 meets C1 at 1 h with e = -1 and C2 at 3 h with e = -5: -e = 1 + 2 (t - 1 h).
-        NetworkCase{"DriftOfASurveyLine",
-                    {{Control(101), Control(102), Survey(1)},
-                     {Tie(0, 2, -1, 5, 1), Tie(1, 2, -5, 7, 3)}},
-                    LevellingMethod::Lines,
-                    LevellingModel::Drift,
-                    {0, 0, -1},
-                    {0, 0, 2},
-                    {false, false, true},
-                    {0, 0}},
+        NetworkCase{
+            "DriftOfASurveyLine",
+            {{Control(101), Control(102), Survey(1)}, {Tie(0, 2, -1, 5, 1), Tie(1, 2, -5, 7, 3)}},
+            LevellingMethod::Lines,
+            LevellingModel::Drift,
+            {0, 0, -1},
+            {0, 0, 2},
+            {false, false, true},
+            {0, 0}},
         // Both crossings of S1 at one time: no drift can be told, a constant is fitted.
-        NetworkCase{"DriftWithOneCrossingTimeFallsBackToAConstant",
-                    {{Control(101), Control(102), Survey(1)},
-                     {Tie(0, 2, -1, 5, 2), Tie(1, 2, -5, 7, 2)}},
-                    LevellingMethod::Lines,
-                    LevellingModel::Drift,
-                    {0, 0, 3},
-                    {0, 0, 0},
-                    {false, false, true},
-                    {2, -2}},
+        NetworkCase{
+            "DriftWithOneCrossingTimeFallsBackToAConstant",
+            {{Control(101), Control(102), Survey(1)}, {Tie(0, 2, -1, 5, 2), Tie(1, 2, -5, 7, 2)}},
+            LevellingMethod::Lines,
+            LevellingModel::Drift,
+            {0, 0, 3},
+            {0, 0, 0},
+            {false, false, true},
+            {2, -2}},
         NetworkCase{"NetworkDriftWithOneCrossingTimeFallsBackToAConstant",
                     {{Control(101), Survey(1)}, {Tie(0, 1, 4, 3, 2)}},
                     LevellingMethod::Network,
@@ -218,12 +225,13 @@ CorrectionRun HourlyRun() {
 TEST(HourlyLevelling, StepTakesTheRoundedCorrectionOfTheHour) {
     const CorrectionRun run = HourlyRun();
     const LevellingNetwork network{{Control(101), Survey(1)}, {Tie(0, 1, 1, 3.9, 5.1)}};
-    const Levelling step = LevelNetwork(network, LevellingMethod::Hourly, LevellingModel::Step, &run);
+    const Levelling step =
+        LevelNetwork(network, LevellingMethod::Hourly, LevellingModel::Step, &run);
     for (const int hour : {0, 5, 23})
-        EXPECT_EQ(step.CorrectionAt(network, 1, hour * kHour + 10, hour),
+        EXPECT_EQ(step.CorrectionAt(network, At(1, hour * kHour + 10, hour)),
                   run.roundedCorrection[hour]);
     // An hour outside the table (typed into it) has no correction.
-    EXPECT_EQ(step.CorrectionAt(network, 1, 0, -1), 0);
+    EXPECT_EQ(step.CorrectionAt(network, At(1, 0, -1)), 0);
     EXPECT_DOUBLE_EQ(step.Residual(network, network.ties[0]),
                      1 - run.roundedCorrection[3] + run.roundedCorrection[5]);
 }
@@ -238,11 +246,10 @@ TEST(HourlyLevelling, ContinuousInterpolatesBetweenTheMiddlesOfTheHoursRoundTheD
         double hours;
         double expected;
     };
-    for (const Case& c : {Case{7.5, s[7]}, Case{8.0, (s[7] + s[8]) / 2},
-                          Case{23.75, s[23] + 0.25 * (s[0] - s[23])},
-                          Case{0.25, s[23] + 0.75 * (s[0] - s[23])},
-                          Case{24 + 7.5, s[7]}}) {
-        EXPECT_NEAR(continuous.CorrectionAt(network, 1, c.hours * kHour, 0), c.expected, 1e-12)
+    for (const Case& c :
+         {Case{7.5, s[7]}, Case{8.0, (s[7] + s[8]) / 2}, Case{23.75, s[23] + 0.25 * (s[0] - s[23])},
+          Case{0.25, s[23] + 0.75 * (s[0] - s[23])}, Case{24 + 7.5, s[7]}}) {
+        EXPECT_NEAR(continuous.CorrectionAt(network, At(1, c.hours * kHour, 0)), c.expected, 1e-12)
             << c.hours;
     }
 }
@@ -273,18 +280,17 @@ TEST(NetworkLevelling, RecoversKnownOffsetsAndDriftsOfExactMisTies) {
             const double tc = (8 + hours(random)) * kHour;
             const double ts = (8 + hours(random)) * kHour;
             // Readings that levelling by the true corrections makes equal.
-            network.ties.push_back({control, survey, tc, ts, 0, 0, 50000 + c(control, tc),
-                                    50000 + c(survey, ts)});
+            network.ties.push_back(
+                {control, survey, tc, ts, 0, 0, 50000 + c(control, tc), 50000 + c(survey, ts)});
         }
     }
     for (const LevellingModel model : {LevellingModel::Drift}) {
-        const Levelling levelling =
-            LevelNetwork(network, LevellingMethod::Network, model, nullptr);
+        const Levelling levelling = LevelNetwork(network, LevellingMethod::Network, model, nullptr);
         double controlMean = 0;
         for (int k = 0; k < kControls; ++k) controlMean += constants[k] / kControls;
         for (std::size_t line = 0; line < network.lines.size(); ++line) {
-            EXPECT_NEAR(levelling.lines[line].constant, constants[line] - controlMean, 1e-6);
-            EXPECT_NEAR(levelling.lines[line].drift, drifts[line], 1e-6);
+            EXPECT_NEAR(levelling.lines[line].Constant(), constants[line] - controlMean, 1e-6);
+            EXPECT_NEAR(levelling.lines[line].Drift(), drifts[line], 1e-6);
         }
         for (const MisTie& tie : network.ties)
             EXPECT_NEAR(levelling.Residual(network, tie), 0, 1e-6);
@@ -299,11 +305,10 @@ TEST(NetworkLevelling, UndeterminedDriftsStayFinite) {
     const Levelling levelling =
         LevelNetwork(network, LevellingMethod::Network, LevellingModel::Drift, nullptr);
     for (const LineCorrection& line : levelling.lines) {
-        EXPECT_TRUE(std::isfinite(line.constant));
-        EXPECT_TRUE(std::isfinite(line.drift));
+        EXPECT_TRUE(std::isfinite(line.Constant()));
+        EXPECT_TRUE(std::isfinite(line.Drift()));
     }
-    for (const MisTie& tie : network.ties)
-        EXPECT_NEAR(levelling.Residual(network, tie), 0, 1e-6);
+    for (const MisTie& tie : network.ties) EXPECT_NEAR(levelling.Residual(network, tie), 0, 1e-6);
 }
 
 }  // namespace

@@ -98,6 +98,30 @@ TEST(SurveyMapColour, DivergesFromBlueThroughWhiteToRedAndHoldsItsEnds) {
         EXPECT_NEAR(qGray(MisTieColour(v, 20).rgb()), qGray(MisTieColour(-v, 20).rgb()), 40) << v;
 }
 
+// The colour scale ends at about the 99th percentile of the mis-ties: one blunder in two hundred
+// does not wash out the rest; three do stretch it.
+TEST(SurveyMap, ColourLimitIsThe99thPercentileOfTheMisTies) {
+    const struct {
+        int blunders;
+        double lowest;
+        double highest;
+    } cases[] = {{0, 10, 20}, {1, 10, 20}, {3, 1000, 2000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blunders);
+        SurveyMapData data = CollectSurveyMapData(HandMadeSurvey(), nullptr, kTolerance);
+        data.crossings.resize(1);
+        data.crossings.resize(200, data.crossings.front());
+        for (std::size_t k = 0; k < data.crossings.size(); ++k) {
+            const bool blunder = static_cast<int>(k) < c.blunders;
+            data.crossings[k].before = blunder ? 1000 : (k % 2 == 0 ? 10 : -7);
+            data.crossings[k].after = std::numeric_limits<double>::quiet_NaN();
+        }
+        const SurveyMap map(data);
+        EXPECT_GE(map.ColourLimit(), c.lowest);
+        EXPECT_LT(map.ColourLimit(), c.highest);
+    }
+}
+
 TEST(SurveyMapData, MisTieIsControlMinusSurveyReading) {
     const SurveyMapData data = CollectSurveyMapData(HandMadeSurvey(), nullptr, kTolerance);
     ASSERT_EQ(data.crossings.size(), 2u);

@@ -78,8 +78,8 @@ TEST_P(LevellingRecovery, RecoversTheKnownOffsetsAndDrifts) {
         if (c.method == LevellingMethod::Lines && l.control) continue;
         const bench::LineTruth& known = truthOf.at({l.control, l.number});
         ASSERT_NEAR(l.referenceTime, known.startSecond, 0.01);  // written with 2 decimals
-        offsetSquares += std::pow(levelling.lines[line].constant - (known.offset - gauge), 2);
-        driftSquares += std::pow(levelling.lines[line].drift - known.drift, 2);
+        offsetSquares += std::pow(levelling.lines[line].Constant() - (known.offset - gauge), 2);
+        driftSquares += std::pow(levelling.lines[line].Drift() - known.drift, 2);
         ++count;
     }
     const double offsetRms = std::sqrt(offsetSquares / static_cast<double>(count));

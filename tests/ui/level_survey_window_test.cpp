@@ -2,9 +2,11 @@
 // "Отмена".
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QPlainTextEdit>
 
 #include "dbf/dbf.h"
+#include "levelling_dialog.h"
 #include "qt_printers.h"
 #include "window_fixture.h"
 
@@ -83,6 +85,28 @@ TEST_F(LevelSurveyWindowTest, HourlyWithoutCorrectionShowsTheErrorBox) {
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text,
               QString("The hourly levelling needs a completed \"Расчет\" in this session."));
+}
+
+// The box lists every method of the table, the most general first, and for each the models it
+// takes, its default first; the choice is what the lists show.
+TEST(LevellingDialogTest, ListsTheTableOfMethodsAndTheirModels) {
+    LevellingDialog dialog;
+    auto* methods = Find<QComboBox>(dialog, "levellingMethod");
+    auto* models = Find<QComboBox>(dialog, "levellingModel");
+    const auto& table = LevellingMethods();
+    ASSERT_EQ(methods->count(), static_cast<int>(table.size()));
+    EXPECT_EQ(methods->itemText(0).toStdString(), MethodRow(LevellingMethod::Network).caption);
+    for (int i = 0; i < methods->count(); ++i) {
+        methods->setCurrentIndex(i);
+        const auto method = static_cast<LevellingMethod>(methods->currentData().toInt());
+        const std::vector<LevellingModel>& taken = ModelsOf(method);
+        ASSERT_EQ(models->count(), static_cast<int>(taken.size())) << i;
+        for (std::size_t m = 0; m < taken.size(); ++m)
+            EXPECT_EQ(models->itemText(static_cast<int>(m)).toStdString(),
+                      ModelRow(taken[m]).caption);
+        EXPECT_EQ(dialog.Choice().request.method, method);
+        EXPECT_EQ(dialog.Choice().request.model, taken.front());
+    }
 }
 
 }  // namespace

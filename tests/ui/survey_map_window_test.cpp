@@ -70,8 +70,7 @@ TEST_F(SurveyMapWindowTest, MenuItemOpensTheMapAndTheViewZoomsPansAndFits) {
     EXPECT_FALSE(Map().isModal());
     EXPECT_EQ(Map().windowTitle(), QString("Карта съёмки"));
     ASSERT_TRUE(Map().Data().has_value());
-    EXPECT_EQ(Map().Data()->crossings.size(),
-              window_->CurrentSession().lineSurvey->crossings.size());
+    EXPECT_EQ(Map().Data()->crossings.size(), window_->CurrentSession().Survey()->crossings.size());
     EXPECT_EQ(View().Panels(), MapPanels::BeforeAlone);
     EXPECT_FALSE(Map().afterAloneCheck->isEnabled());
     const QImage drawn = View().grab().toImage();
@@ -215,7 +214,7 @@ TEST_F(SurveyMapWindowTest, HoverTextGoesWhenThePanelsChange) {
 TEST_F(SurveyMapWindowTest, HiddenMapLetsGoOfAReplacedSurvey) {
     FindCrossings();
     window_->ShowSurveyMap();
-    const std::weak_ptr<const LineSurvey> first = window_->CurrentSession().lineSurvey;
+    const std::weak_ptr<const LineSurvey> first = window_->CurrentSession().Survey();
     Map().close();
     EXPECT_FALSE(Map().isVisible());
     FindCrossings();
@@ -223,7 +222,7 @@ TEST_F(SurveyMapWindowTest, HiddenMapLetsGoOfAReplacedSurvey) {
     EXPECT_TRUE(first.expired());
     window_->ShowSurveyMap();
     ASSERT_TRUE(Map().Data().has_value());
-    EXPECT_EQ(Map().Data()->survey, window_->CurrentSession().lineSurvey);
+    EXPECT_EQ(Map().Data()->survey, window_->CurrentSession().Survey());
 }
 
 TEST_F(SurveyMapWindowTest, SaveWritesPngOrSvgAndAFailureGoesToTheErrorBox) {

@@ -1,0 +1,115 @@
+#include "levelling_report.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "data/report_columns.h"
+#include "data/text_language.h"
+
+namespace kraneol {
+namespace {
+
+std::int32_t CrossingCount(std::size_t count) {
+    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw Error("Too many crossings: " + std::to_string(count));
+    return static_cast<std::int32_t>(count);
+}
+
+struct Column {
+    const char* heading;
+    std::size_t width;
+};
+constexpr Column kColumns[] = {{KRANEOL_TEXT("Report", "метод"), 8},
+                               {KRANEOL_TEXT("Report", "модель"), 11},
+                               {"N", 7},
+                               {KRANEOL_TEXT("Report", "выровн."), 8},
+                               {KRANEOL_TEXT("Report", "удерж."), 7},
+                               {KRANEOL_TEXT("Report", "без пер."), 9},
+                               {KRANEOL_TEXT("Report", "до"), 8},
+                               {KRANEOL_TEXT("Report", "сист. до"), 16},
+                               {KRANEOL_TEXT("Report", "N после"), 8},
+                               {KRANEOL_TEXT("Report", "после"), 8},
+                               {KRANEOL_TEXT("Report", "сист. после"), 16},
+                               {KRANEOL_TEXT("Report", "макс |e'|"), 10},
+                               {KRANEOL_TEXT("Report", "вне допуска"), 12}};
+constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
+
+std::string TableLine(const std::array<std::string, kColumnCount>& texts) {
+    std::string line;
+    for (std::size_t i = 0; i < kColumnCount; ++i) AppendRight(line, texts[i], kColumns[i].width);
+    return line;
+}
+
+std::string Figure(double value, NumberFormat format) { return FixedText(value, 15, 2, format); }
+
+std::string FigureRow(const LevellingFigures& f, NumberFormat format) {
+    const auto check = [&](const AccuracyMeasure& m) {
+        return Figure(m.meanDifference, format) + " <= " + Figure(m.quarterMeanMagnitude, format);
+    };
+    return TableLine(
+        {std::string(MethodName(f.method)), std::string(ModelName(f.model)),
+         std::to_string(f.crossings), std::to_string(f.levelled), std::to_string(f.held),
+         std::to_string(f.left), Figure(f.before.accuracy, format), check(f.before),
+         std::to_string(f.crossingsAfter), Figure(f.after.accuracy, format), check(f.after),
+         Figure(f.largestAfter, format), std::to_string(f.beyondTolerance)});
+}
+
+}  // namespace
+
+LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& levelling,
+                           const std::vector<double>& after, long double tolerance) {
+    LevellingFigures figures{levelling.method, levelling.model};
+    figures.crossings = network.ties.size();
+    const bool perLine = MethodRow(levelling.method).perLine;
+    for (const LineCorrection& correction : levelling.lines) {
+        if (correction.crossings == 0 && perLine)
+            ++figures.left;
+        else if (correction.levelled)
+            ++figures.levelled;
+        else
+            ++figures.held;
+    }
+    DifferenceSums before;
+    for (const MisTie& tie : network.ties) before.AddCrossing(tie.Error());
+    figures.before = MeasureAccuracy(before, CrossingCount(figures.crossings));
+
+    DifferenceSums sums;
+    for (const double residual : after) {
+        sums.AddCrossing(residual);
+        figures.largestAfter = std::max(figures.largestAfter, std::fabs(residual));
+        if (std::fabs(static_cast<long double>(residual)) > tolerance) ++figures.beyondTolerance;
+    }
+    figures.crossingsAfter = after.size();
+    figures.after = MeasureAccuracy(sums, CrossingCount(figures.crossingsAfter));
+    return figures;
+}
+
+ReportLines LevellingReport(const std::string& title, const std::vector<LevellingFigures>& rows,
+                            bool comparing, long double tolerance, NumberFormat format) {
+    ReportLines report;
+    report.Add(title);
+    std::array<std::string, kColumnCount> headings;
+    for (std::size_t i = 0; i < kColumnCount; ++i)
+        headings[i] = Translated("Report", kColumns[i].heading);
+    report.Add(TableLine(headings));
+    for (const LevellingFigures& row : rows) report.Add(FigureRow(row, format));
+    report.Add(Translated("Report",
+                          "Точность: корень из суммы квадратов разностей на пересечениях, "
+                          "деленной на 2N; допуск ") +
+               Figure(static_cast<double>(tolerance), format));
+    if (comparing) {
+        const auto best = std::min_element(
+            rows.begin(), rows.end(), [](const LevellingFigures& a, const LevellingFigures& b) {
+                return a.after.accuracy < b.after.accuracy;
+            });
+        report.Add(FilledText(Translated("Report", "Лучше всех: %1 %2, точность после %3"),
+                              {MethodName(best->method), ModelName(best->model),
+                               Figure(best->after.accuracy, format)}));
+    }
+    return report;
+}
+
+}  // namespace kraneol

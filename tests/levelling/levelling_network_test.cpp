@@ -1,0 +1,73 @@
+// The levelling's view of line data: times counted on past midnight along each run of a line,
+// and the drift of a line that runs past midnight.
+#include "levelling/levelling_network.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "levelling/levelling.h"
+
+namespace kraneol {
+namespace {
+
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+
+TEST(TimesAlongLines, CountDaysOnPastMidnightWithinEachRun) {
+    LineData data;
+    const auto run = [&](std::int32_t number, std::vector<double> times) {
+        const std::size_t begin = data.points.size();
+        for (const double t : times) data.points.push_back({0, 0, t, 50000});
+        data.lines.push_back({number, false, begin, data.points.size()});
+    };
+    run(1, {86000, 86300, 100, 400});        // past midnight once
+    run(2, {86000, kGap, 200, 86300, 100});  // a gap, then midnight twice
+    run(3, {100, 200});                      // a new run starts its own count
+    run(4, {3600, 3500});                    // a small step back is no new day
+    const std::vector<double> expected = {86000, 86300, 86500, 86800,  //
+                                          86000, kGap,  86600, 172700, 172900,
+                                          100,   200,   3600,  3500};
+    const std::vector<double> times = TimesAlongLines(data);
+    ASSERT_EQ(times.size(), expected.size());
+    for (std::size_t p = 0; p < times.size(); ++p) {
+        if (std::isnan(expected[p]))
+            EXPECT_TRUE(std::isnan(times[p])) << p;
+        else
+            EXPECT_EQ(times[p], expected[p]) << p;
+    }
+}
+
+// A survey line that runs from 23:00 to 01:00 with a drift of 10 nT/h, crossed by two clean
+// control lines before and after midnight: the drift fit sees two hours between them, not -22.
+TEST(TimesAlongLines, KeepTheDriftOfALinePastMidnight) {
+    LineData data;
+    const auto add = [&](std::int32_t number, bool control, std::vector<LinePoint> points) {
+        const std::size_t begin = data.points.size();
+        data.points.insert(data.points.end(), points.begin(), points.end());
+        data.lines.push_back({number, control, begin, data.points.size()});
+    };
+    // Along y from 0 (23:00) to 2000 (01:00) over a field of 50000 nT; the reading drifts by
+    // +10 nT an hour.
+    const auto drifted = [](double hours) { return 50000 + 10 * hours; };
+    add(1, false,
+        {{0, 0, 82800, drifted(0)},
+         {0, 1000, 86399, drifted(3599.0 / 3600)},
+         {0, 1001, 3, drifted(3603.0 / 3600)},
+         {0, 2000, 3600, drifted(2)}});
+    add(901, true, {{-100, 500, 40000, 50000}, {100, 500, 40010, 50000}});
+    add(902, true, {{-100, 1500, 40000, 50000}, {100, 1500, 40010, 50000}});
+    const std::vector<double> times = TimesAlongLines(data);
+    const std::vector<Crossing> crossings = FindCrossings(data).crossings;
+    ASSERT_EQ(crossings.size(), 2u);
+    const LineDataNetwork lines = NetworkOfLineData(data, times, crossings);
+    const Levelling levelling =
+        LevelNetwork(lines.network, LevellingMethod::Lines, LevellingModel::Drift, nullptr);
+    const std::size_t survey = lines.lineOfRun[0];
+    EXPECT_NEAR(levelling.lines[survey].Drift(), 10, 1e-3);
+    EXPECT_NEAR(levelling.lines[survey].Constant(), 0, 1e-2);
+}
+
+}  // namespace
+}  // namespace kraneol
