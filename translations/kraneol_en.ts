@@ -268,6 +268,78 @@
         <source>макс |e&apos;|</source>
         <translation>max |e&apos;|</translation>
     </message>
+    <message>
+        <source>Данные линий </source>
+        <translation>Line data </translation>
+    </message>
+    <message>
+        <source>формат </source>
+        <translation>layout </translation>
+    </message>
+    <message>
+        <source>каналы: x </source>
+        <translation>channels: x </translation>
+    </message>
+    <message>
+        <source>, время </source>
+        <translation>, time </translation>
+    </message>
+    <message>
+        <source>, поле </source>
+        <translation>, field </translation>
+    </message>
+    <message>
+        <source>линий </source>
+        <translation>lines </translation>
+    </message>
+    <message>
+        <source>, частей линий </source>
+        <translation>, runs of lines </translation>
+    </message>
+    <message>
+        <source>контрольных линий </source>
+        <translation>control lines </translation>
+    </message>
+    <message>
+        <source>съёмочных линий </source>
+        <translation>survey lines </translation>
+    </message>
+    <message>
+        <source>точек </source>
+        <translation>points </translation>
+    </message>
+    <message>
+        <source>, пропусков </source>
+        <translation>, gaps </translation>
+    </message>
+    <message>
+        <source>ни одной целой точки</source>
+        <translation>not one whole point</translation>
+    </message>
+    <message>
+        <source>x от </source>
+        <translation>x from </translation>
+    </message>
+    <message>
+        <source> до </source>
+        <translation> to </translation>
+    </message>
+    <message>
+        <source>, y от </source>
+        <translation>, y from </translation>
+    </message>
+    <message>
+        <source>время от </source>
+        <translation>time from </translation>
+    </message>
+    <message>
+        <source>система координат: </source>
+        <translation>coordinate system: </translation>
+    </message>
+    <message>
+        <source>своя плоскость съёмки</source>
+        <translation>the survey's own plane</translation>
+    </message>
 </context>
 <context>
     <name>SurveyMap</name>

@@ -9,6 +9,7 @@
 #include "checks/crossing_differences.h"
 #include "dbf/dbf.h"
 #include "exchange/line_data_builder.h"
+#include "exchange/line_data_summary.h"
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
 #include "exchange/write_crossing_lines.h"
@@ -210,6 +211,12 @@ void RunCross(BatchRun& r, const BatchArguments& a) {
     FindSessionCrossingLines(r.session, PathFromText(a.file), options, r.notifier);
 }
 
+// "lines FILE [CROSS OPTIONS]": what the line data hold, into the report area.
+void RunLines(BatchRun& r, const BatchArguments& a) {
+    SummariseLineData(PathFromText(a.file), CrossOptions(a).lineData, r.session.report,
+                      r.session.tables.Format());
+}
+
 void RunRestore(BatchRun& r, const BatchArguments&) {
     RestorePreviousTable(r.session.tables);
     r.notifier.Message(RestoredTableMessage(r.session.tables));
@@ -246,6 +253,11 @@ const std::vector<BatchCommand>& BatchCommands() {
          true,
          RunCross,
          {"--sheet", "--control", "--columns", "--time", "--max-segment", "--crs", "--crs-to"}},
+        {"lines",
+         true,
+         RunLines,
+         {"--control", "--columns", "--time", "--crs", "--crs-to"},
+         "lines FILE [CROSS OPTIONS]"},
         {"write", false,
          [](BatchRun& r, const BatchArguments&) {
              WriteCrossingLines(r.session.report, r.session.tables);

@@ -152,6 +152,7 @@ public:
     std::string_view Description() const override {
         return "CSV with a header row (columns line, x, y, time, field)";
     }
+    std::string_view Name() const override { return "CSV"; }
     std::vector<std::string> Suffixes() const override { return {"csv"}; }
     // A first line that neither starts with "/" nor is a "Line"/"Tie" line, and holds a comma.
     bool Recognises(std::string_view first) const override {

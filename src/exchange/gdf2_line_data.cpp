@@ -237,6 +237,7 @@ public:
     std::string_view Description() const override {
         return "ASEG-GDF2 (a .dfn of DEFN records beside its .dat, given by either)";
     }
+    std::string_view Name() const override { return "ASEG-GDF2"; }
     std::vector<std::string> Suffixes() const override { return {"dfn", "dat"}; }
     // Its records start with no word of their own: a survey is known by its .dfn.
     bool Recognises(std::string_view) const override { return false; }

@@ -178,6 +178,10 @@ double LineDataBuilder::ReadTime(std::string_view text, const std::string& colum
 
 void LineDataBuilder::AddPoint(const std::array<std::string_view, kPointValues>& values,
                                const std::array<std::string, kPointValues>& columns) {
+    if (!columnsTaken_) {
+        columns_ = columns;
+        columnsTaken_ = true;
+    }
     LinePoint point{};
     double* targets[kPointValues] = {&point.x, &point.y, &point.time, &point.reading};
     for (const std::size_t k : {kX, kY, kField}) {

@@ -41,6 +41,8 @@ public:
     // Adds a row of the current line; `columns` names the columns in messages.
     void AddPoint(const std::array<std::string_view, kPointValues>& values,
                   const std::array<std::string, kPointValues>& columns);
+    // The columns of x, y, time and field as the first row's parser named them; empty before.
+    const std::array<std::string, kPointValues>& Columns() const { return columns_; }
     // Finishes the times (a file of decimal hours is turned into seconds) and hands the data
     // over. Fails when the file holds no line.
     LineData Finish();
@@ -51,6 +53,8 @@ private:
     double ReadTime(std::string_view text, const std::string& column);
 
     std::string fileName_;
+    std::array<std::string, kPointValues> columns_;
+    bool columnsTaken_ = false;
     const LineDataOptions& options_;
     LineData data_;
     std::size_t lineNumber_ = 0;

@@ -34,6 +34,8 @@ public:
     // How the usage text of kraneol-batch describes the layout, in a phrase ("CSV with a header
     // row (columns line, x, y, time, field)").
     virtual std::string_view Description() const = 0;
+    // Its short name, as "kraneol-batch lines" tells it ("XYZ", "CSV", "ASEG-GDF2").
+    virtual std::string_view Name() const = 0;
     // The endings of its files' names, without the dot: first the layout's own ("xyz"), then
     // those of other files it is often found in ("txt").
     virtual std::vector<std::string> Suffixes() const = 0;

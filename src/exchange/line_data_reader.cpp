@@ -64,7 +64,7 @@ std::uint64_t PhysicalMemory() {
 
 LineData ReadLines(TextLineSource& source, const std::filesystem::path& path,
                    const LineDataFormat* namedFormat, const LineDataOptions& options,
-                   std::uint64_t memory, Progress& progress) {
+                   std::uint64_t memory, Progress& progress, LineDataDescription& description) {
     const std::string name =
         PathText(namedFormat ? namedFormat->RowsFile(path).filename() : path.filename());
     std::size_t expectedPoints = source.FileSize() / kShortestRow + 1;
@@ -72,7 +72,10 @@ LineData ReadLines(TextLineSource& source, const std::filesystem::path& path,
         expectedPoints = std::min<std::uint64_t>(expectedPoints, memory / sizeof(LinePoint));
     LineDataBuilder builder(name, options, expectedPoints);
     std::unique_ptr<LineDataParser> parser;
-    if (namedFormat) parser = namedFormat->MakeParser(builder, options, path);
+    if (namedFormat) {
+        parser = namedFormat->MakeParser(builder, options, path);
+        description.format = namedFormat->Name();
+    }
     std::string_view line;
     progress.Step(0, source.FileSize());
     while (source.Next(line)) {
@@ -87,9 +90,11 @@ LineData ReadLines(TextLineSource& source, const std::filesystem::path& path,
             if (format == nullptr)
                 builder.Fail("'" + QuotedExcerpt(first) + "' starts no layout of line data");
             parser = format->MakeParser(builder, options, path);
+            description.format = format->Name();
         }
         parser->Line(line);
     }
+    description.columns = builder.Columns();
     return builder.Finish();
 }
 
@@ -146,6 +151,12 @@ void SplitColumns(std::string_view text, char separator, std::vector<std::string
 
 LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options,
                       Progress& progress) {
+    LineDataDescription description;
+    return ReadLineData(path, options, progress, description);
+}
+
+LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options,
+                      Progress& progress, LineDataDescription& description) {
     CheckOptions(options);
     // A layout known by the file's name reads its rows from the file it names.
     const LineDataFormat* namedFormat = FormatOfFileName(path);
@@ -160,7 +171,8 @@ LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& 
                     std::to_string(memory) + " bytes)");
     }
     try {
-        LineData data = ReadLines(source, path, namedFormat, options, memory, progress);
+        LineData data =
+            ReadLines(source, path, namedFormat, options, memory, progress, description);
         ProjectLineData(data, options, name);
         return data;
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -48,5 +49,16 @@ struct LineDataOptions {
 // raises CommandCancelled.
 LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options = {},
                       Progress& progress = Progress::None());
+
+// What a reading of line data found besides the points: the layout and the columns that took
+// the roles.
+struct LineDataDescription {
+    std::string format;                  // the layout's short name ("XYZ")
+    std::array<std::string, 4> columns;  // of x, y, time and field, as the messages name them
+};
+
+// ReadLineData, telling what it found in `description` too.
+LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options,
+                      Progress& progress, LineDataDescription& description);
 
 }  // namespace kraneol

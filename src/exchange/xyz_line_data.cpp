@@ -159,6 +159,7 @@ public:
                "names them; blocks \"Line NNN\" of survey lines and \"Tie NNN\" of control "
                "lines; rows X Y TIME FIELD separated by blanks)";
     }
+    std::string_view Name() const override { return "XYZ"; }
     std::vector<std::string> Suffixes() const override { return {"xyz", "txt"}; }
     // Any text that is not CSV: a comment, a block, or a first line without a comma.
     bool Recognises(std::string_view first) const override {

@@ -177,7 +177,7 @@ TEST_F(BatchGdf2, ReadsThePublishedExamplesAndSaysWhatIsMissing) {
                                 0),
               0u)
         << noField.err;
-    // Read whole, one line of 1,046 records: no control line to cross.
+    // Read whole, one line of 1,047 records: no control line to cross.
     const BatchResult oneLine = Run("cross " + hillValley + " --columns field=RAWMAG");
     EXPECT_EQ(oneLine.status, 1);
     EXPECT_EQ(oneLine.err,

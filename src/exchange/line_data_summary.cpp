@@ -1,0 +1,128 @@
+#include "line_data_summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+#include "data/text_language.h"
+
+namespace kraneol {
+namespace {
+
+// Line numbers in the order they first come, consecutive ones joined ("1-10, 21, 1001-1012").
+std::string NumberList(const std::vector<std::int32_t>& numbers) {
+    std::vector<std::int32_t> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    std::string text;
+    for (std::size_t i = 0; i < sorted.size();) {
+        std::size_t j = i;
+        while (j + 1 < sorted.size() && sorted[j + 1] == sorted[j] + 1) ++j;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(sorted[i]);
+        if (j > i) text += "-" + std::to_string(sorted[j]);
+        i = j + 1;
+    }
+    return text;
+}
+
+// A time of seconds as hh:mm:ss, with the days past the first after it ("+1").
+std::string Clock(double seconds) {
+    const double days = std::floor(seconds / kSecondsPerDay);
+    const auto of = static_cast<int>(std::floor(seconds - days * kSecondsPerDay));
+    const auto hour = static_cast<int>(kSecondsPerHour);
+    constexpr int kMinute = 60;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", of / hour, of % hour / kMinute,
+                  of % kMinute);
+    std::string clock = text;
+    if (days != 0)
+        clock += (days > 0 ? " +" : " ") + std::to_string(static_cast<std::int64_t>(days));
+    return clock;
+}
+
+struct Range {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    void Add(double value) {
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    bool Empty() const { return low > high; }
+};
+
+}  // namespace
+
+std::vector<std::string> LineDataSummary(const std::string& fileName, const LineData& data,
+                                         const LineDataDescription& description,
+                                         NumberFormat format) {
+    std::vector<std::int32_t> control;
+    std::vector<std::int32_t> survey;
+    for (const SurveyLine& line : data.lines) {
+        std::vector<std::int32_t>& list = line.control ? control : survey;
+        if (std::find(list.begin(), list.end(), line.number) == list.end())
+            list.push_back(line.number);
+    }
+    std::size_t gaps = 0;
+    Range x;
+    Range y;
+    Range time;
+    for (const LinePoint& point : data.points) {
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.reading) ||
+            !std::isfinite(point.time)) {
+            ++gaps;
+            continue;
+        }
+        x.Add(point.x);
+        y.Add(point.y);
+        time.Add(point.time);
+    }
+    std::vector<std::string> lines;
+    lines.push_back(std::string(Translated("Report", "Данные линий ")) + fileName + ", " +
+                    std::string(Translated("Report", "формат ")) + description.format);
+    lines.push_back(std::string(Translated("Report", "каналы: x ")) + description.columns[0] +
+                    ", y " + description.columns[1] +
+                    std::string(Translated("Report", ", время ")) + description.columns[2] +
+                    std::string(Translated("Report", ", поле ")) + description.columns[3]);
+    lines.push_back(std::string(Translated("Report", "линий ")) +
+                    std::to_string(control.size() + survey.size()) +
+                    std::string(Translated("Report", ", частей линий ")) +
+                    std::to_string(data.lines.size()));
+    lines.push_back(std::string(Translated("Report", "контрольных линий ")) +
+                    std::to_string(control.size()) +
+                    (control.empty() ? std::string() : ": " + NumberList(control)));
+    lines.push_back(std::string(Translated("Report", "съёмочных линий ")) +
+                    std::to_string(survey.size()) +
+                    (survey.empty() ? std::string() : ": " + NumberList(survey)));
+    lines.push_back(std::string(Translated("Report", "точек ")) +
+                    std::to_string(data.points.size()) +
+                    std::string(Translated("Report", ", пропусков ")) + std::to_string(gaps));
+    if (x.Empty()) {
+        lines.push_back(std::string(Translated("Report", "ни одной целой точки")));
+    } else {
+        lines.push_back(std::string(Translated("Report", "x от ")) + GeneralText(x.low, format) +
+                        std::string(Translated("Report", " до ")) + GeneralText(x.high, format) +
+                        std::string(Translated("Report", ", y от ")) + GeneralText(y.low, format) +
+                        std::string(Translated("Report", " до ")) + GeneralText(y.high, format));
+        lines.push_back(std::string(Translated("Report", "время от ")) + Clock(time.low) +
+                        std::string(Translated("Report", " до ")) + Clock(time.high));
+    }
+    lines.push_back(std::string(Translated("Report", "система координат: ")) +
+                    (data.coordinateSystem.empty()
+                         ? std::string(Translated("Report", "своя плоскость съёмки"))
+                         : data.coordinateSystem));
+    return lines;
+}
+
+void SummariseLineData(const std::filesystem::path& file, const LineDataOptions& options,
+                       ReportLines& report, NumberFormat format, Progress& progress) {
+    LineDataDescription description;
+    const LineData data = ReadLineData(file, options, progress, description);
+    const std::vector<std::string> lines =
+        LineDataSummary(PathText(file.filename()), data, description, format);
+    report.Clear();
+    for (const std::string& line : lines) report.Add(line);
+}
+
+}  // namespace kraneol
