@@ -58,11 +58,12 @@ private:
         double misTie;
         std::uint32_t crossing;  // its index in the data
     };
-    // The dot's centre and mis-tie for each dot that shows, from the top down.
+    // A dot that shows: its centre in the panel's pixels and its mis-tie.
     struct Shown {
         QPointF centre;
         double misTie;
     };
+    // The dots that show in `panel`, from the top down.
     std::vector<Shown> Visible(const QRectF& panel, const MapView& view) const;
 
     std::vector<Dot> dots_;
