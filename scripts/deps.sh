@@ -20,6 +20,10 @@ kraneol_install() {
 KRANEOL_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
     qt6-tools-dev qt6-l10n-tools python3 libeigen3-dev libproj-dev)
 KRANEOL_TEST_PACKAGES=(libgtest-dev python3 python3-dbfread)
+# locales: the sources from which scripts/test-locales.sh makes the locales of the decimal separator.
+KRANEOL_TEST_PACKAGES+=(locales)
+# scripts/fuzz: clang with libFuzzer and the sanitizers' runtimes.
+KRANEOL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # scripts/test-windows: the MinGW-w64 cross compiler (POSIX threads), GoogleTest's sources and
 # Wine to run the programs.
 KRANEOL_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 python3
