@@ -375,6 +375,14 @@
         <source>Карта съёмки</source>
         <translation>Survey map</translation>
     </message>
+    <message>
+        <source>ед. съёмки</source>
+        <translation>survey units</translation>
+    </message>
+    <message>
+        <source>м</source>
+        <translation>m</translation>
+    </message>
 </context>
 <context>
     <name>VariationPlot</name>

@@ -1,5 +1,6 @@
 #include "survey_map.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
@@ -93,18 +94,30 @@ void DrawTracks(QPainter& painter, const ReducedTracks& tracks) {
     }
 }
 
+// What the scale bar's length is in: metres with the name of the CRS where the line data have
+// one, else the units of the survey's own plane, which line data do not name.
+QString ScaleUnit(const LineData& data) {
+    if (data.coordinateSystem.empty()) return Text(Translated("SurveyMap", "ед. съёмки"));
+    return Text(Translated("SurveyMap", "м")) + QStringLiteral(", ") +
+           QString::fromStdString(data.coordinateSystem);
+}
+
 // The scale bar, bottom left, in the survey's units.
-void DrawScaleBar(QPainter& painter, const QRectF& panel, const MapView& view) {
+void DrawScaleBar(QPainter& painter, const QRectF& panel, const MapView& view,
+                  const QString& unit) {
     const double length = NiceStep(panel.width() / 5 * view.unitsPerPixel);
     const double pixels = length / view.unitsPerPixel;
     const QPointF start(panel.left() + 14, panel.bottom() - 16);
+    const QString label = Number(length, DecimalsOf(length)) + QStringLiteral(" ") + unit;
+    const double textWidth = QFontMetricsF(painter.font()).horizontalAdvance(label);
+    const double width = std::min(std::max(pixels, textWidth), panel.width() - 28);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRectF(start.x() - 4, start.y() - 20, pixels + 8, 28),
+    painter.fillRect(QRectF(start.x() - 4, start.y() - 20, width + 8, 28),
                      QColor(255, 255, 255, 210));
     painter.fillRect(QRectF(start.x(), start.y() - 3, pixels, 4), kInk);
     painter.setPen(kInk);
-    painter.drawText(QRectF(start.x(), start.y() - 20, std::max(pixels, 80.0), 16),
-                     Qt::AlignLeft | Qt::AlignBottom, Number(length, DecimalsOf(length)));
+    painter.drawText(QRectF(start.x(), start.y() - 20, width, 16), Qt::AlignLeft | Qt::AlignBottom,
+                     label);
 }
 
 // The north arrow, top right.
@@ -204,7 +217,7 @@ void SurveyMap::RenderPanel(QPainter& painter, const QRectF& panel, bool after, 
     DrawTracks(painter, tracks);
     painter.translate(-offset);
     Dots(after).Render(painter, panel, view, dotImages_, data_.tolerance);
-    DrawScaleBar(painter, panel, view);
+    DrawScaleBar(painter, panel, view, ScaleUnit(data_.survey->data));
     DrawNorthArrow(painter, panel);
     painter.restore();
 

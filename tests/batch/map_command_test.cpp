@@ -69,6 +69,24 @@ TEST_F(MapCommand, SvgIsADrawingWithTheTextsOfTheMap) {
         EXPECT_NE(text.find(shown), std::string::npos) << shown;
 }
 
+TEST_F(MapCommand, TheScaleBarSaysItsUnitAndTheCoordinateSystem) {
+    const auto svg = Scratch("map.svg");
+    ASSERT_EQ(Run("cross " + Survey() + " map " + Quoted(PathText(svg))).status, 0);
+    // The survey's own plane names no unit: the scale bar says so.
+    EXPECT_NE(ReadFileBytes(svg).find(" ед. съёмки<"), std::string::npos);
+    ASSERT_EQ(Run("--lang en cross " + Survey() + " map " + Quoted(PathText(svg))).status, 0);
+    EXPECT_NE(ReadFileBytes(svg).find(" survey units<"), std::string::npos);
+    const BatchResult projected =
+        Run("cross " + Survey() + " --crs EPSG:32633 map " + Quoted(PathText(svg)));
+    if (projected.status == 1 && projected.err.find("no PROJ") != std::string::npos)
+        GTEST_SKIP() << "built without PROJ";
+    ASSERT_EQ(projected.status, 0) << projected.err;
+    // The SVG writer puts the Latin letters after the Cyrillic ones into a text of their own.
+    const std::string text = ReadFileBytes(svg);
+    EXPECT_NE(text.find(" м, <"), std::string::npos);
+    EXPECT_NE(text.find(">WGS 84 / UTM zone 33N<"), std::string::npos);
+}
+
 TEST_F(MapCommand, RefusalsWriteNoFile) {
     const auto png = Scratch("map.png");
     const auto txt = Scratch("map.txt");
