@@ -9,6 +9,41 @@
     </message>
 </context>
 <context>
+    <name>Grid</name>
+    <message>
+        <source>Допуск сходимости сетки должен быть больше 0</source>
+        <translation>The grid&apos;s convergence tolerance must be above 0</translation>
+    </message>
+    <message>
+        <source>Натяжение сетки должно быть от 0 до 1</source>
+        <translation>The grid&apos;s tension must be from 0 to 1</translation>
+    </message>
+    <message>
+        <source>Не удалось найти расстояние между галсами: нужны хотя бы два галса на расстоянии друг от друга; задайте ячейку</source>
+        <translation>Could not find the spacing of the survey lines: at least two lines apart are needed; give the cell</translation>
+    </message>
+    <message>
+        <source>Нет ни одного отсчета с координатами и значением</source>
+        <translation>There is no reading with a position and a value</translation>
+    </message>
+    <message>
+        <source>Размер ячейки сетки должен быть больше 0</source>
+        <translation>The grid&apos;s cell must be above 0</translation>
+    </message>
+    <message>
+        <source>Расстояние пустых ячеек должно быть больше 0</source>
+        <translation>The distance of the empty cells must be above 0</translation>
+    </message>
+    <message>
+        <source>Сетка с ячейкой %1 м имела бы больше %2 узлов: задайте ячейку крупнее</source>
+        <translation>A grid with a cell of %1 m would have more than %2 nodes: give a larger cell</translation>
+    </message>
+    <message>
+        <source>Слишком много отсчетов для одной сетки</source>
+        <translation>Too many readings for one grid</translation>
+    </message>
+</context>
+<context>
     <name>Message</name>
     <message>
         <source>Разница на пересечении превышает допустимую точность</source>
