@@ -11,6 +11,18 @@
 <context>
     <name>Grid</name>
     <message>
+        <source>Нет формата сетки &quot;%1&quot;; есть: %2</source>
+        <translation>There is no grid format &quot;%1&quot;; there are: %2</translation>
+    </message>
+    <message>
+        <source>Формат сетки не узнать по имени файла %1; есть: %2 (или --format)</source>
+        <translation>The grid format cannot be told from the file name %1; there are: %2 (or --format)</translation>
+    </message>
+    <message>
+        <source>Файлы сеток в этой сборке не пишутся: она собрана без GDAL</source>
+        <translation>This build does not write grid files: it was built without GDAL</translation>
+    </message>
+    <message>
         <source>Допуск сходимости сетки должен быть больше 0</source>
         <translation>The grid&apos;s convergence tolerance must be above 0</translation>
     </message>
