@@ -139,7 +139,7 @@ TEST(WriteGridFile, RefusedWithoutGdal) {
     EXPECT_FALSE(GridFilesAvailable());
     test::TempDir dir;
     EXPECT_THROW(WriteGridFile(SmallGrid(), dir / "field.tif", GridFileFormats()[0]), Error);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_TRUE(FilesIn(dir.path()).empty());
 }
 
 #endif
