@@ -11,6 +11,26 @@
 <context>
     <name>Grid</name>
     <message>
+        <source>Сетка: %1 x %2 узлов, ячейка %3 м, натяжение %4</source>
+        <translation>Grid: %1 x %2 nodes, cell %3 m, tension %4</translation>
+    </message>
+    <message>
+        <source>Расстояние между галсами %1 м, азимут галсов %2°</source>
+        <translation>Line spacing %1 m, line azimuth %2°</translation>
+    </message>
+    <message>
+        <source>Ячеек с отсчетами: %1; пустых узлов (дальше %2 м от отсчета): %3</source>
+        <translation>Cells with readings: %1; empty nodes (further than %2 m from a reading): %3</translation>
+    </message>
+    <message>
+        <source>Сошлось за %1 итераций: изменение %2 нТл при допуске %3 нТл</source>
+        <translation>Converged in %1 sweeps: change %2 nT against a tolerance of %3 nT</translation>
+    </message>
+    <message>
+        <source>Не сошлось за %1 итераций: изменение %2 нТл при допуске %3 нТл</source>
+        <translation>Not converged in %1 sweeps: change %2 nT against a tolerance of %3 nT</translation>
+    </message>
+    <message>
         <source>Нет формата сетки &quot;%1&quot;; есть: %2</source>
         <translation>There is no grid format &quot;%1&quot;; there are: %2</translation>
     </message>
@@ -53,6 +73,29 @@
     <message>
         <source>Слишком много отсчетов для одной сетки</source>
         <translation>Too many readings for one grid</translation>
+    </message>
+</context>
+<context>
+    <name>GridPicture</name>
+    <message>
+        <source>Поле съёмки</source>
+        <translation>Survey field</translation>
+    </message>
+    <message>
+        <source>Поле, нТл</source>
+        <translation>Field, nT</translation>
+    </message>
+    <message>
+        <source>Разность, нТл</source>
+        <translation>Difference, nT</translation>
+    </message>
+    <message>
+        <source>Поле как прочитано</source>
+        <translation>Field as read</translation>
+    </message>
+    <message>
+        <source>Разность: после минус до выравнивания</source>
+        <translation>Difference: after less before levelling</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
 #include "exchange/write_crossing_lines.h"
+#include "grid_command.h"
 #include "levelling/levelling_run.h"
 
 #ifdef KRANEOL_WITH_PLOT
@@ -211,10 +212,17 @@ const std::vector<BatchCommand>& BatchCommands() {
         {"level",
          true,
          [](BatchRun& r, const BatchArguments& a) {
-             LevelSurvey(r.session, LastRun(r), LevelRequest(a));
+             const LevellingRequest request = LevelRequest(a);
+             LevelSurvey(r.session, LastRun(r), request);
+             r.lastLevel = {request.method, request.model};
          },
          {"--model", "--out", "--corrections"},
          "level hourly|lines|network [LEVEL OPTIONS]"},
+        {"grid",
+         false,
+         RunGridCommand,
+         {"--channel", "--cell", "--tension", "--blank", "--out", "--format", "--picture",
+          "--view"}},
         {"compare", false,
          [](BatchRun& r, const BatchArguments&) { CompareLevellings(r.session, LastRun(r)); }},
         {"clear", false,

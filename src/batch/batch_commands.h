@@ -10,6 +10,7 @@
 #include "correction/correction_run.h"
 #include "data/notifier.h"
 #include "data/session.h"
+#include "levelling/levelling.h"
 
 namespace kraneol {
 
@@ -21,6 +22,9 @@ struct BatchRun {
     // The values of the last "correct" of this run that completed; none before one has, or
     // after one failed.
     std::optional<CorrectionRun> lastRun = std::nullopt;
+    // The method and model of the last "level" of this run that completed, for the levelled
+    // readings of "grid"; none before one has.
+    std::optional<std::pair<LevellingMethod, LevellingModel>> lastLevel = std::nullopt;
 };
 
 // What follows a command's name: its FILE and its options with their values, as given.

@@ -71,8 +71,8 @@ class NewFolder {
 public:
     explicit NewFolder(const std::filesystem::path& target) {
         const std::filesystem::path folder = target.parent_path();
-        const std::string name = "." + PathText(target.filename()) + ".kraneol-new-" +
-                                 std::to_string(ProcessId()) + "-";
+        const std::string name =
+            "." + PathText(target.filename()) + ".kraneol-new-" + std::to_string(ProcessId()) + "-";
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::error_code ec;
             const std::filesystem::path candidate = folder / (name + std::to_string(attempt));
@@ -126,8 +126,8 @@ void WriteWithGdal(const Grid& grid, const std::filesystem::path& path,
             const double value = grid.At(c, r);
             row[c] = static_cast<float>(IsEmptyNode(value) ? format.noData : value);
         }
-        if (GDALRasterIO(band, GF_Write, 0, static_cast<int>(r), columns, 1, row.data(), columns,
-                         1, GDT_Float32, 0, 0) != CE_None)
+        if (GDALRasterIO(band, GF_Write, 0, static_cast<int>(r), columns, 1, row.data(), columns, 1,
+                         GDT_Float32, 0, 0) != CE_None)
             throw Error("Cannot create file " + FullFileName(path) + ": " + quiet.Reason());
     }
 
@@ -145,8 +145,8 @@ void WriteWithGdal(const Grid& grid, const std::filesystem::path& path,
     const NewFolder folder(path);
     const std::filesystem::path written = folder.Path() / path.filename();
     {
-        Dataset copy(GDALCreateCopy(driver, PathText(written).c_str(), source.get(), FALSE,
-                                    nullptr, nullptr, nullptr));
+        Dataset copy(GDALCreateCopy(driver, PathText(written).c_str(), source.get(), FALSE, nullptr,
+                                    nullptr, nullptr));
         if (!copy || CPLGetLastErrorType() >= CE_Failure)
             throw Error("Cannot create file " + FullFileName(path) + ": " + quiet.Reason());
         GDALFlushCache(copy.get());

@@ -345,7 +345,8 @@ MinimumCurvatureResult MinimumCurvature(const std::vector<GridReading>& readings
         const std::vector<HeldNode> held =
             HoldNodes(*level, solver, residuals, geometry, stride, plane);
         const double limit = tolerance / static_cast<double>(stride);
-        const std::size_t most = options.sweepsPerLevel * stride;
+        const std::size_t most = std::max(options.sweepsPerLevel * stride,
+                                          kSmallLevelWork / (level->Columns() * level->Rows()));
         std::size_t sweeps = 0;
         double change = 0;
         do {

@@ -7,6 +7,9 @@
 
 namespace kraneol {
 
+// The node updates a level of few nodes may always take to converge (a second's work).
+inline constexpr std::size_t kSmallLevelWork = 100'000'000;
+
 struct MinimumCurvatureOptions {
     // T of (1 - T) ∇⁴z - T ∇²z = 0 between the readings, from 0 (minimum curvature) to 1
     // (harmonic); about 0.25 suits a magnetic field.
@@ -14,7 +17,8 @@ struct MinimumCurvatureOptions {
     // The solution is converged when a sweep moves no node by more than this fraction of the
     // root mean square of the readings about their plane.
     double tolerance = 1e-4;
-    // The most sweeps at the finest level; a level k times coarser may take k times as many.
+    // The most sweeps at the finest level; a level k times coarser may take k times as many,
+    // and a small level as many as make kSmallLevelWork node updates.
     std::size_t sweepsPerLevel = 500;
 };
 

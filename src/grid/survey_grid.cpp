@@ -9,6 +9,12 @@
 
 namespace kraneol {
 
+double RoundedCell(double cell) {
+    if (!(cell > 0) || !std::isfinite(cell)) return cell;
+    const double unit = std::pow(10.0, std::floor(std::log10(cell)) - 1);
+    return std::round(cell / unit) * unit;
+}
+
 SurveyGrid GridSurvey(const LineData& data, std::span<const double> values,
                       const GridRequest& request) {
     if (values.size() != data.points.size())
@@ -17,11 +23,16 @@ SurveyGrid GridSurvey(const LineData& data, std::span<const double> values,
     if (request.blank && !(*request.blank > 0))
         throw Error(Translated("Grid", "Расстояние пустых ячеек должно быть больше 0"));
     SurveyGrid result;
-    if (!request.cell || !request.blank) result.layout = LineLayoutOf(data);
-    const double cell = request.cell ? *request.cell : kCellOfSpacing * result.layout->spacing;
+    const bool cellGiven = request.cell || request.geometry;
+    if (!cellGiven || !request.blank) result.layout = LineLayoutOf(data);
     result.blank = request.blank ? *request.blank : kBlankOfSpacing * result.layout->spacing;
-
-    result.grid.geometry = GeometryCovering(data.points, values, cell);
+    if (request.geometry) {
+        result.grid.geometry = *request.geometry;
+    } else {
+        const double cell =
+            request.cell ? *request.cell : RoundedCell(kCellOfSpacing * result.layout->spacing);
+        result.grid.geometry = GeometryCovering(data.points, values, cell);
+    }
     const std::vector<GridReading> medians = BlockMedian(data.points, values, result.grid.geometry);
     result.cellsWithReadings = medians.size();
     result.surface = MinimumCurvature(medians, result.grid.geometry, request.surface);
@@ -29,6 +40,13 @@ SurveyGrid GridSurvey(const LineData& data, std::span<const double> values,
     result.surface.values = {};
     BlankBeyond(result.grid, medians, result.blank);
     return result;
+}
+
+Grid GridDifference(const Grid& after, const Grid& before) {
+    Grid difference{after.geometry, std::vector<double>(after.values.size(), kEmptyNode)};
+    for (std::size_t n = 0; n < difference.values.size() && n < before.values.size(); ++n)
+        difference.values[n] = after.values[n] - before.values[n];
+    return difference;
 }
 
 }  // namespace kraneol

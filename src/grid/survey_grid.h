@@ -16,8 +16,16 @@ namespace kraneol {
 inline constexpr double kCellOfSpacing = 0.25;
 inline constexpr double kBlankOfSpacing = 1.5;
 
+// `cell` to two significant figures (24.98 to 25, 0.0333 to 0.033): the default cell is a round
+// number of metres.
+double RoundedCell(double cell);
+
 struct GridRequest {
-    std::optional<double> cell;   // metres; none: kCellOfSpacing line spacings
+    // Metres; none: kCellOfSpacing line spacings, RoundedCell.
+    std::optional<double> cell;
+    // The nodes, when they must be those of another grid (`cell` is then theirs); none: the
+    // nodes that cover the readings (GeometryCovering).
+    std::optional<GridGeometry> geometry;
     std::optional<double> blank;  // metres; none: kBlankOfSpacing line spacings; infinity: none
     MinimumCurvatureOptions surface;
 };
@@ -36,5 +44,8 @@ struct SurveyGrid {
 // and cannot be found.
 SurveyGrid GridSurvey(const LineData& data, std::span<const double> values,
                       const GridRequest& request);
+
+// `after` less `before` at every node, empty where either is; the two of one geometry.
+Grid GridDifference(const Grid& after, const Grid& before);
 
 }  // namespace kraneol

@@ -46,9 +46,9 @@ TEST(GridFileFormatOf, ByExtensionOrByName) {
         std::optional<std::string_view> name;
         std::string_view format;
     };
-    const Case cases[] = {{"a.tif", {}, "GTiff"},   {"a.TIFF", {}, "GTiff"},
-                          {"a.nc", {}, "netCDF"},   {"a.grd", {}, "GS7BG"},
-                          {"a.ers", {}, "ERS"},     {"a.dat", "netcdf", "netCDF"},
+    const Case cases[] = {{"a.tif", {}, "GTiff"}, {"a.TIFF", {}, "GTiff"},
+                          {"a.nc", {}, "netCDF"}, {"a.grd", {}, "GS7BG"},
+                          {"a.ers", {}, "ERS"},   {"a.dat", "netcdf", "netCDF"},
                           {"a.tif", "ers", "ERS"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -29,6 +29,13 @@ TEST(GridSurvey, CellAndBlankDefaultFromTheLineSpacing) {
     for (const double value : result.grid.values) ASSERT_TRUE(std::isfinite(value));
 }
 
+TEST(RoundedCell, TwoSignificantFigures) {
+    const std::pair<double, double> cases[] = {{24.976, 25},     {62.5, 63}, {33.3333, 33},
+                                               {0.03333, 0.033}, {250, 250}, {1234, 1200}};
+    for (const auto& [cell, rounded] : cases)
+        EXPECT_NEAR(RoundedCell(cell), rounded, 1e-12 * rounded);
+}
+
 TEST(GridSurvey, GivenCellAndBlankNeedNoSpacing) {
     // One line: no spacing to find, but none needed.
     const LineData data = test::ParallelLines(1, 0, 1000, 10, 0.5, Gentle);
