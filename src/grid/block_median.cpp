@@ -76,8 +76,9 @@ GridGeometry GeometryCovering(std::span<const LinePoint> points, std::span<const
 }
 
 std::size_t NodeOf(const GridGeometry& geometry, double x, double y) {
-    const double column = std::floor((x - geometry.west) / geometry.cell + 0.5);
-    const double row = std::floor((geometry.north - y) / geometry.cell + 0.5);
+    // Half-way between two nodes, the even one: as GMT's blocks (and the C library's rint).
+    const double column = std::nearbyint((x - geometry.west) / geometry.cell);
+    const double row = std::nearbyint((geometry.north - y) / geometry.cell);
     if (!(column >= 0 && column < static_cast<double>(geometry.columns) && row >= 0 &&
           row < static_cast<double>(geometry.rows)))
         return geometry.Count();

@@ -32,7 +32,8 @@ std::vector<GridReading> BlockMedian(std::span<const LinePoint> points,
 // The shortest text of `value` that reads back as the same number, for messages.
 std::string ShortestText(double value);
 
-// The index of the node whose cell holds (x, y), or none (Count()) outside the grid.
+// The index of the node whose cell holds (x, y), or none (Count()) outside the grid; a point
+// half-way between two nodes belongs to the even one.
 std::size_t NodeOf(const GridGeometry& geometry, double x, double y);
 
 }  // namespace kraneol

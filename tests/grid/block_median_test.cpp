@@ -98,6 +98,12 @@ TEST(BlockMedian, ReadingsOutsideTheGridLeftOut) {
     EXPECT_EQ(medians[1].value, 1);
     EXPECT_EQ(NodeOf(g, 14.9, 5.1), 1u);
     EXPECT_EQ(NodeOf(g, 15.1, 5.1), g.Count());
+    // Half-way between two nodes: the even one, as GMT's blocks.
+    EXPECT_EQ(NodeOf(g, 5, 10), 0u);
+    EXPECT_EQ(NodeOf(g, 15, 10), g.Count());
+    EXPECT_EQ(NodeOf(g, 0, 5), 0u);
+    EXPECT_EQ(NodeOf(g, 10, -5), g.Count());
+    EXPECT_EQ(NodeOf(g, 10, 15), 1u);
 }
 
 }  // namespace
