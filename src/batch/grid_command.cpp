@@ -132,6 +132,7 @@ void ReportGrid(ReportLines& report, const SurveyGrid& grid, const GridRequest& 
         // Azimuth: degrees clockwise from north, of a line run either way.
         double azimuth = 90 - grid.layout->heading * 180 / std::numbers::pi;
         azimuth -= 180 * std::floor(azimuth / 180);
+        if (Fixed(azimuth, 1) == "180.0") azimuth = 0;
         report.Add(
             FilledText(Translated("Grid", "Расстояние между галсами %1 м, азимут галсов %2°"),
                        {Fixed(grid.layout->spacing, 1), Fixed(azimuth, 1)}));

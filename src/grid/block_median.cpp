@@ -110,24 +110,23 @@ std::vector<GridReading> BlockMedian(std::span<const LinePoint> points,
     nodeOf = {};
 
     std::vector<GridReading> medians;
-    std::vector<double> scratch;
+    std::vector<double> xs;
+    std::vector<double> ys;
+    std::vector<double> zs;
     for (std::size_t node = 0; node < nodes; ++node) {
         const std::uint32_t begin = firstOfNode[node];
         const std::uint32_t end = firstOfNode[node + 1];
         if (begin == end) continue;
-        GridReading median{};
-        for (double GridReading::*member : {&GridReading::x, &GridReading::y}) {
-            scratch.clear();
-            for (std::uint32_t k = begin; k < end; ++k) {
-                const LinePoint& point = points[byNode[k]];
-                scratch.push_back(member == &GridReading::x ? point.x : point.y);
-            }
-            median.*member = MedianOf(scratch);
+        xs.clear();
+        ys.clear();
+        zs.clear();
+        for (std::uint32_t k = begin; k < end; ++k) {
+            const LinePoint& point = points[byNode[k]];
+            xs.push_back(point.x);
+            ys.push_back(point.y);
+            zs.push_back(values[byNode[k]]);
         }
-        scratch.clear();
-        for (std::uint32_t k = begin; k < end; ++k) scratch.push_back(values[byNode[k]]);
-        median.value = MedianOf(scratch);
-        medians.push_back(median);
+        medians.push_back({MedianOf(xs), MedianOf(ys), MedianOf(zs)});
     }
     return medians;
 }

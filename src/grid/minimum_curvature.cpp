@@ -178,37 +178,46 @@ public:
         }
     }
 
-    // One over-relaxed Gauss-Seidel sweep; the largest change of a node.
+    // One over-relaxed Gauss-Seidel sweep; the largest change of a node. The node to the west,
+    // updated just before, enters a free node's sum last, so that each node waits on the one
+    // before for one multiply-add only.
     double Sweep(Level& level, const std::vector<HeldNode>& held) const {
         SetEdges(level);
         constexpr double kRelaxation = 1.4;
+        const double side = kRelaxation * freeWeight_ * (8 * loose_ + tension_);
+        const double corner = kRelaxation * freeWeight_ * 2 * loose_;
+        const double far = kRelaxation * freeWeight_ * loose_;
         const std::ptrdiff_t w = level.Width();
         double* u = level.Data();
         double largest = 0;
         std::size_t next = 0;
         for (std::size_t r = 0; r < level.Rows(); ++r) {
+            const std::uint8_t* kinds = &level.Kind(0, r);
+            double* row = u + level.Index(0, static_cast<std::ptrdiff_t>(r));
             for (std::size_t c = 0; c < level.Columns(); ++c) {
-                const std::uint8_t kind = level.Kind(c, r);
+                const std::uint8_t kind = kinds[c];
                 if (kind == Level::kFixed) continue;
-                const std::ptrdiff_t i =
-                    level.Index(static_cast<std::ptrdiff_t>(c), static_cast<std::ptrdiff_t>(r));
-                const double sides = u[i - 1] + u[i + 1] + u[i - w] + u[i + w];
-                const double corners = u[i - w - 1] + u[i - w + 1] + u[i + w - 1] + u[i + w + 1];
-                const double far = u[i - 2] + u[i + 2] + u[i - 2 * w] + u[i + 2 * w];
+                double* p = row + c;
+                const double old = p[0];
                 double value;
                 if (kind == Level::kFree) {
-                    value = freeWeight_ *
-                            ((8 * loose_ + tension_) * sides - 2 * loose_ * corners - loose_ * far);
+                    const double rest = (1 - kRelaxation) * old + side * (p[1] + p[-w] + p[w]) -
+                                        corner * (p[-w - 1] + p[-w + 1] + p[w - 1] + p[w + 1]) -
+                                        far * (p[-2] + p[2] + p[-2 * w] + p[2 * w]);
+                    value = rest + side * p[-1];
                 } else {
                     const HeldNode& h = held[next++];
                     double data = h.dataTerm;
-                    for (int k = 0; k < 4; ++k) data += h.b[k] * u[i + h.offset[k]];
-                    value = h.weight * (4 * loose_ * sides - 2 * loose_ * corners - loose_ * far +
+                    for (int k = 0; k < 4; ++k) data += h.b[k] * p[h.offset[k]];
+                    const double sides = p[-1] + p[1] + p[-w] + p[w];
+                    const double corners = p[-w - 1] + p[-w + 1] + p[w - 1] + p[w + 1];
+                    const double fars = p[-2] + p[2] + p[-2 * w] + p[2 * w];
+                    value = h.weight * (4 * loose_ * sides - 2 * loose_ * corners - loose_ * fars +
                                         dataCoefficient_ * data);
+                    value = old + kRelaxation * (value - old);
                 }
-                value = u[i] + kRelaxation * (value - u[i]);
-                largest = std::max(largest, std::fabs(value - u[i]));
-                u[i] = value;
+                largest = std::max(largest, std::fabs(value - old));
+                p[0] = value;
             }
         }
         return largest;
