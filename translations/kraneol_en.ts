@@ -11,6 +11,18 @@
 <context>
     <name>Grid</name>
     <message>
+        <source>Микровыравнивание: срез %1 м, предел %2 нТл; поправка: СКЗ %3 нТл, наибольшая %4 нТл, на пределе %5 отсчетов из %6</source>
+        <translation>Micro-levelling: cutoff %1 m, limit %2 nT; correction: RMS %3 nT, largest %4 nT, %5 readings of %6 at the limit</translation>
+    </message>
+    <message>
+        <source>Микровыравнивание в этой сборке недоступно: она собрана без FFTW</source>
+        <translation>Micro-levelling is not available in this build: it was built without FFTW</translation>
+    </message>
+    <message>
+        <source>Длина среза и предел микровыравнивания должны быть больше 0</source>
+        <translation>The micro-levelling&apos;s cutoff and limit must be above 0</translation>
+    </message>
+    <message>
         <source>Сетка: %1 x %2 узлов, ячейка %3 м, натяжение %4</source>
         <translation>Grid: %1 x %2 nodes, cell %3 m, tension %4</translation>
     </message>
@@ -77,6 +89,10 @@
 </context>
 <context>
     <name>GridPicture</name>
+    <message>
+        <source>После микровыравнивания</source>
+        <translation>After micro-levelling</translation>
+    </message>
     <message>
         <source>Поле съёмки</source>
         <translation>Survey field</translation>

@@ -212,12 +212,13 @@ const std::vector<BatchCommand>& BatchCommands() {
         {"level",
          true,
          [](BatchRun& r, const BatchArguments& a) {
+             if (a.file == "micro") return RunMicroLevelCommand(r, a);
              const LevellingRequest request = LevelRequest(a);
              LevelSurvey(r.session, LastRun(r), request);
              r.lastLevel = {request.method, request.model};
          },
-         {"--model", "--out", "--corrections"},
-         "level hourly|lines|network [LEVEL OPTIONS]"},
+         {"--model", "--out", "--corrections", "--cutoff", "--limit"},
+         "level hourly|lines|network|micro [LEVEL OPTIONS]"},
         {"grid",
          false,
          RunGridCommand,

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +26,10 @@ struct BatchRun {
     // The method and model of the last "level" of this run that completed, for the levelled
     // readings of "grid"; none before one has.
     std::optional<std::pair<LevellingMethod, LevellingModel>> lastLevel = std::nullopt;
+    // The readings of the last "level micro" of this run that completed, and the line survey
+    // they belong to.
+    std::vector<double> microLevelled = {};
+    std::weak_ptr<const LineSurvey> microSurvey = {};
 };
 
 // What follows a command's name: its FILE and its options with their values, as given.

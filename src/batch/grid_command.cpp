@@ -15,6 +15,7 @@
 #include "exchange/find_crossing_lines.h"
 #include "grid/block_median.h"
 #include "grid/grid_file.h"
+#include "grid/micro_levelling.h"
 #include "grid/survey_grid.h"
 #include "levelling/levelling_network.h"
 #include "levelling/levelling_run.h"
@@ -27,7 +28,7 @@
 namespace kraneol {
 namespace {
 
-enum class GridChannel { Field, Levelled };
+enum class GridChannel { Field, Levelled, Micro };
 enum class GridView { Both, After, Difference };
 
 struct GridOptions {
@@ -56,8 +57,10 @@ GridOptions GridOptionsOf(const BatchArguments& arguments) {
                 options.channel = GridChannel::Field;
             else if (value == "levelled")
                 options.channel = GridChannel::Levelled;
+            else if (value == "micro")
+                options.channel = GridChannel::Micro;
             else
-                throw Error("--channel: '" + value + "' is not field or levelled");
+                throw Error("--channel: '" + value + "' is not field, levelled or micro");
         } else if (name == "--cell") {
             options.request.cell = PositiveLength(name, value);
         } else if (name == "--blank") {
@@ -153,6 +156,56 @@ void ReportGrid(ReportLines& report, const SurveyGrid& grid, const GridRequest& 
 
 }  // namespace
 
+void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
+    MicroLevellingOptions options;
+    for (const auto& [name, value] : arguments.options) {
+        if (name == "--cutoff")
+            options.cutoff = PositiveLength(name, value);
+        else if (name == "--limit")
+            options.limit = PositiveLength(name, value);
+        else
+            throw Error("level micro: " + name + " is not one of its options");
+    }
+    if (!MicroLevellingAvailable())
+        throw Error(
+            Translated("Grid", "Микровыравнивание в этой сборке недоступно: она собрана без FFTW"));
+    if (!r.session.lineSurvey)
+        throw Error("level micro needs a cross that completed earlier in the same run");
+    const LineSurvey& survey = *r.session.lineSurvey;
+    std::vector<double> values = LevelledReadings(r);
+    if (values.empty())
+        for (const LinePoint& point : survey.data.points) values.push_back(point.reading);
+    GridRequest request;
+    request.blank = std::numeric_limits<double>::infinity();
+    const SurveyGrid grid = GridSurvey(survey.data, values, request);
+    std::vector<double> micro = MicroLevel(survey.data, values, grid.grid, *grid.layout, options);
+
+    double squares = 0;
+    double largest = 0;
+    std::size_t count = 0;
+    std::size_t atLimit = 0;
+    for (std::size_t p = 0; p < micro.size(); ++p) {
+        const double correction = values[p] - micro[p];
+        if (!std::isfinite(correction)) continue;
+        squares += correction * correction;
+        largest = std::max(largest, std::fabs(correction));
+        atLimit += std::fabs(correction) >= options.limit ? 1 : 0;
+        ++count;
+    }
+    const double cutoff =
+        options.cutoff ? *options.cutoff : kCutoffOfSpacing * grid.layout->spacing;
+    r.session.report.Clear();
+    r.session.report.Add(
+        FilledText(Translated("Grid",
+                              "Микровыравнивание: срез %1 м, предел %2 нТл; поправка: СКЗ %3 нТл, "
+                              "наибольшая %4 нТл, на пределе %5 отсчетов из %6"),
+                   {Fixed(cutoff, 1), ShortestText(options.limit),
+                    Fixed(count > 0 ? std::sqrt(squares / static_cast<double>(count)) : 0, 3),
+                    Fixed(largest, 3), std::to_string(atLimit), std::to_string(count)}));
+    r.microLevelled = std::move(micro);
+    r.microSurvey = r.session.lineSurvey;
+}
+
 std::vector<double> LevelledReadings(const BatchRun& r) {
     if (!r.lastLevel || LastLevelledCrossings(r.session) == nullptr) return {};
     const LineSurvey& survey = *r.session.lineSurvey;
@@ -187,17 +240,23 @@ void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
     std::vector<double> levelled = LevelledReadings(r);
     if (options.channel == GridChannel::Levelled && levelled.empty())
         throw Error("grid --channel levelled needs a level of the line data after their cross");
-    const bool levelledChannel =
-        options.channel.value_or(levelled.empty() ? GridChannel::Field : GridChannel::Levelled) ==
-        GridChannel::Levelled;
+    const bool micro = options.channel == GridChannel::Micro;
+    if (micro && r.microSurvey.lock() != r.session.lineSurvey)
+        throw Error("grid --channel micro needs a level micro of the line data after their cross");
+    const GridChannel channel =
+        options.channel.value_or(levelled.empty() ? GridChannel::Field : GridChannel::Levelled);
+    const bool levelledChannel = channel != GridChannel::Field;
     if (options.view == GridView::Difference && !levelledChannel)
         throw Error("grid --view difference needs the levelled channel");
     std::vector<double> field;
     field.reserve(survey.data.points.size());
     for (const LinePoint& point : survey.data.points) field.push_back(point.reading);
 
-    const SurveyGrid grid =
-        GridSurvey(survey.data, levelledChannel ? levelled : field, options.request);
+    const SurveyGrid grid = GridSurvey(survey.data,
+                                       micro             ? r.microLevelled
+                                       : levelledChannel ? levelled
+                                                         : field,
+                                       options.request);
     if (format != nullptr) WriteGridFile(grid.grid, options.out, *format);
 #ifdef KRANEOL_WITH_PLOT
     if (!options.picture.empty()) {
@@ -217,11 +276,11 @@ void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
             SaveGridPicture(LevellingGridPicture(GridPanels::FieldAlone, grid.grid),
                             options.picture, ownTables);
         } else if (options.view == GridView::After) {
-            SaveGridPicture(LevellingGridPicture(GridPanels::AfterAlone, grid.grid),
+            SaveGridPicture(LevellingGridPicture(GridPanels::AfterAlone, grid.grid, nullptr, micro),
                             options.picture, ownTables);
         } else if (options.view == GridView::Both) {
             SaveGridPicture(
-                LevellingGridPicture(GridPanels::BeforeAndAfter, before->grid, &grid.grid),
+                LevellingGridPicture(GridPanels::BeforeAndAfter, before->grid, &grid.grid, micro),
                 options.picture, ownTables);
         } else {
             const Grid difference = GridDifference(grid.grid, before->grid);

@@ -400,18 +400,20 @@ void GridPicture::Render(QPainter& painter, const QRectF& area) const {
     painter.restore();
 }
 
-GridPicture LevellingGridPicture(GridPanels panels, const Grid& first, const Grid* second) {
+GridPicture LevellingGridPicture(GridPanels panels, const Grid& first, const Grid* second,
+                                 bool micro) {
+    const QString after = micro ? Text(Translated("GridPicture", "После микровыравнивания"))
+                                : Text(Translated("SurveyMap", "После выравнивания"));
     switch (panels) {
         case GridPanels::FieldAlone:
             return GridPicture({{&first, Text(Translated("GridPicture", "Поле как прочитано"))}},
                                FieldColourScale::Kind::Equalised);
         case GridPanels::BeforeAndAfter:
-            return GridPicture({{&first, Text(Translated("SurveyMap", "До выравнивания"))},
-                                {second, Text(Translated("SurveyMap", "После выравнивания"))}},
-                               FieldColourScale::Kind::Equalised);
+            return GridPicture(
+                {{&first, Text(Translated("SurveyMap", "До выравнивания"))}, {second, after}},
+                FieldColourScale::Kind::Equalised);
         case GridPanels::AfterAlone:
-            return GridPicture({{&first, Text(Translated("SurveyMap", "После выравнивания"))}},
-                               FieldColourScale::Kind::Equalised);
+            return GridPicture({{&first, after}}, FieldColourScale::Kind::Equalised);
         case GridPanels::Difference:
             break;
     }

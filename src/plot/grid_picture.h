@@ -82,9 +82,10 @@ private:
 enum class GridPanels { FieldAlone, BeforeAndAfter, AfterAlone, Difference };
 
 // The picture of `first` (the field as read; after; or the difference after - before) and, for
-// BeforeAndAfter, `second` (after), with their titles. The grids must outlive it.
-GridPicture LevellingGridPicture(GridPanels panels, const Grid& first,
-                                 const Grid* second = nullptr);
+// BeforeAndAfter, `second` (after), with their titles; after is micro-levelled when `micro`. The
+// grids must outlive it.
+GridPicture LevellingGridPicture(GridPanels panels, const Grid& first, const Grid* second = nullptr,
+                                 bool micro = false);
 
 // Writes `picture` to `path` (PNG or SVG, as SavePicture) at its own size.
 void SaveGridPicture(const GridPicture& picture, const std::filesystem::path& path,

@@ -165,8 +165,14 @@ TEST_F(GridCommand, RefusalsWriteNoFile) {
          "grid --channel levelled needs a level of the line data after their cross.\n"},
         {"cross " + Survey() + " grid --view difference --picture " + Path("p.png"),
          "grid --view difference needs the levelled channel.\n"},
+        {"cross " + Survey() + " grid --channel raw --picture " + Path("p.png"),
+         "--channel: 'raw' is not field, levelled or micro.\n"},
         {"cross " + Survey() + " grid --channel micro --picture " + Path("p.png"),
-         "--channel: 'micro' is not field or levelled.\n"},
+         "grid --channel micro needs a level micro of the line data after their cross.\n"},
+        {"level micro", "level micro needs a cross that completed earlier in the same run.\n"},
+        {"cross " + Survey() + " level micro --limit 0", "--limit: '0' is not a length above 0.\n"},
+        {"cross " + Survey() + " level micro --model drift",
+         "level micro: --model is not one of its options.\n"},
         {"cross " + Survey() + " grid --tension 1.5 --picture " + Path("p.png"),
          "--tension: '1.5' is not a number from 0 to 1.\n"},
         {"cross " + Survey() + " grid --cell -3 --picture " + Path("p.png"),
@@ -221,6 +227,33 @@ TEST_F(GridCommand, PicturesOfTheFieldBeforeAndAfter) {
     ASSERT_EQ(png.status, 0) << png.err;
     EXPECT_EQ(ReadFileBytes(Scratch("both.png")).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
+
+#ifdef KRANEOL_WITH_FFTW
+TEST_F(GridCommand, MicroLevelledChannel) {
+    const BatchResult micro = Run("cross " + Survey() + " level network level micro --cutoff 300");
+    ASSERT_EQ(micro.status, 0) << micro.err;
+    EXPECT_EQ(micro.out.rfind("Микровыравнивание: срез 300.0 м, предел 5 нТл; поправка: СКЗ ", 0),
+              0u)
+        << micro.out;
+    const BatchResult picture =
+        Run("cross " + Survey() + " level network level micro grid --channel micro --picture " +
+            Path("micro.svg"));
+    ASSERT_EQ(picture.status, 0) << picture.err;
+    EXPECT_NE(ReadFileBytes(Scratch("micro.svg")).find("После микровыравнивания"),
+              std::string::npos);
+    // A cross after the level micro: its readings belong to the survey before.
+    const BatchResult stale = Run("cross " + Survey() + " level micro cross " + Survey() +
+                                  " grid --channel micro --picture " + Path("stale.svg"));
+    EXPECT_EQ(stale.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(Scratch("stale.svg")));
+}
+#else
+TEST_F(GridCommand, MicroLevellingRefusedWithoutFftw) {
+    const BatchResult run = Run("cross " + Survey() + " level micro");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Микровыравнивание в этой сборке недоступно: она собрана без FFTW.\n");
+}
+#endif
 
 TEST_F(GridCommand, UsageListsTheCommand) {
     const BatchResult run = Run("--help");
