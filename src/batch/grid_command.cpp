@@ -40,13 +40,20 @@ struct GridOptions {
     GridView view = GridView::Both;
 };
 
+// The number `value` of `option` when it is all of the text and `accepted`; otherwise an error
+// that says it is not `what`.
+double NumberOption(const std::string& option, const std::string& value, const char* what,
+                    bool (*accepted)(double)) {
+    double number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size() || !accepted(number))
+        throw Error(option + ": '" + value + "' is not " + what);
+    return number;
+}
+
 double PositiveLength(const std::string& option, const std::string& value) {
-    double length = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
-    if (ec != std::errc() || end != value.data() + value.size() || !(length > 0) ||
-        !std::isfinite(length))
-        throw Error(option + ": '" + value + "' is not a length above 0");
-    return length;
+    return NumberOption(option, value, "a length above 0",
+                        [](double x) { return x > 0 && std::isfinite(x); });
 }
 
 GridOptions GridOptionsOf(const BatchArguments& arguments) {
@@ -67,12 +74,8 @@ GridOptions GridOptionsOf(const BatchArguments& arguments) {
             options.request.blank = value == "none" ? std::numeric_limits<double>::infinity()
                                                     : PositiveLength(name, value);
         } else if (name == "--tension") {
-            double tension = 0;
-            const auto [end, ec] =
-                std::from_chars(value.data(), value.data() + value.size(), tension);
-            if (ec != std::errc() || end != value.data() + value.size() ||
-                !(tension >= 0 && tension <= 1))
-                throw Error("--tension: '" + value + "' is not a number from 0 to 1");
+            const double tension = NumberOption(name, value, "a number from 0 to 1",
+                                                [](double x) { return x >= 0 && x <= 1; });
             options.request.surface.tension = tension;
         } else if (name == "--out") {
             options.out = PathFromText(value);

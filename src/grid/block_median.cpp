@@ -17,7 +17,8 @@ bool Usable(const LinePoint& point, double value) {
     return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(value);
 }
 
-// The median of `items`, which it reorders; of an even count the mean of the two middle ones.
+}  // namespace
+
 double MedianOf(std::vector<double>& items) {
     const std::size_t middle = items.size() / 2;
     std::nth_element(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(middle),
@@ -28,8 +29,6 @@ double MedianOf(std::vector<double>& items) {
         *std::max_element(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(middle));
     return lower + (upper - lower) / 2;
 }
-
-}  // namespace
 
 std::string ShortestText(double value) {
     char text[32];

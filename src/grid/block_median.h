@@ -29,6 +29,10 @@ GridGeometry GeometryCovering(std::span<const LinePoint> points, std::span<const
 std::vector<GridReading> BlockMedian(std::span<const LinePoint> points,
                                      std::span<const double> values, const GridGeometry& geometry);
 
+// The median of `items` (not empty), which it reorders; of an even count the mean of the two
+// middle ones.
+double MedianOf(std::vector<double>& items);
+
 // The shortest text of `value` that reads back as the same number, for messages.
 std::string ShortestText(double value);
 

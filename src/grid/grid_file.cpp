@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "block_median.h"
 #include "data/full_file_name.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
@@ -129,6 +130,23 @@ void WriteWithGdal(const Grid& grid, const std::filesystem::path& path,
         if (GDALRasterIO(band, GF_Write, 0, static_cast<int>(r), columns, 1, row.data(), columns, 1,
                          GDT_Float32, 0, 0) != CE_None)
             throw Error("Cannot create file " + FullFileName(path) + ": " + quiet.Reason());
+    }
+
+    if (format.name == "netCDF") {
+        // GMT takes the range of a netCDF grid from the variable's actual_range.
+        double lowest = std::numeric_limits<double>::infinity();
+        double highest = -lowest;
+        for (const double value : grid.values) {
+            if (IsEmptyNode(value)) continue;
+            const auto stored = static_cast<double>(static_cast<float>(value));
+            lowest = std::min(lowest, stored);
+            highest = std::max(highest, stored);
+        }
+        if (lowest <= highest) {
+            const std::string range =
+                "{" + ShortestText(lowest) + "," + ShortestText(highest) + "}";
+            GDALSetMetadataItem(band, "actual_range", range.c_str(), nullptr);
+        }
     }
 
     const std::vector<std::filesystem::path> targets = GridFilesOf(path, format);

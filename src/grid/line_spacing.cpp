@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "block_median.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
 
@@ -14,17 +15,6 @@ namespace kraneol {
 namespace {
 
 bool Usable(const LinePoint& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
-
-double MedianOf(std::vector<double> items) {
-    const std::size_t middle = items.size() / 2;
-    std::nth_element(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(middle),
-                     items.end());
-    const double upper = items[middle];
-    if (items.size() % 2 == 1) return upper;
-    const double lower =
-        *std::max_element(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(middle));
-    return lower + (upper - lower) / 2;
-}
 
 // The angle within [-π/2, π/2) that is `angle` less a whole number of half turns.
 double Axial(double angle) {

@@ -200,6 +200,7 @@ std::vector<double> MicroLevel(const LineData& data, std::span<const double> val
     return corrected;
 #else
     (void)data;
+    (void)values;
     (void)grid;
     throw Error(
         Translated("Grid", "Микровыравнивание в этой сборке недоступно: она собрана без FFTW"));

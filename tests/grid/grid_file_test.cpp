@@ -92,6 +92,12 @@ TEST(WriteGridFile, ReadsBackWithExtentCellAndNoData) {
         int hasNoData = 0;
         const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
         EXPECT_TRUE(hasNoData);
+        if (format.name == "netCDF") {
+            // The range GMT shows, of the values written.
+            const char* range = GDALGetMetadataItem(band, "actual_range", nullptr);
+            ASSERT_NE(range, nullptr);
+            EXPECT_STREQ(range, "{49992,50002.5}");
+        }
         std::vector<float> values(35);
         ASSERT_EQ(GDALRasterIO(band, GF_Read, 0, 0, 7, 5, values.data(), 7, 5, GDT_Float32, 0, 0),
                   CE_None);

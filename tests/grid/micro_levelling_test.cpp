@@ -43,6 +43,8 @@ std::vector<double> MicroLevelled(const Survey& s, const MicroLevellingOptions& 
     return MicroLevel(s.data, s.readings, grid.grid, *grid.layout, options);
 }
 
+#ifdef KRANEOL_WITH_FFTW
+
 double RmsError(const std::vector<double>& values, const std::vector<double>& truth) {
     double squares = 0;
     for (std::size_t p = 0; p < values.size(); ++p)
@@ -50,7 +52,6 @@ double RmsError(const std::vector<double>& values, const std::vector<double>& tr
     return std::sqrt(squares / static_cast<double>(values.size()));
 }
 
-#ifdef KRANEOL_WITH_FFTW
 
 TEST(MicroLevel, APlaneStaysAsItIs) {
     const Survey s = SurveyOf([](double x, double y) { return 50000 + 0.02 * x - 0.01 * y; },
