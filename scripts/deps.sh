@@ -17,8 +17,10 @@ kraneol_install() {
 
 # qt6-tools-dev and qt6-l10n-tools: Qt's translation tools (lupdate, lrelease) and their CMake
 # package, which build translations/*.ts into the program; python3 reads them for the core.
+# libgdal-dev: the grid files (GeoTIFF, netCDF, Surfer 7, ER Mapper); libfftw3-dev: the
+# micro-levelling's directional filter.
 KRANEOL_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
-    qt6-tools-dev qt6-l10n-tools python3 libeigen3-dev libproj-dev)
+    qt6-tools-dev qt6-l10n-tools python3 libeigen3-dev libproj-dev libgdal-dev libfftw3-dev)
 KRANEOL_TEST_PACKAGES=(libgtest-dev python3 python3-dbfread)
 # locales: the sources from which scripts/test-locales.sh makes the locales of the decimal separator.
 KRANEOL_TEST_PACKAGES+=(locales)

@@ -40,6 +40,112 @@
     </message>
 </context>
 <context>
+    <name>Grid</name>
+    <message>
+        <source>Микровыравнивание: срез %1 м, предел %2 нТл; поправка: СКЗ %3 нТл, наибольшая %4 нТл, на пределе %5 отсчетов из %6</source>
+        <translation>Micro-levelling: cutoff %1 m, limit %2 nT; correction: RMS %3 nT, largest %4 nT, %5 readings of %6 at the limit</translation>
+    </message>
+    <message>
+        <source>Микровыравнивание в этой сборке недоступно: она собрана без FFTW</source>
+        <translation>Micro-levelling is not available in this build: it was built without FFTW</translation>
+    </message>
+    <message>
+        <source>Длина среза и предел микровыравнивания должны быть больше 0</source>
+        <translation>The micro-levelling&apos;s cutoff and limit must be above 0</translation>
+    </message>
+    <message>
+        <source>Сетка: %1 x %2 узлов, ячейка %3 м, натяжение %4</source>
+        <translation>Grid: %1 x %2 nodes, cell %3 m, tension %4</translation>
+    </message>
+    <message>
+        <source>Расстояние между галсами %1 м, азимут галсов %2°</source>
+        <translation>Line spacing %1 m, line azimuth %2°</translation>
+    </message>
+    <message>
+        <source>Ячеек с отсчетами: %1; пустых узлов (дальше %2 м от отсчета): %3</source>
+        <translation>Cells with readings: %1; empty nodes (further than %2 m from a reading): %3</translation>
+    </message>
+    <message>
+        <source>Сошлось за %1 итераций: изменение %2 нТл при допуске %3 нТл</source>
+        <translation>Converged in %1 sweeps: change %2 nT against a tolerance of %3 nT</translation>
+    </message>
+    <message>
+        <source>Не сошлось за %1 итераций: изменение %2 нТл при допуске %3 нТл</source>
+        <translation>Not converged in %1 sweeps: change %2 nT against a tolerance of %3 nT</translation>
+    </message>
+    <message>
+        <source>Нет формата сетки &quot;%1&quot;; есть: %2</source>
+        <translation>There is no grid format &quot;%1&quot;; there are: %2</translation>
+    </message>
+    <message>
+        <source>Формат сетки не узнать по имени файла %1; есть: %2 (или --format)</source>
+        <translation>The grid format cannot be told from the file name %1; there are: %2 (or --format)</translation>
+    </message>
+    <message>
+        <source>Файлы сеток в этой сборке не пишутся: она собрана без GDAL</source>
+        <translation>This build does not write grid files: it was built without GDAL</translation>
+    </message>
+    <message>
+        <source>Допуск сходимости сетки должен быть больше 0</source>
+        <translation>The grid&apos;s convergence tolerance must be above 0</translation>
+    </message>
+    <message>
+        <source>Натяжение сетки должно быть от 0 до 1</source>
+        <translation>The grid&apos;s tension must be from 0 to 1</translation>
+    </message>
+    <message>
+        <source>Не удалось найти расстояние между галсами: нужны хотя бы два галса на расстоянии друг от друга; задайте ячейку</source>
+        <translation>Could not find the spacing of the survey lines: at least two lines apart are needed; give the cell</translation>
+    </message>
+    <message>
+        <source>Нет ни одного отсчета с координатами и значением</source>
+        <translation>There is no reading with a position and a value</translation>
+    </message>
+    <message>
+        <source>Размер ячейки сетки должен быть больше 0</source>
+        <translation>The grid&apos;s cell must be above 0</translation>
+    </message>
+    <message>
+        <source>Расстояние пустых ячеек должно быть больше 0</source>
+        <translation>The distance of the empty cells must be above 0</translation>
+    </message>
+    <message>
+        <source>Сетка с ячейкой %1 м имела бы больше %2 узлов: задайте ячейку крупнее</source>
+        <translation>A grid with a cell of %1 m would have more than %2 nodes: give a larger cell</translation>
+    </message>
+    <message>
+        <source>Слишком много отсчетов для одной сетки</source>
+        <translation>Too many readings for one grid</translation>
+    </message>
+</context>
+<context>
+    <name>GridPicture</name>
+    <message>
+        <source>После микровыравнивания</source>
+        <translation>After micro-levelling</translation>
+    </message>
+    <message>
+        <source>Поле съёмки</source>
+        <translation>Survey field</translation>
+    </message>
+    <message>
+        <source>Поле, нТл</source>
+        <translation>Field, nT</translation>
+    </message>
+    <message>
+        <source>Разность, нТл</source>
+        <translation>Difference, nT</translation>
+    </message>
+    <message>
+        <source>Поле как прочитано</source>
+        <translation>Field as read</translation>
+    </message>
+    <message>
+        <source>Разность: после минус до выравнивания</source>
+        <translation>Difference: after less before levelling</translation>
+    </message>
+</context>
+<context>
     <name>Message</name>
     <message>
         <source>Разница на пересечении превышает допустимую точность</source>

@@ -13,6 +13,7 @@
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
 #include "exchange/write_crossing_lines.h"
+#include "grid_command.h"
 #include "levelling/levelling_run.h"
 
 #ifdef KRANEOL_WITH_PLOT
@@ -283,9 +284,17 @@ const std::vector<BatchCommand>& BatchCommands() {
          }},
         {"level",
          true,
-         [](BatchRun& r, const BatchArguments& a) { LevelSurvey(r.session, LevelRequest(a)); },
-         {"--model", "--out", "--corrections"},
-         "level " + Joined(WordsOf(LevellingMethods()), "|", "|") + " [LEVEL OPTIONS]"},
+         [](BatchRun& r, const BatchArguments& a) {
+             if (a.file == "micro") return RunMicroLevelCommand(r, a);
+             LevelSurvey(r.session, LevelRequest(a));
+         },
+         {"--model", "--out", "--corrections", "--cutoff", "--limit"},
+         "level " + Joined(WordsOf(LevellingMethods()), "|", "|") + "|micro [LEVEL OPTIONS]"},
+        {"grid",
+         false,
+         RunGridCommand,
+         {"--channel", "--cell", "--tension", "--blank", "--out", "--format", "--picture",
+          "--view"}},
         {"compare", false,
          [](BatchRun& r, const BatchArguments&) { CompareLevellings(r.session); }},
         {"clear", false,

@@ -12,6 +12,7 @@ const std::vector<Crossing>* SurveySession::CrossingsAfterLevelling() const {
 void SurveySession::KeepSurvey(std::shared_ptr<const LineSurvey> survey) {
     survey_ = std::move(survey);
     levelling_.reset();
+    micro_.reset();
 }
 
 void FindSessionCrossingLines(SurveySession& session, const std::filesystem::path& file,

@@ -36,7 +36,9 @@ struct SurveyLevelling {
 //   after a failure there is none: the tables were put back, the run's values are not theirs);
 //   a levelling made with the old run stays, as its file and report do;
 // - "Выровнять съёмку..." that completes replaces the levelling ("Сравнить все методы" keeps
-//   none);
+//   none) and clears the micro-levelling;
+// - "level micro" that completes keeps the micro-levelled readings of the present survey, until
+//   a new survey or levelling clears them;
 // - every other command changes no result.
 class SurveySession : public Session {
 public:
@@ -56,12 +58,20 @@ public:
     void KeepSurvey(std::shared_ptr<const LineSurvey> survey);
     void ClearCorrection() { correction_.reset(); }
     void KeepCorrection(const CorrectionRun& run) { correction_ = run; }
-    void KeepLevelling(SurveyLevelling levelling) { levelling_ = std::move(levelling); }
+    void KeepLevelling(SurveyLevelling levelling) {
+        levelling_ = std::move(levelling);
+        micro_.reset();
+    }
+    // The readings of the last "level micro" of the present survey, as the rule keeps them; null
+    // otherwise.
+    const std::vector<double>* MicroLevelled() const { return micro_ ? &*micro_ : nullptr; }
+    void KeepMicroLevelling(std::vector<double> readings) { micro_ = std::move(readings); }
 
 private:
     std::shared_ptr<const LineSurvey> survey_;
     std::optional<CorrectionRun> correction_;
     std::optional<SurveyLevelling> levelling_;
+    std::optional<std::vector<double>> micro_;
 };
 
 // "Найти пересечения..." into the session (FindCrossingLines), keeping the survey found.

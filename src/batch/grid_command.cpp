@@ -1,0 +1,293 @@
+#include "grid_command.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "data/full_file_name.h"
+#include "data/text_language.h"
+#include "dbf/dbf.h"
+#include "exchange/find_crossing_lines.h"
+#include "grid/block_median.h"
+#include "grid/grid_file.h"
+#include "grid/micro_levelling.h"
+#include "grid/survey_grid.h"
+#include "levelling/levelling_network.h"
+#include "levelling/levelling_run.h"
+
+#ifdef KRANEOL_WITH_PLOT
+#include "plot/drawing_application.h"
+#include "plot/grid_picture.h"
+#endif
+
+namespace kraneol {
+namespace {
+
+enum class GridChannel { Field, Levelled, Micro };
+enum class GridView { Both, After, Difference };
+
+struct GridOptions {
+    std::optional<GridChannel> channel;
+    GridRequest request;
+    std::filesystem::path out;
+    std::optional<std::string> format;
+    std::filesystem::path picture;
+    GridView view = GridView::Both;
+};
+
+// The number `value` of `option` when it is all of the text and `accepted`; otherwise an error
+// that says it is not `what`.
+double NumberOption(const std::string& option, const std::string& value, const char* what,
+                    bool (*accepted)(double)) {
+    double number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size() || !accepted(number))
+        throw Error(option + ": '" + value + "' is not " + what);
+    return number;
+}
+
+double PositiveLength(const std::string& option, const std::string& value) {
+    return NumberOption(option, value, "a length above 0",
+                        [](double x) { return x > 0 && std::isfinite(x); });
+}
+
+GridOptions GridOptionsOf(const BatchArguments& arguments) {
+    GridOptions options;
+    for (const auto& [name, value] : arguments.options) {
+        if (name == "--channel") {
+            if (value == "field")
+                options.channel = GridChannel::Field;
+            else if (value == "levelled")
+                options.channel = GridChannel::Levelled;
+            else if (value == "micro")
+                options.channel = GridChannel::Micro;
+            else
+                throw Error("--channel: '" + value + "' is not field, levelled or micro");
+        } else if (name == "--cell") {
+            options.request.cell = PositiveLength(name, value);
+        } else if (name == "--blank") {
+            options.request.blank = value == "none" ? std::numeric_limits<double>::infinity()
+                                                    : PositiveLength(name, value);
+        } else if (name == "--tension") {
+            const double tension = NumberOption(name, value, "a number from 0 to 1",
+                                                [](double x) { return x >= 0 && x <= 1; });
+            options.request.surface.tension = tension;
+        } else if (name == "--out") {
+            options.out = PathFromText(value);
+        } else if (name == "--format") {
+            options.format = value;
+        } else if (name == "--picture") {
+            options.picture = PathFromText(value);
+        } else if (name == "--view") {
+            if (value == "both")
+                options.view = GridView::Both;
+            else if (value == "after")
+                options.view = GridView::After;
+            else if (value == "difference")
+                options.view = GridView::Difference;
+            else
+                throw Error("--view: '" + value + "' is not both, after or difference");
+        }
+    }
+    if (options.out.empty() && options.picture.empty())
+        throw Error("grid needs --out FILE or --picture FILE");
+    if (options.format && options.out.empty()) throw Error("grid --format needs --out FILE");
+    return options;
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+// The one check of a file the grid command is to write: not the survey's line data nor one of
+// the session's tables, through any link.
+void CheckGridTarget(const BatchRun& r, const std::filesystem::path& path) {
+    if (SameFile(path, r.session.Survey()->file))
+        throw Error("Cannot create file " + FullFileName(path) + ": it is the survey's line data");
+    const SurveyTables& tables = r.session.tables;
+    for (const std::filesystem::path& own :
+         {tables.crossings.FilePath(), tables.hourTable.FilePath(),
+          tables.correctedCrossings.FilePath()}) {
+        if (SameFile(path, own))
+            throw Error("Cannot create file " + FullFileName(path) + ": it is " +
+                        PathText(own.filename()));
+    }
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
+}
+
+void ReportGrid(ReportLines& report, const SurveyGrid& grid, const GridRequest& request) {
+    const GridGeometry& g = grid.grid.geometry;
+    report.Clear();
+    report.Add(FilledText(Translated("Grid", "Сетка: %1 x %2 узлов, ячейка %3 м, натяжение %4"),
+                          {std::to_string(g.columns), std::to_string(g.rows), ShortestText(g.cell),
+                           ShortestText(request.surface.tension)}));
+    if (grid.layout) {
+        // Azimuth: degrees clockwise from north, of a line run either way.
+        double azimuth = 90 - grid.layout->heading * 180 / std::numbers::pi;
+        azimuth -= 180 * std::floor(azimuth / 180);
+        if (Fixed(azimuth, 1) == "180.0") azimuth = 0;
+        report.Add(
+            FilledText(Translated("Grid", "Расстояние между галсами %1 м, азимут галсов %2°"),
+                       {Fixed(grid.layout->spacing, 1), Fixed(azimuth, 1)}));
+    }
+    std::size_t empty = 0;
+    for (const double value : grid.grid.values) empty += IsEmptyNode(value) ? 1 : 0;
+    report.Add(FilledText(
+        Translated("Grid", "Ячеек с отсчетами: %1; пустых узлов (дальше %2 м от отсчета): %3"),
+        {std::to_string(grid.cellsWithReadings),
+         std::isfinite(grid.blank) ? Fixed(grid.blank, 1) : "∞", std::to_string(empty)}));
+    report.Add(FilledText(
+        grid.surface.converged
+            ? Translated("Grid", "Сошлось за %1 итераций: изменение %2 нТл при допуске %3 нТл")
+            : Translated("Grid", "Не сошлось за %1 итераций: изменение %2 нТл при допуске %3 нТл"),
+        {std::to_string(grid.surface.sweeps), Fixed(grid.surface.lastChange, 6),
+         Fixed(grid.surface.limit, 6)}));
+}
+
+}  // namespace
+
+void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
+    MicroLevellingOptions options;
+    for (const auto& [name, value] : arguments.options) {
+        if (name == "--cutoff")
+            options.cutoff = PositiveLength(name, value);
+        else if (name == "--limit")
+            options.limit = PositiveLength(name, value);
+        else
+            throw Error("level micro: " + name + " is not one of its options");
+    }
+    if (!MicroLevellingAvailable())
+        throw Error(
+            Translated("Grid", "Микровыравнивание в этой сборке недоступно: она собрана без FFTW"));
+    if (!r.session.Survey())
+        throw Error("level micro needs a cross that completed earlier in the same run");
+    const LineSurvey& survey = *r.session.Survey();
+    std::vector<double> values = LevelledReadings(r);
+    if (values.empty())
+        for (const LinePoint& point : survey.data.points) values.push_back(point.reading);
+    GridRequest request;
+    request.blank = std::numeric_limits<double>::infinity();
+    const SurveyGrid grid = GridSurvey(survey.data, values, request);
+    std::vector<double> micro = MicroLevel(survey.data, values, grid.grid, *grid.layout, options);
+
+    double squares = 0;
+    double largest = 0;
+    std::size_t count = 0;
+    std::size_t atLimit = 0;
+    for (std::size_t p = 0; p < micro.size(); ++p) {
+        const double correction = values[p] - micro[p];
+        if (!std::isfinite(correction)) continue;
+        squares += correction * correction;
+        largest = std::max(largest, std::fabs(correction));
+        atLimit += std::fabs(correction) >= options.limit ? 1 : 0;
+        ++count;
+    }
+    const double cutoff =
+        options.cutoff ? *options.cutoff : kCutoffOfSpacing * grid.layout->spacing;
+    r.session.report.Clear();
+    r.session.report.Add(
+        FilledText(Translated("Grid",
+                              "Микровыравнивание: срез %1 м, предел %2 нТл; поправка: СКЗ %3 нТл, "
+                              "наибольшая %4 нТл, на пределе %5 отсчетов из %6"),
+                   {Fixed(cutoff, 1), ShortestText(options.limit),
+                    Fixed(count > 0 ? std::sqrt(squares / static_cast<double>(count)) : 0, 3),
+                    Fixed(largest, 3), std::to_string(atLimit), std::to_string(count)}));
+    r.session.KeepMicroLevelling(std::move(micro));
+}
+
+std::vector<double> LevelledReadings(const BatchRun& r) {
+    const SurveyLevelling* last = r.session.LastLevelling();
+    if (last == nullptr || last->survey == nullptr || last->survey != r.session.Survey()) return {};
+    return LevelledReadings(*last->survey, last->pointCorrections);
+}
+
+void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
+    const GridOptions options = GridOptionsOf(arguments);
+    const GridFileFormat* format = nullptr;
+    if (!options.out.empty()) {
+        if (!GridFilesAvailable())
+            throw Error(
+                Translated("Grid", "Файлы сеток в этой сборке не пишутся: она собрана без GDAL"));
+        format = &GridFileFormatOf(options.out, options.format);
+    }
+#ifndef KRANEOL_WITH_PLOT
+    if (!options.picture.empty())
+        throw Error("grid --picture is not available: this kraneol-batch was built without Qt");
+#endif
+    if (!r.session.Survey())
+        throw Error("grid needs a cross that completed earlier in the same run");
+    const LineSurvey& survey = *r.session.Survey();
+    if (format != nullptr)
+        for (const std::filesystem::path& file : GridFilesOf(options.out, *format))
+            CheckGridTarget(r, file);
+    if (!options.picture.empty()) CheckGridTarget(r, options.picture);
+
+    std::vector<double> levelled = LevelledReadings(r);
+    if (options.channel == GridChannel::Levelled && levelled.empty())
+        throw Error("grid --channel levelled needs a level of the line data after their cross");
+    const bool micro = options.channel == GridChannel::Micro;
+    if (micro && r.session.MicroLevelled() == nullptr)
+        throw Error("grid --channel micro needs a level micro of the line data after their cross");
+    const GridChannel channel =
+        options.channel.value_or(levelled.empty() ? GridChannel::Field : GridChannel::Levelled);
+    const bool levelledChannel = channel != GridChannel::Field;
+    if (options.view == GridView::Difference && !levelledChannel)
+        throw Error("grid --view difference needs the levelled channel");
+    std::vector<double> field;
+    field.reserve(survey.data.points.size());
+    for (const LinePoint& point : survey.data.points) field.push_back(point.reading);
+
+    const SurveyGrid grid = GridSurvey(survey.data,
+                                       micro             ? *r.session.MicroLevelled()
+                                       : levelledChannel ? levelled
+                                                         : field,
+                                       options.request);
+    if (format != nullptr) WriteGridFile(grid.grid, options.out, *format);
+#ifdef KRANEOL_WITH_PLOT
+    if (!options.picture.empty()) {
+        std::optional<SurveyGrid> before;
+        if (levelledChannel && options.view != GridView::After) {
+            GridRequest same = options.request;
+            same.geometry = grid.grid.geometry;
+            same.blank = grid.blank;
+            before = GridSurvey(survey.data, field, same);
+        }
+        DrawingApplication application;
+        const SurveyTables& tables = r.session.tables;
+        const std::vector<std::filesystem::path> ownTables = {tables.crossings.FilePath(),
+                                                              tables.hourTable.FilePath(),
+                                                              tables.correctedCrossings.FilePath()};
+        if (!levelledChannel) {
+            SaveGridPicture(LevellingGridPicture(GridPanels::FieldAlone, grid.grid),
+                            options.picture, ownTables);
+        } else if (options.view == GridView::After) {
+            SaveGridPicture(LevellingGridPicture(GridPanels::AfterAlone, grid.grid, nullptr, micro),
+                            options.picture, ownTables);
+        } else if (options.view == GridView::Both) {
+            SaveGridPicture(
+                LevellingGridPicture(GridPanels::BeforeAndAfter, before->grid, &grid.grid, micro),
+                options.picture, ownTables);
+        } else {
+            const Grid difference = GridDifference(grid.grid, before->grid);
+            SaveGridPicture(LevellingGridPicture(GridPanels::Difference, difference),
+                            options.picture, ownTables);
+        }
+    }
+#endif
+    ReportGrid(r.session.report, grid, options.request);
+}
+
+}  // namespace kraneol
