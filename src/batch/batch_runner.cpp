@@ -98,7 +98,9 @@ constexpr const char* kUsageTail =
     "streaks left along the lines out of the levelled readings (or the field as read): a\n"
     "directional filter of their grid in the Fourier domain, high-pass across the lines (below\n"
     "four line spacings) and low-pass along them, read at each reading, smoothed along its line\n"
-    "over the cutoff and clipped to the limit; grid --channel micro grids them.\n"
+    "over the cutoff and clipped to the limit; grid --channel micro grids them, and its --out\n"
+    "FILE writes the line data with MICROLEVELLED (in CSV microlevelled) added, after LEVELLED\n"
+    "when a level made them.\n"
     "  --cutoff METRES     the wavelength along the lines beyond which a streak is taken out\n"
     "                      (default ten line spacings)\n"
     "  --limit NT          the largest correction of a reading (default 5)\n";

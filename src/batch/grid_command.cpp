@@ -13,6 +13,7 @@
 #include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"
+#include "exchange/line_data_writer.h"
 #include "grid/block_median.h"
 #include "grid/grid_file.h"
 #include "grid/micro_levelling.h"
@@ -157,15 +158,30 @@ void ReportGrid(ReportLines& report, const SurveyGrid& grid, const GridRequest& 
          Fixed(grid.surface.limit, 6)}));
 }
 
+// The line data of `survey` written to `out` in their own layout with the micro-levelled
+// readings added (MICROLEVELLED), after the levelled ones (LEVELLED) when a levelling made them.
+void WriteMicroLevelled(const LineSurvey& survey, const std::vector<double>& levelled,
+                        const std::vector<double>& micro, bool levelledToo,
+                        const std::filesystem::path& out) {
+    std::vector<AddedColumn> columns;
+    if (levelledToo)
+        columns.push_back({"levelled", [&levelled](std::size_t p) { return levelled[p]; }});
+    columns.push_back({"microlevelled", [&micro](std::size_t p) { return micro[p]; }});
+    WriteLineDataWithColumns(survey.file, survey.lineData, micro.size(), columns, out);
+}
+
 }  // namespace
 
 void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
     MicroLevellingOptions options;
+    std::filesystem::path out;
     for (const auto& [name, value] : arguments.options) {
         if (name == "--cutoff")
             options.cutoff = PositiveLength(name, value);
         else if (name == "--limit")
             options.limit = PositiveLength(name, value);
+        else if (name == "--out")
+            out = PathFromText(value);
         else
             throw Error("level micro: " + name + " is not one of its options");
     }
@@ -176,6 +192,10 @@ void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
         throw Error("level micro needs a cross that completed earlier in the same run");
     const LineSurvey& survey = *r.session.Survey();
     std::vector<double> values = LevelledReadings(r);
+    const bool levelledToo = !values.empty();
+    if (!out.empty() && WritingReplaces(out, survey.file))
+        throw Error("The levelled line data would replace the line data they come from: " +
+                    PathText(out));
     if (values.empty())
         for (const LinePoint& point : survey.data.points) values.push_back(point.reading);
     GridRequest request;
@@ -205,6 +225,7 @@ void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
                    {Fixed(cutoff, 1), ShortestText(options.limit),
                     Fixed(count > 0 ? std::sqrt(squares / static_cast<double>(count)) : 0, 3),
                     Fixed(largest, 3), std::to_string(atLimit), std::to_string(count)}));
+    if (!out.empty()) WriteMicroLevelled(survey, values, micro, levelledToo, out);
     r.session.KeepMicroLevelling(std::move(micro));
 }
 

@@ -2,9 +2,12 @@
 // back through GDAL, its pictures, its refusals, and a target that must not be replaced.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "batch_program.h"
 
@@ -244,6 +247,62 @@ TEST_F(GridCommand, MicroLevelledChannel) {
     // A cross after the level micro: its readings belong to the survey before.
     const BatchResult stale = Run("cross " + Survey() + " level micro cross " + Survey() +
                                   " grid --channel micro --picture " + Path("stale.svg"));
+    EXPECT_EQ(stale.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(Scratch("stale.svg")));
+}
+
+// The rows of an XYZ file, each split into its words; the comments and block lines as they are.
+std::vector<std::vector<std::string>> XyzRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> row;
+        for (std::string word; words >> word;) row.push_back(word);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(GridCommand, MicroLevelledReadingsWrittenBesideTheLevelledOnes) {
+    const BatchResult run = Run("cross " + Survey() + " level network --out " + Path("lev.xyz") +
+                                " level micro --limit 2 --out " + Path("micro.xyz"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto levelled = XyzRows(ReadFileBytes(Scratch("lev.xyz")));
+    const auto micro = XyzRows(ReadFileBytes(Scratch("micro.xyz")));
+    ASSERT_EQ(micro.size(), levelled.size());
+    std::size_t rows = 0;
+    for (std::size_t i = 0; i < micro.size(); ++i) {
+        const auto& was = levelled[i];
+        const auto& is = micro[i];
+        if (was.empty() || was[0] == "Line" || was[0] == "Tie" ||
+            (was[0] == "/" && was.back() != "LEVELLED")) {
+            EXPECT_EQ(is, was);
+        } else if (was[0] == "/") {
+            EXPECT_EQ(is.back(), "MICROLEVELLED");
+            EXPECT_EQ(std::vector<std::string>(is.begin(), is.end() - 1), was);
+        } else {
+            ASSERT_EQ(is.size(), was.size() + 1) << i;
+            EXPECT_EQ(std::vector<std::string>(is.begin(), is.end() - 1), was);
+            // The micro-levelling takes at most its limit off the levelled reading; a gap stays.
+            if (was.back() == "*" || is.back() == "*") {
+                EXPECT_EQ(is.back(), was.back()) << i;
+                continue;
+            }
+            EXPECT_LE(std::fabs(std::stod(is.back()) - std::stod(was.back())), 2 + 1e-9) << i;
+            ++rows;
+        }
+    }
+    EXPECT_GT(rows, 10u);
+    // Over the line data it reads, no output is written.
+    const BatchResult own = Run("cross " + Survey() + " level micro --out " + Survey());
+    EXPECT_EQ(own.status, 1);
+    // A levelling after the micro-levelling leaves it behind.
+    const BatchResult stale = Run("cross " + Survey() +
+                                  " level micro level lines grid --channel "
+                                  "micro --picture " +
+                                  Path("stale.svg"));
     EXPECT_EQ(stale.status, 1);
     EXPECT_FALSE(std::filesystem::exists(Scratch("stale.svg")));
 }
