@@ -276,7 +276,8 @@ void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
                                        : levelledChannel ? levelled
                                                          : field,
                                        options.request);
-    if (format != nullptr) WriteGridFile(grid.grid, options.out, *format);
+    if (format != nullptr)
+        WriteGridFile(grid.grid, options.out, *format, survey.data.coordinateSystemDefinition);
 #ifdef KRANEOL_WITH_PLOT
     if (!options.picture.empty()) {
         std::optional<SurveyGrid> before;

@@ -57,6 +57,8 @@ struct LineData {
     // survey was read as longitude and latitude, or declared); empty for plane coordinates of
     // the survey's own.
     std::string coordinateSystem;
+    // The same CRS as PROJ and GDAL take it ("EPSG:32633"); empty with coordinateSystem.
+    std::string coordinateSystemDefinition;
 };
 
 }  // namespace kraneol

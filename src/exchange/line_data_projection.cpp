@@ -54,6 +54,7 @@ void ProjectLineData(LineData& data, const LineDataOptions& options, const std::
         const PlaneProjection probe(source, source);
         if (!probe.SourceIsGeographic()) {
             data.coordinateSystem = probe.TargetName();
+            data.coordinateSystemDefinition = source;
             return;
         }
         const auto [longitude, latitude] = Centre(data);
@@ -72,6 +73,7 @@ void ProjectLineData(LineData& data, const LineDataOptions& options, const std::
                     projection.TargetName());
     }
     data.coordinateSystem = projection.TargetName();
+    data.coordinateSystemDefinition = target;
 }
 
 }  // namespace kraneol

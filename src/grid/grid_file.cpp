@@ -16,6 +16,7 @@
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <gdal.h>
+#include <ogr_srs_api.h>
 #endif
 
 namespace kraneol {
@@ -98,8 +99,21 @@ private:
     std::filesystem::path path_;
 };
 
+// The CRS `crs` (as GDAL takes it) given to `dataset`; raises the user's text when GDAL cannot.
+void SetCoordinateSystem(GDALDatasetH dataset, const std::string& crs,
+                         const std::filesystem::path& path) {
+    OGRSpatialReferenceH reference = OSRNewSpatialReference(nullptr);
+    const bool set = reference != nullptr &&
+                     OSRSetFromUserInput(reference, crs.c_str()) == OGRERR_NONE &&
+                     GDALSetSpatialRef(dataset, reference) == CE_None;
+    if (reference != nullptr) OSRDestroySpatialReference(reference);
+    if (!set)
+        throw Error("Cannot create file " + FullFileName(path) + ": GDAL does not take the CRS " +
+                    crs);
+}
+
 void WriteWithGdal(const Grid& grid, const std::filesystem::path& path,
-                   const GridFileFormat& format) {
+                   const GridFileFormat& format, const std::string& crs) {
     const GridGeometry& g = grid.geometry;
     if (g.columns > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
         g.rows > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -119,6 +133,7 @@ void WriteWithGdal(const Grid& grid, const std::filesystem::path& path,
     if (!source) throw Error("Cannot create file " + FullFileName(path) + ": " + quiet.Reason());
     double transform[6] = {g.west - g.cell / 2, g.cell, 0, g.north + g.cell / 2, 0, -g.cell};
     GDALSetGeoTransform(source.get(), transform);
+    if (!crs.empty()) SetCoordinateSystem(source.get(), crs, path);
     GDALRasterBandH band = GDALGetRasterBand(source.get(), 1);
     GDALSetRasterNoDataValue(band, format.noData);
     std::vector<float> row(g.columns);
@@ -232,10 +247,11 @@ std::vector<std::filesystem::path> GridFilesOf(const std::filesystem::path& path
 }
 
 void WriteGridFile(const Grid& grid, const std::filesystem::path& path,
-                   const GridFileFormat& format) {
+                   const GridFileFormat& format, const std::string& crs) {
 #ifdef KRANEOL_WITH_GDAL
-    WriteWithGdal(grid, path, format);
+    WriteWithGdal(grid, path, format, crs);
 #else
+    (void)crs;
     (void)grid;
     (void)path;
     (void)format;

@@ -35,12 +35,12 @@ std::vector<std::filesystem::path> GridFilesOf(const std::filesystem::path& path
                                                const GridFileFormat& format);
 
 // Writes `grid` to `path` in `format`, one band of 32-bit floats, north up, each node the centre
-// of its cell, the empty nodes as the format's NoData; no CRS. GDAL writes into a folder of its
+// of its cell, the empty nodes as the format's NoData. GDAL writes into a folder of its
 // own beside the target; each file is synced and renamed over its target only when all are
-// whole, so a failure leaves the old files as they were. Raises kraneol::Error with the user's
-// text ("Cannot create file <name>", GDAL's reason), and in a build without GDAL, that grid files
-// are not available.
+// whole, so a failure leaves the old files as they were. The grid's CRS is `crs` as GDAL takes
+// it ("EPSG:32633"), none when empty. Raises kraneol::Error with the user's text ("Cannot create
+// file <name>", GDAL's reason), and in a build without GDAL, that grid files are not available.
 void WriteGridFile(const Grid& grid, const std::filesystem::path& path,
-                   const GridFileFormat& format);
+                   const GridFileFormat& format, const std::string& crs = {});
 
 }  // namespace kraneol

@@ -64,6 +64,7 @@ struct ReadBack {
     double transform[6] = {};
     bool hasNoData = false;
     std::vector<float> values;
+    std::string crs;  // the WKT of its CRS, empty when it has none
 };
 
 ReadBack ReadGrid(const std::filesystem::path& path) {
@@ -75,6 +76,7 @@ ReadBack ReadGrid(const std::filesystem::path& path) {
     grid.columns = GDALGetRasterXSize(dataset);
     grid.rows = GDALGetRasterYSize(dataset);
     GDALGetGeoTransform(dataset, grid.transform);
+    if (const char* wkt = GDALGetProjectionRef(dataset)) grid.crs = wkt;
     GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
     int hasNoData = 0;
     GDALGetRasterNoDataValue(band, &hasNoData);
@@ -118,8 +120,25 @@ TEST_F(GridCommand, GridFilesByExtensionOrFormatReadBack) {
         ASSERT_FALSE(grid.values.empty());
         // The fixture's field: about 50,000 nT.
         EXPECT_NEAR(grid.values[grid.values.size() / 2], 50000, 100);
+        // The survey's own plane is no CRS.
+        EXPECT_EQ(grid.crs, "");
     }
     EXPECT_FALSE(AnyNewFileLeft());
+}
+
+TEST_F(GridCommand, AGridOfProjectedLineDataCarriesItsCoordinateSystem) {
+    // Surfer 7 grids hold no CRS, and GDAL writes ER Mapper's only for the projections that ER
+    // Mapper names; GeoTIFF and netCDF carry any.
+    for (const char* file : {"crs.tif", "crs.nc"}) {
+        SCOPED_TRACE(file);
+        const BatchResult run =
+            Run("cross " + Survey() + " --crs EPSG:32633 grid --cell 10 --out " + Path(file));
+        if (run.status == 1 && run.err.find("no PROJ") != std::string::npos)
+            GTEST_SKIP() << "built without PROJ";
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string crs = ReadGrid(Scratch(file)).crs;
+        EXPECT_NE(crs.find("UTM zone 33N"), std::string::npos) << crs;
+    }
 }
 
 TEST_F(GridCommand, TheLevelledChannelIsNotTheFieldAsRead) {
