@@ -8,10 +8,6 @@
 
 namespace kraneol {
 
-namespace {
-
-// The file that a chain of symbolic links leads to (the path itself when it is no link); a chain
-// that does not end within a sane number of links is left to the system's own refusal.
 std::filesystem::path FollowLinks(const std::filesystem::path& path) {
     constexpr int kMostLinks = 40;
     std::filesystem::path followed = path;
@@ -23,6 +19,8 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
     }
     return followed;
 }
+
+namespace {
 
 // A name beside `path` that no other process picks: the process, a count and a random number.
 std::filesystem::path PrivateNewPath(const std::filesystem::path& path) {

@@ -7,6 +7,10 @@
 
 namespace kraneol {
 
+// The file that a chain of symbolic links leads to (the path itself when it is no link); a chain
+// that does not end within a sane number of links is left to the system's own refusal.
+std::filesystem::path FollowLinks(const std::filesystem::path& path);
+
 // Replaces a whole file so that its name always holds the old content or the new one, complete:
 // the new content goes to a file beside the target, which is synced and then renamed over the
 // target. While the replacement is prepared, the old file is held under an exclusive lock, so

@@ -12,6 +12,7 @@
 #include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "exchange/crossing_line_text.h"
+#include "exchange/session_kept_files.h"
 #include "levelled_line_data.h"
 #include "replaced_text_file.h"
 
@@ -180,10 +181,15 @@ std::string CorrectionsTable(const LevellingSource& source, const Levelling& lev
     return text;
 }
 
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(a, b, ec);
-    return !ec && same;
+// Refuses an output that is a file of the session or the other output.
+void CheckLevellingOutputs(const Session& session, const LevellingRequest& request) {
+    const std::filesystem::path* outputs[] = {&request.levelledFile, &request.correctionsFile};
+    for (int k = 0; k < 2; ++k) {
+        if (outputs[k]->empty()) continue;
+        std::vector<KeptFile> kept = SessionKeptFiles(session);
+        kept.push_back({*outputs[1 - k], "the other output of the command"});
+        CheckOutputTarget(*outputs[k], kept);
+    }
 }
 
 }  // namespace
@@ -234,10 +240,8 @@ void LevelSurvey(Session& session, const CorrectionRun* lastRun, const Levelling
             throw Error(Translated("Message",
                                    "Levelled line data need the survey's line data: find the "
                                    "crossings in them first (\"Найти пересечения...\", cross)"));
-        if (SameFile(request.levelledFile, source.survey->file))
-            throw Error("The levelled line data would replace the line data they come from: " +
-                        PathText(request.levelledFile));
     }
+    CheckLevellingOutputs(session, request);
     const Levelling levelling =
         LevelNetwork(source.lines.network, request.method, request.model, lastRun);
     progress.Step(0, 1);

@@ -28,6 +28,7 @@
 #include "exchange/find_crossing_lines.h"
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
+#include "exchange/session_kept_files.h"
 #include "exchange/write_crossing_lines.h"
 #include "hour_lists_window.h"
 #include "levelling/levelling_run.h"
@@ -102,8 +103,8 @@ MainWindow::MainWindow(const std::filesystem::path& databaseDirectory, Dialogs& 
     OpenTables();
     hourListsWindow_ = std::make_unique<HourListsWindow>(session_.hours);
     aboutWindow_ = std::make_unique<AboutWindow>();
-    plotWindow_ = std::make_unique<VariationPlotWindow>(dialogs_);
-    mapWindow_ = std::make_unique<SurveyMapWindow>(dialogs_);
+    plotWindow_ = std::make_unique<VariationPlotWindow>(dialogs_, session_);
+    mapWindow_ = std::make_unique<SurveyMapWindow>(dialogs_, session_);
 }
 
 MainWindow::~MainWindow() {
@@ -335,7 +336,7 @@ void MainWindow::ReportByControlLine() {
 void MainWindow::SaveReportAs() {
     RunCommand(saveButton_->text(), [this](Progress& progress) {
         if (const auto path = dialogs_.GetSaveFileName(SaveFilters())) {
-            SaveReport(session_.report, *path, progress);
+            SaveReport(session_.report, *path, SessionKeptFiles(session_), progress);
         }
     });
 }

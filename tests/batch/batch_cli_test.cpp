@@ -235,15 +235,16 @@ TEST_F(BatchFailureTest, DifferencesNameTheFailingCrossing) {
               "kraneol-batch: the failing crossing is record 2 (control line 7, survey line 41)\n");
 }
 
-// Saving over a table the program holds open fails as over another program's file, and the
-// table stays a table.
+// Saving over one of the program's tables is refused with both names, and the table stays a
+// table.
 TEST_F(BatchFailureTest, SaveOverAnOpenTableFails) {
     test::WriteFileBytes(Scratch("survey.txt"), "100-03-1 7 40 9 50001 10 50004\n");
     const auto cross = Scratch("db") / kCrossingsFile;
     const BatchResult run = Run("open " + Quoted(Scratch("survey.txt").string()) + " write save " +
                                 Quoted(cross.string()));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Cannot create file " + cross.string() + ".\n");
+    EXPECT_EQ(run.err, "Cannot create file " + cross.string() + ": it is " + cross.string() +
+                           ", one of the program's tables.\n");
     EXPECT_EQ(RecordCountOf(Scratch("db"), kCrossingsFile, CrossingsLayout()), 1);
 }
 

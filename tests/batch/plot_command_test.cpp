@@ -110,7 +110,7 @@ TEST_F(PlotCommand, LinkToATableIsRefused) {
         const BatchResult run = CorrectAndPlot(link);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, kBeyondTolerance + std::string("Cannot create file ") + link.string() +
-                               ": it is one of the program's tables.\n");
+                               ": it is " + table.string() + ", one of the program's tables.\n");
         const std::string bytes = ReadFileBytes(table);
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(bytes[0], '\x03');  // still a dBASE table, not a picture

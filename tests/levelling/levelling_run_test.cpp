@@ -130,11 +130,14 @@ TEST(LevellingRun, LevelsTheCrossingsTableWithoutLineData) {
     OpenSession s;
     using test::AppendCrossing;
     // Control 101 across survey lines 1 and 2, control 102 across 1: e = 4, -2, 6.
-    AppendCrossing(s.session.tables, {.kg = 101, .gals = 1, .timekg = 8, .tkg = 104, .timeg = 9, .tg = 100});
-    AppendCrossing(s.session.tables, {.kg = 102, .gals = 1, .timekg = 8, .tkg = 98, .timeg = 10, .tg = 100});
-    AppendCrossing(s.session.tables, {.kg = 101, .gals = 2, .timekg = 9, .tkg = 106, .timeg = 12, .tg = 100});
-    LevellingRequest request{LevellingMethod::Lines, LevellingModel::Constant, {},
-                             s / "corrections.csv"};
+    AppendCrossing(s.session.tables,
+                   {.kg = 101, .gals = 1, .timekg = 8, .tkg = 104, .timeg = 9, .tg = 100});
+    AppendCrossing(s.session.tables,
+                   {.kg = 102, .gals = 1, .timekg = 8, .tkg = 98, .timeg = 10, .tg = 100});
+    AppendCrossing(s.session.tables,
+                   {.kg = 101, .gals = 2, .timekg = 9, .tkg = 106, .timeg = 12, .tg = 100});
+    LevellingRequest request{
+        LevellingMethod::Lines, LevellingModel::Constant, {}, s / "corrections.csv"};
     LevelSurvey(s.session, nullptr, request);
     EXPECT_EQ(test::ReadFileBytes(s / "corrections.csv"),
               "line,kind,method,model,constant,drift,crossings,rms_residual,reference_time\r\n"
@@ -190,8 +193,9 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
     unchanged();
     LevellingRequest overInput = request;
     overInput.levelledFile = test::FixturePath("linedata/survey.xyz");
-    EXPECT_NE(test::ErrorMessageOf([&] { LevelSurvey(s.session, nullptr, overInput); })
-                  .find("would replace the line data they come from"),
+    EXPECT_NE(test::ErrorMessageOf([&] {
+                  LevelSurvey(s.session, nullptr, overInput);
+              }).find(": it is " + overInput.levelledFile.string() + ", the survey's line data"),
               std::string::npos);
     unchanged();
     EXPECT_EQ(s.session.report.Line(0), "kept");
