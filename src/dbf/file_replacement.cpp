@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -22,14 +23,56 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
 
 namespace {
 
+constexpr const char* kPrivateNewMark = ".kraneol-new-";
+
 // A name beside `path` that no other process picks: the process, a count and a random number.
 std::filesystem::path PrivateNewPath(const std::filesystem::path& path) {
     static std::atomic<std::uint64_t> count{0};
     static const std::uint64_t seed = std::random_device{}();
     std::filesystem::path candidate = path;
-    candidate += ".kraneol-new-" + std::to_string(ProcessId()) + "-" + std::to_string(++count) +
+    candidate += kPrivateNewMark + std::to_string(ProcessId()) + "-" + std::to_string(++count) +
                  "-" + std::to_string(seed % 1000000);
     return candidate;
+}
+
+// The process whose private new file of `path` `candidate` is; none when it is not one.
+std::optional<std::uint64_t> PrivateNewFileProcess(const std::filesystem::path& path,
+                                                   const std::filesystem::path& candidate) {
+    using String = std::filesystem::path::string_type;
+    String prefix = path.filename().native();
+    prefix += std::filesystem::path(kPrivateNewMark).native();
+    const String name = candidate.filename().native();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    std::uint64_t process = 0;
+    std::size_t k = prefix.size();
+    for (; k < name.size() && name[k] >= '0' && name[k] <= '9'; ++k) {
+        if (process > (UINT64_MAX - 9) / 10) return std::nullopt;
+        process = process * 10 + static_cast<std::uint64_t>(name[k] - '0');
+    }
+    if (k == prefix.size() || k == name.size() || name[k] != '-') return std::nullopt;
+    return process;
+}
+
+// Removes the private new files of `path` that killed writers left: those of processes that no
+// longer run, and that nobody holds locked. Those of a running process stay, whatever it is.
+void RemoveStaleNewFiles(const std::filesystem::path& path) noexcept {
+    try {
+        const std::filesystem::path directory =
+            path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+        std::error_code ec;
+        std::filesystem::directory_iterator entry(directory, ec);
+        for (; !ec && entry != std::filesystem::directory_iterator(); entry.increment(ec)) {
+            const std::optional<std::uint64_t> process = PrivateNewFileProcess(path, entry->path());
+            if (!process || ProcessRuns(*process)) continue;
+            OsFile stale;
+            if (!stale.Open(entry->path(), "open") || !stale.TryLockExclusive()) continue;
+            stale.Close();
+            RemoveQuietly(entry->path());
+        }
+    } catch (const std::exception&) {
+        // A file that cannot be looked at is left; the replacement goes on.
+    }
 }
 
 }  // namespace
@@ -69,12 +112,16 @@ bool FileReplacement::HoldTarget(std::string_view action) {
 
 OsFile& FileReplacement::CreateNew() {
     if (newFile_ == NewFile::Private) {
+        RemoveStaleNewFiles(replacedPath_);
         constexpr int kAttempts = 100;
         for (int attempt = 0;; ++attempt) {
             newPath_ = PrivateNewPath(replacedPath_);
             if (new_.CreateExclusive(newPath_)) break;
             if (attempt == kAttempts) FailOnFile("create", newPath_, "the name is taken");
         }
+        // Held while it is written, so that no clean-up takes it for a killed writer's (the
+        // process id alone might be another computer's).
+        (void)new_.TryLockExclusive();
     } else {
         new_.Create(newPath_);
     }

@@ -47,7 +47,9 @@ public:
     // (Shared), or with ".kraneol-new-" and a name of its own (Private, known after CreateNew).
     const std::filesystem::path& NewPath() const { return newPath_; }
     // Creates the new file (a stale one from an interrupted run is emptied) with the permissions
-    // of the held target; the handle stays open until Commit or abandonment.
+    // of the held target; the handle stays open until Commit or abandonment. A private one is
+    // created after the private new files of this target that processes no longer running left
+    // (a kill) are removed; those of a running process stay.
     OsFile& CreateNew();
     // At the commit, the target replaced is kept as `kept` (RenameOverKeepingOld) rather than
     // dropped. Nothing is kept when there was no target.

@@ -11,6 +11,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,6 +189,15 @@ bool OsFile::CreateAs(const std::filesystem::path& path, bool exclusive) {
 
 std::uint64_t ProcessId() { return GetCurrentProcessId(); }
 
+bool ProcessRuns(std::uint64_t id) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool running = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
 void OsFile::Close() {
     if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
     handle_ = nullptr;
@@ -345,6 +355,12 @@ bool OsFile::CreateAs(const std::filesystem::path& path, bool exclusive) {
 }
 
 std::uint64_t ProcessId() { return static_cast<std::uint64_t>(::getpid()); }
+
+bool ProcessRuns(std::uint64_t id) {
+    const auto pid = static_cast<pid_t>(id);
+    if (pid <= 0 || static_cast<std::uint64_t>(pid) != id) return false;
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
 
 void OsFile::Close() {
     if (fd_ >= 0) ::close(fd_);

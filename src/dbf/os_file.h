@@ -28,6 +28,9 @@ private:
 
 // The id of this process.
 std::uint64_t ProcessId();
+// Whether a process with that id runs on this computer now (or might: true when the system does
+// not tell).
+bool ProcessRuns(std::uint64_t id);
 
 // "Cannot <action> <file>: <reason>": the form of the engine's failures on a file, raised as
 // kraneol::Error.
