@@ -38,8 +38,33 @@ TEST_F(LevelSurveyWindowTest, WritesTheLevelledLineDataAndReportsTheFigures) {
     EXPECT_NE(ReadFileBytes(levelled_).find("/ X Y TIME FIELD LEVELLED"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(corrections_).rfind("line,kind,method,model", 0), 0u);
     const QString report = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
-    EXPECT_TRUE(report.startsWith("Выравнивание съёмки по линиям survey.xyz")) << report.toStdString();
+    EXPECT_TRUE(report.startsWith("Выравнивание съёмки по линиям survey.xyz"))
+        << report.toStdString();
     EXPECT_TRUE(report.contains(" network      drift")) << report.toStdString();
+}
+
+// The report area shows what the session holds after every run, also when a second report has
+// as many lines as the first: network then lines with a drift, hourly continuous twice over
+// other figures, network constant then lines constant.
+TEST_F(LevelSurveyWindowTest, ReportAreaShowsTheSessionsReportAfterRunsOfEqualLength) {
+    const auto run = [&](LevellingMethod method, LevellingModel model) {
+        dialogs_.levellings = {LevellingChoice{{method, model, {}, {}}, false}};
+        window_->LevelSurvey();
+        EXPECT_TRUE(dialogs_.Errors().empty());
+        const auto& report = window_->CurrentSession().report;
+        std::string shown =
+            Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText().toStdString();
+        std::string held = report.Text();
+        // The area breaks lines with "\n", the session with CR LF.
+        for (std::size_t at; (at = held.find("\r\n")) != std::string::npos;)
+            held.replace(at, 2, "\n");
+        EXPECT_EQ(shown, held);
+        return report.Count();
+    };
+    const std::size_t first = run(LevellingMethod::Network, LevellingModel::Drift);
+    EXPECT_EQ(run(LevellingMethod::Lines, LevellingModel::Drift), first);
+    EXPECT_EQ(run(LevellingMethod::Network, LevellingModel::Constant), first);
+    EXPECT_EQ(run(LevellingMethod::Lines, LevellingModel::Constant), first);
 }
 
 TEST_F(LevelSurveyWindowTest, ComparesEveryMethodWhenAsked) {
