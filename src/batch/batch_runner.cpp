@@ -54,7 +54,8 @@ constexpr const char* kUsageTail =
     "stats puts the crossing statistics by control line, before and after the last correction,\n"
     "into the report area (replacing it, as report does);\n"
     "plot FILE.png|FILE.svg draws the variation picture of a correct earlier in the same run.\n"
-    "map FILE.png|FILE.svg draws the survey map of a cross earlier in the same run: its lines, and\n"
+    "map FILE.png|FILE.svg draws the survey map of a cross earlier in the same run: its lines, "
+    "and\n"
     "its crossings as dots coloured by their mis-ties (control minus survey reading), ringed\n"
     "beyond the tolerance (three times --variation); after a level of those line data, before\n"
     "and after the levelling side by side on one colour scale.\n"
@@ -173,6 +174,8 @@ std::optional<std::string> ReadArguments(const std::vector<std::string>& args, B
             if (i + 1 >= args.size()) return arg + " needs a value";
             const std::string& value = args[++i];
             if (arg == "--db") {
+                // An empty name would quietly be the program's own folder.
+                if (value.empty()) return std::string("--db needs the name of a folder");
                 plan.directory = PathFromText(value);
             } else if (arg == "--variation") {
                 plan.variation = value;

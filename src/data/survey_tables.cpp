@@ -151,6 +151,8 @@ void EnsureDatabaseDirectory(const std::filesystem::path& directory) {
     std::error_code error;
     const bool exists = std::filesystem::exists(directory, error);
     if (error) return;  // opening the tables tells what is wrong with the directory
+    if (exists && !std::filesystem::is_directory(directory, error))
+        throw Error("The database directory " + PathText(directory) + " is not a folder");
     if (exists) CompleteStoppedReplacement(directory);
     if (!exists && !std::filesystem::create_directories(directory, error) && error)
         throw Error("Cannot create the database directory " + PathText(directory) + ": " +

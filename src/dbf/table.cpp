@@ -165,11 +165,11 @@ void Table::EmptyAndReopen() {
     CommitReplacement();
 }
 
-void Table::BeginReplacement() {
+void Table::BeginReplacement(std::string_view action) {
     Close();
     auto replacement = std::make_unique<FileReplacement>(FilePath());
     if (!keptFileName_.empty()) replacement->KeepReplacedAs(directory_ / keptFileName_);
-    TableFile::BeginEmptyReplacement(FilePath(), *replacement);
+    TableFile::BeginEmptyReplacement(FilePath(), *replacement, action);
     const std::filesystem::path newPath = replacement->NewPath();
     replacement_ = std::move(replacement);
     try {
@@ -253,7 +253,7 @@ void Table::RequireActive() const {
 
 void Table::RequireWritable() const {
     RequireActive();
-    if (file_->ReadOnly()) throw Error(kReadOnly);
+    if (file_->ReadOnly()) throw Error(std::string(kReadOnly) + ": " + PathText(FilePath()));
 }
 
 void Table::StoreOrDropPending() {

@@ -199,10 +199,12 @@ void LevelNetworkLines(const LevellingNetwork& network, bool drift,
         triplets = {};
         Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower> solver(normal);
         if (solver.info() != Eigen::Success)
-            throw Error("The levelling cannot be solved: the network of crossings is singular");
+            throw Error(
+                Translated("Message", "Выравнивание не решается: сеть пересечений вырождена"));
         const Eigen::VectorXd solution = solver.solve(rightSide);
         if (solver.info() != Eigen::Success)
-            throw Error("The levelling cannot be solved: the network of crossings is singular");
+            throw Error(
+                Translated("Message", "Выравнивание не решается: сеть пересечений вырождена"));
         for (std::size_t line = 0; line < lineCount; ++line) {
             LineCorrection& correction = levelling.lines[line];
             if (constantColumn[line] != kNoColumn)
@@ -258,9 +260,9 @@ void AddResiduals(const LevellingNetwork& network, Levelling& levelling) {
             correction.rmsResidual =
                 std::sqrt(squares[line] / static_cast<double>(correction.crossings));
         if (!std::isfinite(correction.rmsResidual))
-            throw Error(
-                "The levelling gives no finite residual: the crossings' readings are out "
-                "of range");
+            throw Error(Translated("Message",
+                                   "Выравнивание не дает конечной невязки: отсчеты на "
+                                   "пересечениях вне допустимых пределов"));
     }
 }
 
@@ -331,7 +333,9 @@ Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
         throw Error("The method " + std::string(MethodName(method)) + " has no model " +
                     std::string(ModelName(model)));
     }
-    if (network.ties.empty()) throw Error("No crossings to level: find or import them first");
+    if (network.ties.empty())
+        throw Error(Translated("Message",
+                               "Нет пересечений для выравнивания: сначала найдите или загрузите их"));
     Levelling levelling{method, model, std::vector<LineCorrection>(network.lines.size()), {}};
     const std::vector<LineTies> ties = TiesOfLines(network);
     switch (method) {
@@ -339,7 +343,7 @@ Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
             if (lastRun == nullptr)
                 throw Error(Translated(
                     "Message",
-                    "The hourly levelling needs a completed \"Расчет\" in this session"));
+                    "Для выравнивания hourly нужен завершенный \"Расчет\" в этом сеансе"));
             levelling.hourly = model == LevellingModel::Step ? lastRun->roundedCorrection
                                                              : lastRun->smoothedCorrection;
             for (LineCorrection& line : levelling.lines) line.levelled = true;

@@ -81,7 +81,9 @@ LevellingFigures FiguresOf(const LevellingSource& source, const Levelling& level
         for (const Crossing& crossing : crossings)
             addAfter(crossing.control.reading - crossing.survey.reading);
         if (figures.crossingsAfter == 0)
-            throw Error("The levelled line data have no crossing left: their times have gaps");
+            throw Error(Translated("Message",
+                                   "В выровненных данных линий не осталось пересечений: в их "
+                                   "времени пропуски"));
         if (found != nullptr) *found = std::move(crossings);
     } else {
         for (const MisTie& tie : network.ties) addAfter(levelling.Residual(network, tie));
@@ -238,8 +240,9 @@ void LevelSurvey(Session& session, const CorrectionRun* lastRun, const Levelling
     if (!request.levelledFile.empty()) {
         if (source.survey == nullptr)
             throw Error(Translated("Message",
-                                   "Levelled line data need the survey's line data: find the "
-                                   "crossings in them first (\"Найти пересечения...\", cross)"));
+                                   "Для выровненных данных линий нужны данные линий съёмки: "
+                                   "сначала найдите в них пересечения (\"Найти пересечения...\", "
+                                   "cross)"));
     }
     CheckLevellingOutputs(session, request);
     const Levelling levelling =

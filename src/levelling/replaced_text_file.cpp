@@ -16,11 +16,18 @@ ReplacedTextFile::ReplacedTextFile(const std::filesystem::path& target)
     buffer_.reserve(kWriteBuffer);
 }
 
+Error ReplacedTextFile::WriteFailure(const Error& failure) const {
+    std::string text = "Cannot write file " + FullFileName(target_);
+    if (dynamic_cast<const DiskFullError*>(&failure) != nullptr)
+        text += std::string(": ") + kDiskFull;
+    return Error(text);
+}
+
 void ReplacedTextFile::WriteOut() {
     try {
         file_->WriteAt(offset_, buffer_.data(), buffer_.size());
-    } catch (const Error&) {
-        throw Error("Cannot write file " + FullFileName(target_));
+    } catch (const Error& e) {
+        throw WriteFailure(e);
     }
     offset_ += buffer_.size();
     buffer_.clear();
@@ -35,8 +42,8 @@ void ReplacedTextFile::Commit() {
     WriteOut();
     try {
         replacement_.Commit();
-    } catch (const Error&) {
-        throw Error("Cannot write file " + FullFileName(target_));
+    } catch (const Error& e) {
+        throw WriteFailure(e);
     }
 }
 

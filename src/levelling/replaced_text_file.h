@@ -19,12 +19,14 @@ public:
     explicit ReplacedTextFile(const std::filesystem::path& target);
 
     void Append(std::string_view text);
-    // Writes out, syncs and renames over the target. Raises "Cannot write file <full name>";
-    // the old file stays.
+    // Writes out, syncs and renames over the target. Raises "Cannot write file <full name>"
+    // (with ": the disk is full" when it is); the old file stays.
     void Commit();
 
 private:
     void WriteOut();
+    // "Cannot write file <full name>", and ": the disk is full" when `failure` says so.
+    Error WriteFailure(const Error& failure) const;
 
     std::filesystem::path target_;
     FileReplacement replacement_;

@@ -171,13 +171,13 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
     };
     s.session.report.SetText("kept");
     EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, nullptr, request); }),
-              "Levelled line data need the survey's line data: find the crossings in them first "
-              "(\"Найти пересечения...\", cross)");
+              "Для выровненных данных линий нужны данные линий съёмки: сначала найдите в них "
+              "пересечения (\"Найти пересечения...\", cross)");
     EXPECT_EQ(test::ErrorMessageOf([&] {
                   LevelSurvey(s.session, nullptr,
                               {LevellingMethod::Network, LevellingModel::Drift, {}, {}});
               }),
-              "No crossings to level: find or import them first");
+              "Нет пересечений для выравнивания: сначала найдите или загрузите их");
     unchanged();
 
     s.Cross(test::FixturePath("linedata/survey.xyz"));
@@ -186,7 +186,7 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
                   LevelSurvey(s.session, nullptr,
                               {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
               }),
-              "The hourly levelling needs a completed \"Расчет\" in this session");
+              "Для выравнивания hourly нужен завершенный \"Расчет\" в этом сеансе");
     Stop stop;
     EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, nullptr, request, stop); }),
               "Operation aborted");
@@ -199,6 +199,22 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
               std::string::npos);
     unchanged();
     EXPECT_EQ(s.session.report.Line(0), "kept");
+    // A full disk at any write of either file says so, with the file.
+    for (std::uint64_t nth = 1;; ++nth) {
+        FileFaults::Arm(FileFaults::Kind::DiskFullFrom, nth);
+        const std::string message =
+            test::ErrorMessageOf([&] { LevelSurvey(s.session, nullptr, request); });
+        const bool reached = FileFaults::Writes() >= nth;
+        FileFaults::Disarm();
+        if (!reached) break;
+        SCOPED_TRACE(nth);
+        EXPECT_TRUE(message == "Cannot write file " + (s / "levelled.xyz").string() +
+                                   ": the disk is full" ||
+                    message == "Cannot write file " + (s / "corrections.csv").string() +
+                                   ": the disk is full")
+            << message;
+        ASSERT_LT(nth, 100u);
+    }
 
     LevelSurvey(s.session, nullptr, request);
     EXPECT_NE(test::ReadFileBytes(s / "levelled.xyz"), "old");

@@ -107,7 +107,7 @@ TEST_F(LevelSurveyWindowTest, HourlyWithoutCorrectionShowsTheErrorBox) {
     window_->LevelSurvey();
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text,
-              QString("The hourly levelling needs a completed \"Расчет\" in this session."));
+              QString("Для выравнивания hourly нужен завершенный \"Расчет\" в этом сеансе."));
 }
 
 }  // namespace
