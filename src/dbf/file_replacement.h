@@ -64,7 +64,17 @@ public:
     // Removes the new file and releases the target; the target stays as it was.
     void Abandon() noexcept;
 
+    // Commits two replacements as a pair (the two outputs of one command), so that their targets
+    // are both old or both new: a failure of the second rename puts the first target's old file
+    // back; a stop between the two leaves a note beside the first target (its name with
+    // ".kraneol-pair" added) naming the second's new file, and the next private replacement of
+    // the first target (CreateNew) puts that file in place before anything else, so that both
+    // are new. Raises kraneol::Error as Commit does; the caller then abandons both.
+    static void CommitPair(FileReplacement& first, FileReplacement& second);
+
 private:
+    void SyncNew();
+
     std::filesystem::path targetPath_;
     std::filesystem::path replacedPath_;
     std::filesystem::path newPath_;

@@ -113,7 +113,7 @@ std::string ShortestNumberText(double value) {
 
 void WriteLevelledLineData(const std::filesystem::path& input, const LineDataOptions& options,
                            const std::vector<double>& levelled, const std::filesystem::path& output,
-                           Progress& progress) {
+                           Progress& progress, ReplacedTextFile* pairedWith) {
     const auto changed = [&input] {
         return Error(PathText(input.filename()) +
                      " changed since its crossings were found: find them again");
@@ -183,7 +183,10 @@ void WriteLevelledLineData(const std::filesystem::path& input, const LineDataOpt
         file.Append(lineBreak);
     }
     if (row != levelled.size()) throw changed();
-    file.Commit();
+    if (pairedWith != nullptr)
+        ReplacedTextFile::CommitTogether(file, *pairedWith);
+    else
+        file.Commit();
 }
 
 }  // namespace kraneol

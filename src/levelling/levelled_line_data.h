@@ -9,6 +9,8 @@
 
 namespace kraneol {
 
+class ReplacedTextFile;
+
 // The shortest text with "." that reads back as exactly `value`.
 std::string ShortestNumberText(double value);
 
@@ -21,8 +23,11 @@ std::string ShortestNumberText(double value);
 // only when whole (ReplacedTextFile). Raises kraneol::Error when the input cannot be read, no
 // longer has as many rows as values, or the output cannot be written; CommandCancelled from
 // `progress`; either way the old output stays.
+// `pairedWith`, when given, is committed with the output as a pair
+// (ReplacedTextFile::CommitTogether).
 void WriteLevelledLineData(const std::filesystem::path& input, const LineDataOptions& options,
                            const std::vector<double>& levelled, const std::filesystem::path& output,
-                           Progress& progress = Progress::None());
+                           Progress& progress = Progress::None(),
+                           ReplacedTextFile* pairedWith = nullptr);
 
 }  // namespace kraneol

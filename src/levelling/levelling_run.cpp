@@ -260,10 +260,12 @@ void LevelSurvey(Session& session, const CorrectionRun* lastRun, const Levelling
         corrections->Append(CorrectionsTable(source, levelling));
     }
     if (!request.levelledFile.empty()) {
+        // Both files go in place as a pair: both old or both new.
         WriteLevelledLineData(source.survey->file, source.survey->lineData, levelled,
-                              request.levelledFile, progress);
+                              request.levelledFile, progress, corrections ? &*corrections : nullptr);
+    } else if (corrections) {
+        corrections->Commit();
     }
-    if (corrections) corrections->Commit();
     ReportFigures({figures}, source, false, session);
     if (source.survey != nullptr)
         session.levelledSurvey = std::make_shared<const LevelledSurvey>(

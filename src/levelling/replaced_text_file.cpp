@@ -38,6 +38,16 @@ void ReplacedTextFile::Append(std::string_view text) {
     buffer_ += text;
 }
 
+void ReplacedTextFile::CommitTogether(ReplacedTextFile& first, ReplacedTextFile& second) {
+    first.WriteOut();
+    second.WriteOut();
+    try {
+        FileReplacement::CommitPair(first.replacement_, second.replacement_);
+    } catch (const Error& e) {
+        throw first.WriteFailure(e);
+    }
+}
+
 void ReplacedTextFile::Commit() {
     WriteOut();
     try {

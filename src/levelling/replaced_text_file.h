@@ -22,6 +22,9 @@ public:
     // Writes out, syncs and renames over the target. Raises "Cannot write file <full name>"
     // (with ": the disk is full" when it is); the old file stays.
     void Commit();
+    // Commits `first` and `second` as a pair (FileReplacement::CommitPair): both targets old or
+    // both new, also after a stop between the two renames.
+    static void CommitTogether(ReplacedTextFile& first, ReplacedTextFile& second);
 
 private:
     void WriteOut();
