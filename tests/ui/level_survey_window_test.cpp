@@ -67,6 +67,23 @@ TEST_F(LevelSurveyWindowTest, ReportAreaShowsTheSessionsReportAfterRunsOfEqualLe
     EXPECT_EQ(run(LevellingMethod::Lines, LevellingModel::Constant), first);
 }
 
+// "Файл корректировок" set to the line data the survey came from is refused with both names in
+// the error box, and the line data stay as they were.
+TEST_F(LevelSurveyWindowTest, CorrectionsOverTheLineDataAreRefused) {
+    const auto lines = temp_ / "lines.xyz";
+    WriteFileBytes(lines, ReadFileBytes(FixturePath("linedata/survey.xyz")));
+    dialogs_.files = {lines};
+    window_->FindCrossings();
+    dialogs_.levellings = {
+        LevellingChoice{{LevellingMethod::Network, LevellingModel::Drift, {}, lines}, false}};
+    window_->LevelSurvey();
+    ASSERT_EQ(dialogs_.Errors().size(), 1u);
+    EXPECT_EQ(dialogs_.Errors()[0].text.toStdString(), "Cannot create file " + lines.string() +
+                                                           ": it is " + lines.string() +
+                                                           ", the survey's line data.");
+    EXPECT_EQ(ReadFileBytes(lines), ReadFileBytes(FixturePath("linedata/survey.xyz")));
+}
+
 TEST_F(LevelSurveyWindowTest, ComparesEveryMethodWhenAsked) {
     dialogs_.levellings = {LevellingChoice{Network().request, true}};
     window_->LevelSurvey();
