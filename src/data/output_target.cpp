@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <system_error>
 
+#ifdef _WIN32
+#include <cwctype>
+#endif
+
 #include "dbf/dbf.h"
 #include "full_file_name.h"
 
@@ -25,7 +29,8 @@ bool SameName(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::wstring left = a.wstring();
     std::wstring right = b.wstring();
     const auto lower = [](std::wstring& text) {
-        std::transform(text.begin(), text.end(), text.begin(), ::towlower);
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
     };
     lower(left);
     lower(right);
