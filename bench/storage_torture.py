@@ -14,7 +14,8 @@ killed after a random time between 0 and 1.05 times its duration, until --kills 
 fresh copy of the directory each time, and each kill is followed by what the next start does (a
 start of kraneol-batch, which completes a replacement stopped between its steps); the commands
 that write a file the user names (save, level, map) run one after the other in the same
-directory, so that what a kill leaves there stays for the next run to clean up. After each kill
+directory (each run starting from the old file), so that what a kill leaves there stays for the
+next run to clean up. After each kill
 every table is checked: a valid dBASE file (a header that describes its own fields, no record
 promised beyond the end of the file, each record flagged live or deleted), and in a state the
 command allows:
@@ -336,7 +337,7 @@ def main():
         "map": (differenced, ["cross", lines, "map", PICTURE], ()),
     }
     # The commands that write a file the user names, and that file (level: the first of two).
-    user_files = {"save": REPORT, "level": LEVELLED, "map": PICTURE}
+    user_files = {"save": (REPORT,), "level": (LEVELLED, CORRECTIONS), "map": (PICTURE,)}
     db = os.path.join(args.work, "db")
     bad_runs = 0
     growing_runs = 0
@@ -375,6 +376,10 @@ def main():
             runs += 1
             if not named:
                 copy_db(base, db, written)
+            else:
+                # The old files again, each run; what earlier kills left beside them stays.
+                for name in user_files[command]:
+                    shutil.copy2(os.path.join(base, name), os.path.join(db, name))
             env = dict(os.environ, LC_ALL="C")
             process = subprocess.Popen([args.batch, "--db", db] + arguments, env=env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -411,7 +416,6 @@ def main():
                 most_left = max(most_left, len(left))
                 if len(left) > one_run_leaves:
                     growing += 1
-                    print("    growing: %s" % sorted(left), flush=True)
         results.append((command, duration, counts, leftovers))
         print("%-12s %6.1f s without a kill; %d runs, %d killed" % (command, duration, runs, kills),
               flush=True)
@@ -419,7 +423,7 @@ def main():
             print("    %4d  %s" % (counts[key], key), flush=True)
         if named:
             print("    %4d  runs after which files of earlier kills were left (files growing "
-                  "without end); at most %d left by the last kill" % (growing, most_left),
+                  "without end); at most %d such files at once" % (growing, most_left),
                   flush=True)
             growing_runs += growing
         else:

@@ -334,8 +334,8 @@ Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
                     std::string(ModelName(model)));
     }
     if (network.ties.empty())
-        throw Error(Translated("Message",
-                               "Нет пересечений для выравнивания: сначала найдите или загрузите их"));
+        throw Error(Translated(
+            "Message", "Нет пересечений для выравнивания: сначала найдите или загрузите их"));
     Levelling levelling{method, model, std::vector<LineCorrection>(network.lines.size()), {}};
     const std::vector<LineTies> ties = TiesOfLines(network);
     switch (method) {

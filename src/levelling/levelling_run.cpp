@@ -261,8 +261,9 @@ void LevelSurvey(Session& session, const CorrectionRun* lastRun, const Levelling
     }
     if (!request.levelledFile.empty()) {
         // Both files go in place as a pair: both old or both new.
+        ReplacedTextFile* pairedWith = corrections ? &*corrections : nullptr;
         WriteLevelledLineData(source.survey->file, source.survey->lineData, levelled,
-                              request.levelledFile, progress, corrections ? &*corrections : nullptr);
+                              request.levelledFile, progress, pairedWith);
     } else if (corrections) {
         corrections->Commit();
     }
