@@ -52,7 +52,7 @@ std::vector<Measurement> RunBatchBench(const BenchInput& input) {
         VariationCorrection(tables, hours, report, kRegionVariation);
         tables.Flush();
     };
-    suite.save = [&] { SaveReport(report, suite.saved); };
+    suite.save = [&] { SaveReport(report, suite.saved, {}); };
 
     auto rows = MeasureCommands(input, suite);
     tables.CloseAll();

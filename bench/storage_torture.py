@@ -3,27 +3,40 @@
 what the tables look like afterwards.
 
     storage_torture.py --batch build-release/src/batch/kraneol-batch \
-        --gensurvey build-release/tools/kraneol-gensurvey [--crossings 1000000] [--kills 100]
-        [--work /dev/shm/kraneol-torture] [--seed 1] [--commands import,clear,...]
+        --gensurvey build-release/tools/kraneol-gensurvey \
+        --genlines build-release/tools/kraneol-genlines [--crossings 1000000] [--points 2000000]
+        [--kills 100] [--work /dev/shm/kraneol-torture] [--seed 1] [--commands import,clear,...]
 
-For each command (import, clear, restore, differences, correct, save) the database directory is
-set up
-once, the command is timed once without a kill, and then it is run on a fresh copy of the directory
-and killed after a random time between 0 and 1.05 times its duration, until --kills runs were
-killed (a run that ends before its moment counts as finished). After
-each kill every table is checked: a valid dBASE file (a header that describes its own fields, no
-record promised beyond the end of the file, each record flagged live or deleted), and in a state
-the command allows:
+For each command (import, clear, restore, differences, correct, save, level, map) the database
+directory is set up once, the command is timed once without a kill, and then it is run again and
+killed after a random time between 0 and 1.05 times its duration, until --kills runs were killed
+(a run that ends before its moment counts as finished). The commands that replace a table run on a
+fresh copy of the directory each time, and each kill is followed by what the next start does (a
+start of kraneol-batch, which completes a replacement stopped between its steps); the commands
+that write a file the user names (save, level, map) run one after the other in the same
+directory (each run starting from the old file), so that what a kill leaves there stays for the
+next run to clean up. After each kill
+every table is checked: a valid dBASE file (a header that describes its own fields, no record
+promised beyond the end of the file, each record flagged live or deleted), and in a state the
+command allows:
 
-  import, clear   Cross.dbf holds exactly the old survey or exactly the new one (byte for byte);
-                  Cross.bak, a valid table, the one kept before or the old Cross.dbf
-  restore         Cross.dbf and Cross.bak swapped or not (byte for byte), or for a moment Cross.dbf
-                  the old Cross.bak and no Cross.bak
+  import, clear   Cross.dbf and Cross.bak as before, or Cross.dbf the new table and Cross.bak
+                  the old Cross.dbf (byte for byte); never the new table beside the table kept
+                  before
+  restore         Cross.dbf and Cross.bak swapped or not (byte for byte)
   differences     the first k records as after the command, the rest as before (one record may
                   be torn where the kill cut a write in the middle of it)
   correct         Cross.dbf unchanged; time.DBF and Cross_1.dbf the old records or a first part
                   of the new ones
-  save            the report file the old one or the new one, byte for byte
+  save, map       the file the old one or the new one, byte for byte
+  level           the levelled line data and the corrections both old or both new, or the new
+                  levelled data beside the old corrections with the note that the next level to
+                  those files completes (checked by running it)
+
+Every run of save, level and map also counts the files that killed runs left in the directory
+(new files, the note of a pair and its kept file): "files growing without end" counts the runs
+after which there were more than one run leaves (level: its two new files and the note's own new
+file; save and map: one), that is files of earlier kills that no later run removed.
 
 The records of a table are those that dbfread reads (up to the end marker); the engine reads the
 header's count and complete records behind it up to the marker, which is the same. A run that
@@ -183,24 +196,26 @@ def outcome(command, db, before, after, report_before, report_after):
     return state
 
 
-def classify_kept(now, before):
-    """Cross.bak after a replacement: the table kept before, or the old Cross.dbf."""
+def classify_replaced(now, before, after):
+    """Cross.dbf and Cross.bak after a replacement that keeps the old table: both as before, or
+    the new table with the old one kept."""
     kept = now[KEPT]
     if kept is None:
         return "BAD Cross.bak absent"
-    if before[KEPT] is not None and kept.records == before[KEPT].records:
-        return "Cross.bak as before"
-    if kept.records == before["Cross.dbf"].records:
-        return "Cross.bak the old table"
-    return "BAD Cross.bak neither the kept table nor the old one"
+    crossings = now["Cross.dbf"].records
+    kept_before = before[KEPT].records if before[KEPT] is not None else None
+    if crossings == before["Cross.dbf"].records and kept.records == kept_before:
+        return "old, Cross.bak as before"
+    if crossings == after["Cross.dbf"].records and kept.records == before["Cross.dbf"].records:
+        return "new, Cross.bak the old table"
+    return "BAD Cross.dbf and Cross.bak not a pair of before or after"
 
 
 def classify_swap(now, before):
     crossings, kept = now["Cross.dbf"].records, now[KEPT]
     old, old_kept = before["Cross.dbf"].records, before[KEPT].records
     if kept is None:
-        return "Cross.dbf the old Cross.bak, no Cross.bak" if crossings == old_kept else \
-            "BAD no Cross.bak and Cross.dbf not the old Cross.bak"
+        return "BAD no Cross.bak"
     if crossings == old and kept.records == old_kept:
         return "old"
     if crossings == old_kept and kept.records == old:
@@ -208,14 +223,46 @@ def classify_swap(now, before):
     return "BAD neither swapped nor as before"
 
 
+def digest(path):
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def classify_file(db, name, before, after):
+    now = digest(os.path.join(db, name))
+    if now == before:
+        return "old"
+    if now == after:
+        return "new"
+    return "BAD %s neither old nor new" % name
+
+
+LEVELLED = "levelled.xyz"
+CORRECTIONS = "corrections.csv"
+PICTURE = "map.png"
+
+
+def classify_level(db, before, after):
+    levelled = digest(os.path.join(db, LEVELLED))
+    corrections = digest(os.path.join(db, CORRECTIONS))
+    if (levelled, corrections) == before:
+        return "both old"
+    if (levelled, corrections) == after:
+        return "both new"
+    if (levelled, corrections) == (after[0], before[1]) and \
+            os.path.exists(os.path.join(db, LEVELLED + ".kraneol-pair")):
+        return "new levelled data, old corrections, with the note for the next level"
+    return "BAD levelled data and corrections not a pair"
+
+
 def classify(command, db, tables, before, after, report_before, report_after):
     for name, table in tables.items():
         if table is not None and table.problem:
             return "BAD %s: %s" % (name, table.problem)
     if command in ("import", "clear"):
-        state = classify_whole(tables["Cross.dbf"], before["Cross.dbf"], after["Cross.dbf"])
-        kept = classify_kept(tables, before)
-        return kept if kept.startswith("BAD") else "%s, %s" % (state, kept)
+        return classify_replaced(tables, before, after)
     if command == "restore":
         return classify_swap(tables, before)
     if command == "differences":
@@ -238,11 +285,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--batch", required=True)
     parser.add_argument("--gensurvey", required=True)
+    parser.add_argument("--genlines", required=True)
     parser.add_argument("--crossings", type=int, default=1000000)
+    parser.add_argument("--points", type=int, default=2000000)
     parser.add_argument("--kills", type=int, default=100)
     parser.add_argument("--work", default="/dev/shm/kraneol-torture")
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--commands", default="import,clear,restore,differences,correct,save")
+    parser.add_argument("--commands",
+                        default="import,clear,restore,differences,correct,save,level,map")
     args = parser.parse_args()
     random.seed(args.seed)
 
@@ -254,6 +304,10 @@ def main():
         with open(surveys[name], "wb") as out:
             subprocess.run([args.gensurvey, str(args.crossings), str(seed)], stdout=out, check=True)
 
+    lines = os.path.join(args.work, "lines.xyz")
+    with open(lines, "wb") as out:
+        subprocess.run([args.genlines, str(args.points), "1"], stdout=out, check=True)
+
     print("setting up %d crossings in %s" % (args.crossings, args.work), flush=True)
     plain = os.path.join(args.work, "plain")
     differenced = os.path.join(args.work, "differenced")
@@ -264,6 +318,9 @@ def main():
     for base in (plain, differenced):
         with open(os.path.join(base, REPORT), "wb") as f:
             f.write(b"the report saved before\r\n")
+        for name in (LEVELLED, CORRECTIONS, PICTURE):
+            with open(os.path.join(base, name), "wb") as f:
+                f.write(b"the file written before\n")
 
     # The base directory, the arguments, and the files the command writes in place (copied for
     # each run; the others are linked, and a run that changed one would show as BAD in every
@@ -275,30 +332,54 @@ def main():
         "differences": (plain, ["differences"], ("Cross.dbf",)),
         "correct": (differenced, ["correct"], ()),
         "save": (differenced, ["report", "save", None], ()),
+        "level": (differenced, ["cross", lines, "level", "network", "--model", "drift", "--out",
+                                LEVELLED, "--corrections", CORRECTIONS], ()),
+        "map": (differenced, ["cross", lines, "map", PICTURE], ()),
     }
+    # The commands that write a file the user names, and that file (level: the first of two).
+    user_files = {"save": (REPORT,), "level": (LEVELLED, CORRECTIONS), "map": (PICTURE,)}
     db = os.path.join(args.work, "db")
     bad_runs = 0
+    growing_runs = 0
     results = []
     for command in args.commands.split(","):
         base, arguments, written = commands[command]
-        arguments = [os.path.join(db, REPORT) if a is None else a for a in arguments]
+        named = command in user_files
+        arguments = [os.path.join(db, REPORT) if a is None else
+                     os.path.join(db, a) if a in (LEVELLED, CORRECTIONS, PICTURE) else a
+                     for a in arguments]
         copy_db(base, db)
         before = snapshot(db)
         report_before = read_report(db)
+        files_before = (digest(os.path.join(db, LEVELLED)), digest(os.path.join(db, CORRECTIONS)))
+        picture_before = digest(os.path.join(db, PICTURE))
         started = time.monotonic()
         run_batch(args, db, arguments)
         duration = time.monotonic() - started
         after = snapshot(db)
         report_after = read_report(db)
+        files_after = (digest(os.path.join(db, LEVELLED)), digest(os.path.join(db, CORRECTIONS)))
+        picture_after = digest(os.path.join(db, PICTURE))
+        if named:
+            # The runs that follow start from the old files, in this one directory.
+            copy_db(base, db)
 
         counts = {}
         leftovers = 0
         kills = 0
         runs = 0
+        growing = 0
+        most_left = 0
+        one_run_leaves = 3 if command == "level" else 1
         # Runs until --kills of them were killed (a run may end before its moment comes).
         while kills < args.kills and runs < 3 * args.kills:
             runs += 1
-            copy_db(base, db, written)
+            if not named:
+                copy_db(base, db, written)
+            else:
+                # The old files again, each run; what earlier kills left beside them stays.
+                for name in user_files[command]:
+                    shutil.copy2(os.path.join(base, name), os.path.join(db, name))
             env = dict(os.environ, LC_ALL="C")
             process = subprocess.Popen([args.batch, "--db", db] + arguments, env=env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -310,23 +391,49 @@ def main():
                 process.wait()
                 killed = True
                 kills += 1
-            state = outcome(command, db, before, after, report_before, report_after)
+            if not named:
+                leftovers += any(n.endswith(".kraneol-new") for n in os.listdir(db))
+                # The next start: it completes a replacement a kill stopped between its steps.
+                run_batch(args, db, ["plot", os.path.join(db, "start.png")], check=False)
+            if command == "level":
+                state = classify_level(db, files_before, files_after)
+                if state.startswith("new levelled"):
+                    # The next level to those files completes the pair before anything else.
+                    run_batch(args, db, arguments)
+                    if classify_level(db, files_before, files_after) != "both new":
+                        state = "BAD the next level did not complete the pair"
+            elif command == "map":
+                state = classify_file(db, PICTURE, picture_before, picture_after)
+            else:
+                state = outcome(command, db, before, after, report_before, report_after)
             if state.startswith("BAD"):
                 bad_runs += 1
             key = ("killed: " if killed else "finished: ") + state
             counts[key] = counts.get(key, 0) + 1
-            leftovers += any(n.endswith(".kraneol-new") for n in os.listdir(db))
+            if named:
+                left = [n for n in os.listdir(db)
+                        if ".kraneol-new-" in n or ".kraneol-pair" in n or ".kraneol-old" in n]
+                most_left = max(most_left, len(left))
+                if len(left) > one_run_leaves:
+                    growing += 1
         results.append((command, duration, counts, leftovers))
         print("%-12s %6.1f s without a kill; %d runs, %d killed" % (command, duration, runs, kills),
               flush=True)
         for key in sorted(counts):
             print("    %4d  %s" % (counts[key], key), flush=True)
-        print("    %4d  left a new file beside a table (removed by the next replacement)" % leftovers,
-              flush=True)
+        if named:
+            print("    %4d  runs after which files of earlier kills were left (files growing "
+                  "without end); at most %d such files at once" % (growing, most_left),
+                  flush=True)
+            growing_runs += growing
+        else:
+            print("    %4d  left a new file beside a table (reused by the next replacement)" %
+                  leftovers, flush=True)
 
     shutil.rmtree(args.work, ignore_errors=True)
     print("runs outside the allowed states: %d" % bad_runs)
-    return 1 if bad_runs else 0
+    print("runs after which files had grown: %d" % growing_runs)
+    return 1 if bad_runs or growing_runs else 0
 
 
 if __name__ == "__main__":

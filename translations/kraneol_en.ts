@@ -164,12 +164,32 @@
         <translation>The corrected readings do not match the crossings table: run Compute again</translation>
     </message>
     <message>
-        <source>The hourly levelling needs a completed &quot;Расчет&quot; in this session</source>
+        <source>Для выравнивания hourly нужен завершенный &quot;Расчет&quot; в этом сеансе</source>
         <translation>The hourly levelling needs a completed &quot;Compute&quot; in this session</translation>
     </message>
     <message>
-        <source>Levelled line data need the survey&apos;s line data: find the crossings in them first (&quot;Найти пересечения...&quot;, cross)</source>
+        <source>Для выровненных данных линий нужны данные линий съёмки: сначала найдите в них пересечения (&quot;Найти пересечения...&quot;, cross)</source>
         <translation>Levelled line data need the survey&apos;s line data: find the crossings in them first (&quot;Find crossings...&quot;, cross)</translation>
+    </message>
+    <message>
+        <source>Выравнивание не решается: сеть пересечений вырождена</source>
+        <translation>The levelling cannot be solved: the network of crossings is singular</translation>
+    </message>
+    <message>
+        <source>Выравнивание не дает конечной невязки: отсчеты на пересечениях вне допустимых пределов</source>
+        <translation>The levelling gives no finite residual: the crossings&apos; readings are out of range</translation>
+    </message>
+    <message>
+        <source>Нет пересечений для выравнивания: сначала найдите или загрузите их</source>
+        <translation>No crossings to level: find or import them first</translation>
+    </message>
+    <message>
+        <source>В выровненных данных линий не осталось пересечений: в их времени пропуски</source>
+        <translation>The levelled line data have no crossing left: their times have gaps</translation>
+    </message>
+    <message>
+        <source>планшет %1, контрольный галс %2, галс %3, разность %4</source>
+        <translation>map sheet %1, control line %2, survey line %3, difference %4</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include "exchange/line_data_summary.h"
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
+#include "exchange/session_kept_files.h"
 #include "exchange/write_crossing_lines.h"
 #include "grid_command.h"
 #include "levelling/levelling_run.h"
@@ -25,14 +26,6 @@
 namespace kraneol {
 namespace {
 
-#ifdef KRANEOL_WITH_PLOT
-// The tables a picture must not replace, through any link.
-std::vector<std::filesystem::path> OwnTables(const SurveyTables& tables) {
-    return {tables.crossings.FilePath(), tables.hourTable.FilePath(),
-            tables.correctedCrossings.FilePath()};
-}
-#endif
-
 // "plot FILE": the picture of the last correct of this run, as the window's plot shows it.
 void WritePlot(BatchRun& r, const BatchArguments& arguments) {
     const std::string& file = arguments.file;
@@ -41,7 +34,7 @@ void WritePlot(BatchRun& r, const BatchArguments& arguments) {
     if (run == nullptr) throw Error("plot needs a correct that completed earlier in the same run");
     const VariationPlotData data = CollectVariationPlotData(*run, r.session.tables);
     DrawingApplication application;
-    SaveVariationPlot(data, PathFromText(file), OwnTables(r.session.tables));
+    SaveVariationPlot(data, PathFromText(file), SessionKeptFiles(r.session));
 #else
     (void)r;
     (void)file;
@@ -70,7 +63,7 @@ void WriteMap(BatchRun& r, const BatchArguments& arguments) {
     DrawingApplication application;
     const SurveyMap map(data);
     SaveSurveyMap(map, PanelsOf(data, afterAlone), PathFromText(arguments.file),
-                  OwnTables(r.session.tables));
+                  SessionKeptFiles(r.session));
 #else
     (void)r;
     (void)afterAlone;
@@ -280,7 +273,7 @@ const std::vector<BatchCommand>& BatchCommands() {
         {"map", true, WriteMap, {"--view"}, "map FILE.png|FILE.svg [--view both|after]"},
         {"save", true,
          [](BatchRun& r, const BatchArguments& a) {
-             SaveReport(r.session.report, PathFromText(a.file));
+             SaveReport(r.session.report, PathFromText(a.file), SessionKeptFiles(r.session));
          }},
         {"level",
          true,

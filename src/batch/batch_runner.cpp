@@ -232,6 +232,8 @@ std::optional<std::string> ReadArguments(const std::vector<std::string>& args, B
             if (i + 1 >= args.size()) return arg + " needs a value";
             const std::string& value = args[++i];
             if (arg == "--db") {
+                // An empty name would quietly be the program's own folder.
+                if (value.empty()) return std::string("--db needs the name of a folder");
                 plan.directory = PathFromText(value);
             } else if (arg == "--variation") {
                 plan.variation = value;

@@ -101,24 +101,14 @@ GridOptions GridOptionsOf(const BatchArguments& arguments) {
     return options;
 }
 
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(a, b, ec);
-    return !ec && same;
-}
-
-// The one check of a file the grid command is to write: not the survey's line data nor one of
-// the session's tables, through any link.
-void CheckGridTarget(const BatchRun& r, const std::filesystem::path& path) {
-    if (SameFile(path, r.session.Survey()->file))
-        throw Error("Cannot create file " + FullFileName(path) + ": it is the survey's line data");
-    const SurveyTables& tables = r.session.tables;
-    for (const std::filesystem::path& own :
-         {tables.crossings.FilePath(), tables.hourTable.FilePath(),
-          tables.correctedCrossings.FilePath()}) {
-        if (SameFile(path, own))
-            throw Error("Cannot create file " + FullFileName(path) + ": it is " +
-                        PathText(own.filename()));
+// The one rule for the files the grid command is to write (CheckOutputTarget): none of them the
+// survey's line data, a table of the session or another of its outputs, through any link.
+void CheckGridTargets(const BatchRun& r, const std::vector<std::filesystem::path>& outputs) {
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        std::vector<KeptFile> kept = SessionKeptFiles(r.session);
+        for (std::size_t other = 0; other < outputs.size(); ++other)
+            if (other != k) kept.push_back({outputs[other], "the other output of the command"});
+        CheckOutputTarget(outputs[k], kept);
     }
 }
 
@@ -193,9 +183,11 @@ void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
     const LineSurvey& survey = *r.session.Survey();
     std::vector<double> values = LevelledReadings(r);
     const bool levelledToo = !values.empty();
-    if (!out.empty() && WritingReplaces(out, survey.file))
-        throw Error("The levelled line data would replace the line data they come from: " +
-                    PathText(out));
+    if (!out.empty()) {
+        CheckGridTargets(r, {out});
+        if (WritingReplaces(out, survey.file))
+            throw Error("Cannot create file " + FullFileName(out) + ": it is the survey's line data");
+    }
     if (values.empty())
         for (const LinePoint& point : survey.data.points) values.push_back(point.reading);
     GridRequest request;
@@ -252,9 +244,12 @@ void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
         throw Error("grid needs a cross that completed earlier in the same run");
     const LineSurvey& survey = *r.session.Survey();
     if (format != nullptr)
-        for (const std::filesystem::path& file : GridFilesOf(options.out, *format))
-            CheckGridTarget(r, file);
-    if (!options.picture.empty()) CheckGridTarget(r, options.picture);
+    {
+        std::vector<std::filesystem::path> outputs;
+        if (format != nullptr) outputs = GridFilesOf(options.out, *format);
+        if (!options.picture.empty()) outputs.push_back(options.picture);
+        CheckGridTargets(r, outputs);
+    }
 
     std::vector<double> levelled = LevelledReadings(r);
     if (options.channel == GridChannel::Levelled && levelled.empty())
@@ -288,10 +283,7 @@ void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
             before = GridSurvey(survey.data, field, same);
         }
         DrawingApplication application;
-        const SurveyTables& tables = r.session.tables;
-        const std::vector<std::filesystem::path> ownTables = {tables.crossings.FilePath(),
-                                                              tables.hourTable.FilePath(),
-                                                              tables.correctedCrossings.FilePath()};
+        const std::vector<KeptFile> ownTables = SessionKeptFiles(r.session);
         if (!levelledChannel) {
             SaveGridPicture(LevellingGridPicture(GridPanels::FieldAlone, grid.grid),
                             options.picture, ownTables);

@@ -27,8 +27,10 @@ long double Tolerance(const std::string& regionVariation, NumberFormat format) {
 // The current crossing as the tolerance message names it, with the difference as stored.
 std::string CrossingNamed(SurveyTables& tables) {
     const CrossingFields& crossing = tables.crossing;
-    return "map sheet " + crossing.planshet.AsText() + ", control line " + crossing.kg.AsText() +
-           ", survey line " + crossing.gals.AsText() + ", difference " + crossing.tkgtg.AsText();
+    return FilledText(
+        Translated("Message", "планшет %1, контрольный галс %2, галс %3, разность %4"),
+        {crossing.planshet.AsText(), crossing.kg.AsText(), crossing.gals.AsText(),
+         crossing.tkgtg.AsText()});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "find_crossings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -21,11 +22,83 @@ bool IsValid(const LinePoint& p) {
            std::isfinite(p.reading);
 }
 
-// Twice the signed area of the triangle p, q, r: positive when r lies left of p -> q. Every
-// decision about a vertex is taken from this one value for the same three points, so the two
-// segments that meet at a vertex always agree about it.
+// a + b as the rounded sum and its exact error (Knuth's two-sum).
+void TwoSum(double a, double b, double& sum, double& error) {
+    sum = a + b;
+    const double virtualB = sum - a;
+    error = (a - (sum - virtualB)) + (b - virtualB);
+}
+
+// A sum of doubles held exactly: non-overlapping terms, smallest first (an expansion).
+struct Expansion {
+    std::array<double, 16> terms{};
+    std::size_t count = 0;
+
+    // Adds `value`, keeping the sum exact and dropping zeros (Shewchuk's Grow-Expansion). Each
+    // addition adds at most one term; the orientation adds 8 pairs.
+    void Add(double value) {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            double sum = 0;
+            double error = 0;
+            TwoSum(value, terms[k], sum, error);
+            value = sum;
+            if (error != 0) terms[kept++] = error;
+        }
+        count = kept;
+        if (value != 0) terms[count++] = value;
+    }
+};
+
+// The orientation computed exactly, as an expansion of the products of the exact differences
+// (each difference is two doubles, each product two by fma), then rounded: 0 exactly when the
+// three points are on one line, else of the true sign and close to the true value. Exact while
+// no product underflows, which coordinates of ordinary size never do.
+double ExactOrient(const LinePoint& p, const LinePoint& q, const LinePoint& r) {
+    const auto difference = [](double a, double b, double parts[2]) {
+        TwoSum(a, -b, parts[0], parts[1]);
+    };
+    double qx[2], ry[2], qy[2], rx[2];
+    difference(q.x, p.x, qx);
+    difference(r.y, p.y, ry);
+    difference(q.y, p.y, qy);
+    difference(r.x, p.x, rx);
+    Expansion sum;
+    for (const double u : qx)
+        for (const double v : ry) {
+            const double product = u * v;
+            sum.Add(product);
+            sum.Add(std::fma(u, v, -product));
+        }
+    for (const double u : qy)
+        for (const double v : rx) {
+            const double product = -u * v;
+            sum.Add(product);
+            sum.Add(std::fma(-u, v, -product));
+        }
+    if (sum.count == 0) return 0;
+    double value = 0;
+    for (std::size_t k = 0; k < sum.count; ++k) value += sum.terms[k];
+    // The largest term carries the sign, which the rounded sum keeps but for a pathological case.
+    const double largest = sum.terms[sum.count - 1];
+    if (value == 0 || (value > 0) != (largest > 0)) value = largest;
+    return value;
+}
+
+// Twice the signed area of the triangle p, q, r: positive when r lies left of p -> q, 0 exactly
+// when the three are on one line. Every decision about a vertex is taken from this one value for
+// the same three points, so the two segments that meet at a vertex always agree about it. The
+// value in doubles is taken where its error bound (Shewchuk's, from the size of the two
+// products) shows that its sign is right; otherwise it is computed exactly, so that rounding
+// never makes points far apart (a line at 1e148 beside a survey at 1e5) look collinear.
 double Orient(const LinePoint& p, const LinePoint& q, const LinePoint& r) {
-    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    constexpr double kEpsilon = 0x1p-53;
+    constexpr double kErrorBound = (3 + 16 * kEpsilon) * kEpsilon;
+    const double left = (q.x - p.x) * (r.y - p.y);
+    const double right = (q.y - p.y) * (r.x - p.x);
+    const double value = left - right;
+    if (std::fabs(value) > kErrorBound * (std::fabs(left) + std::fabs(right))) return value;
+    return ExactOrient(p, q, r);
 }
 
 double Projection(const LinePoint& a, const LinePoint& b, const LinePoint& p) {

@@ -42,11 +42,22 @@ void ReportLines::Add(std::string_view line) {
     ++revision_;
 }
 
-void ReportLines::Restore(ReportLines&& earlier) {
-    const std::size_t next = revision_ + 1;
-    *this = std::move(earlier);
-    revision_ = next;
+ReportLines& ReportLines::operator=(const ReportLines& other) {
+    if (this == &other) return *this;
+    ReportLines copy(other);
+    return *this = std::move(copy);
 }
+
+ReportLines& ReportLines::operator=(ReportLines&& other) noexcept {
+    const std::size_t next = std::max(revision_, other.revision_) + 1;
+    bytes_ = std::move(other.bytes_);
+    starts_ = std::move(other.starts_);
+    lastUnterminated_ = other.lastUnterminated_;
+    revision_ = next;
+    return *this;
+}
+
+void ReportLines::Restore(ReportLines&& earlier) { *this = std::move(earlier); }
 
 std::string ReportLines::Text() const {
     std::string text;

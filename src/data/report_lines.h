@@ -66,6 +66,15 @@ public:
     // Takes the lines of `earlier` (a copy kept before a command) back, as one more change.
     void Restore(ReportLines&& earlier);
 
+    // A copy keeps the revision; an assignment is a change like any other: its revision is past
+    // both the one replaced and the one assigned, so that a report made apart and assigned to
+    // the session's never looks unchanged to a view that showed the old one.
+    ReportLines() = default;
+    ReportLines(const ReportLines&) = default;
+    ReportLines(ReportLines&&) noexcept = default;
+    ReportLines& operator=(const ReportLines& other);
+    ReportLines& operator=(ReportLines&& other) noexcept;
+
     // A change counter: grows with every change, so a view can tell whether to refresh.
     std::size_t Revision() const { return revision_; }
 

@@ -123,6 +123,23 @@ std::filesystem::path DefaultDatabaseDirectory() {
 #endif
 }
 
+namespace {
+
+// What a stop in the middle of a replacement of Cross.dbf left (RenameOverKeepingOld) is put
+// right at the start, unless another program holds Cross.dbf: it may be that replacement.
+void CompleteStoppedReplacement(const std::filesystem::path& directory) {
+    const std::filesystem::path crossings = directory / kCrossingsFile;
+    try {
+        OsFile held;
+        if (held.Open(crossings, "open table") && !held.TryLockExclusive()) return;
+        CompleteKeptReplacement(crossings, directory / kPreviousCrossingsFile);
+    } catch (const Error&) {
+        // A file that cannot be opened is told when the table is opened.
+    }
+}
+
+}  // namespace
+
 void EnsureDatabaseDirectory(const std::filesystem::path& directory) {
     struct TableFileOf {
         const char* name;
@@ -134,6 +151,9 @@ void EnsureDatabaseDirectory(const std::filesystem::path& directory) {
     std::error_code error;
     const bool exists = std::filesystem::exists(directory, error);
     if (error) return;  // opening the tables tells what is wrong with the directory
+    if (exists && !std::filesystem::is_directory(directory, error))
+        throw Error("The database directory " + PathText(directory) + " is not a folder");
+    if (exists) CompleteStoppedReplacement(directory);
     if (!exists && !std::filesystem::create_directories(directory, error) && error)
         throw Error("Cannot create the database directory " + PathText(directory) + ": " +
                     error.message());

@@ -7,6 +7,10 @@
 
 namespace kraneol {
 
+// The file that a chain of symbolic links leads to (the path itself when it is no link); a chain
+// that does not end within a sane number of links is left to the system's own refusal.
+std::filesystem::path FollowLinks(const std::filesystem::path& path);
+
 // Replaces a whole file so that its name always holds the old content or the new one, complete:
 // the new content goes to a file beside the target, which is synced and then renamed over the
 // target. While the replacement is prepared, the old file is held under an exclusive lock, so
@@ -41,7 +45,9 @@ public:
     // (Shared), or with ".kraneol-new-" and a name of its own (Private, known after CreateNew).
     const std::filesystem::path& NewPath() const { return newPath_; }
     // Creates the new file (a stale one from an interrupted run is emptied) with the permissions
-    // of the held target; the handle stays open until Commit or abandonment.
+    // of the held target; the handle stays open until Commit or abandonment. A private one is
+    // created after the private new files of this target that processes no longer running left
+    // (a kill) are removed; those of a running process stay.
     OsFile& CreateNew();
     // At the commit, the target replaced is kept as `kept` (RenameOverKeepingOld) rather than
     // dropped. Nothing is kept when there was no target.
@@ -56,7 +62,17 @@ public:
     // Removes the new file and releases the target; the target stays as it was.
     void Abandon() noexcept;
 
+    // Commits two replacements as a pair (the two outputs of one command), so that their targets
+    // are both old or both new: a failure of the second rename puts the first target's old file
+    // back; a stop between the two leaves a note beside the first target (its name with
+    // ".kraneol-pair" added) naming the second's new file, and the next private replacement of
+    // the first target (CreateNew) puts that file in place before anything else, so that both
+    // are new. Raises kraneol::Error as Commit does; the caller then abandons both.
+    static void CommitPair(FileReplacement& first, FileReplacement& second);
+
 private:
+    void SyncNew();
+
     std::filesystem::path targetPath_;
     std::filesystem::path replacedPath_;  // the target, or the file its symbolic links lead to
     std::filesystem::path newPath_;

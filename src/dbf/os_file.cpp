@@ -11,11 +11,13 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #endif
 
@@ -27,6 +29,7 @@ struct FaultState {
     std::uint64_t nth = 0;
     std::uint64_t writes = 0;
     std::uint64_t reads = 0;
+    bool noExchange = false;
 };
 
 FaultState& Faults() {
@@ -81,7 +84,10 @@ void CountWholeWrite(const char* what, const std::filesystem::path& path) {
 
 }  // namespace
 
-void FileFaults::Arm(Kind kind, std::uint64_t nth) { Faults() = FaultState{kind, nth, 0, 0}; }
+void FileFaults::Arm(Kind kind, std::uint64_t nth) {
+    Faults() = FaultState{kind, nth, 0, 0, Faults().noExchange};
+}
+void FileFaults::RefuseExchange() { Faults().noExchange = true; }
 void FileFaults::Disarm() { Faults() = FaultState{}; }
 std::uint64_t FileFaults::Writes() { return Faults().writes; }
 std::uint64_t FileFaults::Reads() { return Faults().reads; }
@@ -183,6 +189,15 @@ bool OsFile::CreateAs(const std::filesystem::path& path, bool exclusive) {
 
 std::uint64_t ProcessId() { return GetCurrentProcessId(); }
 
+bool ProcessRuns(std::uint64_t id) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool running = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
 void OsFile::Close() {
     if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
     handle_ = nullptr;
@@ -281,7 +296,25 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
     }
 }
 
+namespace {
+bool ExchangeNames(const std::filesystem::path&, const std::filesystem::path&) { return false; }
+}  // namespace
+
 #else
+
+namespace {
+// Makes the renames in the directory of `path` durable; a directory that cannot be synced (some
+// file systems refuse) leaves them done, only less durable against a power cut.
+void SyncDirectoryOf(const std::filesystem::path& path) {
+    const std::filesystem::path directory =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+}  // namespace
 
 bool OsFile::Open(const std::filesystem::path& path, std::string_view action) {
     Close();
@@ -322,6 +355,12 @@ bool OsFile::CreateAs(const std::filesystem::path& path, bool exclusive) {
 }
 
 std::uint64_t ProcessId() { return static_cast<std::uint64_t>(::getpid()); }
+
+bool ProcessRuns(std::uint64_t id) {
+    const auto pid = static_cast<pid_t>(id);
+    if (pid <= 0 || static_cast<std::uint64_t>(pid) != id) return false;
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
 
 void OsFile::Close() {
     if (fd_ >= 0) ::close(fd_);
@@ -409,16 +448,29 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
     }
     // Held until the new file has the name, so that nobody opens the old one meanwhile.
     heldTarget.Close();
-    // The rename is done; a directory that cannot be synced (some file systems refuse) leaves it
-    // done, only less durable against a power cut.
-    const std::filesystem::path directory =
-        to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
+    SyncDirectoryOf(to);
 }
+
+namespace {
+// Swaps the files named `a` and `b` in one step; false where the system cannot.
+bool ExchangeNames(const std::filesystem::path& a, const std::filesystem::path& b) {
+#ifdef RENAME_EXCHANGE
+    if (Faults().noExchange) return false;
+    CountWholeWrite("replace", b);
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+        SyncDirectoryOf(b);
+        return true;
+    }
+    // A file system (or a kernel) without the exchange takes the steps.
+    if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) return false;
+    throw Error("Cannot replace " + PathText(b) + ": " + std::strerror(errno));
+#else
+    (void)a;
+    (void)b;
+    return false;
+#endif
+}
+}  // namespace
 
 #endif
 
@@ -434,17 +486,41 @@ void RenameBack(const std::filesystem::path& from, const std::filesystem::path& 
 #endif
 }
 
+std::filesystem::path ParkedPath(const std::filesystem::path& keepAs) {
+    std::filesystem::path parked = keepAs;
+    parked += ".kraneol-new";
+    return parked;
+}
+
 }  // namespace
+
+void CompleteKeptReplacement(const std::filesystem::path& to,
+                             const std::filesystem::path& keepAs) noexcept {
+    const std::filesystem::path parked = ParkedPath(keepAs);
+    std::error_code error;
+    if (!std::filesystem::exists(parked, error)) return;
+    if (!std::filesystem::exists(to, error) && !error) {
+        RenameBack(parked, to);
+    } else if (std::filesystem::equivalent(parked, to, error) && !error) {
+        RemoveQuietly(parked);
+    } else if (!error) {
+        RenameBack(parked, keepAs);
+    }
+}
 
 void RenameOverKeepingOld(const std::filesystem::path& from, const std::filesystem::path& to,
                           const std::filesystem::path& keepAs, OsFile& heldTarget) {
-    std::filesystem::path parked = keepAs;
-    parked += ".kraneol-new";
-    RemoveQuietly(parked);  // a stale one from an interrupted run
+    const std::filesystem::path parked = ParkedPath(keepAs);
+    // The names as an earlier replacement that was stopped should have left them.
+    CompleteKeptReplacement(to, keepAs);
 #ifdef _WIN32
     // A file held open here cannot be renamed, nor (on some file systems) linked.
     heldTarget.Close();
 #endif
+    if (from == keepAs && ExchangeNames(from, to)) {
+        heldTarget.Close();
+        return;
+    }
     CountWholeWrite("replace", parked);
     std::error_code error;
     std::filesystem::create_hard_link(to, parked, error);
@@ -466,6 +542,9 @@ void RenameOverKeepingOld(const std::filesystem::path& from, const std::filesyst
         OsFile none;
         RenameOver(parked, keepAs, none);
     } catch (...) {
+        std::error_code gone;
+        // Another start completed the step meanwhile (CompleteKeptReplacement): it is done.
+        if (!std::filesystem::exists(parked, gone) && !gone) return;
         // Without its kept table the replacement is not done: `from` goes back to its own name
         // (a new file beside the table, where its abandoned replacement removes it; a swapped-in
         // kept table to Cross.bak), then the old file takes its name again, as before the first

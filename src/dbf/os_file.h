@@ -28,6 +28,9 @@ private:
 
 // The id of this process.
 std::uint64_t ProcessId();
+// Whether a process with that id runs on this computer now (or might: true when the system does
+// not tell).
+bool ProcessRuns(std::uint64_t id);
 
 // "Cannot <action> <file>: <reason>": the form of the engine's failures on a file, raised as
 // kraneol::Error.
@@ -114,14 +117,27 @@ void RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
                 OsFile& heldTarget);
 // RenameOver that keeps the file `to` named before as `keepAs` (which it replaces), as dBASE kept
 // its .BAK files, with no copy: the old `to` first gets a second name beside `keepAs` (`keepAs`
-// with ".kraneol-new" added: a hard link, or where the file system has none a move, `to` then
-// naming nothing until the next step), then `from` is renamed over `to`, then the second name
-// over `keepAs`. So at every moment `to` names the old file or the new one (but for that move),
-// and `keepAs` a whole file: the one it named before, or the old `to`. `from` may be `keepAs`
-// itself: the two files then swap names. Raises kraneol::Error naming the file; a failure at any
-// step puts the names back as they were (`from` under its own name again).
+// with ".kraneol-new" added, the parked name: a hard link, or where the file system has none a
+// move, `to` then naming nothing until the next step), then `from` is renamed over `to`, then the
+// parked name over `keepAs`. `from` may be `keepAs` itself: the two files then swap names, in one
+// step where the system exchanges two names at once (Linux), else in the same three. Raises
+// kraneol::Error naming the file; a failure at any step puts the names back as they were (`from`
+// under its own name again).
+//
+// A stop between the steps (a kill, a power cut) leaves every name a whole file, and the parked
+// name the one file that is not where it belongs: CompleteKeptReplacement, at the next start,
+// puts it back. A replacement that finds a parked name completes it first.
 void RenameOverKeepingOld(const std::filesystem::path& from, const std::filesystem::path& to,
                           const std::filesystem::path& keepAs, OsFile& heldTarget);
+// After a stop inside RenameOverKeepingOld(from, to, keepAs): when the parked name is the file
+// `to` still names (stopped before `to` was replaced), it goes; when `to` names nothing (moved
+// aside on a file system without hard links), the parked file gets that name back; else `to` was
+// replaced and the parked file, the old `to`, goes over `keepAs`, as the last step would have put
+// it. So `to` and `keepAs` are as before the replacement or as after it. Quiet: a rename the
+// system refuses leaves the names as they were. The caller holds `to`, or knows that no
+// replacement of it runs meanwhile.
+void CompleteKeptReplacement(const std::filesystem::path& to,
+                             const std::filesystem::path& keepAs) noexcept;
 // Removes a file, quietly: for the clean-up of a new file that was not put in place.
 void RemoveQuietly(const std::filesystem::path& path) noexcept;
 
@@ -147,6 +163,9 @@ struct FileFaults {
     // Arms the fault at the `nth` (1-based) write or read from now; counts restart at 0.
     static void Arm(Kind kind, std::uint64_t nth);
     static void Disarm();
+    // Makes the system's exchange of two names count as missing, so that a swap takes the steps
+    // of a system without it; Disarm ends it.
+    static void RefuseExchange();
     // Writes and reads seen since the last Arm or Disarm.
     static std::uint64_t Writes();
     static std::uint64_t Reads();

@@ -165,11 +165,11 @@ void Table::EmptyAndReopen() {
     CommitReplacement();
 }
 
-void Table::BeginReplacement() {
+void Table::BeginReplacement(std::string_view action) {
     Close();
     auto replacement = std::make_unique<FileReplacement>(FilePath());
     if (!keptFileName_.empty()) replacement->KeepReplacedAs(directory_ / keptFileName_);
-    TableFile::BeginEmptyReplacement(FilePath(), *replacement);
+    TableFile::BeginEmptyReplacement(FilePath(), *replacement, action);
     const std::filesystem::path newPath = replacement->NewPath();
     replacement_ = std::move(replacement);
     try {
@@ -208,14 +208,14 @@ int Table::KeptRecordCount() const {
 
 void Table::SwapWithKept() {
     const std::filesystem::path keptPath = directory_ / keptFileName_;
-    std::filesystem::path parked = keptPath;
-    parked += ".kraneol-new";
+    // A replacement stopped between its steps is completed first. No other program replaces the
+    // table meanwhile: this one holds it open, or the start has completed it already and this
+    // finds nothing to do. A table moved aside (a file system without hard links) only gets its
+    // name back: that is the restore the user asked for.
     std::error_code error;
-    if (!std::filesystem::exists(FilePath(), error) && std::filesystem::exists(parked, error)) {
-        // A replacement killed between moving the table aside and putting the new one in its
-        // place (a file system without hard links): the table moved aside is the one to restore.
-        std::filesystem::rename(parked, FilePath(), error);
-        if (error) FailOnFile(kSwapTable, FilePath(), error.message());
+    const bool missing = !std::filesystem::exists(FilePath(), error);
+    CompleteKeptReplacement(FilePath(), keptPath);
+    if (missing && std::filesystem::exists(FilePath(), error)) {
         Open();
         return;
     }
@@ -253,7 +253,7 @@ void Table::RequireActive() const {
 
 void Table::RequireWritable() const {
     RequireActive();
-    if (file_->ReadOnly()) throw Error(kReadOnly);
+    if (file_->ReadOnly()) throw Error(std::string(kReadOnly) + ": " + PathText(FilePath()));
 }
 
 void Table::StoreOrDropPending() {

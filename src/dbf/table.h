@@ -131,7 +131,8 @@ public:
     // fails, the replacement is abandoned and the old table open again. A replacement that is not
     // committed is abandoned by DropPending and Close: the new file is removed and the old table
     // stays (DropPending opens it again).
-    void BeginReplacement();
+    // `action` names it in its failures ("Cannot write table <path>: ...").
+    void BeginReplacement(std::string_view action = "empty table");
     void CommitReplacement();
     bool Replacing() const { return replacement_ != nullptr; }
 

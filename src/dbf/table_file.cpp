@@ -126,9 +126,9 @@ void TableFile::LoadRecords() {
 }
 
 void TableFile::BeginEmptyReplacement(const std::filesystem::path& path,
-                                      FileReplacement& replacement) {
-    if (!replacement.HoldTarget(kEmptyTable)) FailOnFile(kEmptyTable, path, "no such file");
-    DbfHeader header = ReadCheckedHeader(replacement.Target(), path, kEmptyTable);
+                                      FileReplacement& replacement, std::string_view action) {
+    if (!replacement.HoldTarget(action)) FailOnFile(action, path, "no such file");
+    DbfHeader header = ReadCheckedHeader(replacement.Target(), path, action);
     header.Stamp(0);
     OsFile& file = replacement.CreateNew();
     file.WriteAt(0, header.bytes.data(), header.bytes.size());

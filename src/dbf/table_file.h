@@ -39,7 +39,8 @@ public:
     // (`replacement` then names it). Fails with "Cannot empty table <path>: <reason>", leaving
     // the old file as it was.
     static void BeginEmptyReplacement(const std::filesystem::path& path,
-                                      FileReplacement& replacement);
+                                      FileReplacement& replacement,
+                                      std::string_view action = "empty table");
     // Writes a new empty table file.
     static void CreateFile(const std::filesystem::path& path, const DbfHeader& header);
 

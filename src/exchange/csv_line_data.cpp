@@ -166,7 +166,8 @@ public:
     }
     void WriteWithColumns(const std::filesystem::path& input, const LineDataOptions&,
                           std::size_t points, const std::vector<AddedColumn>& columns,
-                          const std::filesystem::path& output, Progress& progress) const override {
+                          const std::filesystem::path& output, Progress& progress,
+                          ReplacedTextFile* pairedWith) const override {
         bool header = true;
         CopyWithColumns(
             input, points, columns, output, {',', "", false},
@@ -175,7 +176,7 @@ public:
                 header = false;
                 return CopiedLine::Names;
             },
-            progress);
+            progress, pairedWith);
     }
 };
 

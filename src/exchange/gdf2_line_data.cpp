@@ -271,7 +271,8 @@ public:
 
     void WriteWithColumns(const std::filesystem::path& input, const LineDataOptions&,
                           std::size_t points, const std::vector<AddedColumn>& columns,
-                          const std::filesystem::path& output, Progress& progress) const override {
+                          const std::filesystem::path& output, Progress& progress,
+                          ReplacedTextFile* pairedWith) const override {
         const std::filesystem::path inputDfn = Sibling(input, "dfn");
         const Gdf2Definition definition = ReadDefinition(inputDfn);
         std::vector<AddedFormat> formats;
@@ -292,7 +293,10 @@ public:
         // The .dat first: until the .dfn follows, the old .dfn reads the new records as they
         // were, the added channels beyond its width; the new .dfn never meets the old records.
         dat.Commit();
-        dfn.Commit();
+        if (pairedWith != nullptr)
+            ReplacedTextFile::CommitTogether(dfn, *pairedWith);
+        else
+            dfn.Commit();
     }
 
 private:

@@ -14,6 +14,7 @@
 namespace kraneol {
 
 class LineDataBuilder;
+class ReplacedTextFile;
 class LineDataParser;
 
 // A channel added to every row of line data that are written out: its name (in lower case; a
@@ -60,12 +61,13 @@ public:
     }
     // Writes the file `input` of this layout, as ReadLineData read it with `options` into
     // `points` points, to the files of `output` with `columns` added to every row; every other
-    // byte, line breaks included, is kept. See WriteLineDataWithColumns.
+    // byte, line breaks included, is kept; `pairedWith`, when given, goes in place with the
+    // last of them as a pair. See WriteLineDataWithColumns.
     virtual void WriteWithColumns(const std::filesystem::path& input,
                                   const LineDataOptions& options, std::size_t points,
                                   const std::vector<AddedColumn>& columns,
-                                  const std::filesystem::path& output,
-                                  Progress& progress) const = 0;
+                                  const std::filesystem::path& output, Progress& progress,
+                                  ReplacedTextFile* pairedWith) const = 0;
 };
 
 // The layouts of line data, in the order the file choosers and the usage text list them.

@@ -68,6 +68,6 @@ void CopyWithColumns(
     const std::filesystem::path& input, std::size_t points, const std::vector<AddedColumn>& columns,
     const std::filesystem::path& output, const AddedColumnsLayout& layout,
     const std::function<CopiedLine(std::size_t number, std::string_view trimmed)>& kindOf,
-    Progress& progress);
+    Progress& progress, ReplacedTextFile* pairedWith = nullptr);
 
 }  // namespace kraneol

@@ -74,7 +74,7 @@ void CopyWithColumns(
     const std::filesystem::path& input, std::size_t points, const std::vector<AddedColumn>& columns,
     const std::filesystem::path& output, const AddedColumnsLayout& layout,
     const std::function<CopiedLine(std::size_t number, std::string_view trimmed)>& kindOf,
-    Progress& progress) {
+    Progress& progress, ReplacedTextFile* pairedWith) {
     ReplacedTextFile file(output);
     TextLineSource lines(input);
     std::string_view text;
@@ -95,15 +95,19 @@ void CopyWithColumns(
         file.Append(lineBreak);
     }
     if (row != points) throw ChangedError(input);
-    file.Commit();
+    if (pairedWith != nullptr)
+        ReplacedTextFile::CommitTogether(file, *pairedWith);
+    else
+        file.Commit();
 }
 
 void WriteLineDataWithColumns(const std::filesystem::path& input, const LineDataOptions& options,
                               std::size_t points, const std::vector<AddedColumn>& columns,
-                              const std::filesystem::path& output, Progress& progress) {
+                              const std::filesystem::path& output, Progress& progress,
+                              ReplacedTextFile* pairedWith) {
     const LineDataFormat* format = FormatOfFile(input);
     if (format == nullptr) throw ChangedError(input);
-    format->WriteWithColumns(input, options, points, columns, output, progress);
+    format->WriteWithColumns(input, options, points, columns, output, progress, pairedWith);
 }
 
 bool WritingReplaces(const std::filesystem::path& output, const std::filesystem::path& input) {

@@ -11,6 +11,8 @@
 
 namespace kraneol {
 
+class ReplacedTextFile;
+
 // The shortest text with "." that reads back as exactly `value`.
 std::string ShortestNumberText(double value);
 
@@ -23,10 +25,13 @@ std::string ShortestNumberText(double value);
 // output replaces its file only when whole (ReplacedTextFile). Raises kraneol::Error when the
 // input cannot be read, no longer has `points` rows, or the output cannot be written;
 // CommandCancelled from `progress`; either way the old output stays.
+// `pairedWith`, when given, is committed with the output as a pair
+// (ReplacedTextFile::CommitTogether): both old or both new.
 void WriteLineDataWithColumns(const std::filesystem::path& input, const LineDataOptions& options,
                               std::size_t points, const std::vector<AddedColumn>& columns,
                               const std::filesystem::path& output,
-                              Progress& progress = Progress::None());
+                              Progress& progress = Progress::None(),
+                              ReplacedTextFile* pairedWith = nullptr);
 
 // Whether writing line data to `output` would replace the file `input`: one of the files that a
 // layout makes for `output` is `input`, through any link.

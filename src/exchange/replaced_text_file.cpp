@@ -21,7 +21,9 @@ ReplacedTextFile::ReplacedTextFile(const std::filesystem::path& target, FailureT
 
 void ReplacedTextFile::Fail(bool diskFull) const {
     if (failureText_) throw Error(failureText_(target_, diskFull));
-    throw Error("Cannot write file " + FullFileName(target_));
+    std::string text = "Cannot write file " + FullFileName(target_);
+    if (diskFull) text += std::string(": ") + kDiskFull;
+    throw Error(text);
 }
 
 void ReplacedTextFile::WriteAt(std::string_view text) {
@@ -46,6 +48,18 @@ void ReplacedTextFile::Append(std::string_view text) {
         WriteAt(text);
     else
         buffer_ += text;
+}
+
+void ReplacedTextFile::CommitTogether(ReplacedTextFile& first, ReplacedTextFile& second) {
+    first.WriteOut();
+    second.WriteOut();
+    try {
+        FileReplacement::CommitPair(first.replacement_, second.replacement_);
+    } catch (const DiskFullError&) {
+        first.Fail(true);
+    } catch (const Error&) {
+        first.Fail(false);
+    }
 }
 
 void ReplacedTextFile::Commit() {

@@ -27,9 +27,12 @@ public:
     explicit ReplacedTextFile(const std::filesystem::path& target, FailureText failureText = {});
 
     void Append(std::string_view text);
-    // Writes out, syncs and renames over the target. Raises the failure text; the old file
-    // stays.
+    // Writes out, syncs and renames over the target. Raises the failure text (by default
+    // "Cannot write file <full name>", with ": the disk is full" when it is); the old file stays.
     void Commit();
+    // Commits `first` and `second` as a pair (FileReplacement::CommitPair): both targets old or
+    // both new, also after a stop between the two renames.
+    static void CommitTogether(ReplacedTextFile& first, ReplacedTextFile& second);
 
 private:
     void WriteOut();

@@ -7,7 +7,9 @@
 
 namespace kraneol {
 
-void SaveReport(const ReportLines& report, const std::filesystem::path& path, Progress& progress) {
+void SaveReport(const ReportLines& report, const std::filesystem::path& path,
+                const std::vector<KeptFile>& kept, Progress& progress) {
+    CheckOutputTarget(path, kept);
     // A link is followed, so that the file it names is replaced and the link stays. The new file
     // is this save's own: two saves to one new name each write their own file, and the rename
     // alone decides which report the name holds.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
+#include "data/output_target.h"
 #include "data/progress.h"
 #include "data/report_lines.h"
 
@@ -15,8 +17,9 @@ namespace kraneol {
 // holds open (this one's tables included); with "Stream write error" when writing fails, and
 // "Stream write error: <full name>: the disk is full" when the disk is full. The new file is this
 // save's own (two saves to one name at once never mix): the name holds one whole report, that of
-// the save that renamed last. Tells `progress` before each line.
+// the save that renamed last. A `path` that is one of `kept` is refused first, as
+// CheckOutputTarget says. Tells `progress` before each line.
 void SaveReport(const ReportLines& report, const std::filesystem::path& path,
-                Progress& progress = Progress::None());
+                const std::vector<KeptFile>& kept, Progress& progress = Progress::None());
 
 }  // namespace kraneol

@@ -132,7 +132,7 @@ void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progres
     const auto numberFields = NumberFields(tables);
     // The new crossings go to a table beside the old one, which is put in its place once they
     // are all written: a full disk, a crash or a stop midway leaves the old survey.
-    table.BeginReplacement();
+    table.BeginReplacement("write table");
     PassProgress writing(progress, 1, 1, 2);
     for (std::size_t k = 0; k < crossings.size(); ++k) {
         const CrossingLine& crossing = crossings[k];

@@ -174,7 +174,8 @@ public:
     // Two passes: the first finds the comment that names the columns, the second writes.
     void WriteWithColumns(const std::filesystem::path& input, const LineDataOptions& options,
                           std::size_t points, const std::vector<AddedColumn>& columns,
-                          const std::filesystem::path& output, Progress& progress) const override {
+                          const std::filesystem::path& output, Progress& progress,
+                          ReplacedTextFile* pairedWith) const override {
         const std::size_t namingLine = NamingCommentLine(input, options);
         CopyWithColumns(
             input, points, columns, output, {' ', "*", true},
@@ -183,7 +184,7 @@ public:
                     return number == namingLine ? CopiedLine::Names : CopiedLine::Other;
                 return IsBlockLine(trimmed) ? CopiedLine::Other : CopiedLine::Row;
             },
-            progress);
+            progress, pairedWith);
     }
 };
 

@@ -91,9 +91,9 @@ void AddResiduals(const LevellingNetwork& network, Levelling& levelling) {
             correction.rmsResidual =
                 std::sqrt(squares[line] / static_cast<double>(correction.crossings));
         if (!std::isfinite(correction.rmsResidual))
-            throw Error(
-                "The levelling gives no finite residual: the crossings' readings are out "
-                "of range");
+            throw Error(Translated("Message",
+                                   "Выравнивание не дает конечной невязки: отсчеты на "
+                                   "пересечениях вне допустимых пределов"));
     }
 }
 
@@ -205,10 +205,12 @@ Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
         throw Error("The method " + std::string(MethodName(method)) + " has no model " +
                     std::string(ModelName(model)));
     }
-    if (network.ties.empty()) throw Error("No crossings to level: find or import them first");
+    if (network.ties.empty())
+        throw Error(Translated(
+            "Message", "Нет пересечений для выравнивания: сначала найдите или загрузите их"));
     if (!methodRow.perLine && lastRun == nullptr)
         throw Error(Translated(
-            "Message", "The hourly levelling needs a completed \"Расчет\" in this session"));
+            "Message", "Для выравнивания hourly нужен завершенный \"Расчет\" в этом сеансе"));
     Levelling levelling{method, model, std::vector<LineCorrection>(network.lines.size()), {}};
     methodRow.solve(network, ModelRow(model), lastRun, levelling);
     CheckFinite(levelling);

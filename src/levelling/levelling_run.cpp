@@ -10,7 +10,10 @@
 #include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "exchange/crossing_line_text.h"
+#include "data/full_file_name.h"
+#include "data/output_target.h"
 #include "exchange/line_data_writer.h"
+#include "exchange/session_kept_files.h"
 #include "exchange/replaced_text_file.h"
 #include "levelling_report.h"
 
@@ -60,7 +63,9 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
         outcome.levelled = LevelledReadings(*source.survey, outcome.corrections);
         outcome.crossingsAfter = LevelledCrossings(*source.survey, outcome.levelled);
         if (outcome.crossingsAfter.empty())
-            throw Error("The levelled line data have no crossing left: their times have gaps");
+            throw Error(Translated("Message",
+                                   "В выровненных данных линий не осталось пересечений: в их "
+                                   "времени пропуски"));
         after.reserve(outcome.crossingsAfter.size());
         for (const Crossing& crossing : outcome.crossingsAfter)
             after.push_back(crossing.control.reading - crossing.survey.reading);
@@ -80,15 +85,25 @@ std::string ReportTitle(const LevellingSource& source) {
                : std::string(Translated("Report", "Выравнивание съёмки по таблице пересечений"));
 }
 
-void CheckLevelledFile(const LevellingSource& source, const LevellingRequest& request) {
-    if (request.levelledFile.empty()) return;
-    if (source.survey == nullptr)
+// Refuses outputs that need line data the session has not, or that are a file of the session
+// (by any file a layout makes of the name) or the other output.
+void CheckLevellingOutputs(const SurveySession& session, const LevellingSource& source,
+                           const LevellingRequest& request) {
+    if (!request.levelledFile.empty() && source.survey == nullptr)
         throw Error(Translated("Message",
-                               "Levelled line data need the survey's line data: find the "
-                               "crossings in them first (\"Найти пересечения...\", cross)"));
-    if (WritingReplaces(request.levelledFile, source.survey->file))
-        throw Error("The levelled line data would replace the line data they come from: " +
-                    PathText(request.levelledFile));
+                               "Для выровненных данных линий нужны данные линий съёмки: "
+                               "сначала найдите в них пересечения (\"Найти пересечения...\", "
+                               "cross)"));
+    const std::filesystem::path* outputs[] = {&request.levelledFile, &request.correctionsFile};
+    for (int k = 0; k < 2; ++k) {
+        if (outputs[k]->empty()) continue;
+        std::vector<KeptFile> kept = SessionKeptFiles(session);
+        kept.push_back({*outputs[1 - k], "the other output of the command"});
+        CheckOutputTarget(*outputs[k], kept);
+    }
+    if (!request.levelledFile.empty() && WritingReplaces(request.levelledFile, source.survey->file))
+        throw Error("Cannot create file " + FullFileName(request.levelledFile) +
+                    ": it is the survey's line data");
 }
 
 }  // namespace
@@ -137,7 +152,7 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     const long double tolerance =
         CrossingTolerance(session.regionVariation, session.tables.Format());
     const LevellingSource source = SourceOf(session);
-    CheckLevelledFile(source, request);
+    CheckLevellingOutputs(session, source, request);
     LevellingOutcome outcome =
         LevelSource(source, request.method, request.model, session.LastCorrection(), tolerance);
     progress.Step(0, 1);
@@ -149,11 +164,14 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     }
     if (!request.levelledFile.empty()) {
         const std::vector<double>& levelled = outcome.levelled;
+        // Both files go in place as a pair: both old or both new.
         WriteLineDataWithColumns(source.survey->file, source.survey->lineData, levelled.size(),
                                  {{"levelled", [&levelled](std::size_t p) { return levelled[p]; }}},
-                                 request.levelledFile, progress);
+                                 request.levelledFile, progress,
+                                 corrections ? &*corrections : nullptr);
+    } else if (corrections) {
+        corrections->Commit();
     }
-    if (corrections) corrections->Commit();
     session.report = LevellingReport(ReportTitle(source), {outcome.figures}, false, tolerance,
                                      session.tables.Format());
     session.KeepLevelling({std::move(outcome.levelling), source.lines.network.lines, source.survey,

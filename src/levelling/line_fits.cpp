@@ -1,5 +1,7 @@
 #include "line_fits.h"
 
+#include "data/text_language.h"
+
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 #include <algorithm>
@@ -111,10 +113,10 @@ Eigen::VectorXd SolveNormalEquations(const LevellingNetwork& network, const Norm
             }
     Eigen::SimplicialLDLT<NormalMatrix, Eigen::Lower> solver(normal);
     if (solver.info() != Eigen::Success)
-        throw Error("The levelling cannot be solved: the network of crossings is singular");
+        throw Error(Translated("Message", "Выравнивание не решается: сеть пересечений вырождена"));
     Eigen::VectorXd solution = solver.solve(rightSide);
     if (solver.info() != Eigen::Success)
-        throw Error("The levelling cannot be solved: the network of crossings is singular");
+        throw Error(Translated("Message", "Выравнивание не решается: сеть пересечений вырождена"));
     return solution;
 }
 

@@ -10,6 +10,7 @@
 #include "data/progress.h"
 #include "data/session.h"
 #include "exchange/find_crossing_lines.h"
+#include "exchange/session_kept_files.h"
 #include "levelling.h"
 
 namespace kraneol {
@@ -73,6 +74,11 @@ private:
     std::optional<SurveyLevelling> levelling_;
     std::optional<std::vector<double>> micro_;
 };
+
+// The files no output of a command of `session` may replace: its tables and its line data.
+inline std::vector<KeptFile> SessionKeptFiles(const SurveySession& session) {
+    return SessionKeptFiles(session, session.Survey().get());
+}
 
 // "Найти пересечения..." into the session (FindCrossingLines), keeping the survey found.
 void FindSessionCrossingLines(SurveySession& session, const std::filesystem::path& file,

@@ -423,10 +423,10 @@ GridPicture LevellingGridPicture(GridPanels panels, const Grid& first, const Gri
 }
 
 void SaveGridPicture(const GridPicture& picture, const std::filesystem::path& path,
-                     const std::vector<std::filesystem::path>& ownTables) {
+                     const std::vector<KeptFile>& kept) {
     SavePicture(
         path, picture.Size(), Text(Translated("GridPicture", "Поле съёмки")),
-        [&](QPainter& painter, const QRectF& area) { picture.Render(painter, area); }, ownTables);
+        [&](QPainter& painter, const QRectF& area) { picture.Render(painter, area); }, kept);
 }
 
 }  // namespace kraneol

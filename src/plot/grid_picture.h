@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "data/output_target.h"
 #include "grid/grid.h"
 
 class QPainter;
@@ -89,6 +90,6 @@ GridPicture LevellingGridPicture(GridPanels panels, const Grid& first, const Gri
 
 // Writes `picture` to `path` (PNG or SVG, as SavePicture) at its own size.
 void SaveGridPicture(const GridPicture& picture, const std::filesystem::path& path,
-                     const std::vector<std::filesystem::path>& ownTables = {});
+                     const std::vector<KeptFile>& kept = {});
 
 }  // namespace kraneol

@@ -66,29 +66,23 @@ QImage VariationPlotImage(const VariationPlotData& data) {
 }
 
 void SaveVariationPlot(const VariationPlotData& data, const std::filesystem::path& path,
-                       const std::vector<std::filesystem::path>& ownTables) {
+                       const std::vector<KeptFile>& kept) {
     SavePicture(
         path, VariationPlotSize(data), VariationPlotTitle(),
         [&](QPainter& painter, const QRectF& area) { RenderVariationPlot(painter, area, data); },
-        ownTables);
+        kept);
 }
 
 void SavePicture(const std::filesystem::path& path, QSize size, const QString& title,
-                 const PictureRenderer& render,
-                 const std::vector<std::filesystem::path>& ownTables) {
+                 const PictureRenderer& render, const std::vector<KeptFile>& kept) {
     const std::string extension = LowerExtension(path);
     if (extension != ".png" && extension != ".svg")
         throw Error(Translated("Message", kNotAPictureName) + PathText(path));
-    for (const std::filesystem::path& table : ownTables) {
-        std::error_code ec;
-        // Through a symbolic or a hard link alike: the same file.
-        if (std::filesystem::equivalent(path, table, ec))
-            throw Error("Cannot create file " + FullFileName(path) +
-                        ": it is one of the program's tables");
-    }
+    CheckOutputTarget(path, kept);
     // Drawn in memory first, so that a file that cannot be made is told as such, not as a
     // picture that failed.
-    const QByteArray bytes = extension == ".png" ? PngBytes(size, render) : SvgBytes(size, title, render);
+    const QByteArray bytes =
+        extension == ".png" ? PngBytes(size, render) : SvgBytes(size, title, render);
     // Written beside the file and renamed over it, as a report is saved: a full disk leaves the
     // old picture, and a file some program holds open (the tables) is refused.
     FileReplacement replacement(path, FileReplacement::NewFile::Private);

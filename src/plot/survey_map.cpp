@@ -251,18 +251,16 @@ QSize SurveyMapSize(const SurveyMap& map, MapPanels panels) {
 QString SurveyMapTitle() { return Text(Translated("SurveyMap", "Карта съёмки")); }
 
 void SaveSurveyMap(const SurveyMap& map, MapPanels panels, const std::filesystem::path& path,
-                   const std::vector<std::filesystem::path>& ownTables, QSize size) {
-    std::error_code ec;
-    // Through a symbolic or a hard link alike: the user's survey is not replaced by its picture.
-    if (std::filesystem::equivalent(path, map.Data().survey->file, ec))
-        throw Error("Cannot create file " + FullFileName(path) + ": it is the survey's line data");
+                   std::vector<KeptFile> kept, QSize size) {
+    // The user's survey is never replaced by its picture, whatever the caller keeps.
+    kept.push_back({map.Data().survey->file, "the survey's line data"});
     if (size.isEmpty()) size = SurveyMapSize(map, panels);
     const MapLayout layout = map.Layout(QRectF(QPointF(0, 0), size), panels);
     const MapView view = map.FitView(layout.panels.front().size());
     SavePicture(
         path, size, SurveyMapTitle(),
         [&](QPainter& painter, const QRectF& area) { map.Render(painter, area, panels, view); },
-        ownTables);
+        kept);
 }
 
 }  // namespace kraneol

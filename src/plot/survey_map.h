@@ -13,6 +13,7 @@
 #include "crossing_dots.h"
 #include "map_tracks.h"
 #include "map_view.h"
+#include "data/output_target.h"
 #include "survey_map_data.h"
 
 class QPainter;
@@ -88,9 +89,10 @@ QSize SurveyMapSize(const SurveyMap& map, MapPanels panels);
 QString SurveyMapTitle();
 
 // Writes the map, the whole survey in sight, to `path` as SavePicture does (PNG or SVG), at
-// `size` or, when empty, at SurveyMapSize. Besides SavePicture's failures, raises "Cannot create
-// file <full name>: it is the survey's line data" for the file the map's line data came from.
+// `size` or, when empty, at SurveyMapSize. The file the map's line data came from is kept besides
+// `kept` (CheckOutputTarget: "Cannot create file <full name>: it is <line data>, the survey's line
+// data").
 void SaveSurveyMap(const SurveyMap& map, MapPanels panels, const std::filesystem::path& path,
-                   const std::vector<std::filesystem::path>& ownTables = {}, QSize size = {});
+                   std::vector<KeptFile> kept = {}, QSize size = {});
 
 }  // namespace kraneol

@@ -29,6 +29,7 @@
 #include "exchange/line_data_format.h"
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
+#include "exchange/session_kept_files.h"
 #include "exchange/write_crossing_lines.h"
 #include "hour_lists_window.h"
 #include "levelling/levelling_run.h"
@@ -103,8 +104,8 @@ MainWindow::MainWindow(const std::filesystem::path& databaseDirectory, Dialogs& 
     OpenTables();
     hourListsWindow_ = std::make_unique<HourListsWindow>(session_.hours);
     aboutWindow_ = std::make_unique<AboutWindow>();
-    plotWindow_ = std::make_unique<VariationPlotWindow>(dialogs_);
-    mapWindow_ = std::make_unique<SurveyMapWindow>(dialogs_);
+    plotWindow_ = std::make_unique<VariationPlotWindow>(dialogs_, session_);
+    mapWindow_ = std::make_unique<SurveyMapWindow>(dialogs_, session_);
 }
 
 MainWindow::~MainWindow() {
@@ -337,7 +338,7 @@ void MainWindow::ReportByControlLine() {
 void MainWindow::SaveReportAs() {
     RunCommand(saveButton_->text(), [this](Progress& progress) {
         if (const auto path = dialogs_.GetSaveFileName(SaveFilters())) {
-            SaveReport(session_.report, *path, progress);
+            SaveReport(session_.report, *path, SessionKeptFiles(session_), progress);
         }
     });
 }

@@ -10,6 +10,7 @@
 
 #include "dialogs.h"
 #include "error_box.h"
+#include "levelling/survey_session.h"
 #include "survey_map_view.h"
 #include "variation_plot_window.h"
 #include "window_font.h"
@@ -49,8 +50,8 @@ QString SurveyMapWindow::CrossingText(const MapCrossing& c, bool levelled) {
     return text;
 }
 
-SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), dialogs_(dialogs) {
+SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, const SurveySession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(dialogs), session_(session) {
     setObjectName(QStringLiteral("surveyMapWindow"));
     setWindowTitle(SurveyMapTitle());
     setFont(WindowFont());
@@ -126,7 +127,7 @@ void SurveyMapWindow::SavePicture() {
     const auto path = dialogs_.GetSavePictureName(VariationPlotWindow::PictureFilters());
     if (!path) return;
     try {
-        SaveSurveyMap(*map_, Panels(), *path);
+        SaveSurveyMap(*map_, Panels(), *path, SessionKeptFiles(session_));
     } catch (const std::exception& error) {
         ShowErrorBox(dialogs_, error.what());
     }

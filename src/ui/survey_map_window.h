@@ -15,6 +15,7 @@ class QPushButton;
 namespace kraneol {
 
 class Dialogs;
+class SurveySession;
 class SurveyMapView;
 
 // The "Карта съёмки" window: the map of the session's line survey (SurveyMapView) with
@@ -23,7 +24,8 @@ class SurveyMapView;
 class SurveyMapWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SurveyMapWindow(Dialogs& dialogs, QWidget* parent = nullptr);
+    // `session` tells the files a picture may not replace.
+    SurveyMapWindow(Dialogs& dialogs, const SurveySession& session, QWidget* parent = nullptr);
     ~SurveyMapWindow() override;
 
     QPushButton* fitButton;
@@ -51,6 +53,7 @@ private:
     void ShowCrossing(std::optional<std::size_t> crossing);
 
     Dialogs& dialogs_;
+    const SurveySession& session_;
     std::optional<SurveyMapData> data_;
     std::unique_ptr<SurveyMap> map_;
 };

@@ -9,6 +9,7 @@
 
 #include "dialogs.h"
 #include "error_box.h"
+#include "levelling/survey_session.h"
 #include "plot/plot_file.h"
 #include "plot/variation_plot.h"
 #include "variation_plot_view.h"
@@ -25,8 +26,8 @@ QString VariationPlotWindow::NothingToShowText() {
     return tr("Графика пока нет: сначала выполните Расчет");
 }
 
-VariationPlotWindow::VariationPlotWindow(Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), dialogs_(dialogs) {
+VariationPlotWindow::VariationPlotWindow(Dialogs& dialogs, const SurveySession& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(dialogs), session_(session) {
     setObjectName(QStringLiteral("variationPlotWindow"));
     setWindowTitle(VariationPlotTitle());
     setFont(WindowFont());
@@ -80,7 +81,7 @@ void VariationPlotWindow::SavePicture() {
     const auto path = dialogs_.GetSavePictureName(PictureFilters());
     if (!path) return;
     try {
-        SaveVariationPlot(*data_, *path);
+        SaveVariationPlot(*data_, *path, SessionKeptFiles(session_));
     } catch (const std::exception& error) {
         ShowErrorBox(dialogs_, error.what());
     }

@@ -12,6 +12,7 @@ class QScrollArea;
 namespace kraneol {
 
 class Dialogs;
+class SurveySession;
 class VariationPlotView;
 
 // The "График вариации" window: the picture of the last completed "Расчет" (VariationPlotView in
@@ -20,7 +21,8 @@ class VariationPlotView;
 class VariationPlotWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit VariationPlotWindow(Dialogs& dialogs, QWidget* parent = nullptr);
+    // `session` tells the files a picture may not replace.
+    VariationPlotWindow(Dialogs& dialogs, const SurveySession& session, QWidget* parent = nullptr);
     ~VariationPlotWindow() override;
 
     QPushButton* saveButton;
@@ -41,6 +43,7 @@ public:
 
 private:
     Dialogs& dialogs_;
+    const SurveySession& session_;
     std::optional<VariationPlotData> data_;
 };
 

@@ -118,6 +118,27 @@ TEST(BatchCliTest, MissingTableFailsWithItsName) {
     EXPECT_FALSE(std::filesystem::exists(db / kHourTableFile));
 }
 
+// A database directory that is a file, or an empty name, is refused with its name; nothing is
+// made beside the file, and the program's own folder is not taken instead.
+TEST(BatchCliTest, DatabaseDirectoryThatIsNoFolderIsRefused) {
+    TempDir scratch;
+    const auto file = scratch / "afile";
+    test::WriteFileBytes(file, "a file");
+    const BatchResult run = RunProgram("--db " + Quoted(PathText(file)) + " clear", scratch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "The database directory " + PathText(file) + " is not a folder.\n");
+    EXPECT_EQ(test::ReadFileBytes(file), "a file");
+
+    const auto savedHome = test::Environment("HOME");
+    test::SetEnvironment("HOME", PathText(scratch.path()));
+    const BatchResult empty = RunProgram("--db \"\" clear", scratch);
+    test::SetEnvironment("HOME", savedHome);
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.err.rfind("kraneol-batch: --db needs the name of a folder\n", 0), 0u)
+        << empty.err;
+    EXPECT_FALSE(std::filesystem::exists(scratch / "Kelmaro"));
+}
+
 TEST(BatchCliTest, ExistingEmptyFolderGetsTheThreeEmptyTables) {
     TempDir scratch;
     const auto db = scratch / "quelt";
@@ -176,14 +197,15 @@ TEST(BatchCliTest, TableHeldByAnotherProgramIsNotEmptied) {
     holder.Open();
     const int records = holder.RecordCount();
     ASSERT_GT(records, 0);
-    const std::string message = "Cannot empty table " + PathText(db / kCrossingsFile) +
-                                ": it is open in another program.\n";
-    for (const std::string& commands : {std::string("clear"), "open " + crossings + " write"}) {
+    // Each message says what the command was doing.
+    for (const auto& [commands, action] : {std::pair<std::string, std::string>{"clear", "empty"},
+                                           {"open " + crossings + " write", "write"}}) {
         SCOPED_TRACE(commands);
         const BatchResult run =
             RunProgram("--db " + Quoted(PathText(db)) + " " + commands, scratch);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, message);
+        EXPECT_EQ(run.err, "Cannot " + action + " table " + PathText(db / kCrossingsFile) +
+                               ": it is open in another program.\n");
     }
     holder.Close();
     EXPECT_EQ(RecordCountOf(db, kCrossingsFile, CrossingsLayout()), records);
@@ -228,22 +250,22 @@ TEST_F(BatchFailureTest, DifferencesNameTheFailingCrossing) {
         Run("open " + Quoted(Scratch("survey.txt").string()) + " write differences");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "Разница на пересечении превышает допустимую точность: map sheet 100-03-1, control "
-              "line 7, survey line 41, "
-              "difference 100001\n"
+              "Разница на пересечении превышает допустимую точность: планшет 100-03-1, "
+              "контрольный галс 7, галс 41, разность 100001\n"
               "Value 10000200001 does not fit field 'SQUARE' (N 19.8)\n"
               "kraneol-batch: the failing crossing is record 2 (control line 7, survey line 41)\n");
 }
 
-// Saving over a table the program holds open fails as over another program's file, and the
-// table stays a table.
+// Saving over one of the program's tables is refused with both names, and the table stays a
+// table.
 TEST_F(BatchFailureTest, SaveOverAnOpenTableFails) {
     test::WriteFileBytes(Scratch("survey.txt"), "100-03-1 7 40 9 50001 10 50004\n");
     const auto cross = Scratch("db") / kCrossingsFile;
     const BatchResult run = Run("open " + Quoted(Scratch("survey.txt").string()) + " write save " +
                                 Quoted(cross.string()));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Cannot create file " + cross.string() + ".\n");
+    EXPECT_EQ(run.err, "Cannot create file " + cross.string() + ": it is " + cross.string() +
+                           ", one of the program's tables.\n");
     EXPECT_EQ(RecordCountOf(Scratch("db"), kCrossingsFile, CrossingsLayout()), 1);
 }
 

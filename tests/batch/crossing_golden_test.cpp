@@ -18,8 +18,8 @@ using test::WriteFileBytes;
 
 // The one crossing of crossings.txt beyond 3 x 18: 47830.25 - 47760.
 std::string BeyondTolerance(const std::string& sheet) {
-    return "Разница на пересечении превышает допустимую точность: map sheet " + sheet +
-           ", control line 3, survey line 103, difference 70.25\n";
+    return "Разница на пересечении превышает допустимую точность: планшет " + sheet +
+           ", контрольный галс 3, галс 103, разность 70.25\n";
 }
 
 using BatchCrossings = test::BatchProgramTest;

@@ -169,7 +169,7 @@ TEST_F(GridCommand, GridFileOverItsOwnLineDataIsRefused) {
         Run("cross " + Quoted(PathText(lines)) + " --columns x=1,y=2,time=3,field=4 grid --out " +
             Quoted(PathText(lines)) + " --format GTiff");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("it is the survey's line data"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(", the survey's line data"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFileBytes(lines), ReadFileBytes(FixturePath("linedata/survey.xyz")));
     EXPECT_FALSE(AnyNewFileLeft());
 }

@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"ModelOfAnotherMethod", "cross SURVEY level lines --model step --out OUT", 1,
                     "The method lines has no model step"},
         GrammarCase{"HourlyWithoutCorrect", "cross SURVEY level hourly --out OUT", 1,
-                    "The hourly levelling needs a completed \"Расчет\" in this session"},
+                    "Для выравнивания hourly нужен завершенный \"Расчет\" в этом сеансе"},
         GrammarCase{"LevelledDataWithoutLineData", "level network --out OUT", 1,
-                    "Levelled line data need the survey's line data"},
+                    "Для выровненных данных линий нужны данные линий съёмки"},
         GrammarCase{"OptionWithoutValue", "cross SURVEY level network --out OUT --model", 2,
                     "kraneol-batch: --model needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });

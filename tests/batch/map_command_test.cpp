@@ -122,8 +122,8 @@ TEST_F(MapCommand, FileThatCannotBeWrittenIsLeftAsItWas) {
     const BatchResult run =
         Run("cross " + Quoted(PathText(lines)) + " map " + Quoted(PathText(lines)));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "Cannot create file " + PathText(lines) + ": it is the survey's line data.\n");
+    EXPECT_EQ(run.err, "Cannot create file " + PathText(lines) + ": it is " + PathText(lines) +
+                           ", the survey's line data.\n");
     EXPECT_EQ(ReadFileBytes(lines), ReadFileBytes(FixturePath("linedata/survey.xyz")));
 
     const auto missing = Scratch("no-such-folder") / "map.png";

@@ -19,8 +19,8 @@ using test::ReadFileBytes;
 
 // The one crossing of the golden survey beyond 3 x 18: 52024.0 - 52090.1.
 constexpr const char* kBeyondTolerance =
-    "Разница на пересечении превышает допустимую точность: map sheet N-38-1, control line 3, "
-    "survey line 5, difference -66.1\n";
+    "Разница на пересечении превышает допустимую точность: планшет N-38-1, контрольный галс 3, "
+    "галс 5, разность -66.1\n";
 
 class PlotCommand : public test::DrawingBatchProgramTest {
 protected:
@@ -110,7 +110,7 @@ TEST_F(PlotCommand, LinkToATableIsRefused) {
         const BatchResult run = CorrectAndPlot(link);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, kBeyondTolerance + std::string("Cannot create file ") + link.string() +
-                               ": it is one of the program's tables.\n");
+                               ": it is " + table.string() + ", one of the program's tables.\n");
         const std::string bytes = ReadFileBytes(table);
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(bytes[0], '\x03');  // still a dBASE table, not a picture

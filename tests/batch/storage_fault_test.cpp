@@ -133,13 +133,15 @@ struct Outcome {
 };
 
 // Runs `commands` on `directory` with the fault armed at `nth`: in this process for the failing
-// kinds, in a child process for the stopping ones.
+// kinds, in a child process for the stopping ones. `noExchange`: a system that cannot exchange
+// two names in one step.
 Outcome RunWithFault(const fs::path& directory, const std::vector<std::string>& commands,
-                     FileFaults::Kind kind, std::uint64_t nth) {
+                     FileFaults::Kind kind, std::uint64_t nth, bool noExchange = false) {
     Outcome outcome;
     const bool stops =
         kind == FileFaults::Kind::StopBeforeWrite || kind == FileFaults::Kind::StopInWrite;
     if (!stops) {
+        if (noExchange) FileFaults::RefuseExchange();
         FileFaults::Arm(kind, nth);
         outcome.status = RunIn(directory, commands, outcome.err);
         const std::uint64_t seen =
@@ -151,6 +153,7 @@ Outcome RunWithFault(const fs::path& directory, const std::vector<std::string>& 
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+        if (noExchange) FileFaults::RefuseExchange();
         FileFaults::Arm(kind, nth);
         std::string err;
         const int status = RunIn(directory, commands, err);
@@ -173,22 +176,21 @@ struct States {
 // What a command may leave behind.
 using StateCheck = std::function<void(const States&)>;
 
-// Cross.dbf the old table or the new one; Cross.bak the one kept before, or the old Cross.dbf
-// (kept by this command), whole.
+// Cross.dbf and Cross.bak as before the command, or as after it: the new table with the old
+// Cross.dbf kept. Never the new table beside the table kept before, which would lose the old one.
 void OldOrNewCrossings(const States& s) {
     const auto rows = TableRows(s.now, kCrossingsFile);
-    EXPECT_TRUE(rows == TableRows(s.before, kCrossingsFile) ||
-                rows == TableRows(s.after, kCrossingsFile))
-        << s.now;
     const auto kept = TableRows(s.now, kPreviousCrossingsFile);
-    EXPECT_TRUE(kept == TableRows(s.before, kPreviousCrossingsFile) ||
-                kept == TableRows(s.before, kCrossingsFile))
-        << s.now;
+    const bool old = rows == TableRows(s.before, kCrossingsFile) &&
+                     kept == TableRows(s.before, kPreviousCrossingsFile);
+    const bool replaced =
+        rows == TableRows(s.after, kCrossingsFile) && kept == TableRows(s.before, kCrossingsFile);
+    EXPECT_TRUE(old || replaced) << s.now;
     EXPECT_EQ(TableRows(s.after, kPreviousCrossingsFile), TableRows(s.before, kCrossingsFile));
 }
 
-// "restore" swaps Cross.dbf and Cross.bak: each holds one of the two tables, or Cross.bak none
-// for a moment, never a third table and never one table twice but for that moment.
+// "restore" swaps Cross.dbf and Cross.bak: both as before, or both swapped; never one table
+// twice nor a name without its table.
 void SwappedOrNot(const States& s) {
     const auto before = TableRows(s.before, kCrossingsFile);
     const auto keptBefore = TableRows(s.before, kPreviousCrossingsFile);
@@ -197,8 +199,7 @@ void SwappedOrNot(const States& s) {
     const auto kept = TableRows(s.now, kPreviousCrossingsFile);
     const bool unchanged = rows == before && kept == keptBefore && !keptAbsent;
     const bool swapped = rows == keptBefore && kept == before && !keptAbsent;
-    const bool between = rows == keptBefore && keptAbsent;
-    EXPECT_TRUE(unchanged || swapped || between) << s.now;
+    EXPECT_TRUE(unchanged || swapped) << s.now;
     EXPECT_EQ(TableRows(s.after, kCrossingsFile), keptBefore);
     EXPECT_EQ(TableRows(s.after, kPreviousCrossingsFile), before);
 }
@@ -248,6 +249,7 @@ struct CommandCase {
     bool differenced;  // start from the survey with its differences computed
     std::vector<std::string> commands;
     StateCheck check;
+    bool noExchange = false;  // as on a system that cannot exchange two names at once
 };
 
 class StorageFaultTest : public ::testing::Test {
@@ -301,7 +303,14 @@ void StorageFaultTest::RunEveryFault(const CommandCase& c, FileFaults::Kind kind
         SCOPED_TRACE(std::string(c.name) + " " + kindName + " at operation " + std::to_string(nth));
         ASSERT_LT(nth, 10000u) << "the command never completes";
         CopyDirectory(base, db);
-        const Outcome outcome = RunWithFault(db, commands, kind, nth);
+        const Outcome outcome = RunWithFault(db, commands, kind, nth, c.noExchange);
+        if (!outcome.completed &&
+            (kind == FileFaults::Kind::StopBeforeWrite || kind == FileFaults::Kind::StopInWrite)) {
+            // What the next start finds: it completes a replacement stopped between its steps,
+            // and leaves no parked table behind.
+            EnsureDatabaseDirectory(db);
+            EXPECT_FALSE(fs::exists(db / (std::string(kPreviousCrossingsFile) + ".kraneol-new")));
+        }
         s.now = EngineDump(db);
         s.reportNow = ReadIfThere(db / "report.txt");
         EXPECT_EQ(DbfreadDump(db), s.now);
@@ -333,6 +342,7 @@ const CommandCase kCommands[] = {
     {"import", false, {"open", "@third.txt", "write"}, OldOrNewCrossings},
     {"clear", false, {"clear"}, OldOrNewCrossings},
     {"restore", false, {"restore"}, SwappedOrNot},
+    {"restore in steps", false, {"restore"}, SwappedOrNot, true},
     {"differences", false, {"differences"}, UpdatedPrefix},
     {"correct", true, {"correct"}, OldOrNewOutputPrefix},
     {"save", true, {"report", "save", "report.txt"}, OldOrNewReport},

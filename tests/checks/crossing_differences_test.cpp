@@ -110,11 +110,11 @@ TEST(CrossingDifferences, EachMessageNamesItsCrossing) {
     };
     const Case cases[] = {
         {'.',
-         {"map sheet 100-03-1, control line 12, survey line 45, difference 60.5",
-          "map sheet Лист-Б, control line 3, survey line 7, difference -100.25"}},
+         {"планшет 100-03-1, контрольный галс 12, галс 45, разность 60.5",
+          "планшет Лист-Б, контрольный галс 3, галс 7, разность -100.25"}},
         {',',
-         {"map sheet 100-03-1, control line 12, survey line 45, difference 60,5",
-          "map sheet Лист-Б, control line 3, survey line 7, difference -100,25"}},
+         {"планшет 100-03-1, контрольный галс 12, галс 45, разность 60,5",
+          "планшет Лист-Б, контрольный галс 3, галс 7, разность -100,25"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.separator);

@@ -17,11 +17,11 @@ using test::ReadFileBytes;
 
 // The one crossing of each fixture beyond 3 x 18: 52024.0 - 52090.1 and 100 - 20.
 constexpr const char* kBeyondTolerance =
-    "Разница на пересечении превышает допустимую точность: map sheet N-38-1, control line 3, "
-    "survey line 5, difference -66.1\n";
+    "Разница на пересечении превышает допустимую точность: планшет N-38-1, контрольный галс 3, "
+    "галс 5, разность -66.1\n";
 constexpr const char* kNothingWithin =
-    "Разница на пересечении превышает допустимую точность: map sheet N-38-1, control line 1, "
-    "survey line 1, difference 80\n";
+    "Разница на пересечении превышает допустимую точность: планшет N-38-1, контрольный галс 1, "
+    "галс 1, разность 80\n";
 
 class CorrectCommand : public test::BatchProgramTest {
 protected:

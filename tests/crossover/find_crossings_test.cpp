@@ -98,6 +98,45 @@ INSTANTIATE_TEST_SUITE_P(
                      0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A line of the largest size the readers take, from (9e148, -9e148) to (-9e148, 9e148), beside
+// an ordinary survey that it does not touch: rounding at that size must not make its segment
+// look collinear with theirs. Crossings and overlaps are those of the survey alone, also with the
+// line as a control line.
+TEST(CrossingGeometryAtLargeSizes, AHugeLineAddsNoFalseOverlap) {
+    for (const bool hugeControl : {false, true}) {
+        SCOPED_TRACE(hugeControl ? "a control line" : "a survey line");
+        std::vector<Track> tracks = {{100, true, {P(1000, 5000), P(1005, 5000), P(1010, 5000)}},
+                                     {101, true, {P(1000, 5004), P(1010, 5004)}}};
+        for (int k = 0; k < 5; ++k)
+            tracks.push_back({k + 1, false, {P(1001 + 2 * k, 4999), P(1001 + 2 * k, 5005)}});
+        // One survey segment along the control line: a real overlap, counted.
+        tracks.push_back({20, false, {P(1006, 5000), P(1008, 5000)}});
+        const CrossingSearch alone = FindCrossings(Tracks(tracks));
+        ASSERT_EQ(alone.crossings.size(), 10u);
+        ASSERT_EQ(alone.collinearOverlaps, 1u);
+        tracks.push_back({99, hugeControl, {P(9e148, -9e148), P(-9e148, 9e148)}});
+        const CrossingSearch search = FindCrossings(Tracks(tracks));
+        EXPECT_EQ(Positions(search), Positions(alone));
+        EXPECT_EQ(search.collinearOverlaps, 1u);
+    }
+}
+
+// Segments on one line at the largest sizes are still told as overlaps, and a huge segment that
+// crosses an ordinary one is still found.
+TEST(CrossingGeometryAtLargeSizes, RealOverlapsAndCrossingsStay) {
+    const LineData overlap = Tracks({{1, true, {P(-9e148, -9e148), P(9e148, 9e148)}},
+                                     {2, false, {P(-3e148, -3e148), P(3e148, 3e148)}}});
+    EXPECT_EQ(FindCrossings(overlap).collinearOverlaps, 1u);
+    EXPECT_TRUE(FindCrossings(overlap).crossings.empty());
+    const LineData crossing =
+        Tracks({{1, true, {P(-9e148, 9e148), P(9e148, -9e148)}}, {2, false, {P(-1, -1), P(1, 1)}}});
+    const CrossingSearch search = FindCrossings(crossing);
+    EXPECT_EQ(search.collinearOverlaps, 0u);
+    ASSERT_EQ(search.crossings.size(), 1u);
+    EXPECT_NEAR(search.crossings[0].x, 0, 1e-9);
+    EXPECT_NEAR(search.crossings[0].y, 0, 1e-9);
+}
+
 TEST(CrossingInterpolation, WorkedExample) {
     // Control line 3 runs east from (0, 0) at 10:00:00 (36000 s), reading 50100, to (10, 0) at
     // 36100 s, reading 50200. Survey line 8 runs north from (4, -1) at 40000 s, reading 49990,

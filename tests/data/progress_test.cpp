@@ -101,7 +101,7 @@ std::vector<CommandCase> Commands() {
         {"Save", 1,
          [](SurveyTables&, ReportLines&, Progress& p) {
              const test::TempDir dir;
-             SaveReport(CrossingLines(), dir / "report.txt", p);
+             SaveReport(CrossingLines(), dir / "report.txt", {}, p);
          }},
     };
 }

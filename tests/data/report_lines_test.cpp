@@ -111,5 +111,26 @@ TEST(ReplaceInLines, UndoingAnEditRestoresTheText) {
     EXPECT_EQ(report.Text(), before);
 }
 
+// A report made apart from the session's and assigned to it is a change, even when it took as
+// many steps as the one it replaces (the same revision): by move and by copy alike.
+TEST(ReportLinesTest, AssignmentIsAChangeWhateverTheRevisions) {
+    for (const bool byMove : {true, false}) {
+        ReportLines shown;
+        shown.Clear();
+        shown.Add("first run");
+        ReportLines next;
+        next.Clear();
+        next.Add("second run");
+        ASSERT_EQ(next.Revision(), shown.Revision());
+        const std::size_t before = shown.Revision();
+        if (byMove)
+            shown = std::move(next);
+        else
+            shown = next;
+        EXPECT_GT(shown.Revision(), before) << byMove;
+        EXPECT_EQ(shown.Text(), "second run\r\n");
+    }
+}
+
 }  // namespace
 }  // namespace kraneol

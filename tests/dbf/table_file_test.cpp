@@ -3,6 +3,13 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "dbf/dbf.h"
 #include "test_support.h"
@@ -438,7 +445,6 @@ TEST_F(TableFileTest, KeepingReplacementOrSwapFailingAnywhereLeavesBothAsTheyWer
     }
 }
 
-
 // A table that is a symbolic link keeps its link: the file it leads to is replaced, beside
 // itself, and read through the link afterwards.
 TEST_F(TableFileTest, ReplacementThroughASymbolicLinkKeepsTheLink) {
@@ -504,6 +510,59 @@ TEST_F(TableFileTest, PrivateNewFilesOfTwoWritersNeverMix) {
                             std::filesystem::directory_iterator()),
               1);
 }
+
+#ifndef _WIN32
+// The private new files that killed writers leave go with the next replacement of their target:
+// those of processes that have ended, never one a running process holds, nor another target's.
+TEST_F(TableFileTest, NewFilesOfKilledWritersGoWithTheNextReplacement) {
+    // A target not there yet: no writer holds it, so two may write at once.
+    const auto target = dir / "levelled.xyz";
+    std::vector<std::filesystem::path> killed;
+    for (int k = 0; k < 3; ++k) {
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            FileReplacement replacement(target, FileReplacement::NewFile::Private);
+            replacement.HoldTarget("create file");
+            replacement.CreateNew().WriteAt(0, "half a file", 11);
+            const std::string name = replacement.NewPath().string();
+            (void)!::write(pipe[1], name.data(), name.size());
+            std::_Exit(FileFaults::kStopStatus);  // as a kill: nothing cleaned up
+        }
+        ::close(pipe[1]);
+        char name[4096] = {};
+        (void)!::read(pipe[0], name, sizeof name - 1);
+        ::close(pipe[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        killed.emplace_back(name);
+        // Each writer removed the file of the one killed before it.
+        ASSERT_TRUE(std::filesystem::exists(killed.back()));
+        if (k > 0) {
+            EXPECT_FALSE(std::filesystem::exists(killed[k - 1]));
+        }
+    }
+    // A killed writer of another file, and a writer of this process that is still at work.
+    auto otherTarget = killed.back().string();
+    otherTarget.replace(otherTarget.find("levelled.xyz"), 12, "other.xyz");
+    std::filesystem::copy_file(killed.back(), otherTarget);
+    FileReplacement running(target, FileReplacement::NewFile::Private);
+    running.HoldTarget("create file");
+    running.CreateNew().WriteAt(0, "in progress", 11);
+
+    FileReplacement next(target, FileReplacement::NewFile::Private);
+    next.HoldTarget("create file");
+    next.CreateNew().WriteAt(0, "new", 3);
+    next.Commit();
+    EXPECT_EQ(test::ReadFileBytes(target), "new");
+    for (const auto& path : killed) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::exists(running.NewPath()));
+    EXPECT_TRUE(std::filesystem::exists(otherTarget));
+    running.Commit();
+    EXPECT_EQ(test::ReadFileBytes(target), "in progress");
+}
+#endif
 
 // A full disk is told as such, naming the file the write went to.
 TEST_F(TableFileTest, FullDiskIsToldWithTheFile) {

@@ -37,7 +37,7 @@ TEST_P(SaveReportBytes, WritesTheAreaExactly) {
     if (c.typed != nullptr) report.SetText(c.typed);
     TempDir dir;
 
-    SaveReport(report, dir / "report");
+    SaveReport(report, dir / "report", {});
 
     EXPECT_EQ(ReadFileBytes(dir / "report"), c.bytes);
     EXPECT_EQ(c.bytes.size(), report.TextSize());
@@ -67,7 +67,7 @@ TEST(SaveReport, LinesLongerThanTheBufferKeepTheirPlace) {
     report.Add(std::string((1 << 20) - 1, 'b'));
     report.Add("last");
     TempDir dir;
-    SaveReport(report, dir / "long.txt");
+    SaveReport(report, dir / "long.txt", {});
     EXPECT_EQ(ReadFileBytes(dir / "long.txt"), "first\r\n" + std::string(3 << 20, 'a') + "\r\n" +
                                                    std::string((1 << 20) - 1, 'b') +
                                                    "\r\nlast\r\n");
@@ -78,7 +78,7 @@ TEST(SaveReport, ReplacesALongerFile) {
     WriteFileBytes(dir / "out.txt", std::string(1000, 'z'));
     ReportLines report;
     report.Add("short");
-    SaveReport(report, dir / "out.txt");
+    SaveReport(report, dir / "out.txt", {});
     EXPECT_EQ(ReadFileBytes(dir / "out.txt"), "short\r\n");
 }
 
@@ -86,7 +86,7 @@ TEST(SaveReport, LongReportRoundTripsThroughLoad) {
     ReportLines report;
     for (int i = 0; i < 100000; ++i) report.Add("Лист-" + std::to_string(i) + " 1 2 3 4.5 6 7.25");
     TempDir dir;
-    SaveReport(report, dir / "big.txt");
+    SaveReport(report, dir / "big.txt", {});
     EXPECT_EQ(ReadFileBytes(dir / "big.txt"), report.Text());
 
     ReportLines loaded;
@@ -97,7 +97,7 @@ TEST(SaveReport, LongReportRoundTripsThroughLoad) {
 void ExpectSaveFails(const std::filesystem::path& path, const std::string& message) {
     ReportLines report;
     report.Add("line");
-    EXPECT_EQ(test::ErrorMessageOf([&] { SaveReport(report, path); }), message);
+    EXPECT_EQ(test::ErrorMessageOf([&] { SaveReport(report, path, {}); }), message);
 }
 
 TEST(SaveReport, MissingFolderCannotBeCreated) {
@@ -159,7 +159,7 @@ TEST(SaveReport, SavesToOneNewFileAtOnceNeverMix) {
         std::thread writers[2];
         for (int w = 0; w < 2; ++w) {
             writers[w] = std::thread([&, w] {
-                errors[w] = test::ErrorMessageOf([&] { SaveReport(reports[w], path); });
+                errors[w] = test::ErrorMessageOf([&] { SaveReport(reports[w], path, {}); });
             });
         }
         for (auto& writer : writers) writer.join();
@@ -208,7 +208,7 @@ TEST(SaveReport, FailedSaveLeavesTheOldFile) {
     for (std::uint64_t nth = 1;; ++nth) {
         FileFaults::Arm(FileFaults::Kind::FailWrite, nth);
         const std::string message =
-            test::ErrorMessageOf([&] { SaveReport(report, dir / "out.txt"); });
+            test::ErrorMessageOf([&] { SaveReport(report, dir / "out.txt", {}); });
         const bool reached = FileFaults::Writes() >= nth;
         FileFaults::Disarm();
         if (!reached) break;

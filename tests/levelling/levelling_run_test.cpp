@@ -6,9 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "checks/crossing_differences.h"
 #include "correction/variation_correction.h"
+#include "dbf/dbf.h"
 #include "exchange/crossing_line_text.h"
 #include "exchange/write_crossing_lines.h"
 #include "open_session.h"
@@ -139,12 +146,12 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
     };
     s.session.report.SetText("kept");
     EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, request); }),
-              "Levelled line data need the survey's line data: find the crossings in them first "
-              "(\"Найти пересечения...\", cross)");
+              "Для выровненных данных линий нужны данные линий съёмки: сначала найдите в них "
+              "пересечения (\"Найти пересечения...\", cross)");
     EXPECT_EQ(test::ErrorMessageOf([&] {
                   LevelSurvey(s.session, {LevellingMethod::Network, LevellingModel::Drift, {}, {}});
               }),
-              "No crossings to level: find or import them first");
+              "Нет пересечений для выравнивания: сначала найдите или загрузите их");
     unchanged();
 
     s.Cross(test::FixturePath("linedata/survey.xyz"));
@@ -152,7 +159,7 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
     EXPECT_EQ(test::ErrorMessageOf([&] {
                   LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
               }),
-              "The hourly levelling needs a completed \"Расчет\" in this session");
+              "Для выравнивания hourly нужен завершенный \"Расчет\" в этом сеансе");
     Stop stop;
     EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, request, stop); }),
               "Operation aborted");
@@ -161,15 +168,81 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
     overInput.levelledFile = test::FixturePath("linedata/survey.xyz");
     EXPECT_NE(test::ErrorMessageOf([&] {
                   LevelSurvey(s.session, overInput);
-              }).find("would replace the line data they come from"),
+              }).find(": it is " + overInput.levelledFile.string() + ", the survey's line data"),
               std::string::npos);
     unchanged();
     EXPECT_EQ(s.session.report.Line(0), "kept");
+    // A full disk at any write of either file says so, with the file, and leaves both old.
+    for (std::uint64_t nth = 1;; ++nth) {
+        FileFaults::Arm(FileFaults::Kind::DiskFullFrom, nth);
+        const std::string message =
+            test::ErrorMessageOf([&] { LevelSurvey(s.session, request); });
+        const bool reached = FileFaults::Writes() >= nth;
+        FileFaults::Disarm();
+        if (!reached) break;
+        SCOPED_TRACE(nth);
+        EXPECT_TRUE(message == "Cannot write file " + (s / "levelled.xyz").string() +
+                                   ": the disk is full" ||
+                    message == "Cannot write file " + (s / "corrections.csv").string() +
+                                   ": the disk is full")
+            << message;
+        unchanged();
+        ASSERT_LT(nth, 100u);
+    }
 
     LevelSurvey(s.session, request);
     EXPECT_NE(test::ReadFileBytes(s / "levelled.xyz"), "old");
     EXPECT_NE(test::ReadFileBytes(s / "corrections.csv"), "old");
 }
+
+#ifndef _WIN32
+// A kill at any write of a level leaves the levelled line data and the corrections both old or,
+// once the next replacement of the levelled file has looked (as the next level does first), both
+// new: never the new levelled file beside the old corrections.
+TEST(LevellingRun, AKillAnywhereLeavesBothOutputsOldOrBothNew) {
+    OpenSession s;
+    s.Cross(test::FixturePath("linedata/survey.xyz"));
+    const LevellingRequest request{LevellingMethod::Network, LevellingModel::Drift,
+                                   s / "levelled.xyz", s / "corrections.csv"};
+    LevelSurvey(s.session, request);
+    const std::string newLevelled = test::ReadFileBytes(s / "levelled.xyz");
+    const std::string newCorrections = test::ReadFileBytes(s / "corrections.csv");
+    int stops = 0;
+    for (std::uint64_t nth = 1;; ++nth) {
+        SCOPED_TRACE(nth);
+        ASSERT_LT(nth, 100u);
+        test::WriteFileBytes(s / "levelled.xyz", "old levelled");
+        test::WriteFileBytes(s / "corrections.csv", "old corrections");
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            FileFaults::Arm(FileFaults::Kind::StopBeforeWrite, nth);
+            LevelSurvey(s.session, request);
+            std::_Exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) != FileFaults::kStopStatus) break;
+        ++stops;
+        {
+            FileReplacement next(s / "levelled.xyz", FileReplacement::NewFile::Private);
+            next.HoldTarget("create file");
+            next.CreateNew();
+        }
+        const std::string levelled = test::ReadFileBytes(s / "levelled.xyz");
+        const std::string corrections = test::ReadFileBytes(s / "corrections.csv");
+        const bool bothOld = levelled == "old levelled" && corrections == "old corrections";
+        const bool bothNew = levelled == newLevelled && corrections == newCorrections;
+        EXPECT_TRUE(bothOld || bothNew)
+            << levelled.substr(0, 20) << " / " << corrections.substr(0, 20);
+        for (const auto& entry :
+             std::filesystem::directory_iterator((s / "levelled.xyz").parent_path()))
+            EXPECT_FALSE(entry.path().string().ends_with(".kraneol-pair")) << entry.path();
+    }
+    EXPECT_GT(stops, 4);
+}
+#endif
 
 // The levelling keeps the crossings found anew for the map's after view, for the survey it
 // levelled only: a failed levelling keeps the earlier ones, a new cross lets them go.

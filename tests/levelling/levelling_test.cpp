@@ -190,12 +190,12 @@ TEST(Levelling, FailsWithAClearMessage) {
     EXPECT_EQ(test::ErrorMessageOf([&] {
                   LevelNetwork(none, LevellingMethod::Network, LevellingModel::Constant, nullptr);
               }),
-              "No crossings to level: find or import them first");
+              "Нет пересечений для выравнивания: сначала найдите или загрузите их");
     const LevellingNetwork one{{Control(101), Survey(1)}, {Tie(0, 1, 1)}};
     EXPECT_EQ(test::ErrorMessageOf([&] {
                   LevelNetwork(one, LevellingMethod::Hourly, LevellingModel::Step, nullptr);
               }),
-              "The hourly levelling needs a completed \"Расчет\" in this session");
+              "Для выравнивания hourly нужен завершенный \"Расчет\" в этом сеансе");
     EXPECT_EQ(test::ErrorMessageOf([&] {
                   LevelNetwork(one, LevellingMethod::Lines, LevellingModel::Step, nullptr);
               }),

@@ -183,15 +183,16 @@ TEST(VariationPlotFile, TableThroughAnyLinkIsRefusedAndPicturesAreReplacedWhole)
     WriteFileBytes(table, "the table's bytes");
     std::filesystem::create_symlink(table, dir / "symbolic.png");
     std::filesystem::create_hard_link(table, dir / "hard.svg");
+    const std::vector<KeptFile> kept = {{table, "one of the program's tables"}};
     for (const char* name : {"symbolic.png", "hard.svg"}) {
-        EXPECT_EQ(
-            ErrorMessageOf([&] { SaveVariationPlot(HandMade(20, 2), dir / name, {table}); }),
-            "Cannot create file " + (dir / name).string() + ": it is one of the program's tables")
+        EXPECT_EQ(ErrorMessageOf([&] { SaveVariationPlot(HandMade(20, 2), dir / name, kept); }),
+                  "Cannot create file " + (dir / name).string() + ": it is " + table.string() +
+                      ", one of the program's tables")
             << name;
         EXPECT_EQ(ReadFileBytes(table), "the table's bytes");
     }
     WriteFileBytes(dir / "old.png", "an older picture");
-    SaveVariationPlot(HandMade(20, 2), dir / "old.png", {table});
+    SaveVariationPlot(HandMade(20, 2), dir / "old.png", kept);
     EXPECT_EQ(ReadFileBytes(dir / "old.png").substr(0, 4), "\x89PNG");
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().string().find("kraneol-new"), std::string::npos) << entry.path();

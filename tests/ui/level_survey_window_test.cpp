@@ -40,8 +40,50 @@ TEST_F(LevelSurveyWindowTest, WritesTheLevelledLineDataAndReportsTheFigures) {
     EXPECT_NE(ReadFileBytes(levelled_).find("/ X Y TIME FIELD LEVELLED"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(corrections_).rfind("line,kind,method,model", 0), 0u);
     const QString report = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
-    EXPECT_TRUE(report.startsWith("Выравнивание съёмки по линиям survey.xyz")) << report.toStdString();
+    EXPECT_TRUE(report.startsWith("Выравнивание съёмки по линиям survey.xyz"))
+        << report.toStdString();
     EXPECT_TRUE(report.contains(" network      drift")) << report.toStdString();
+}
+
+// The report area shows what the session holds after every run, also when a second report has
+// as many lines as the first: network then lines with a drift, hourly continuous twice over
+// other figures, network constant then lines constant.
+TEST_F(LevelSurveyWindowTest, ReportAreaShowsTheSessionsReportAfterRunsOfEqualLength) {
+    const auto run = [&](LevellingMethod method, LevellingModel model) {
+        dialogs_.levellings = {LevellingChoice{{method, model, {}, {}}, false}};
+        window_->LevelSurvey();
+        EXPECT_TRUE(dialogs_.Errors().empty());
+        const auto& report = window_->CurrentSession().report;
+        std::string shown =
+            Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText().toStdString();
+        std::string held = report.Text();
+        // The area breaks lines with "\n", the session with CR LF.
+        for (std::size_t at; (at = held.find("\r\n")) != std::string::npos;)
+            held.replace(at, 2, "\n");
+        EXPECT_EQ(shown, held);
+        return report.Count();
+    };
+    const std::size_t first = run(LevellingMethod::Network, LevellingModel::Drift);
+    EXPECT_EQ(run(LevellingMethod::Lines, LevellingModel::Drift), first);
+    EXPECT_EQ(run(LevellingMethod::Network, LevellingModel::Constant), first);
+    EXPECT_EQ(run(LevellingMethod::Lines, LevellingModel::Constant), first);
+}
+
+// "Файл корректировок" set to the line data the survey came from is refused with both names in
+// the error box, and the line data stay as they were.
+TEST_F(LevelSurveyWindowTest, CorrectionsOverTheLineDataAreRefused) {
+    const auto lines = temp_ / "lines.xyz";
+    WriteFileBytes(lines, ReadFileBytes(FixturePath("linedata/survey.xyz")));
+    dialogs_.files = {lines};
+    window_->FindCrossings();
+    dialogs_.levellings = {
+        LevellingChoice{{LevellingMethod::Network, LevellingModel::Drift, {}, lines}, false}};
+    window_->LevelSurvey();
+    ASSERT_EQ(dialogs_.Errors().size(), 1u);
+    EXPECT_EQ(dialogs_.Errors()[0].text.toStdString(), "Cannot create file " + lines.string() +
+                                                           ": it is " + lines.string() +
+                                                           ", the survey's line data.");
+    EXPECT_EQ(ReadFileBytes(lines), ReadFileBytes(FixturePath("linedata/survey.xyz")));
 }
 
 TEST_F(LevelSurveyWindowTest, ComparesEveryMethodWhenAsked) {
@@ -84,7 +126,7 @@ TEST_F(LevelSurveyWindowTest, HourlyWithoutCorrectionShowsTheErrorBox) {
     window_->LevelSurvey();
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text,
-              QString("The hourly levelling needs a completed \"Расчет\" in this session."));
+              QString("Для выравнивания hourly нужен завершенный \"Расчет\" в этом сеансе."));
 }
 
 // The box lists every method of the table, the most general first, and for each the models it
