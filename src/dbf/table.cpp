@@ -61,8 +61,8 @@ void Field::SetNumber(double value) {
         SetText(GeneralText(value, table_.format_));
         return;
     }
-    table_.PendingNumberSet(index_, std::numeric_limits<double>::quiet_NaN());
-    WriteNumber(value, column, spec_.name, record + column.offset, table_.format_);
+    table_.PendingNumberSet(
+        index_, WriteNumber(value, column, spec_.name, record + column.offset, table_.format_));
     table_.pendingModified_ = true;
 }
 

@@ -196,20 +196,12 @@ const std::vector<std::size_t>& TableFile::Deleted() {
     return *deleted_;
 }
 
-double& TableFile::HeldNumber(int index, std::size_t physical) {
-    const auto field = static_cast<std::size_t>(index);
+double& TableFile::MakeRoomToHold(std::size_t field, std::size_t physical) {
     if (held_.size() <= field) held_.resize(bound_.size());
     std::vector<double>& column = held_[field];
     if (column.size() <= physical)
         column.resize(std::max(physical + 1, cache_->Count()), std::bit_cast<double>(kUnreadBits));
     return column[physical];
-}
-
-double TableFile::HeldNumberOrUnread(int index, std::size_t physical) const {
-    const auto field = static_cast<std::size_t>(index);
-    if (field >= held_.size() || physical >= held_[field].size())
-        return std::bit_cast<double>(kUnreadBits);
-    return held_[field][physical];
 }
 
 std::size_t TableFile::VisibleCount() { return cache_->Count() - Deleted().size(); }

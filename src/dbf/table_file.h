@@ -77,9 +77,17 @@ public:
     static constexpr std::uint64_t kBlankBits = 0x7FF8000000000002;
     static bool IsUnread(double held) { return std::bit_cast<std::uint64_t>(held) == kUnreadBits; }
     static bool IsBlank(double held) { return std::bit_cast<std::uint64_t>(held) == kBlankBits; }
-    double& HeldNumber(int index, std::size_t physical);
+    double& HeldNumber(int index, std::size_t physical) {
+        const auto field = static_cast<std::size_t>(index);
+        if (field < held_.size() && physical < held_[field].size()) return held_[field][physical];
+        return MakeRoomToHold(field, physical);
+    }
     // The same without making room: kUnread for a column not held.
-    double HeldNumberOrUnread(int index, std::size_t physical) const;
+    double HeldNumberOrUnread(int index, std::size_t physical) const {
+        const auto field = static_cast<std::size_t>(index);
+        if (field < held_.size() && physical < held_[field].size()) return held_[field][physical];
+        return std::bit_cast<double>(kUnreadBits);
+    }
     void ForgetNumbers() { held_.clear(); }
 
     // Makes the file a complete table: changed and appended records, record count, date.
@@ -93,6 +101,7 @@ private:
     void LoadRecords();
     void WriteCount(std::size_t count);
     const std::vector<std::size_t>& Deleted();
+    double& MakeRoomToHold(std::size_t field, std::size_t physical);
 
     std::filesystem::path path_;
     OsFile file_;
