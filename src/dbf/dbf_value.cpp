@@ -78,9 +78,29 @@ double PlainDecimal(const char* begin, const char* end) {
     const bool negative = begin < end && *begin == '-';
     if (begin < end && (*begin == '-' || *begin == '+')) ++begin;
     std::uint64_t whole = 0;
-    const auto digitsFrom = [&](const char* p) {
+    // The digits from p on into `whole`; nullptr past 2^53 (before 64 bits could overflow).
+    const auto digitsFrom = [&](const char* p) -> const char* {
+        if constexpr (std::endian::native == std::endian::little) {
+            // Eight digits at a time (the decimals of an N field): the bytes less '0' are
+            // combined in pairs, fours and eights by three multiplications.
+            constexpr std::uint64_t kZeros = 0x3030303030303030;
+            while (end - p >= 8) {
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, p, 8);
+                if ((((eight + 0x4646464646464646) | (eight - kZeros)) & 0x8080808080808080) != 0)
+                    break;
+                if (whole > kMaxExactInteger / 100000000) return nullptr;
+                eight -= kZeros;
+                eight = eight * 10 + (eight >> 8);
+                eight = (((eight & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+                         (((eight >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+                        32;
+                whole = whole * 100000000 + eight;
+                p += 8;
+            }
+        }
         for (; p < end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
-            if (whole > kMaxExactInteger / 10) return static_cast<const char*>(nullptr);
+            if (whole > kMaxExactInteger / 10) return nullptr;
             whole = whole * 10 + static_cast<unsigned>(*p - '0');
         }
         return p;
@@ -134,14 +154,29 @@ char* FixedDigits(double value, int decimals, char* text, std::uint64_t& scaled)
     if ((whole >> 64) != 0) return nullptr;
     scaled = static_cast<std::uint64_t>(whole);
 
-    // The digits from the last, at least one before the point, the point after `decimals`.
+    // From the last digit on: the decimals two at a time, the point, the whole part (at least
+    // one digit).
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[48];
     char* first = digits + sizeof digits;
-    int count = 0;
-    for (std::uint64_t rest = scaled; rest != 0 || count <= decimals; rest /= 10, ++count) {
-        if (count == decimals && decimals > 0) *--first = '.';
-        *--first = static_cast<char>('0' + rest % 10);
+    std::uint64_t rest = scaled;
+    int left = decimals;
+    for (; left >= 2; left -= 2, rest /= 100) {
+        first -= 2;
+        std::memcpy(first, kPairs + 2 * (rest % 100), 2);
     }
+    if (left == 1) {
+        *--first = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    if (decimals > 0) *--first = '.';
+    do {
+        *--first = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
     char* out = text;
     if (negative) *out++ = '-';
     const auto size = static_cast<std::size_t>(digits + sizeof digits - first);
@@ -166,6 +201,10 @@ std::optional<double> ReadNumber(const char* field, const DbfColumn& column) {
     if (column.type == 'I') return static_cast<double>(LoadLittleEndian<std::int32_t>(field));
     const char* begin = field;
     const char* end = field + column.length;
+    for (std::uint64_t eight = 0; end - begin >= 8; begin += 8) {
+        std::memcpy(&eight, begin, 8);
+        if (eight != 0x2020202020202020) break;  // eight blanks
+    }
     while (begin < end && (*begin == ' ' || *begin == '\0')) ++begin;
     while (end > begin && (end[-1] == ' ' || end[-1] == '\0')) --end;
     if (begin == end) return std::nullopt;

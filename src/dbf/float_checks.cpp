@@ -26,18 +26,9 @@ long double CheckedSqrt(long double x) {
     return std::sqrt(x);
 }
 
-long double Checked(long double x) {
-    if (std::isnan(x)) throw Error(kInvalidOperation);
-    if (std::isinf(x)) throw Error(kOverflow);
-    return x;
-}
+void FailInvalidOperation() { throw Error(kInvalidOperation); }
 
-double StoreDouble(long double x) {
-    if (std::isnan(x)) throw Error(kInvalidOperation);
-    const double stored = static_cast<double>(x);
-    if (std::isinf(stored)) throw Error(kOverflow);
-    return stored;
-}
+void FailOverflow() { throw Error(kOverflow); }
 
 std::int64_t RoundToInt64(long double x) {
     if (std::isnan(x)) throw Error(kInvalidOperation);
