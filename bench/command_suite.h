@@ -38,6 +38,9 @@ struct CommandSuite {
     std::filesystem::path saved;
 };
 
+// The row that times a copy of the crossings table's file, after the import.
+inline constexpr const char* kCopyRow = "copy table";
+
 // The end of the name of a window row that ran its command with no progress box.
 inline constexpr const char* kNoBoxSuffix = " no box";
 

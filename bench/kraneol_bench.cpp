@@ -4,6 +4,7 @@
 // Each size and front end runs in a child process of its own, on a fresh database directory, so
 // that its peak memory is its own.
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,8 @@ constexpr const char* kUsage =
 const std::map<std::string, double> kBatchTargetSeconds = {
     {"import", 2.0}, {"differences", 1.5}, {"report", 2.0}, {"correct", 3.0}, {"save", 0.5}};
 constexpr std::size_t kTargetSize = 1000000;
+// Commands that go over the crossings table and write it: at most so many times a copy of it.
+const std::map<std::string, double> kCopyFactors = {{"differences", 3.0}, {"correct", 6.0}};
 constexpr double kWindowFactor = 1.5;
 constexpr double kPeakTargetBytes = 1e9;
 // Targets of cross at 10,000,000 points: seconds, and times the reading and converting.
@@ -297,19 +300,44 @@ std::string Verdict(const Row& row, const std::vector<Row>& rows) {
         }
         return text;
     }
-    if (row.crossings != kTargetSize) return text;
+    std::string verdict;
     const auto target = kBatchTargetSeconds.find(row.m.command);
-    if (target == kBatchTargetSeconds.end()) return text;
-    std::snprintf(text, sizeof text, "< %.1f s %s", target->second,
-                  row.m.seconds < target->second ? "ok" : "MISSED");
+    if (row.crossings == kTargetSize && target != kBatchTargetSeconds.end()) {
+        std::snprintf(text, sizeof text, "< %.1f s %s", target->second,
+                      row.m.seconds < target->second ? "ok" : "MISSED");
+        verdict = text;
+    }
+    const auto factor = kCopyFactors.find(row.m.command);
+    for (const Row& copy : rows) {
+        if (factor == kCopyFactors.end() || copy.front != row.front ||
+            copy.crossings != row.crossings || copy.m.command != kCopyRow || copy.m.seconds <= 0)
+            continue;
+        const double ratio = row.m.seconds / copy.m.seconds;
+        std::snprintf(text, sizeof text, "%s%.2f x copy%s", verdict.empty() ? "" : ", ", ratio,
+                      row.crossings != kTargetSize ? ""
+                      : ratio <= factor->second    ? " ok"
+                                                   : " MISSED");
+        verdict += text;
+    }
+    return verdict;
+}
+
+// "N cores" of the machine, and how many of them the process may use when fewer (taskset).
+std::string CoreCount() {
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    std::string text = std::to_string(online) + " cores";
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) < online)
+        text += ", " + std::to_string(CPU_COUNT(&allowed)) + " allowed";
     return text;
 }
 
 void PrintTable(const std::vector<Row>& rows, const Options& options, bool peakPerCommand) {
     std::printf(
-        "Kraneol benchmark: median of %d run%s; peak = peak resident memory of the process"
+        "Kraneol benchmark (%s): median of %d run%s; peak = peak resident memory of the process"
         " %s\n",
-        options.runs, options.runs == 1 ? "" : "s",
+        CoreCount().c_str(), options.runs, options.runs == 1 ? "" : "s",
         peakPerCommand ? "during the command's runs" : "since it started");
     std::printf("%9s  %-6s  %-11s  %8s  %8s  %8s  %-26s  %s\n", "N", "front", "command", "seconds",
                 "cpu s", "peak MB", "target", "result");

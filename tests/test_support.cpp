@@ -85,4 +85,17 @@ std::string CaseName(const char* description) {
     return name;
 }
 
+void SpoilNumberField(Table& table, const std::string& value, const std::string& garbage) {
+    constexpr std::size_t kWidth = 19;
+    const std::string text = std::string(kWidth - value.size(), ' ') + value;
+    table.Close();
+    std::string bytes = ReadFileBytes(table.FilePath());
+    const std::size_t at = bytes.find(text);
+    if (at == std::string::npos || bytes.find(text, at + 1) != std::string::npos)
+        throw std::runtime_error("no single field holds " + value);
+    bytes.replace(at, kWidth, std::string(kWidth - garbage.size(), ' ') + garbage);
+    WriteFileBytes(table.FilePath(), bytes);
+    table.Open();
+}
+
 }  // namespace kraneol::test

@@ -39,6 +39,12 @@ struct CommandOutput {
 };
 CommandOutput RunCommand(const std::string& command);
 
+// Puts `garbage` in place of the number field of `table`'s file that holds `value` as this
+// engine writes it (right-aligned in 19 characters with 8 decimals), as another program could;
+// the table is closed meanwhile and open afterwards. Throws std::runtime_error when no field or
+// more than one holds it.
+void SpoilNumberField(Table& table, const std::string& value, const std::string& garbage);
+
 // A name for a case of a parameterised test from its description: its letters and digits.
 std::string CaseName(const char* description);
 

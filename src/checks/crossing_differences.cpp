@@ -44,6 +44,8 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
     Field& tgtkg = tables.crossing.tgtkg;
     Field& square = tables.crossing.square;
     Field& root = tables.crossing.root;
+    // TKG and TG are read twice and each value set is read back once.
+    const HeldNumbers held(table);
 
     table.First();
     const auto total = static_cast<std::size_t>(table.RecordCount());

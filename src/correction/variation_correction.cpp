@@ -1,6 +1,7 @@
 #include "variation_correction.h"
 
 #include "accuracy_report.h"
+#include "dbf/dbf.h"
 #include "hour_binning.h"
 #include "hour_table.h"
 #include "hourly_statistics.h"
@@ -12,6 +13,9 @@ namespace kraneol {
 void VariationCorrection(SurveyTables& tables, HourLists& hours, ReportLines& report,
                          const std::string& regionVariation, CorrectionRun* completed,
                          Progress& progress) {
+    // The stages go over the crossings four times, three of them over Cross.dbf.
+    const HeldNumbers crossings(tables.crossings);
+    const HeldNumbers corrected(tables.correctedCrossings);
     CorrectionRun run;
     PassProgress binning(progress, 0, 1, 4);
     BinHours(tables, hours, regionVariation, binning);

@@ -24,9 +24,10 @@ std::optional<double> ReadNumber(const char* field, const DbfColumn& column);
 // the nearest (a tie to the even digit, on the exact binary value) and right-aligned; B as it
 // is; I rounded to a whole number the same way. A value that does not fit (too many digits, out
 // of the 32-bit range, not finite) fails with "Value <v> does not fit field '<name>' (N 19.8)",
-// <v> written in `format`.
-void WriteNumber(double value, const DbfColumn& column, const std::string& fieldName, char* field,
-                 NumberFormat format);
+// <v> written in `format`. Returns the value the field now reads as (ReadNumber), or NaN when
+// only reading it tells.
+double WriteNumber(double value, const DbfColumn& column, const std::string& fieldName, char* field,
+                   NumberFormat format);
 
 // "Value <valueText> does not fit field '<name>' (N 19.8)".
 std::string DoesNotFitText(const std::string& valueText, const DbfColumn& column,

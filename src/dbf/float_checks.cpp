@@ -26,26 +26,18 @@ long double CheckedSqrt(long double x) {
     return std::sqrt(x);
 }
 
-long double Checked(long double x) {
-    if (std::isnan(x)) throw Error(kInvalidOperation);
-    if (std::isinf(x)) throw Error(kOverflow);
-    return x;
-}
+void FailInvalidOperation() { throw Error(kInvalidOperation); }
 
-double StoreDouble(long double x) {
-    if (std::isnan(x)) throw Error(kInvalidOperation);
-    const double stored = static_cast<double>(x);
-    if (std::isinf(stored)) throw Error(kOverflow);
-    return stored;
-}
+void FailOverflow() { throw Error(kOverflow); }
 
 std::int64_t RoundToInt64(long double x) {
     if (std::isnan(x)) throw Error(kInvalidOperation);
-    // nearbyint follows the current rounding mode, which the program never changes from the
-    // default: to nearest, a half to the even neighbour.
-    const long double rounded = std::nearbyint(x);
-    if (rounded < -kTwoPow63 || rounded >= kTwoPow63) throw Error(kInvalidOperation);
-    return static_cast<std::int64_t>(rounded);
+    // llrint rounds in the current rounding mode, which the program never changes from the
+    // default: to nearest, a half to the even neighbour (as nearbyint, without its costly saving
+    // and restoring of the floating-point environment). 2^63 - 1/2 is the first value that
+    // rounds out of the range above; below, the 80-bit values next to -2^63 are whole numbers.
+    if (x < -kTwoPow63 || x >= kTwoPow63 - 0.5L) throw Error(kInvalidOperation);
+    return static_cast<std::int64_t>(std::llrint(x));
 }
 
 }  // namespace kraneol

@@ -1,6 +1,7 @@
 #include "table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -29,21 +30,28 @@ constexpr std::size_t kNone = TableFile::kNone;
 // ---- Field -------------------------------------------------------------------------------
 
 bool Field::IsNull() const {
+    std::optional<double> held;
+    if (table_.ReadHeld(index_, held)) return !held.has_value();
     const char* record = table_.CurrentRecord();
     if (record == nullptr) return true;
-    return table_.IsNullIn(record, index_, table_.RecNo() + 1);
+    return table_.IsNullIn(record, index_, Table::kCurrentRecord);
 }
 
 double Field::AsNumber() const {
+    std::optional<double> held;
+    if (table_.ReadHeld(index_, held)) return held.value_or(0.0);
     const char* record = table_.CurrentRecord();
-    return record == nullptr ? 0.0 : table_.NumberIn(record, index_, table_.RecNo() + 1);
+    return record == nullptr ? 0.0 : table_.NumberIn(record, index_, Table::kCurrentRecord);
 }
 
 std::int64_t Field::AsInteger() const { return RoundToInt64(AsNumber()); }
 
 std::string Field::AsText() const {
+    std::optional<double> held;
+    if (table_.ReadHeld(index_, held))
+        return held ? GeneralText(*held, table_.format_) : std::string();
     const char* record = table_.CurrentRecord();
-    return record == nullptr ? std::string() : table_.TextIn(record, index_, table_.RecNo() + 1);
+    return record == nullptr ? std::string() : table_.TextIn(record, index_, Table::kCurrentRecord);
 }
 
 void Field::SetNumber(double value) {
@@ -53,7 +61,8 @@ void Field::SetNumber(double value) {
         SetText(GeneralText(value, table_.format_));
         return;
     }
-    WriteNumber(value, column, spec_.name, record + column.offset, table_.format_);
+    table_.PendingNumberSet(
+        index_, WriteNumber(value, column, spec_.name, record + column.offset, table_.format_));
     table_.pendingModified_ = true;
 }
 
@@ -97,8 +106,22 @@ void Field::Clear() {
     char* record = table_.PendingRecord();
     const DbfColumn& column = table_.file_->Column(index_);
     const std::string& blank = table_.file_->BlankRecord();
+    table_.PendingNumberSet(index_, std::numeric_limits<double>::quiet_NaN());
     std::copy_n(blank.begin() + column.offset, column.length, record + column.offset);
     table_.pendingModified_ = true;
+}
+
+// ---- HeldNumbers -------------------------------------------------------------------------
+
+HeldNumbers::HeldNumbers(Table& table) : table_(table) {
+    // A record pending before holding began keeps nothing of an earlier hold.
+    if (table_.holdingNumbers_++ == 0)
+        table_.pendingNumbers_.assign(table_.fields_.size(),
+                                      std::bit_cast<double>(TableFile::kUnreadBits));
+}
+
+HeldNumbers::~HeldNumbers() {
+    if (--table_.holdingNumbers_ == 0 && table_.file_) table_.file_->ForgetNumbers();
 }
 
 // ---- Table -------------------------------------------------------------------------------
@@ -351,6 +374,9 @@ void Table::Edit() {
     }
     const char* record = file_->Record(physical_);
     pending_.assign(record, file_->RecordLength());
+    if (holdingNumbers_ > 0)
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            pendingNumbers_[i] = file_->HeldNumberOrUnread(static_cast<int>(i), physical_);
     pendingModified_ = false;
     state_ = TableState::Edit;
 }
@@ -360,6 +386,8 @@ void Table::Append() {
     StoreOrDropPending();
     returnTo_ = physical_;
     pending_ = file_->BlankRecord();
+    if (holdingNumbers_ > 0)
+        pendingNumbers_.assign(fields_.size(), std::bit_cast<double>(TableFile::kUnreadBits));
     pendingModified_ = false;
     state_ = TableState::Insert;
     bof_ = eof_ = false;
@@ -373,6 +401,16 @@ void Table::Post() {
         physical_ = file_->AppendRecord(pending_);
     else
         throw Error(kNotEditing);
+    if (holdingNumbers_ > 0) {
+        // The record's values as the pending record held them; a held column forgets the others.
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            const int index = static_cast<int>(i);
+            const double value = pendingNumbers_[i];
+            if (!TableFile::IsUnread(value) ||
+                !TableFile::IsUnread(file_->HeldNumberOrUnread(index, physical_)))
+                file_->HeldNumber(index, physical_) = value;
+        }
+    }
     state_ = TableState::Browse;
     pendingModified_ = false;
     bof_ = eof_ = false;
@@ -499,9 +537,41 @@ std::optional<double> Table::NumberFieldIn(const char* record, int index, int re
     try {
         return ReadNumber(record + column.offset, column);
     } catch (const Error& e) {
-        throw Error(PathText(FilePath()) + ", record " + std::to_string(recordNumber) +
-                    ", field '" + column.name + "': " + e.what());
+        const int number = recordNumber == kCurrentRecord ? RecNo() + 1 : recordNumber;
+        throw Error(PathText(FilePath()) + ", record " + std::to_string(number) + ", field '" +
+                    column.name + "': " + e.what());
     }
+}
+
+bool Table::ReadHeld(int index, std::optional<double>& value) const {
+    if (holdingNumbers_ == 0) return false;
+    RequireActive();
+    if (!IsNumberType(file_->Column(index).type)) return false;
+    double* held = nullptr;
+    if (state_ != TableState::Browse) {
+        held = &pendingNumbers_[static_cast<std::size_t>(index)];
+    } else if (physical_ == kNone) {
+        value.reset();
+        return true;
+    } else {
+        held = &file_->HeldNumber(index, physical_);
+    }
+    if (TableFile::IsUnread(*held)) {
+        // A field that is not a number raises here and keeps nothing: the next read fails too.
+        const auto read = NumberFieldIn(CurrentRecord(), index, kCurrentRecord);
+        *held = read ? *read : std::bit_cast<double>(TableFile::kBlankBits);
+    }
+    if (TableFile::IsBlank(*held))
+        value.reset();
+    else
+        value = *held;
+    return true;
+}
+
+void Table::PendingNumberSet(int index, double readsAs) {
+    if (holdingNumbers_ == 0) return;
+    pendingNumbers_[static_cast<std::size_t>(index)] =
+        std::isnan(readsAs) ? std::bit_cast<double>(TableFile::kUnreadBits) : readsAs;
 }
 
 bool Table::IsNullIn(const char* record, int index, int recordNumber) const {

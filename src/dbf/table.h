@@ -89,6 +89,22 @@ private:
 
 enum class TableState { Inactive, Browse, Edit, Insert };
 
+// While one lives, its table keeps the value of every number field it reads, so that a command
+// that goes over the table more than once parses each field's text once: a value read again
+// is the one read first, unless the record was written since. A field that is not a number
+// is kept as nothing and fails every read as before. Holding ends with the last of them; it
+// costs 8 bytes a record for each number field read.
+class HeldNumbers {
+public:
+    explicit HeldNumbers(Table& table);
+    ~HeldNumbers();
+    HeldNumbers(const HeldNumbers&) = delete;
+    HeldNumbers& operator=(const HeldNumbers&) = delete;
+
+private:
+    Table& table_;
+};
+
 class Table {
 public:
     // `fileName` exactly as it is in the directory ("time.DBF"); `fields` the fields the program
@@ -209,6 +225,7 @@ public:
 
 private:
     friend class Field;
+    friend class HeldNumbers;
     void RequireActive() const;
     void RequireWritable() const;
     void StoreOrDropPending();
@@ -221,7 +238,18 @@ private:
     const char* CurrentRecord() const;
     // The pending record, for a setter; raises when not in edit or insert mode.
     char* PendingRecord();
-    // A field of `record`, the table's record `recordNumber` (from 1), which messages name.
+    // Whether the table holds the number field `index`; then `value` is its value in the current
+    // record (nothing when blank or when there is no current record), read from the record only
+    // the first time.
+    bool ReadHeld(int index, std::optional<double>& value) const;
+    // After a setter changed field `index` of the pending record: `readsAs` is the value the
+    // field now reads as, NaN when it is to be read from the record.
+    void PendingNumberSet(int index, double readsAs);
+
+    // The record number of messages about the current record.
+    static constexpr int kCurrentRecord = 0;
+    // A field of `record`, the table's record `recordNumber` (from 1; kCurrentRecord: RecNo() + 1,
+    // worked out only for a message), which messages name.
     bool IsNullIn(const char* record, int index, int recordNumber) const;
     double NumberIn(const char* record, int index, int recordNumber) const;
     std::string TextIn(const char* record, int index, int recordNumber) const;
@@ -243,6 +271,9 @@ private:
     bool eof_ = true;
     std::string pending_;           // the record in edit or insert mode, as its file bytes
     bool pendingModified_ = false;  // a field was set since edit or insert mode began
+    int holdingNumbers_ = 0;        // HeldNumbers alive
+    // While holding: the number fields of the pending record as TableFile::HeldNumber keeps them.
+    mutable std::vector<double> pendingNumbers_;
 };
 
 }  // namespace kraneol

@@ -122,6 +122,7 @@ void TableFile::LoadRecords() {
         std::make_unique<RecordCache>(file_, header_.headerLength, header_.recordLength, records,
                                       [this](std::size_t count) { WriteCount(count); });
     deleted_.reset();
+    held_.clear();
     changed_ = false;
 }
 
@@ -165,6 +166,14 @@ void TableFile::MarkDeleted(std::size_t physical) {
 }
 
 std::size_t TableFile::NextVisible(std::size_t from) {
+    if (deleted_) {
+        // The deleted records known, the flags need not be read (nor their records fetched).
+        std::size_t i = from;
+        for (auto at = std::lower_bound(deleted_->begin(), deleted_->end(), from);
+             at != deleted_->end() && *at == i; ++at)
+            ++i;
+        return i < cache_->Count() ? i : kNone;
+    }
     for (std::size_t i = from; i < cache_->Count(); ++i)
         if (!IsDeleted(i)) return i;
     return kNone;
@@ -185,6 +194,14 @@ const std::vector<std::size_t>& TableFile::Deleted() {
         deleted_ = std::move(deleted);
     }
     return *deleted_;
+}
+
+double& TableFile::MakeRoomToHold(std::size_t field, std::size_t physical) {
+    if (held_.size() <= field) held_.resize(bound_.size());
+    std::vector<double>& column = held_[field];
+    if (column.size() <= physical)
+        column.resize(std::max(physical + 1, cache_->Count()), std::bit_cast<double>(kUnreadBits));
+    return column[physical];
 }
 
 std::size_t TableFile::VisibleCount() { return cache_->Count() - Deleted().size(); }

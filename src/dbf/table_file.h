@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -69,6 +71,26 @@ public:
     std::size_t VisibleToPhysical(std::size_t row);
     std::size_t PhysicalToVisible(std::size_t physical);
 
+    // The values of number fields read while the table holds them (HeldNumbers): by field object
+    // and physical record, each a value, kBlank or kUnread. Reading a column's first value makes
+    // room for all of its records.
+    static constexpr std::uint64_t kUnreadBits = 0x7FF8000000000001;
+    static constexpr std::uint64_t kBlankBits = 0x7FF8000000000002;
+    static bool IsUnread(double held) { return std::bit_cast<std::uint64_t>(held) == kUnreadBits; }
+    static bool IsBlank(double held) { return std::bit_cast<std::uint64_t>(held) == kBlankBits; }
+    double& HeldNumber(int index, std::size_t physical) {
+        const auto field = static_cast<std::size_t>(index);
+        if (field < held_.size() && physical < held_[field].size()) return held_[field][physical];
+        return MakeRoomToHold(field, physical);
+    }
+    // The same without making room: kUnread for a column not held.
+    double HeldNumberOrUnread(int index, std::size_t physical) const {
+        const auto field = static_cast<std::size_t>(index);
+        if (field < held_.size() && physical < held_[field].size()) return held_[field][physical];
+        return std::bit_cast<double>(kUnreadBits);
+    }
+    void ForgetNumbers() { held_.clear(); }
+
     // Makes the file a complete table: changed and appended records, record count, date.
     void Flush();
     // The file now has the table's own name (a replacement was put in place).
@@ -80,6 +102,7 @@ private:
     void LoadRecords();
     void WriteCount(std::size_t count);
     const std::vector<std::size_t>& Deleted();
+    double& MakeRoomToHold(std::size_t field, std::size_t physical);
 
     std::filesystem::path path_;
     OsFile file_;
@@ -89,6 +112,7 @@ private:
     std::string blank_;
     std::unique_ptr<RecordCache> cache_;
     std::optional<std::vector<std::size_t>> deleted_;  // sorted physical positions, once known
+    std::vector<std::vector<double>> held_;            // see HeldNumber
     bool changed_ = false;  // records changed since the header was last written
 };
 

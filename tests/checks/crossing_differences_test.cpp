@@ -241,5 +241,34 @@ TEST(CrossingDifferences, ValueThatDoesNotFitNamesItsCrossingAndStaysCurrent) {
     EXPECT_FALSE(records[2].tkgtg.has_value());
 }
 
+// A number field that another program wrote and that is not a number stops the command at its
+// crossing, naming the table, the record and the field: the crossings before it keep their
+// differences, the others stay as they were.
+TEST(CrossingDifferences, NumberFieldThatIsNotANumberStopsAtItsCrossing) {
+    OpenSurvey survey;
+    AppendCrossing(survey.tables, {.kg = 3, .gals = 40, .tkg = 50001, .tg = 50004});
+    AppendCrossing(survey.tables, {.kg = 3, .gals = 41, .tkg = 50002, .tg = 50007.5});
+    AppendCrossing(survey.tables, {.kg = 4, .gals = 42, .tkg = 50003, .tg = 50001});
+    Table& crossings = survey.tables.crossings;
+    test::SpoilNumberField(crossings, "50007.50000000", "5000x.5");
+    RecordingNotifier notifier;
+
+    try {
+        CrossingDifferences(survey.tables, "18", notifier);
+        FAIL() << "no error";
+    } catch (const CrossingError& e) {
+        EXPECT_EQ(std::string(e.what()), PathText(crossings.FilePath()) +
+                                             ", record 2, field 'TG': '5000x.5' is not a number");
+        EXPECT_EQ(e.Position(), 2);
+    }
+    crossings.DropPending();
+    crossings.First();
+    EXPECT_EQ(survey.tables.crossing.tkgtg.AsNumber(), -3);
+    crossings.Next();
+    EXPECT_TRUE(survey.tables.crossing.tkgtg.IsNull());
+    crossings.Next();
+    EXPECT_TRUE(survey.tables.crossing.tkgtg.IsNull());
+}
+
 }  // namespace
 }  // namespace kraneol

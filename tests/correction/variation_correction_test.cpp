@@ -202,6 +202,49 @@ TEST(VariationCorrection, FailuresLeaveWhatWasDoneBeforeThem) {
     }
 }
 
+// A number field of Cross.dbf that another program wrote and that is not a number fails the run
+// where the field is first read, naming the table, the record and the field; what was done
+// before stays.
+TEST(VariationCorrection, NumberFieldThatIsNotANumberFailsWhereItIsFirstRead) {
+    struct Case {
+        const char* field;
+        const char* value;  // of the second crossing
+        bool reported;      // read after the hour table was written
+    };
+    const Case cases[] = {
+        {"TKGTG", "-3.12500000", false},
+        {"TIMEG", "6.00000000", false},
+        {"SQUARE", "9.76562500", true},
+        {"TKG", "197.12500000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        SurveyDatabase db;
+        db.Add(Measured(3, 100, 5, 96));
+        db.Add(Measured(4, 197.125, 6, 200.25));
+        db.Add(Measured(7, 50, 8, 47));
+        db.LeaveEarlierOutput();
+        auto& t = db.tables();
+        test::SpoilNumberField(t.crossings, c.value, "12abc");
+        HourLists hours;
+        ReportLines report;
+        report.Add("left by an earlier command");
+
+        EXPECT_EQ(test::ErrorMessageOf([&] { VariationCorrection(t, hours, report, "18"); }),
+                  PathText(t.crossings.FilePath()) + ", record 2, field '" + c.field +
+                      "': '12abc' is not a number");
+        EXPECT_EQ(hours.Count(3), 1u);
+        EXPECT_TRUE(db.Corrected().empty());
+        if (c.reported) {
+            EXPECT_EQ(report.Get(0), "Часы");
+            EXPECT_EQ(db.HourTable().size(), 3u);
+        } else {
+            ASSERT_EQ(report.Count(), 1u);
+            EXPECT_TRUE(db.HourTable().empty());
+        }
+    }
+}
+
 TEST(VariationCorrection, ClosedCrossingsTableFails) {
     SurveyDatabase db;
     db.Add(Measured(3, 100, 5, 96));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "dbf/dbf.h"
@@ -48,6 +49,7 @@ TEST(FloatChecks, RaiseTheMessageOfEachFloatingPointFailure) {
         {"RoundToInt64(2^63)", [] { RoundToInt64(9223372036854775808.0L); }, kInvalidOperation},
         {"RoundToInt64(-2^63-1)", [] { RoundToInt64(-9223372036854775809.0L); }, kInvalidOperation},
         {"RoundToInt64(1e19)", [] { RoundToInt64(1e19L); }, kInvalidOperation},
+        {"RoundToInt64(2^63-1/2)", [] { RoundToInt64(9223372036854775807.5L); }, kInvalidOperation},
         {"RoundToInt64(-inf)", [] { RoundToInt64(-kInf); }, kInvalidOperation},
         {"RoundToInt64(NaN)", [] { RoundToInt64(kNaN); }, kInvalidOperation},
     };
@@ -102,11 +104,24 @@ TEST(FloatChecks, RoundToInt64GoesToTheNearestWithTiesToEven) {
         {12345678901.5L, 12345678902},
         {9223372036854775807.0L, std::numeric_limits<std::int64_t>::max()},
         {-9223372036854775808.0L, std::numeric_limits<std::int64_t>::min()},
+        {-9223372036854775807.5L, std::numeric_limits<std::int64_t>::min()},
+        {9223372036854775806.5L, 9223372036854775806},
         {4611686018427387903.5L, 4611686018427387904},  // exact in 80 bits, a tie
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<double>(c.value));
         EXPECT_EQ(RoundToInt64(c.value), c.expected);
+    }
+    // Halves and near-halves at every scale, as nearbyint rounds them.
+    std::mt19937_64 random(63);
+    for (int i = 0; i < 100000; ++i) {
+        const int scale = static_cast<int>(random() % 64) - 2;
+        long double value = std::ldexp(static_cast<long double>(random() >> 1), scale - 63);
+        if (i % 2 == 0) value = std::floor(value) + 0.5L;
+        if (i % 3 == 0) value = -value;
+        if (!(value < 9223372036854775808.0L && value >= -9223372036854775808.0L)) continue;
+        SCOPED_TRACE(static_cast<double>(value));
+        ASSERT_EQ(RoundToInt64(value), static_cast<std::int64_t>(std::nearbyint(value)));
     }
 }
 
