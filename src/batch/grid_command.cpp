@@ -186,7 +186,8 @@ void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
     if (!out.empty()) {
         CheckGridTargets(r, {out});
         if (WritingReplaces(out, survey.file))
-            throw Error("Cannot create file " + FullFileName(out) + ": it is the survey's line data");
+            throw Error("Cannot create file " + FullFileName(out) +
+                        ": it is the survey's line data");
     }
     if (values.empty())
         for (const LinePoint& point : survey.data.points) values.push_back(point.reading);
@@ -243,8 +244,7 @@ void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
     if (!r.session.Survey())
         throw Error("grid needs a cross that completed earlier in the same run");
     const LineSurvey& survey = *r.session.Survey();
-    if (format != nullptr)
-    {
+    if (format != nullptr) {
         std::vector<std::filesystem::path> outputs;
         if (format != nullptr) outputs = GridFilesOf(options.out, *format);
         if (!options.picture.empty()) outputs.push_back(options.picture);

@@ -11,9 +11,9 @@
 
 #include "colour_scale.h"
 #include "crossing_dots.h"
+#include "data/output_target.h"
 #include "map_tracks.h"
 #include "map_view.h"
-#include "data/output_target.h"
 #include "survey_map_data.h"
 
 class QPainter;

@@ -26,7 +26,8 @@ QString VariationPlotWindow::NothingToShowText() {
     return tr("Графика пока нет: сначала выполните Расчет");
 }
 
-VariationPlotWindow::VariationPlotWindow(Dialogs& dialogs, const SurveySession& session, QWidget* parent)
+VariationPlotWindow::VariationPlotWindow(Dialogs& dialogs, const SurveySession& session,
+                                         QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs), session_(session) {
     setObjectName(QStringLiteral("variationPlotWindow"));
     setWindowTitle(VariationPlotTitle());

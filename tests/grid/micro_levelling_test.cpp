@@ -52,7 +52,6 @@ double RmsError(const std::vector<double>& values, const std::vector<double>& tr
     return std::sqrt(squares / static_cast<double>(values.size()));
 }
 
-
 TEST(MicroLevel, APlaneStaysAsItIs) {
     const Survey s = SurveyOf([](double x, double y) { return 50000 + 0.02 * x - 0.01 * y; },
                               [](int) { return 0.0; });

@@ -199,10 +199,9 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder) {
     EXPECT_EQ(Find<QMenu>(*window, "mainMenu")->title(), QString("Меню"));
     EXPECT_EQ(Find<QMenu>(*window, "fileMenu")->title(), QString("Файл"));
     EXPECT_EQ(Find<QMenu>(*window, "mainMenu")->actions(),
-              (QList<QAction*>{Find<QAction>(*window, "clearAction"),
-                               Find<QAction>(*window, "aboutAction"),
-                               Find<QAction>(*window, "plotAction"),
-                               Find<QAction>(*window, "mapAction")}));
+              (QList<QAction*>{
+                  Find<QAction>(*window, "clearAction"), Find<QAction>(*window, "aboutAction"),
+                  Find<QAction>(*window, "plotAction"), Find<QAction>(*window, "mapAction")}));
     // "Вернуть прежнюю таблицу" stands apart, after a separator, at the end.
     const QList<QAction*> file = Find<QMenu>(*window, "fileMenu")->actions();
     ASSERT_EQ(file.size(), 6);
