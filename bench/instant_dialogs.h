@@ -34,6 +34,9 @@ public:
         return desktop_.OpenProgress(command);
     }
     bool AskYesNo(const QString&, const QString&) override { return true; }
+    bool AskQuestion(const QString&, const QString&, const QString&, const QString&) override {
+        return true;
+    }
     bool Confirm(const QString&, const QString&) override { return true; }
     std::optional<std::filesystem::path> GetOpenFileName(const QStringList&) override {
         return open_;

@@ -867,6 +867,14 @@ Cross.dbf (%2) becomes Cross.bak.</translation>
         <source>Карта съёмки</source>
         <translation>Survey map</translation>
     </message>
+    <message>
+        <source>&amp;Да</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;Нет</source>
+        <translation>&amp;No</translation>
+    </message>
 </context>
 <context>
     <name>kraneol::RecordNavigator</name>

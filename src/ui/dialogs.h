@@ -50,6 +50,10 @@ public:
     // A question of the information kind with "&Yes" (the default) and "&No"; Esc or closing the
     // box answers No. Centred on the screen. True on Yes.
     virtual bool AskYesNo(const QString& title, const QString& text) = 0;
+    // A question of the program's own, in the window's language: `yes` (the default) and `no`
+    // name its buttons; Esc or closing the box answers no. True on yes.
+    virtual bool AskQuestion(const QString& title, const QString& text, const QString& yes,
+                             const QString& no) = 0;
     // A confirmation with "OK" (the default) and "Cancel". True on OK.
     virtual bool Confirm(const QString& title, const QString& text) = 0;
     // The open dialog with these filters ("Текст (*.txt)"); the file need not exist. Nothing

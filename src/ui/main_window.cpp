@@ -435,7 +435,8 @@ void MainWindow::UpdateSurveyMap() {
 void MainWindow::RestorePreviousCrossings() {
     RunCommand([this] {
         const PreviousTableCounts counts = CountPreviousTable(session_.tables);
-        if (dialogs_.AskYesNo(tr("Information"), RestoreQuestion(counts)))
+        if (dialogs_.AskQuestion(tr("Вернуть прежнюю таблицу"), RestoreQuestion(counts), tr("&Да"),
+                                 tr("&Нет")))
             RestorePreviousTable(session_.tables);
     });
 }

@@ -163,6 +163,12 @@ std::unique_ptr<ProgressBox> QtDialogs::OpenProgress(const QString& command) {
     return std::make_unique<QtProgressBox>(command, parent_);
 }
 
+bool QtDialogs::AskQuestion(const QString& title, const QString& text, const QString& yes,
+                            const QString& no) {
+    ScreenCentredMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
+    return AskTwoWay(box, {QMessageBox::Yes, yes}, {QMessageBox::No, no});
+}
+
 bool QtDialogs::AskYesNo(const QString& title, const QString& text) {
     ScreenCentredMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton,
                                 parent_);

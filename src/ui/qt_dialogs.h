@@ -20,6 +20,8 @@ public:
                                  const QString& checkBoxText) override;
     std::unique_ptr<ProgressBox> OpenProgress(const QString& command) override;
     bool AskYesNo(const QString& title, const QString& text) override;
+    bool AskQuestion(const QString& title, const QString& text, const QString& yes,
+                     const QString& no) override;
     bool Confirm(const QString& title, const QString& text) override;
     std::optional<std::filesystem::path> GetOpenFileName(const QStringList& filters) override;
     std::optional<std::filesystem::path> GetSaveFileName(const QStringList& filters) override;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <exception>
 
+#include "crossover/line_data.h"
+#include "data/hour_count.h"
 #include "dialogs.h"
 #include "error_box.h"
 #include "levelling/survey_session.h"
@@ -22,15 +24,22 @@ namespace {
 // Seconds of the day (past midnight too) as hh:mm:ss of the day.
 QString ClockText(double seconds) {
     if (!std::isfinite(seconds)) return QStringLiteral("—");
-    const long long whole = std::llround(std::fmod(std::fmod(seconds, 86400) + 86400, 86400));
+    const long long whole = std::llround(
+        std::fmod(std::fmod(seconds, kSecondsPerDay) + kSecondsPerDay, kSecondsPerDay));
+    const auto hour = static_cast<long long>(kSecondsPerHour);
+    constexpr long long kMinute = 60;
     return QStringLiteral("%1:%2:%3")
-        .arg(whole / 3600 % 24, 2, 10, QLatin1Char('0'))
-        .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(whole % 60, 2, 10, QLatin1Char('0'));
+        .arg(whole / hour % kHourCount, 2, 10, QLatin1Char('0'))
+        .arg(whole % hour / kMinute, 2, 10, QLatin1Char('0'))
+        .arg(whole % kMinute, 2, 10, QLatin1Char('0'));
 }
 
-QString Reading(double value) {
-    return std::isfinite(value) ? QString::number(value + 0.0, 'f', 2) : QStringLiteral("—");
+// A reading or mis-tie with two decimals and the decimal separator the reports use.
+QString Reading(double value, NumberFormat format) {
+    if (!std::isfinite(value)) return QStringLiteral("—");
+    QString text = QString::number(value + 0.0, 'f', 2);
+    text.replace(QLatin1Char('.'), QLatin1Char(format.decimalSeparator));
+    return text;
 }
 
 }  // namespace
@@ -39,14 +48,15 @@ QString SurveyMapWindow::NoSurveyText() {
     return tr("Карты нет: сначала найдите пересечения в данных галсов (\"Найти пересечения...\")");
 }
 
-QString SurveyMapWindow::CrossingText(const MapCrossing& c, bool levelled) {
+QString SurveyMapWindow::CrossingText(const MapCrossing& c, bool levelled, NumberFormat format) {
     QString text = tr("Контрольный галс %1, галс %2; время %3 и %4; отсчёты %5 и %6 нТл; "
                       "невязка до выравнивания %7 нТл")
                        .arg(c.controlLine)
                        .arg(c.surveyLine)
                        .arg(ClockText(c.controlTime), ClockText(c.surveyTime),
-                            Reading(c.controlReading), Reading(c.surveyReading), Reading(c.before));
-    if (levelled) text += tr(", после %1 нТл").arg(Reading(c.after));
+                            Reading(c.controlReading, format), Reading(c.surveyReading, format),
+                            Reading(c.before, format));
+    if (levelled) text += tr(", после %1 нТл").arg(Reading(c.after, format));
     return text;
 }
 
@@ -139,7 +149,8 @@ void SurveyMapWindow::ShowCrossing(std::optional<std::size_t> crossing) {
         mapView->setToolTip(QString());
         return;
     }
-    const QString text = CrossingText(data_->crossings[*crossing], data_->levelled);
+    const QString text =
+        CrossingText(data_->crossings[*crossing], data_->levelled, session_.tables.Format());
     hoverLabel->setText(text);
     mapView->setToolTip(text);
 }

@@ -52,6 +52,12 @@ bool FakeDialogs::AskYesNo(const QString& title, const QString& text) {
     return NextAnswer();
 }
 
+bool FakeDialogs::AskQuestion(const QString& title, const QString& text, const QString& yes,
+                              const QString& no) {
+    boxes.push_back({Kind::Question, title, text, {}, {}, {yes, no}});
+    return NextAnswer();
+}
+
 bool FakeDialogs::Confirm(const QString& title, const QString& text) {
     boxes.push_back({Kind::Confirm, title, text, {}});
     return NextAnswer();

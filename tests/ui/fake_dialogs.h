@@ -17,13 +17,24 @@ namespace kraneol::test {
 // A question with no answer left fails the test and answers No.
 class FakeDialogs : public Dialogs {
 public:
-    enum class Kind { Error, Message, YesNo, Confirm, Open, Save, SavePicture, Levelling };
+    enum class Kind {
+        Error,
+        Message,
+        YesNo,
+        Question,
+        Confirm,
+        Open,
+        Save,
+        SavePicture,
+        Levelling
+    };
     struct Box {
         Kind kind;
         QString title;
         QString text;
         QStringList filters;
-        QString checkBox{};  // the check box under a message's text, if it has one
+        QString checkBox{};     // the check box under a message's text, if it has one
+        QStringList buttons{};  // a question's buttons, yes first
     };
 
     void ShowError(const QString& title, const QString& text) override;
@@ -33,6 +44,8 @@ public:
                                  const QString& checkBoxText) override;
     std::unique_ptr<ProgressBox> OpenProgress(const QString& command) override;
     bool AskYesNo(const QString& title, const QString& text) override;
+    bool AskQuestion(const QString& title, const QString& text, const QString& yes,
+                     const QString& no) override;
     bool Confirm(const QString& title, const QString& text) override;
     std::optional<std::filesystem::path> GetOpenFileName(const QStringList& filters) override;
     std::optional<std::filesystem::path> GetSaveFileName(const QStringList& filters) override;

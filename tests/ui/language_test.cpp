@@ -193,6 +193,8 @@ TEST_F(EnglishWindowTest, EveryWindowBoxAndReportSpeaksEnglish) {
         texts.emplace_back(QStringLiteral("box check"), box.checkBox);
         for (const QString& filter : box.filters)
             texts.emplace_back(QStringLiteral("filter"), filter);
+        for (const QString& button : box.buttons)
+            texts.emplace_back(QStringLiteral("button"), button);
     }
     for (const auto& shown : dialogs_.progress)
         texts.emplace_back(QStringLiteral("progress"), shown.command);
@@ -201,6 +203,7 @@ TEST_F(EnglishWindowTest, EveryWindowBoxAndReportSpeaksEnglish) {
     EXPECT_EQ(Cyrillic(texts), "");
     // The boxes that were asked for did come.
     EXPECT_FALSE(dialogs_.OfKind(FakeDialogs::Kind::YesNo).empty());
+    EXPECT_FALSE(dialogs_.OfKind(FakeDialogs::Kind::Question).empty());
     EXPECT_FALSE(dialogs_.OfKind(FakeDialogs::Kind::Open).empty());
 }
 
@@ -275,7 +278,7 @@ TEST_F(EnglishWindowTest, SurveyMapSpeaksEnglish) {
     std::vector<std::pair<QString, QString>> texts;
     CollectTexts(map, texts);
     texts.emplace_back(QStringLiteral("hover"),
-                       SurveyMapWindow::CrossingText(map.Data()->crossings.at(0), true));
+                       SurveyMapWindow::CrossingText(map.Data()->crossings.at(0), true, {}));
     for (const auto& box : dialogs_.boxes) {
         texts.emplace_back(QStringLiteral("box"), box.text);
         for (const QString& filter : box.filters)

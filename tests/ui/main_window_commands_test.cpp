@@ -263,9 +263,11 @@ TEST_F(WindowCommandTest, ReplacedSurveyComesBackWithTheRestoreAndGoesAgainWithA
         "Cross.dbf,\nCross.dbf (записей: 0) станет Cross.bak.";
     dialogs_.answers = {false};
     window_->RestorePreviousCrossings();
-    auto questions = dialogs_.OfKind(FakeDialogs::Kind::YesNo);
+    auto questions = dialogs_.OfKind(FakeDialogs::Kind::Question);
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].title, QString("Information"));
+    // The program's own question, in the window's language throughout.
+    EXPECT_EQ(questions[0].title, QString("Вернуть прежнюю таблицу"));
+    EXPECT_EQ(questions[0].buttons, QStringList({"&Да", "&Нет"}));
     EXPECT_EQ(questions[0].text, restoreThree);
     EXPECT_EQ(Find<CrossingsGrid>(*window_, "crossingsGrid")->model()->rowCount(), 0);
 
@@ -278,7 +280,7 @@ TEST_F(WindowCommandTest, ReplacedSurveyComesBackWithTheRestoreAndGoesAgainWithA
 
     dialogs_.answers = {true};
     window_->RestorePreviousCrossings();
-    questions = dialogs_.OfKind(FakeDialogs::Kind::YesNo);
+    questions = dialogs_.OfKind(FakeDialogs::Kind::Question);
     ASSERT_EQ(questions.size(), 3u);
     EXPECT_EQ(questions[2].text, QString("Вернуть прежнюю таблицу?\nCross.bak (записей: 0) станет "
                                          "Cross.dbf,\nCross.dbf (записей: 3) станет Cross.bak."));
@@ -297,7 +299,7 @@ TEST_F(WindowCommandTest, ClearedTableComesBackWithTheRestore) {
 
 TEST_F(WindowCommandTest, RestoreWithNothingKeptSaysSoAndAsksNothing) {
     window_->RestorePreviousCrossings();
-    EXPECT_TRUE(dialogs_.OfKind(FakeDialogs::Kind::YesNo).empty());
+    EXPECT_TRUE(dialogs_.OfKind(FakeDialogs::Kind::Question).empty());
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text,
               QString::fromStdString("Cannot open table " + PathText(directory_ / "Cross.bak") +

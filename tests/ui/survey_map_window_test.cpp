@@ -131,7 +131,7 @@ TEST_F(SurveyMapWindowTest, HoverTellsTheCrossingAndAfterALevellingBothViews) {
     const MapCrossing first = Map().Data()->crossings[0];
     MoveMouse(PixelOf(0) + QPointF(1, 1));
     const QString text = Map().hoverLabel->text();
-    EXPECT_EQ(text, SurveyMapWindow::CrossingText(first, false));
+    EXPECT_EQ(text, SurveyMapWindow::CrossingText(first, false, {}));
     EXPECT_TRUE(text.startsWith(QStringLiteral("Контрольный галс %1, галс %2")
                                     .arg(first.controlLine)
                                     .arg(first.surveyLine)))
@@ -153,7 +153,12 @@ TEST_F(SurveyMapWindowTest, HoverTellsTheCrossingAndAfterALevellingBothViews) {
     MoveMouse(PixelOf(0, 1) + QPointF(1, 1));
     const MapCrossing levelled = Map().Data()->crossings[0];
     EXPECT_TRUE(std::isfinite(levelled.after));
-    EXPECT_EQ(Map().hoverLabel->text(), SurveyMapWindow::CrossingText(levelled, true));
+    EXPECT_EQ(Map().hoverLabel->text(), SurveyMapWindow::CrossingText(levelled, true, {}));
+    // With the decimal comma of a Russian locale, as the reports write it.
+    const QString comma = SurveyMapWindow::CrossingText(levelled, true, {','});
+    EXPECT_TRUE(comma.contains(QString::number(levelled.after, 'f', 2).replace('.', ',')))
+        << comma.toStdString();
+    EXPECT_FALSE(comma.contains('.')) << comma.toStdString();
     EXPECT_TRUE(Map().hoverLabel->text().contains(", после "))
         << Map().hoverLabel->text().toStdString();
 
