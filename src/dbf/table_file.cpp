@@ -13,7 +13,6 @@ namespace kraneol {
 namespace {
 
 constexpr std::string_view kOpenTable = "open table";
-constexpr std::string_view kEmptyTable = "empty table";
 
 // The .cpg file beside a table names its code page and takes precedence over the header.
 std::optional<std::filesystem::path> CpgFileOf(const std::filesystem::path& path) {

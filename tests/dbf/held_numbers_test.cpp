@@ -115,8 +115,9 @@ TEST(HeldNumbersTest, ReadsAndFailuresAreThoseOfATableThatHoldsNothing) {
     const std::vector<std::string> held = ReadsAndWrites(true);
     ASSERT_EQ(held.size(), plain.size());
     for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(held[i], plain[i]) << "read " << i;
+    const std::string table = PathText(std::filesystem::path("<dir>") / "f.dbf");
     EXPECT_NE(std::find(plain.begin(), plain.end(),
-                        "! <dir>/f.dbf, record 4, field 'V': '12abc' is not a number"),
+                        "! " + table + ", record 4, field 'V': '12abc' is not a number"),
               plain.end());
 }
 
