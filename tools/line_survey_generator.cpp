@@ -196,10 +196,9 @@ void GenerateLineSurvey(std::ostream& out, const LineSurveyOptions& options,
             text += ' ';
             AppendTimeOfDay(text, second, options.timeForm);
             text += ' ';
-            const double reading = field(x, y) +
-                                   DailyVariation(second / 3600.0, options.amplitude) +
-                                   options.noise * random.Normal() + offset +
-                                   drift * (second - startSecond) / 3600.0;
+            const double reading =
+                field(x, y) + DailyVariation(second / 3600.0, options.amplitude) +
+                options.noise * random.Normal() + offset + drift * (second - startSecond) / 3600.0;
             if (random.Uniform() < options.gapRate)
                 text += '*';
             else

@@ -7,14 +7,14 @@
 
 #include "checks/tolerance.h"
 #include "corrections_table.h"
+#include "data/full_file_name.h"
+#include "data/output_target.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "exchange/crossing_line_text.h"
-#include "data/full_file_name.h"
-#include "data/output_target.h"
 #include "exchange/line_data_writer.h"
-#include "exchange/session_kept_files.h"
 #include "exchange/replaced_text_file.h"
+#include "exchange/session_kept_files.h"
 #include "levelling_report.h"
 
 namespace kraneol {

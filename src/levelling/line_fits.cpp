@@ -1,7 +1,5 @@
 #include "line_fits.h"
 
-#include "data/text_language.h"
-
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <limits>
 #include <numeric>
 
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 
 namespace kraneol {

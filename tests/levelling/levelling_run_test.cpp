@@ -175,8 +175,7 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
     // A full disk at any write of either file says so, with the file, and leaves both old.
     for (std::uint64_t nth = 1;; ++nth) {
         FileFaults::Arm(FileFaults::Kind::DiskFullFrom, nth);
-        const std::string message =
-            test::ErrorMessageOf([&] { LevelSurvey(s.session, request); });
+        const std::string message = test::ErrorMessageOf([&] { LevelSurvey(s.session, request); });
         const bool reached = FileFaults::Writes() >= nth;
         FileFaults::Disarm();
         if (!reached) break;
