@@ -183,12 +183,7 @@ void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
     const LineSurvey& survey = *r.session.Survey();
     std::vector<double> values = LevelledReadings(r);
     const bool levelledToo = !values.empty();
-    if (!out.empty()) {
-        CheckGridTargets(r, {out});
-        if (WritingReplaces(out, survey.file))
-            throw Error("Cannot create file " + FullFileName(out) +
-                        ": it is the survey's line data");
-    }
+    if (!out.empty()) CheckGridTargets(r, LineDataFilesWritten(survey.file, out));
     if (values.empty())
         for (const LinePoint& point : survey.data.points) values.push_back(point.reading);
     GridRequest request;

@@ -57,8 +57,10 @@ struct LineData {
     // survey was read as longitude and latitude, or declared); empty for plane coordinates of
     // the survey's own.
     std::string coordinateSystem;
-    // The same CRS as PROJ and GDAL take it ("EPSG:32633"); empty with coordinateSystem.
+    // The same CRS as PROJ and GDAL take it ("EPSG:32633"), and the unit of x and y in it as
+    // PROJ names it ("metre", "US survey foot"); empty with coordinateSystem.
     std::string coordinateSystemDefinition;
+    std::string coordinateUnit;
 };
 
 }  // namespace kraneol

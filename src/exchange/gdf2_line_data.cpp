@@ -249,6 +249,9 @@ public:
     std::filesystem::path RowsFile(const std::filesystem::path& path) const override {
         return Sibling(path, "dat");
     }
+    std::vector<std::filesystem::path> FilesRead(const std::filesystem::path& path) const override {
+        return {Sibling(path, "dfn"), Sibling(path, "dat")};
+    }
     std::unique_ptr<LineDataParser> MakeParser(LineDataBuilder& builder,
                                                const LineDataOptions& options,
                                                const std::filesystem::path& file) const override {
@@ -290,13 +293,10 @@ public:
         ReplacedTextFile dfn(made[1]);
         CopyRecords(Sibling(input, "dat"), definition, points, columns, formats, dat, progress);
         dfn.Append(dfnText);
-        // The .dat first: until the .dfn follows, the old .dfn reads the new records as they
-        // were, the added channels beyond its width; the new .dfn never meets the old records.
-        dat.Commit();
-        if (pairedWith != nullptr)
-            ReplacedTextFile::CommitTogether(dfn, *pairedWith);
-        else
-            dfn.Commit();
+        // The .dat and its .dfn go in place as a pair: a .dfn never describes records of another
+        // write. A file paired with the output (the corrections) goes just before them, whole.
+        if (pairedWith != nullptr) pairedWith->Commit();
+        ReplacedTextFile::CommitTogether(dat, dfn);
     }
 
 private:

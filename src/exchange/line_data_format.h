@@ -49,6 +49,11 @@ public:
     // The file that holds the rows of the survey `path` names (the file itself, or the one
     // beside it that holds them).
     virtual std::filesystem::path RowsFile(const std::filesystem::path& path) const { return path; }
+    // Every file that the survey `path` names is read from: the file itself, or it and the
+    // file beside it.
+    virtual std::vector<std::filesystem::path> FilesRead(const std::filesystem::path& path) const {
+        return {path};
+    }
     // The parser that feeds the lines of the rows file of `file` to `builder`.
     virtual std::unique_ptr<LineDataParser> MakeParser(LineDataBuilder& builder,
                                                        const LineDataOptions& options,

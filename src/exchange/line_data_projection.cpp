@@ -55,6 +55,7 @@ void ProjectLineData(LineData& data, const LineDataOptions& options, const std::
         if (!probe.SourceIsGeographic()) {
             data.coordinateSystem = probe.TargetName();
             data.coordinateSystemDefinition = source;
+            data.coordinateUnit = probe.TargetUnit();
             return;
         }
         const auto [longitude, latitude] = Centre(data);
@@ -74,6 +75,7 @@ void ProjectLineData(LineData& data, const LineDataOptions& options, const std::
     }
     data.coordinateSystem = projection.TargetName();
     data.coordinateSystemDefinition = target;
+    data.coordinateUnit = projection.TargetUnit();
 }
 
 }  // namespace kraneol

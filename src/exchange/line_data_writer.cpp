@@ -110,6 +110,21 @@ void WriteLineDataWithColumns(const std::filesystem::path& input, const LineData
     format->WriteWithColumns(input, options, points, columns, output, progress, pairedWith);
 }
 
+std::vector<std::filesystem::path> LineDataFilesRead(const std::filesystem::path& input) {
+    if (const LineDataFormat* format = FormatOfFileName(input)) return format->FilesRead(input);
+    return {input};
+}
+
+std::vector<std::filesystem::path> LineDataFilesWritten(const std::filesystem::path& input,
+                                                        const std::filesystem::path& output) {
+    try {
+        if (const LineDataFormat* format = FormatOfFile(input)) return format->FilesMade(output);
+    } catch (const Error&) {
+        // An input that cannot be read now is told by the writer itself.
+    }
+    return {output};
+}
+
 bool WritingReplaces(const std::filesystem::path& output, const std::filesystem::path& input) {
     for (const LineDataFormat* format : LineDataFormats()) {
         for (const std::filesystem::path& made : format->FilesMade(output)) {

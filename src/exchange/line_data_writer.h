@@ -33,6 +33,14 @@ void WriteLineDataWithColumns(const std::filesystem::path& input, const LineData
                               Progress& progress = Progress::None(),
                               ReplacedTextFile* pairedWith = nullptr);
 
+// The files that the survey `input` is read from (both files of an ASEG-GDF2 survey).
+std::vector<std::filesystem::path> LineDataFilesRead(const std::filesystem::path& input);
+
+// The files that writing the line data `input` to `output` makes, in the layout of `input`
+// (the .dat and the .dfn of an ASEG-GDF2 survey); `output` alone when its layout is not known.
+std::vector<std::filesystem::path> LineDataFilesWritten(const std::filesystem::path& input,
+                                                        const std::filesystem::path& output);
+
 // Whether writing line data to `output` would replace the file `input`: one of the files that a
 // layout makes for `output` is `input`, through any link.
 bool WritingReplaces(const std::filesystem::path& output, const std::filesystem::path& input);

@@ -94,16 +94,25 @@ void CheckLevellingOutputs(const SurveySession& session, const LevellingSource& 
                                "Для выровненных данных линий нужны данные линий съёмки: "
                                "сначала найдите в них пересечения (\"Найти пересечения...\", "
                                "cross)"));
-    const std::filesystem::path* outputs[] = {&request.levelledFile, &request.correctionsFile};
-    for (int k = 0; k < 2; ++k) {
-        if (outputs[k]->empty()) continue;
-        std::vector<KeptFile> kept = SessionKeptFiles(session);
-        kept.push_back({*outputs[1 - k], "the other output of the command"});
-        CheckOutputTarget(*outputs[k], kept);
-    }
-    if (!request.levelledFile.empty() && WritingReplaces(request.levelledFile, source.survey->file))
-        throw Error("Cannot create file " + FullFileName(request.levelledFile) +
-                    ": it is the survey's line data");
+    // Every file each output makes: the levelled survey may be two (an ASEG-GDF2 .dat and .dfn).
+    std::vector<std::filesystem::path> levelled;
+    if (!request.levelledFile.empty())
+        levelled = LineDataFilesWritten(source.survey->file, request.levelledFile);
+    std::vector<std::filesystem::path> corrections;
+    if (!request.correctionsFile.empty()) corrections.push_back(request.correctionsFile);
+    const auto check = [&](const std::vector<std::filesystem::path>& outputs,
+                           const std::vector<std::filesystem::path>& others) {
+        for (const std::filesystem::path& output : outputs) {
+            std::vector<KeptFile> kept = SessionKeptFiles(session);
+            for (const std::filesystem::path& other : others)
+                kept.push_back({other, "the other output of the command"});
+            for (const std::filesystem::path& same : outputs)
+                if (&same != &output) kept.push_back({same, "the other output of the command"});
+            CheckOutputTarget(output, kept);
+        }
+    };
+    check(levelled, corrections);
+    check(corrections, levelled);
 }
 
 }  // namespace

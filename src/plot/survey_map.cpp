@@ -94,12 +94,15 @@ void DrawTracks(QPainter& painter, const ReducedTracks& tracks) {
     }
 }
 
-// What the scale bar's length is in: metres with the name of the CRS where the line data have
-// one, else the units of the survey's own plane, which line data do not name.
+// What the scale bar's length is in: the CRS's unit (metres, or as PROJ names another) and the
+// CRS's name where the line data have one, else the units of the survey's own plane, which line
+// data do not name.
 QString ScaleUnit(const LineData& data) {
     if (data.coordinateSystem.empty()) return Text(Translated("SurveyMap", "ед. съёмки"));
-    return Text(Translated("SurveyMap", "м")) + QStringLiteral(", ") +
-           QString::fromStdString(data.coordinateSystem);
+    const QString unit = data.coordinateUnit.empty() || data.coordinateUnit == "metre"
+                             ? Text(Translated("SurveyMap", "м"))
+                             : QString::fromStdString(data.coordinateUnit);
+    return unit + QStringLiteral(", ") + QString::fromStdString(data.coordinateSystem);
 }
 
 // The scale bar, bottom left, in the survey's units.

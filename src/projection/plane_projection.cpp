@@ -75,6 +75,14 @@ PlaneProjection::PlaneProjection(const std::string& from, const std::string& to)
     }
     sourceGeographic_ = IsGeographic(source);
     if (const char* name = proj_get_name(target)) targetName_ = name;
+    if (PJ* axes = proj_crs_get_coordinate_system(state_->context, target)) {
+        const char* unit = nullptr;
+        if (proj_cs_get_axis_info(state_->context, axes, 0, nullptr, nullptr, nullptr, nullptr,
+                                  &unit, nullptr, nullptr) &&
+            unit != nullptr)
+            targetUnit_ = unit;
+        proj_destroy(axes);
+    }
     PJ* raw = proj_create_crs_to_crs_from_pj(state_->context, source, target, nullptr, nullptr);
     proj_destroy(source);
     proj_destroy(target);

@@ -42,6 +42,8 @@ public:
 
     // The name of the target CRS as PROJ gives it ("WGS 84 / UTM zone 55S").
     const std::string& TargetName() const { return targetName_; }
+    // The unit of the target CRS's first axis as PROJ names it ("metre", "US survey foot").
+    const std::string& TargetUnit() const { return targetUnit_; }
     // Whether the source CRS is geographic (longitude and latitude).
     bool SourceIsGeographic() const { return sourceGeographic_; }
 
@@ -49,6 +51,7 @@ private:
     struct State;
     std::unique_ptr<State> state_;
     std::string targetName_;
+    std::string targetUnit_;
     bool sourceGeographic_ = false;
 };
 

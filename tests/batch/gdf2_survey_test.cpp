@@ -154,6 +154,36 @@ TEST_F(BatchGdf2Survey, LevelsIntoAGdf2SurveyOfOneMoreChannel) {
     EXPECT_EQ(again.status, 0) << again.err;
 }
 
+TEST_F(BatchGdf2Survey, NoOutputReplacesEitherFileOfTheSurvey) {
+    const std::string dfn = ReadFileBytes(Scratch("lines.dfn"));
+    const std::string dat = ReadFileBytes(Scratch("lines.dat"));
+    const std::string cross = "cross " + Gdf2("lines.dat") + " --control " + kTies;
+    const struct {
+        std::string commands;
+        std::string refused;
+    } cases[] = {
+        {cross + " save " + Gdf2("lines.dfn"), "lines.dfn"},
+        {cross + " level network --corrections " + Gdf2("lines.dfn"), "lines.dfn"},
+        {cross + " level network --out " + Gdf2("lines.xyz") + " --corrections " +
+             Gdf2("lines.dat"),
+         "lines.dat"},
+        // The levelled survey's .dat is the corrections' name: the levelled data would be lost.
+        {cross + " level network --out " + Gdf2("out.dfn") + " --corrections " + Gdf2("out.dat"),
+         "out.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commands);
+        const BatchResult run = Run(c.commands);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("Cannot create file ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.refused), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFileBytes(Scratch("lines.dfn")), dfn);
+    EXPECT_EQ(ReadFileBytes(Scratch("lines.dat")), dat);
+    EXPECT_FALSE(std::filesystem::exists(Scratch("out.dat")));
+    EXPECT_FALSE(std::filesystem::exists(Scratch("out.dfn")));
+}
+
 TEST_F(BatchGdf2Survey, NullValuesAreGapsAsAStarIsInXyz) {
     std::string xyz = ReadFileBytes(ExampleSurvey());
     const std::string row = "213.53 1224.49 25220.41 50105.98";

@@ -85,6 +85,10 @@ TEST_F(MapCommand, TheScaleBarSaysItsUnitAndTheCoordinateSystem) {
     const std::string text = ReadFileBytes(svg);
     EXPECT_NE(text.find(" м, <"), std::string::npos);
     EXPECT_NE(text.find(">WGS 84 / UTM zone 33N<"), std::string::npos);
+    // A CRS in feet says so: the coordinates stay in its unit.
+    ASSERT_EQ(Run("cross " + Survey() + " --crs EPSG:2263 map " + Quoted(PathText(svg))).status, 0);
+    EXPECT_NE(ReadFileBytes(svg).find(" US survey foot, NAD83 / New York Long Island (ftUS)<"),
+              std::string::npos);
 }
 
 TEST_F(MapCommand, RefusalsWriteNoFile) {

@@ -51,6 +51,8 @@ TEST_F(PlaneProjectionTest, ReproducesThePublishedEastingsAndNorthings) {
     const PlaneProjection projection("EPSG:4326", UtmZoneOf(points[0].x, points[0].y));
     EXPECT_TRUE(projection.SourceIsGeographic());
     EXPECT_EQ(projection.TargetName(), "WGS 84 / UTM zone 18N");
+    EXPECT_EQ(projection.TargetUnit(), "metre");
+    EXPECT_EQ(PlaneProjection("EPSG:2263", "EPSG:2263").TargetUnit(), "US survey foot");
     EXPECT_FALSE(projection.Project(&points[0].x, &points[0].y, points.size(), 4).has_value());
     EXPECT_NEAR(points[0].x, 448008.18, 0.01);
     EXPECT_NEAR(points[0].y, 5018131.92, 0.01);
