@@ -38,6 +38,30 @@
         <source>часовые поправки последнего расчета</source>
         <translation>hourly corrections of the last computation</translation>
     </message>
+    <message>
+        <source>постоянная не определена пересечениями</source>
+        <translation>constant not determined by the crossings</translation>
+    </message>
+    <message>
+        <source>дрейф не определен пересечениями</source>
+        <translation>drift not determined by the crossings</translation>
+    </message>
+    <message>
+        <source>ошибка постоянной больше ее значения</source>
+        <translation>constant&apos;s standard error larger than its value</translation>
+    </message>
+    <message>
+        <source>ошибка дрейфа больше его значения</source>
+        <translation>drift&apos;s standard error larger than its value</translation>
+    </message>
+    <message>
+        <source>поправка больше 20 ср. кв. невязок до выравнивания</source>
+        <translation>correction over 20 times the rms of the mis-ties before levelling</translation>
+    </message>
+    <message>
+        <source>пересечения в пределах 0.1 ч: дрейф не оценен, только постоянная</source>
+        <translation>crossings within 0.1 h: no drift fitted, a constant alone</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
@@ -267,6 +291,18 @@
     <message>
         <source>макс |e&apos;|</source>
         <translation>max |e&apos;|</translation>
+    </message>
+    <message>
+        <source>Линии с примечанием:</source>
+        <translation>Lines with a note:</translation>
+    </message>
+    <message>
+        <source>контрольная</source>
+        <translation>control</translation>
+    </message>
+    <message>
+        <source>рядовая</source>
+        <translation>survey</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "checks/control_line_report.h"
@@ -177,7 +178,7 @@ std::string UsageLines(const std::string& text) {
     return lines + text.substr(start) + "\n";
 }
 
-// "level hourly|lines|network [--model M] [--out FILE] [--corrections FILE]".
+// "level hourly|lines|network [--model M] [--out FILE] [--corrections FILE] [--damping LAMBDA]".
 LevellingRequest LevelRequest(const BatchArguments& arguments) {
     const auto method = MethodNamed(arguments.file);
     if (!method)
@@ -197,6 +198,14 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
             request.levelledFile = PathFromText(value);
         } else if (name == "--corrections") {
             request.correctionsFile = PathFromText(value);
+        } else if (name == "--damping") {
+            double damping = 0;
+            const auto [end, ec] =
+                std::from_chars(value.data(), value.data() + value.size(), damping);
+            if (ec != std::errc() || end != value.data() + value.size() || !(damping >= 0) ||
+                !std::isfinite(damping))
+                throw Error("--damping: '" + value + "' is not a number of 0 or more");
+            request.options.damping = damping;
         }
     }
     return request;
@@ -272,7 +281,7 @@ const std::vector<BatchCommand>& BatchCommands() {
         {"level",
          true,
          [](BatchRun& r, const BatchArguments& a) { LevelSurvey(r.session, LevelRequest(a)); },
-         {"--model", "--out", "--corrections"},
+         {"--model", "--out", "--corrections", "--damping"},
          "level " + Joined(WordsOf(LevellingMethods()), "|", "|") + " [LEVEL OPTIONS]"},
         {"compare", false,
          [](BatchRun& r, const BatchArguments&) { CompareLevellings(r.session); }},

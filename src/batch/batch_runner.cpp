@@ -81,7 +81,11 @@ constexpr const char* kUsageTail =
 
 constexpr const char* kUsageEnd =
     "  --out FILE          the levelled line data\n"
-    "  --corrections FILE  the corrections of the lines, CSV\n"
+    "  --corrections FILE  the corrections of the lines, CSV, with the standard errors of each\n"
+    "                      constant and drift, the hours its crossings span and its notes\n"
+    "  --damping LAMBDA    network: adds LAMBDA (h^2) times the sum of the squared drifts\n"
+    "                      (nT/h) to the sum of the squared mis-ties (default 0: the plain least\n"
+    "                      squares, the directions the crossings leave open set to 0)\n"
     "write and clear keep the crossings table they replace as Cross.bak beside it; restore\n"
     "swaps Cross.dbf and Cross.bak (so a second restore undoes it) and tells both counts.\n"
     "At the end, or at the first error, the report area goes to stdout, one line a line. An error\n"

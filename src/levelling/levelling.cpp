@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "data/text_language.h"
 #include "dbf/dbf.h"
@@ -17,19 +18,20 @@ double Hours(double hours) { return hours; }
 
 // The hourly corrections of the last completed "Расчет", the same for every line.
 void TakeHourlyCorrections(const LevellingNetwork&, const LevellingModelRow& model,
-                           const CorrectionRun* lastRun, Levelling& levelling) {
+                           const CorrectionRun* lastRun, const LevellingOptions&,
+                           Levelling& levelling) {
     levelling.hourly = lastRun->*model.hourly;
     for (LineCorrection& line : levelling.lines) line.levelled = true;
 }
 
 void FitLines(const LevellingNetwork& network, const LevellingModelRow& model, const CorrectionRun*,
-              Levelling& levelling) {
-    FitLinesToControls(network, model.basis, levelling);
+              const LevellingOptions& options, Levelling& levelling) {
+    FitLinesToControls(network, model.basis, options, levelling);
 }
 
 void FitNetwork(const LevellingNetwork& network, const LevellingModelRow& model,
-                const CorrectionRun*, Levelling& levelling) {
-    SolveNetwork(network, model.basis, levelling);
+                const CorrectionRun*, const LevellingOptions& options, Levelling& levelling) {
+    SolveNetwork(network, model.basis, options, levelling);
 }
 
 // The rounded correction of the reading's hour; none outside the day (an hour typed into a
@@ -97,6 +99,39 @@ void AddResiduals(const LevellingNetwork& network, Levelling& levelling) {
     }
 }
 
+// The span of each line's crossings and the notes that its figures call for: a term whose
+// standard error is larger than its value, a correction at a crossing beyond
+// kLargeCorrectionSpreads times the rms of the mis-ties before, a drift asked of a line whose
+// crossings span too short a time.
+void AddNotes(const LevellingNetwork& network, Levelling& levelling) {
+    if (!MethodRow(levelling.method).perLine) return;
+    const std::vector<LineTies> ties = TiesOfLines(network);
+    double squares = 0;
+    for (const MisTie& tie : network.ties) squares += tie.Error() * tie.Error();
+    const double spread = std::sqrt(squares / static_cast<double>(network.ties.size()));
+    std::vector<double> largest(network.lines.size(), 0);
+    for (const MisTie& tie : network.ties) {
+        for (const auto& [line, time, hour] :
+             {std::tuple{tie.controlLine, tie.controlTime, tie.controlHour},
+              std::tuple{tie.surveyLine, tie.surveyTime, tie.surveyHour}}) {
+            const double c =
+                levelling.CorrectionAt(network, {line, time, hour, kNoPoint, kNoValue, kNoValue});
+            largest[line] = std::max(largest[line], std::fabs(c));
+        }
+    }
+    const bool drift = ModelRow(levelling.model).basis.size() > 1;
+    for (std::size_t line = 0; line < network.lines.size(); ++line) {
+        if (ties[line].count == 0) continue;
+        LineCorrection& c = levelling.lines[line];
+        c.spanHours = ties[line].SpanHours();
+        if (!c.levelled) continue;
+        if (c.constantSe > std::fabs(c.Constant())) c.notes |= kConstantPoor;
+        if (c.driftSe > std::fabs(c.Drift())) c.notes |= kDriftPoor;
+        if (largest[line] > kLargeCorrectionSpreads * spread) c.notes |= kLargeCorrection;
+        if (drift && !ties[line].DriftFitted()) c.notes |= kShortSpan;
+    }
+}
+
 }  // namespace
 
 const std::vector<LevellingModelRow>& LevellingModels() {
@@ -153,6 +188,24 @@ const std::vector<LevellingMethodRow>& LevellingMethods() {
     return methods;
 }
 
+const std::vector<LineNoteRow>& LineNotes() {
+    static const std::vector<LineNoteRow> notes = {
+        {kConstantUndetermined, "constant_undetermined",
+         KRANEOL_TEXT("Levelling", "постоянная не определена пересечениями")},
+        {kDriftUndetermined, "drift_undetermined",
+         KRANEOL_TEXT("Levelling", "дрейф не определен пересечениями")},
+        {kConstantPoor, "constant_poor",
+         KRANEOL_TEXT("Levelling", "ошибка постоянной больше ее значения")},
+        {kDriftPoor, "drift_poor", KRANEOL_TEXT("Levelling", "ошибка дрейфа больше его значения")},
+        {kLargeCorrection, "large_correction",
+         KRANEOL_TEXT("Levelling", "поправка больше 20 ср. кв. невязок до выравнивания")},
+        {kShortSpan, "short_span",
+         KRANEOL_TEXT("Levelling",
+                      "пересечения в пределах 0.1 ч: дрейф не оценен, только постоянная")},
+    };
+    return notes;
+}
+
 const LevellingMethodRow& MethodRow(LevellingMethod method) {
     for (const LevellingMethodRow& row : LevellingMethods())
         if (row.method == method) return row;
@@ -198,7 +251,8 @@ double Levelling::Residual(const LevellingNetwork& network, const MisTie& tie) c
 }
 
 Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
-                       LevellingModel model, const CorrectionRun* lastRun) {
+                       LevellingModel model, const CorrectionRun* lastRun,
+                       const LevellingOptions& options) {
     const LevellingMethodRow& methodRow = MethodRow(method);
     const std::vector<LevellingModel>& models = methodRow.models;
     if (std::find(models.begin(), models.end(), model) == models.end()) {
@@ -210,9 +264,12 @@ Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
         throw Error(Translated(
             "Message", "The hourly levelling needs a completed \"Расчет\" in this session"));
     Levelling levelling{method, model, std::vector<LineCorrection>(network.lines.size()), {}};
-    methodRow.solve(network, ModelRow(model), lastRun, levelling);
+    if (!(options.damping >= 0) || !std::isfinite(options.damping))
+        throw Error("The damping must be a number of 0 or more");
+    methodRow.solve(network, ModelRow(model), lastRun, options, levelling);
     CheckFinite(levelling);
     AddResiduals(network, levelling);
+    AddNotes(network, levelling);
     return levelling;
 }
 

@@ -61,7 +61,9 @@ std::string FigureRow(const LevellingFigures& f, NumberFormat format) {
 
 LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& levelling,
                            const std::vector<double>& after, long double tolerance) {
-    LevellingFigures figures{levelling.method, levelling.model};
+    LevellingFigures figures{};
+    figures.method = levelling.method;
+    figures.model = levelling.model;
     figures.crossings = network.ties.size();
     const bool perLine = MethodRow(levelling.method).perLine;
     for (const LineCorrection& correction : levelling.lines) {
@@ -82,6 +84,10 @@ LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& lev
         figures.largestAfter = std::max(figures.largestAfter, std::fabs(residual));
         if (std::fabs(static_cast<long double>(residual)) > tolerance) ++figures.beyondTolerance;
     }
+    for (std::size_t line = 0; line < levelling.lines.size(); ++line)
+        if (levelling.lines[line].notes != 0)
+            figures.notedLines.push_back({network.lines[line].number, network.lines[line].control,
+                                          levelling.lines[line].notes});
     figures.crossingsAfter = after.size();
     figures.after = MeasureAccuracy(sums, CrossingCount(figures.crossingsAfter));
     return figures;
@@ -100,6 +106,23 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
                           "Точность: корень из суммы квадратов разностей на пересечениях, "
                           "деленной на 2N; допуск ") +
                Figure(static_cast<double>(tolerance), format));
+    if (!comparing) {
+        for (const LevellingFigures& row : rows) {
+            if (row.notedLines.empty()) continue;
+            report.Add(Translated("Report", "Линии с примечанием:"));
+            for (const LevellingFigures::NotedLine& line : row.notedLines) {
+                std::string notes;
+                for (const LineNoteRow& note : LineNotes())
+                    if ((line.notes & note.note) != 0)
+                        notes += (notes.empty() ? "" : "; ") +
+                                 std::string(Translated("Levelling", note.text));
+                report.Add("  " +
+                           std::string(line.control ? Translated("Report", "контрольная")
+                                                    : Translated("Report", "рядовая")) +
+                           " " + std::to_string(line.number) + ": " + notes);
+            }
+        }
+    }
     if (comparing) {
         const auto best = std::min_element(
             rows.begin(), rows.end(), [](const LevellingFigures& a, const LevellingFigures& b) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct LevellingFigures {
     AccuracyMeasure after{};
     double largestAfter = 0;          // the largest |e'|
     std::size_t beyondTolerance = 0;  // the mis-ties after whose size is above `tolerance`
+    // The lines with a note (LineNote bits), in the order of the network's lines.
+    struct NotedLine {
+        std::int32_t number;
+        bool control;
+        unsigned notes;
+    };
+    std::vector<NotedLine> notedLines;
 };
 
 // The figures of `levelling` of `network`, with `after` the mis-ties after it (control minus
@@ -36,7 +44,7 @@ LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& lev
 
 // The report of one levelling or, `comparing`, of several side by side with the one that leaves
 // the lowest accuracy figure: `title` first, then the table of `rows`, the rule of the accuracy
-// with `tolerance`. Numbers in `format`.
+// with `tolerance`; of one levelling, then the lines with a note. Numbers in `format`.
 ReportLines LevellingReport(const std::string& title, const std::vector<LevellingFigures>& rows,
                             bool comparing, long double tolerance, NumberFormat format);
 

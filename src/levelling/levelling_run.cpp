@@ -50,9 +50,10 @@ struct LevellingOutcome {
 
 LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod method,
                              LevellingModel model, const CorrectionRun* lastRun,
-                             long double tolerance) {
+                             long double tolerance, const LevellingOptions& options = {}) {
     const LevellingNetwork& network = source.lines.network;
-    LevellingOutcome outcome{LevelNetwork(network, method, model, lastRun), {}, {}, {}, {}};
+    LevellingOutcome outcome{
+        LevelNetwork(network, method, model, lastRun, options), {}, {}, {}, {}};
     std::vector<double> after;
     if (source.survey != nullptr) {
         outcome.corrections =
@@ -138,8 +139,8 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
         CrossingTolerance(session.regionVariation, session.tables.Format());
     const LevellingSource source = SourceOf(session);
     CheckLevelledFile(source, request);
-    LevellingOutcome outcome =
-        LevelSource(source, request.method, request.model, session.LastCorrection(), tolerance);
+    LevellingOutcome outcome = LevelSource(source, request.method, request.model,
+                                           session.LastCorrection(), tolerance, request.options);
     progress.Step(0, 1);
 
     std::optional<ReplacedTextFile> corrections;

@@ -17,6 +17,7 @@ struct LevellingRequest {
     LevellingModel model = LevellingModel::Constant;
     std::filesystem::path levelledFile;     // the levelled line data
     std::filesystem::path correctionsFile;  // the corrections table (CSV)
+    LevellingOptions options;
 };
 
 // What each point of `survey` loses by `levelling` (NaN where the reading, or a time the model

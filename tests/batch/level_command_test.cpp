@@ -94,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "The hourly levelling needs a completed \"Расчет\" in this session"},
         GrammarCase{"LevelledDataWithoutLineData", "level network --out OUT", 1,
                     "Levelled line data need the survey's line data"},
+        GrammarCase{"DampingNotANumber", "cross SURVEY level network --damping -1 --out OUT", 1,
+                    "--damping: '-1' is not a number of 0 or more"},
         GrammarCase{"OptionWithoutValue", "cross SURVEY level network --out OUT --model", 2,
                     "kraneol-batch: --model needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -105,14 +105,17 @@ TEST(LevellingRun, LevelsTheCrossingsTableWithoutLineData) {
     AppendCrossing(s.session.tables,
                    {.kg = 101, .gals = 2, .timekg = 9, .tkg = 106, .timeg = 12, .tg = 100});
     LevellingRequest request{
-        LevellingMethod::Lines, LevellingModel::Constant, {}, s / "corrections.csv"};
+        LevellingMethod::Lines, LevellingModel::Constant, {}, s / "corrections.csv", {}};
     LevelSurvey(s.session, request);
     EXPECT_EQ(test::ReadFileBytes(s / "corrections.csv"),
-              "line,kind,method,model,constant,drift,crossings,rms_residual,reference_time\r\n"
-              "101,control,lines,constant,0,0,2,2.1213203435596424,30600\r\n"
-              "1,survey,lines,constant,-1,0,2,3,34200\r\n"
-              "102,control,lines,constant,0,0,1,3,30600\r\n"
-              "2,survey,lines,constant,-6,0,1,0,45000\r\n");
+              "line,kind,method,model,constant,drift,crossings,rms_residual,reference_time,"
+              "constant_se,drift_se,span_hours,note\r\n"
+              "101,control,lines,constant,0,0,2,2.1213203435596424,30600,,,1,\r\n"
+              "1,survey,lines,constant,-1,0,2,3,34200,3,,1,constant_poor\r\n"
+              "102,control,lines,constant,0,0,1,3,30600,,,0,\r\n"
+              "2,survey,lines,constant,-6,0,1,0,45000,,,0,\r\n");
+    // Line 1: residuals 3 and -3 with one degree of freedom: s^2 = 18, se = sqrt(18 / 2) = 3,
+    // above |-1|. Line 2 has no degree of freedom left.
     ASSERT_GE(s.session.report.Count(), 3u);
     EXPECT_EQ(s.session.report.Line(0), "Выравнивание съёмки по таблице пересечений");
     // Before: sqrt((16 + 4 + 36) / 6); after: residuals 3, -3, 0, sqrt(18 / 6).
@@ -131,8 +134,11 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
     OpenSession s;
     test::WriteFileBytes(s / "levelled.xyz", "old");
     test::WriteFileBytes(s / "corrections.csv", "old");
-    const LevellingRequest request{LevellingMethod::Network, LevellingModel::Drift,
-                                   s / "levelled.xyz", s / "corrections.csv"};
+    const LevellingRequest request{LevellingMethod::Network,
+                                   LevellingModel::Drift,
+                                   s / "levelled.xyz",
+                                   s / "corrections.csv",
+                                   {}};
     const auto unchanged = [&] {
         EXPECT_EQ(test::ReadFileBytes(s / "levelled.xyz"), "old");
         EXPECT_EQ(test::ReadFileBytes(s / "corrections.csv"), "old");
@@ -141,18 +147,20 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
     EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, request); }),
               "Levelled line data need the survey's line data: find the crossings in them first "
               "(\"Найти пересечения...\", cross)");
-    EXPECT_EQ(test::ErrorMessageOf([&] {
-                  LevelSurvey(s.session, {LevellingMethod::Network, LevellingModel::Drift, {}, {}});
-              }),
-              "No crossings to level: find or import them first");
+    EXPECT_EQ(
+        test::ErrorMessageOf([&] {
+            LevelSurvey(s.session, {LevellingMethod::Network, LevellingModel::Drift, {}, {}, {}});
+        }),
+        "No crossings to level: find or import them first");
     unchanged();
 
     s.Cross(test::FixturePath("linedata/survey.xyz"));
     s.session.report.SetText("kept");
-    EXPECT_EQ(test::ErrorMessageOf([&] {
-                  LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
-              }),
-              "The hourly levelling needs a completed \"Расчет\" in this session");
+    EXPECT_EQ(
+        test::ErrorMessageOf([&] {
+            LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}, {}});
+        }),
+        "The hourly levelling needs a completed \"Расчет\" in this session");
     Stop stop;
     EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, request, stop); }),
               "Operation aborted");
@@ -179,7 +187,7 @@ TEST(LevellingRun, KeepsTheLevelledCrossingsOfItsSurveyUntilANewCross) {
     s.Cross(Example("lines.xyz"));
     EXPECT_EQ(s.session.CrossingsAfterLevelling(), nullptr);
 
-    LevelSurvey(s.session, {LevellingMethod::Network, LevellingModel::Constant, {}, {}});
+    LevelSurvey(s.session, {LevellingMethod::Network, LevellingModel::Constant, {}, {}, {}});
     const std::vector<Crossing>* kept = s.session.CrossingsAfterLevelling();
     ASSERT_NE(kept, nullptr);
     const LineSurvey& survey = *s.session.Survey();
@@ -197,7 +205,7 @@ TEST(LevellingRun, KeepsTheLevelledCrossingsOfItsSurveyUntilANewCross) {
     // An hourly levelling without "Расчет" fails and leaves them.
     EXPECT_FALSE(
         test::ErrorMessageOf([&] {
-            LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
+            LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}, {}});
         }).empty());
     EXPECT_EQ(s.session.CrossingsAfterLevelling(), kept);
 

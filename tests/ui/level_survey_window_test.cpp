@@ -25,7 +25,8 @@ protected:
     }
 
     LevellingChoice Network() const {
-        return {{LevellingMethod::Network, LevellingModel::Drift, levelled_, corrections_}, false};
+        return {{LevellingMethod::Network, LevellingModel::Drift, levelled_, corrections_, {}},
+                false};
     }
 
     std::filesystem::path levelled_ = temp_ / "levelled.xyz";
@@ -40,7 +41,8 @@ TEST_F(LevelSurveyWindowTest, WritesTheLevelledLineDataAndReportsTheFigures) {
     EXPECT_NE(ReadFileBytes(levelled_).find("/ X Y TIME FIELD LEVELLED"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(corrections_).rfind("line,kind,method,model", 0), 0u);
     const QString report = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
-    EXPECT_TRUE(report.startsWith("Выравнивание съёмки по линиям survey.xyz")) << report.toStdString();
+    EXPECT_TRUE(report.startsWith("Выравнивание съёмки по линиям survey.xyz"))
+        << report.toStdString();
     EXPECT_TRUE(report.contains(" network      drift")) << report.toStdString();
 }
 
@@ -80,7 +82,7 @@ TEST_F(LevelSurveyWindowTest, OtmenaInTheProgressBoxWritesNothing) {
 
 TEST_F(LevelSurveyWindowTest, HourlyWithoutCorrectionShowsTheErrorBox) {
     dialogs_.levellings = {
-        LevellingChoice{{LevellingMethod::Hourly, LevellingModel::Step, {}, {}}, false}};
+        LevellingChoice{{LevellingMethod::Hourly, LevellingModel::Step, {}, {}, {}}, false}};
     window_->LevelSurvey();
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text,
