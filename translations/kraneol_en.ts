@@ -304,6 +304,26 @@
         <source>рядовая</source>
         <translation>survey</translation>
     </message>
+    <message>
+        <source>проверка</source>
+        <translation>held-out</translation>
+    </message>
+    <message>
+        <source>разброс</source>
+        <translation>spread</translation>
+    </message>
+    <message>
+        <source>Проверка: точность на пересечениях, не вошедших в подбор (%1 групп пересечений, перемешанных с начальным числом %2); разброс: ее стандартная ошибка по группам</source>
+        <translation>Held-out: the accuracy at the crossings left out of the fit (%1 folds of crossings, shuffled from seed %2); spread: its standard error over the folds</translation>
+    </message>
+    <message>
+        <source>hourly: поправки последнего &quot;Расчет&quot; не подбираются заново по группам</source>
+        <translation>hourly: the corrections of the last &quot;Compute&quot; are not refitted per fold</translation>
+    </message>
+    <message>
+        <source>Ничья: %1 %2 в пределах разброса от %3 %4, выбрана модель с меньшим числом параметров</source>
+        <translation>Tie: %1 %2 within the spread of %3 %4, the one with fewer parameters taken</translation>
+    </message>
 </context>
 <context>
     <name>SurveyMap</name>

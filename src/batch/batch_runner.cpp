@@ -77,7 +77,9 @@ constexpr const char* kUsageTail =
     "It works on the line data of a cross earlier in the run, or without one on the crossings\n"
     "table. --out FILE writes the levelled line data (a column LEVELLED, in CSV levelled, added);\n"
     "--corrections FILE writes the corrections of the lines as CSV. compare runs every method and\n"
-    "model on the same crossings and sets their figures side by side.\n";
+    "model on the same crossings and sets their figures side by side, with the accuracy at the\n"
+    "crossings each fit did not see (5 folds of the crossings, shuffled from a fixed seed); the\n"
+    "best is the lowest of those, a tie within its spread going to the fewer parameters.\n";
 
 constexpr const char* kUsageEnd =
     "  --out FILE          the levelled line data\n"

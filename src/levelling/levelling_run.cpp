@@ -7,6 +7,7 @@
 
 #include "checks/tolerance.h"
 #include "corrections_table.h"
+#include "cross_validation.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "exchange/crossing_line_text.h"
@@ -72,6 +73,16 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
     }
     outcome.figures = FiguresOf(network, outcome.levelling, after, tolerance);
     return outcome;
+}
+
+// The values a levelling takes from the data: the 24 hourly corrections, or the model's terms for
+// each line levelled.
+std::size_t ParameterCount(const LevellingMethodRow& method, LevellingModel model,
+                           const Levelling& levelling) {
+    if (!method.perLine) return kHourCount;
+    std::size_t levelled = 0;
+    for (const LineCorrection& line : levelling.lines) levelled += line.levelled ? 1 : 0;
+    return levelled * ModelRow(model).basis.size();
 }
 
 std::string ReportTitle(const LevellingSource& source) {
@@ -177,7 +188,16 @@ void CompareLevellings(SurveySession& session, Progress& progress) {
         }
         for (const LevellingModel model : method.models) {
             progress.Step(done++, runs);
-            rows.push_back(LevelSource(source, method.method, model, lastRun, tolerance).figures);
+            LevellingOutcome outcome =
+                LevelSource(source, method.method, model, lastRun, tolerance);
+            LevellingFigures& figures = outcome.figures;
+            const HeldOutFigures heldOut =
+                CrossValidate(source.lines.network, method.method, model, lastRun);
+            figures.heldOut = heldOut.accuracy;
+            figures.heldOutSpread = heldOut.spread;
+            figures.heldOutFolds = heldOut.folds;
+            figures.parameters = ParameterCount(method, model, outcome.levelling);
+            rows.push_back(std::move(figures));
         }
     }
     session.report =
