@@ -324,6 +324,18 @@
         <source>Ничья: %1 %2 в пределах разброса от %3 %4, выбрана модель с меньшим числом параметров</source>
         <translation>Tie: %1 %2 within the spread of %3 %4, the one with fewer parameters taken</translation>
     </message>
+    <message>
+        <source>Вне допуска, не вошли в подбор: %1 пересечений</source>
+        <translation>Beyond the tolerance, left out of the fit: %1 crossings</translation>
+    </message>
+    <message>
+        <source>Устойчивый подбор (веса Хьюбера, порог 3 x 1.4826 x MAD = %1): пересечений с пониженным весом %2</source>
+        <translation>Robust fit (Huber&apos;s weights, threshold 3 x 1.4826 x MAD = %1): crossings down-weighted %2</translation>
+    </message>
+    <message>
+        <source>  КГ %1, Г %2, x %3, y %4, невязка %5, вес %6</source>
+        <translation>  control %1, survey %2, x %3, y %4, mis-tie %5, weight %6</translation>
+    </message>
 </context>
 <context>
     <name>SurveyMap</name>

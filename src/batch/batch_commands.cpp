@@ -206,6 +206,10 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
                 !std::isfinite(damping))
                 throw Error("--damping: '" + value + "' is not a number of 0 or more");
             request.options.damping = damping;
+        } else if (name == "--robust") {
+            request.options.robust = true;
+        } else if (name == "--exclude-beyond-tolerance") {
+            request.excludeBeyondTolerance = true;
         }
     }
     return request;
@@ -282,7 +286,8 @@ const std::vector<BatchCommand>& BatchCommands() {
          true,
          [](BatchRun& r, const BatchArguments& a) { LevelSurvey(r.session, LevelRequest(a)); },
          {"--model", "--out", "--corrections", "--damping"},
-         "level " + Joined(WordsOf(LevellingMethods()), "|", "|") + " [LEVEL OPTIONS]"},
+         "level " + Joined(WordsOf(LevellingMethods()), "|", "|") + " [LEVEL OPTIONS]",
+         {"--robust", "--exclude-beyond-tolerance"}},
         {"compare", false,
          [](BatchRun& r, const BatchArguments&) { CompareLevellings(r.session); }},
         {"clear", false,

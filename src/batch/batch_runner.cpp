@@ -85,6 +85,12 @@ constexpr const char* kUsageEnd =
     "  --out FILE          the levelled line data\n"
     "  --corrections FILE  the corrections of the lines, CSV, with the standard errors of each\n"
     "                      constant and drift, the hours its crossings span and its notes\n"
+    "  --robust            lines, network: iteratively reweighted least squares with Huber's\n"
+    "                      weights, 1 up to 3 x 1.4826 x MAD of the residuals, beyond it the\n"
+    "                      threshold over |residual|; the report lists the crossings "
+    "down-weighted\n"
+    "  --exclude-beyond-tolerance  leaves the crossings beyond the tolerance out of the fit and\n"
+    "                      counts them\n"
     "  --damping LAMBDA    network: adds LAMBDA (h^2) times the sum of the squared drifts\n"
     "                      (nT/h) to the sum of the squared mis-ties (default 0: the plain least\n"
     "                      squares, the directions the crossings leave open set to 0)\n"
@@ -181,6 +187,10 @@ bool TakesOption(const BatchCommand& command, const std::string& name) {
     return std::find(command.options.begin(), command.options.end(), name) != command.options.end();
 }
 
+bool TakesFlag(const BatchCommand& command, const std::string& name) {
+    return std::find(command.flags.begin(), command.flags.end(), name) != command.flags.end();
+}
+
 void PrintReport(const ReportLines& report, std::ostream& out) {
     for (std::size_t i = 0; i < report.Count(); ++i) out << report.Line(i) << '\n';
     out.flush();
@@ -229,7 +239,12 @@ std::optional<std::string> ReadArguments(const std::vector<std::string>& args, B
             if (i + 1 >= args.size()) return arg + " needs a FILE";
             step.arguments.file = args[++i];
         }
-        while (i + 1 < args.size() && TakesOption(*command, args[i + 1])) {
+        while (i + 1 < args.size() &&
+               (TakesOption(*command, args[i + 1]) || TakesFlag(*command, args[i + 1]))) {
+            if (TakesFlag(*command, args[i + 1])) {
+                step.arguments.options.emplace_back(args[++i], std::string());
+                continue;
+            }
             if (i + 2 >= args.size()) return args[i + 1] + " needs a value";
             step.arguments.options.emplace_back(args[i + 1], args[i + 2]);
             i += 2;

@@ -132,6 +132,59 @@ void AddNotes(const LevellingNetwork& network, Levelling& levelling) {
     }
 }
 
+double Median(std::vector<double>& values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    if (values.size() % 2 == 1) return *middle;
+    return (*middle + *std::max_element(values.begin(), middle)) / 2;
+}
+
+// 1.4826 times the median absolute deviation of `residuals` from their median.
+double RobustSpread(std::vector<double> residuals) {
+    const double median = Median(residuals);
+    for (double& r : residuals) r = std::fabs(r - median);
+    return kMadToStandardDeviation * Median(residuals);
+}
+
+// Iteratively reweighted least squares: each pass refits with Huber's weights of the residuals
+// of the pass before, the spread estimated anew each time, until no weight moves by 1e-6 (at most
+// kRobustPasses passes). Huber's loss is convex, so the passes settle on its one minimum.
+constexpr int kRobustPasses = 50;
+
+void SolveRobustly(const LevellingNetwork& network, const LevellingMethodRow& method,
+                   const LevellingModelRow& model, const LevellingOptions& options,
+                   Levelling& levelling) {
+    const std::size_t count = network.ties.size();
+    const std::vector<double> base =
+        options.weights.empty() ? std::vector<double>(count, 1.0) : options.weights;
+    LevellingOptions pass = options;
+    pass.weights = base;
+    std::vector<double> residuals(count);
+    for (int round = 0; round < kRobustPasses; ++round) {
+        Levelling fit{levelling.method,
+                      levelling.model,
+                      std::vector<LineCorrection>(network.lines.size()),
+                      {}};
+        method.solve(network, model, nullptr, pass, fit);
+        for (std::size_t t = 0; t < count; ++t)
+            residuals[t] = fit.Residual(network, network.ties[t]);
+        const double spread = RobustSpread(residuals);
+        fit.weights = pass.weights;
+        fit.robustSpread = spread;
+        levelling = std::move(fit);
+        if (!(spread > 0)) break;
+        double moved = 0;
+        const double threshold = kRobustThreshold * spread;
+        for (std::size_t t = 0; t < count; ++t) {
+            const double size = std::fabs(residuals[t]);
+            const double weight = base[t] * (size > threshold ? threshold / size : 1.0);
+            moved = std::max(moved, std::fabs(weight - pass.weights[t]));
+            pass.weights[t] = weight;
+        }
+        if (moved < 1e-6) break;
+    }
+}
+
 }  // namespace
 
 const std::vector<LevellingModelRow>& LevellingModels() {
@@ -266,7 +319,10 @@ Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
     Levelling levelling{method, model, std::vector<LineCorrection>(network.lines.size()), {}};
     if (!(options.damping >= 0) || !std::isfinite(options.damping))
         throw Error("The damping must be a number of 0 or more");
-    methodRow.solve(network, ModelRow(model), lastRun, options, levelling);
+    if (options.robust && methodRow.perLine)
+        SolveRobustly(network, methodRow, ModelRow(model), options, levelling);
+    else
+        methodRow.solve(network, ModelRow(model), lastRun, options, levelling);
     CheckFinite(levelling);
     AddResiduals(network, levelling);
     AddNotes(network, levelling);

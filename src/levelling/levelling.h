@@ -94,9 +94,18 @@ struct LevellingOptions {
     // Adds damping * sum of the squared drifts (nT/h) to the sum of the squared mis-ties (nT),
     // so `damping` is in hours squared; 0: the plain least squares.
     double damping = 0;
-    // The weight of each mis-tie (parallel to LevellingNetwork::ties, each >= 0); empty: all 1.
+    // The weight of each mis-tie (parallel to LevellingNetwork::ties, each > 0); empty: all 1.
     std::vector<double> weights;
+    // A per-line method fits by iteratively reweighted least squares with Huber's weights: 1 up
+    // to kRobustThreshold robust spreads of the residuals, then the threshold over |residual|.
+    bool robust = false;
 };
+
+// Huber's threshold in robust spreads (1.4826 times the median absolute deviation of the
+// residuals from their median, the standard deviation for normal errors): a crossing of normal
+// noise is down-weighted 3 times in 1000, a blunder by its size.
+inline constexpr double kRobustThreshold = 3;
+inline constexpr double kMadToStandardDeviation = 1.4826;
 
 // A function of the hours since a line's reference time: one term of a per-line model.
 using LineBasis = double (*)(double hours);
@@ -157,6 +166,10 @@ struct Levelling {
     // The directions of the network's unknowns that the crossings do not determine, beyond the
     // common level of each connected part (which its control lines fix).
     std::size_t undetermined = 0;
+    // Of a robust fit: the final weight of each crossing (parallel to the ties) and the spread
+    // that the threshold is counted in (nT); empty and 0 otherwise.
+    std::vector<double> weights{};
+    double robustSpread = 0;
 
     // What `point` loses; NaN when it lacks what the model needs.
     double CorrectionAt(const LevellingNetwork& network, const LevellingPoint& point) const;

@@ -159,6 +159,30 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
                Figure(static_cast<double>(tolerance), format));
     if (!comparing) {
         for (const LevellingFigures& row : rows) {
+            if (row.excluded > 0)
+                report.Add(FilledText(
+                    Translated("Report", "Вне допуска, не вошли в подбор: %1 пересечений"),
+                    {std::to_string(row.excluded)}));
+            if (!row.robust) continue;
+            report.Add(
+                FilledText(Translated("Report",
+                                      "Устойчивый подбор (веса Хьюбера, порог 3 x 1.4826 x MAD = "
+                                      "%1): пересечений с пониженным весом %2"),
+                           {Figure(kRobustThreshold * row.robustSpread, format),
+                            std::to_string(row.downWeighted.size())}));
+            for (const LevellingFigures::DownWeighted& d : row.downWeighted) {
+                const auto place = [&](double value) {
+                    return std::isfinite(value) ? FixedText(value, 15, 2, format)
+                                                : std::string("-");
+                };
+                report.Add(FilledText(
+                    Translated("Report", "  КГ %1, Г %2, x %3, y %4, невязка %5, вес %6"),
+                    {std::to_string(d.controlLine), std::to_string(d.surveyLine), place(d.x),
+                     place(d.y), FixedText(d.misTie, 15, 2, format),
+                     FixedText(d.weight, 15, 3, format)}));
+            }
+        }
+        for (const LevellingFigures& row : rows) {
             if (row.notedLines.empty()) continue;
             report.Add(Translated("Report", "Линии с примечанием:"));
             for (const LevellingFigures::NotedLine& line : row.notedLines) {

@@ -34,7 +34,7 @@ struct LevellingFigures {
         bool control;
         unsigned notes;
     };
-    std::vector<NotedLine> notedLines;
+    std::vector<NotedLine> notedLines{};
     // compare's figures: the accuracy at held-out crossings (NaN: not measured) with its spread,
     // and the count of the values the method takes from the data (24 hourly corrections, or the
     // model's terms for each levelled line), which decides a tie.
@@ -42,6 +42,20 @@ struct LevellingFigures {
     double heldOutSpread = std::numeric_limits<double>::quiet_NaN();
     std::size_t heldOutFolds = 0;
     std::size_t parameters = 0;
+    // Of `level`: the crossings left out of the fit beyond the tolerance, and of a robust fit its
+    // spread and the crossings it down-weighted, the lowest weight first.
+    std::size_t excluded = 0;
+    bool robust = false;
+    double robustSpread = 0;
+    struct DownWeighted {
+        std::int32_t controlLine;
+        std::int32_t surveyLine;
+        double x;  // NaN for the crossings table
+        double y;
+        double misTie;  // before, nT
+        double weight;
+    };
+    std::vector<DownWeighted> downWeighted{};
 };
 
 // compare's verdict on `rows`: the one with the lowest held-out accuracy or, among the rows

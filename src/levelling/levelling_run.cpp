@@ -1,5 +1,6 @@
 #include "levelling_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -51,10 +52,18 @@ struct LevellingOutcome {
 
 LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod method,
                              LevellingModel model, const CorrectionRun* lastRun,
-                             long double tolerance, const LevellingOptions& options = {}) {
+                             long double tolerance, const LevellingOptions& options = {},
+                             bool excludeBeyondTolerance = false) {
     const LevellingNetwork& network = source.lines.network;
-    LevellingOutcome outcome{
-        LevelNetwork(network, method, model, lastRun, options), {}, {}, {}, {}};
+    LevellingNetwork within;
+    if (excludeBeyondTolerance) {
+        within.lines = network.lines;
+        for (const MisTie& tie : network.ties)
+            if (std::fabs(static_cast<long double>(tie.Error())) <= tolerance)
+                within.ties.push_back(tie);
+    }
+    const LevellingNetwork& fitted = excludeBeyondTolerance ? within : network;
+    LevellingOutcome outcome{LevelNetwork(fitted, method, model, lastRun, options), {}, {}, {}, {}};
     std::vector<double> after;
     if (source.survey != nullptr) {
         outcome.corrections =
@@ -72,6 +81,19 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
             after.push_back(outcome.levelling.Residual(network, tie));
     }
     outcome.figures = FiguresOf(network, outcome.levelling, after, tolerance);
+    outcome.figures.excluded = network.ties.size() - fitted.ties.size();
+    const std::vector<double>& weights = outcome.levelling.weights;
+    outcome.figures.robust = !weights.empty();
+    outcome.figures.robustSpread = outcome.levelling.robustSpread;
+    for (std::size_t t = 0; t < weights.size(); ++t) {
+        if (weights[t] >= 1) continue;
+        const MisTie& tie = fitted.ties[t];
+        outcome.figures.downWeighted.push_back({fitted.lines[tie.controlLine].number,
+                                                fitted.lines[tie.surveyLine].number, tie.x, tie.y,
+                                                tie.Error(), weights[t]});
+    }
+    std::stable_sort(outcome.figures.downWeighted.begin(), outcome.figures.downWeighted.end(),
+                     [](const auto& a, const auto& b) { return a.weight < b.weight; });
     return outcome;
 }
 
@@ -150,8 +172,9 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
         CrossingTolerance(session.regionVariation, session.tables.Format());
     const LevellingSource source = SourceOf(session);
     CheckLevelledFile(source, request);
-    LevellingOutcome outcome = LevelSource(source, request.method, request.model,
-                                           session.LastCorrection(), tolerance, request.options);
+    LevellingOutcome outcome =
+        LevelSource(source, request.method, request.model, session.LastCorrection(), tolerance,
+                    request.options, request.excludeBeyondTolerance);
     progress.Step(0, 1);
 
     std::optional<ReplacedTextFile> corrections;

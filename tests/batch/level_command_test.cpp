@@ -54,6 +54,17 @@ TEST_F(BatchLevel, TheCrossingsTableAloneIsLevelledToo) {
         << run.out;
 }
 
+// --robust and --exclude-beyond-tolerance take no value; the report says what they did.
+TEST_F(BatchLevel, RobustAndExcludedCrossingsAreReported) {
+    const BatchResult run = Run("--variation 2 cross " + Survey() +
+                                " level network --exclude-beyond-tolerance --robust --model drift");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("network      drift"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Вне допуска, не вошли в подбор: 2 пересечений"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Устойчивый подбор (веса Хьюбера"), std::string::npos) << run.out;
+}
+
 struct GrammarCase {
     const char* name;
     const char* commands;
