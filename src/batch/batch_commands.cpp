@@ -206,6 +206,11 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
                 !std::isfinite(damping))
                 throw Error("--damping: '" + value + "' is not a number of 0 or more");
             request.options.damping = damping;
+        } else if (name == "--hold") {
+            for (const std::string& pattern : CommaList(value)) {
+                if (pattern.empty()) throw Error("--hold: an empty pattern in '" + value + "'");
+                request.options.hold.push_back(pattern);
+            }
         } else if (name == "--robust") {
             request.options.robust = true;
         } else if (name == "--exclude-beyond-tolerance") {
@@ -285,7 +290,7 @@ const std::vector<BatchCommand>& BatchCommands() {
         {"level",
          true,
          [](BatchRun& r, const BatchArguments& a) { LevelSurvey(r.session, LevelRequest(a)); },
-         {"--model", "--out", "--corrections", "--damping"},
+         {"--model", "--out", "--corrections", "--damping", "--hold"},
          "level " + Joined(WordsOf(LevellingMethods()), "|", "|") + " [LEVEL OPTIONS]",
          {"--robust", "--exclude-beyond-tolerance"}},
         {"compare", false,

@@ -99,7 +99,17 @@ struct LevellingOptions {
     // A per-line method fits by iteratively reweighted least squares with Huber's weights: 1 up
     // to kRobustThreshold robust spreads of the residuals, then the threshold over |residual|.
     bool robust = false;
+    // Shell-style patterns (*, ?, [...], [!...]) on the text of a line's number: the lines that
+    // match any of them keep a zero correction (a trusted tie, a block levelled before), and the
+    // connected part they are in takes its level from them rather than from the mean.
+    std::vector<std::string> hold{};
 };
+
+// Whether `text` matches the shell-style `pattern` (* any run, ? one character, [abc], [a-z],
+// [!abc] one of or none of a set), the whole of it.
+bool MatchesShellPattern(std::string_view pattern, std::string_view text);
+// Which lines of `network` `options.hold` names.
+std::vector<bool> HeldLines(const LevellingNetwork& network, const LevellingOptions& options);
 
 // Huber's threshold in robust spreads (1.4826 times the median absolute deviation of the
 // residuals from their median, the standard deviation for normal errors): a crossing of normal
@@ -182,8 +192,9 @@ struct Levelling {
 // the user's text: no crossings, no completed "Расчет" for hourly, a model the method does not
 // take, a solve that fails. Lines without crossings keep a zero correction and are not levelled;
 // a drift whose line's crossings span less than kShortestDriftSpanHours falls back to a constant
-// (noted kShortSpan). Every line with crossings gets its standard errors, span and notes. No
-// correction or residual is NaN or infinite.
+// (noted kShortSpan). Held lines (`options.hold`; not for the hourly method) keep a zero
+// correction and are not levelled. Every line with crossings gets its standard errors, span and
+// notes. No correction or residual is NaN or infinite.
 Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
                        LevellingModel model, const CorrectionRun* lastRun,
                        const LevellingOptions& options = {});

@@ -112,8 +112,9 @@ NetworkSystem::NetworkSystem(const LevellingNetwork& network, std::size_t terms,
     terms_.assign(lineCount, 0);
     std::size_t controlUnknowns = 0;
     std::size_t surveyUnknowns = 0;
+    const std::vector<bool> held = HeldLines(network, options);
     for (std::size_t line = 0; line < lineCount; ++line) {
-        if (ties[line].count == 0) continue;
+        if (ties[line].count == 0 || held[line]) continue;
         terms_[line] = terms > 1 && ties[line].DriftFitted() ? terms : 1;
         first_[line] = unknowns_;
         unknowns_ += terms_[line];
@@ -155,8 +156,9 @@ NetworkSystem::NetworkSystem(const LevellingNetwork& network, std::size_t terms,
     }
     Eigen::MatrixXd schur =
         Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(kept), static_cast<Eigen::Index>(kept));
+    // A held line has no unknowns: its crossings only pull the other line's.
     for (std::size_t line = 0; line < lineCount; ++line) {
-        if (terms_[line] == 0 || keptAt_[line] != kNone) continue;
+        if (network.lines[line].control != eliminateControls) continue;
         std::vector<Coupling>& couplings = coupling_[line];
         for (const std::size_t t : tiesOf[line]) {
             const MisTie& tie = network.ties[t];
@@ -165,12 +167,19 @@ NetworkSystem::NetworkSystem(const LevellingNetwork& network, std::size_t terms,
             const double time = eliminateControls ? tie.controlTime : tie.surveyTime;
             const double otherTime = eliminateControls ? tie.surveyTime : tie.controlTime;
             const double sign = eliminateControls ? -1 : 1;
+            if (terms_[line] > 0) {
+                const Terms phi = TermsAt(network, line, time, terms_[line]);
+                own[line] += weight * phi * phi.transpose();
+                Segment(right_, line) -= weight * sign * tie.Error() * phi;
+            }
+            if (terms_[other] > 0) {
+                const Terms otherPhi = TermsAt(network, other, otherTime, terms_[other]);
+                own[other] += weight * otherPhi * otherPhi.transpose();
+                Segment(right_, other) += weight * sign * tie.Error() * otherPhi;
+            }
+            if (terms_[line] == 0 || terms_[other] == 0) continue;
             const Terms phi = TermsAt(network, line, time, terms_[line]);
             const Terms otherPhi = TermsAt(network, other, otherTime, terms_[other]);
-            own[line] += weight * phi * phi.transpose();
-            own[other] += weight * otherPhi * otherPhi.transpose();
-            Segment(right_, line) -= weight * sign * tie.Error() * phi;
-            Segment(right_, other) += weight * sign * tie.Error() * otherPhi;
             if (slot[other] == kNone) {
                 slot[other] = couplings.size();
                 couplings.push_back({other, Block::Zero(phi.size(), otherPhi.size())});
@@ -198,6 +207,12 @@ NetworkSystem::NetworkSystem(const LevellingNetwork& network, std::size_t terms,
                 schur.block(row, column, a.block.cols(), b.block.cols()) -= left * b.block;
             }
         }
+    }
+    if (kept == 0) {  // every line of the kept side held: nothing to reduce
+        eigenvectors_.resize(0, 0);
+        inverseEigenvalue_.resize(0);
+        keptNull_.resize(0, 0);
+        return;
     }
     Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(schur);
     if (eigen.info() != Eigen::Success)
@@ -313,15 +328,22 @@ std::vector<std::size_t> PartsOf(const LevellingNetwork& network) {
 
 // The level of each part: the functional g whose value the datum holds at 0 (the mean of its
 // control lines' constants, or with none of all its lines'), one column a part.
-Eigen::MatrixXd LevelsOf(const LevellingNetwork& network, const NetworkSystem& system) {
+Eigen::MatrixXd LevelsOf(const LevellingNetwork& network, const NetworkSystem& system,
+                         const LevellingOptions& options) {
     const std::vector<std::size_t> parts = PartsOf(network);
     const std::size_t lineCount = network.lines.size();
+    // A held line with crossings fixes its part's level itself.
+    const std::vector<bool> held = HeldLines(network, options);
+    const std::vector<LineTies> ties = TiesOfLines(network);
+    std::vector<bool> partHeld(lineCount, false);
+    for (std::size_t line = 0; line < lineCount; ++line)
+        if (held[line] && ties[line].count > 0) partHeld[parts[line]] = true;
     std::vector<Eigen::Index> columnOfPart(lineCount, -1);
     std::vector<std::size_t> controls;
     std::vector<std::size_t> all;
     std::vector<Eigen::Index> columnOfLine(lineCount, -1);
     for (std::size_t line = 0; line < lineCount; ++line) {
-        if (system.TermsOf(line) == 0) continue;
+        if (system.TermsOf(line) == 0 || partHeld[parts[line]]) continue;
         Eigen::Index& column = columnOfPart[parts[line]];
         if (column < 0) {
             column = static_cast<Eigen::Index>(controls.size());
@@ -422,8 +444,9 @@ void FitLinesToControls(const LevellingNetwork& network, const std::vector<LineB
     std::vector<std::size_t> terms(lineCount, 0);
     std::vector<Block> normal(lineCount);
     std::vector<Terms> right(lineCount);
+    const std::vector<bool> held = HeldLines(network, options);
     for (std::size_t line = 0; line < lineCount; ++line) {
-        if (network.lines[line].control || ties[line].count == 0) continue;
+        if (network.lines[line].control || ties[line].count == 0 || held[line]) continue;
         terms[line] = basis.size() > 1 && ties[line].DriftFitted() ? basis.size() : 1;
         const auto size = static_cast<Eigen::Index>(terms[line]);
         normal[line] = Block::Zero(size, size);
@@ -432,6 +455,7 @@ void FitLinesToControls(const LevellingNetwork& network, const std::vector<LineB
     for (std::size_t t = 0; t < network.ties.size(); ++t) {
         const MisTie& tie = network.ties[t];
         const std::size_t line = tie.surveyLine;
+        if (terms[line] == 0) continue;
         const Terms phi = TermsAt(network, line, tie.surveyTime, terms[line]);
         normal[line] += WeightOf(options, t) * phi * phi.transpose();
         right[line] -= WeightOf(options, t) * tie.Error() * phi;
@@ -468,7 +492,7 @@ void SolveNetwork(const LevellingNetwork& network, const std::vector<LineBasis>&
     const std::vector<LineTies> ties = TiesOfLines(network);
     const NetworkSystem system(network, basis.size(), ties, options);
     if (system.Unknowns() == 0) return;
-    const Eigen::MatrixXd level = LevelsOf(network, system);
+    const Eigen::MatrixXd level = LevelsOf(network, system, options);
     const Eigen::MatrixXd null = Orthonormal(system.NullSpace());
     Eigen::VectorXd solution = system.Solve(system.RightSide());
     if (null.cols() > 0) solution -= null * (null.transpose() * solution);
@@ -476,7 +500,11 @@ void SolveNetwork(const LevellingNetwork& network, const std::vector<LineBasis>&
     // M = Gᵀ Q, so that x has no component along the null directions that keep the datum.
     const Eigen::MatrixXd datumOfNull = level.transpose() * null;
     const Eigen::MatrixXd shift =
-        null * Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd>(datumOfNull).pseudoInverse();
+        level.cols() == 0 || null.cols() == 0
+            ? Eigen::MatrixXd(Eigen::MatrixXd::Zero(null.rows(), level.cols()))
+            : Eigen::MatrixXd(null *
+                              Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd>(datumOfNull)
+                                  .pseudoInverse());
     solution -= shift * (level.transpose() * solution);
     // The diagonal of the projection onto the null directions that keep the datum, Q - H M.
     const Eigen::VectorXd openShare =

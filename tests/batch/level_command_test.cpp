@@ -65,6 +65,17 @@ TEST_F(BatchLevel, RobustAndExcludedCrossingsAreReported) {
     EXPECT_NE(run.out.find("Устойчивый подбор (веса Хьюбера"), std::string::npos) << run.out;
 }
 
+// --hold keeps the lines it names: their row of the corrections says 0 and not levelled.
+TEST_F(BatchLevel, HeldLinesKeepTheirReadings) {
+    const std::string corrections = PathText(Scratch("held.csv"));
+    const BatchResult run = Run(
+        "cross " + Survey() + " level network --hold 90[0],7 --corrections " + Quoted(corrections));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string table = ReadFileBytes(Scratch("held.csv"));
+    EXPECT_NE(table.find("\r\n900,control,network,constant,0,0,"), std::string::npos) << table;
+    EXPECT_EQ(table.find("\r\n901,control,network,constant,0,0,"), std::string::npos) << table;
+}
+
 struct GrammarCase {
     const char* name;
     const char* commands;
