@@ -58,6 +58,7 @@ HeldOutFigures CrossValidate(const LevellingNetwork& network, LevellingMethod me
     LevellingNetwork training{network.lines, {}};
     training.ties.reserve(crossings);
     LevellingOptions trainingOptions = options;
+    trainingOptions.standardErrors = false;
     for (std::size_t fold = 0; fold < figures.folds; ++fold) {
         training.ties.clear();
         trainingOptions.weights.clear();

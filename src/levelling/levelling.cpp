@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include "data/text_language.h"
@@ -147,9 +148,11 @@ double RobustSpread(std::vector<double> residuals) {
 }
 
 // Iteratively reweighted least squares: each pass refits with Huber's weights of the residuals
-// of the pass before, the spread estimated anew each time, until no weight moves by 1e-6 (at most
-// kRobustPasses passes). Huber's loss is convex, so the passes settle on its one minimum.
+// of the pass before, the spread estimated anew each time, until no weight moves by
+// kRobustWeightChange (at most kRobustPasses passes). Huber's loss is convex, so the passes settle
+// on its one minimum.
 constexpr int kRobustPasses = 50;
+constexpr double kRobustWeightChange = 1e-4;
 
 void SolveRobustly(const LevellingNetwork& network, const LevellingMethodRow& method,
                    const LevellingModelRow& model, const LevellingOptions& options,
@@ -160,11 +163,16 @@ void SolveRobustly(const LevellingNetwork& network, const LevellingMethodRow& me
     LevellingOptions pass = options;
     pass.weights = base;
     std::vector<double> residuals(count);
+    // The standard errors are worked out only in a pass that looks like the last (the weights
+    // moved by less than ten times the limit in the pass before), and once more at the end if
+    // the last was not one of those.
+    double moved = std::numeric_limits<double>::infinity();
     for (int round = 0; round < kRobustPasses; ++round) {
         Levelling fit{levelling.method,
                       levelling.model,
                       std::vector<LineCorrection>(network.lines.size()),
                       {}};
+        pass.standardErrors = options.standardErrors && moved < 10 * kRobustWeightChange;
         method.solve(network, model, nullptr, pass, fit);
         for (std::size_t t = 0; t < count; ++t)
             residuals[t] = fit.Residual(network, network.ties[t]);
@@ -173,7 +181,7 @@ void SolveRobustly(const LevellingNetwork& network, const LevellingMethodRow& me
         fit.robustSpread = spread;
         levelling = std::move(fit);
         if (!(spread > 0)) break;
-        double moved = 0;
+        moved = 0;
         const double threshold = kRobustThreshold * spread;
         for (std::size_t t = 0; t < count; ++t) {
             const double size = std::fabs(residuals[t]);
@@ -181,8 +189,17 @@ void SolveRobustly(const LevellingNetwork& network, const LevellingMethodRow& me
             moved = std::max(moved, std::fabs(weight - pass.weights[t]));
             pass.weights[t] = weight;
         }
-        if (moved < 1e-6) break;
+        if (moved < kRobustWeightChange) break;
     }
+    if (!options.standardErrors || pass.standardErrors) return;
+    pass.weights = levelling.weights;
+    pass.standardErrors = true;
+    Levelling fit{
+        levelling.method, levelling.model, std::vector<LineCorrection>(network.lines.size()), {}};
+    method.solve(network, model, nullptr, pass, fit);
+    fit.weights = std::move(levelling.weights);
+    fit.robustSpread = levelling.robustSpread;
+    levelling = std::move(fit);
 }
 
 // One bracket expression at the start of `pattern` (after its "["): whether `c` is in the set,

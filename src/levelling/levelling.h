@@ -103,6 +103,9 @@ struct LevellingOptions {
     // match any of them keep a zero correction (a trusted tie, a block levelled before), and the
     // connected part they are in takes its level from them rather than from the mean.
     std::vector<std::string> hold{};
+    // The network's standard errors; false leaves them NaN and saves their cost (the passes of a
+    // robust fit, the folds of a cross-validation).
+    bool standardErrors = true;
 };
 
 // Whether `text` matches the shell-style `pattern` (* any run, ? one character, [abc], [a-z],

@@ -83,7 +83,12 @@ private:
     std::vector<std::size_t> keptAt_;  // the kept line's first row in S; kNone when eliminated
     std::vector<std::size_t> eliminated_;
     std::vector<Block> inverse_;  // D_l⁻¹ of each eliminated line, by line
-    std::vector<std::vector<Coupling>> coupling_;
+    // B_l of each eliminated line as one dense block over the kept rows it touches.
+    struct DenseCoupling {
+        std::vector<Eigen::Index> rows;  // into S
+        Eigen::MatrixXd block;           // the line's terms x rows
+    };
+    std::vector<DenseCoupling> coupling_;
     std::size_t unknowns_ = 0;
     Eigen::VectorXd right_;
     Eigen::MatrixXd eigenvectors_;       // of S
@@ -148,7 +153,8 @@ NetworkSystem::NetworkSystem(const LevellingNetwork& network, std::size_t terms,
         }
     right_ = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(unknowns_));
     coupling_.assign(lineCount, {});
-    std::vector<std::size_t> slot(lineCount, kNone);  // of a kept line in coupling_[line]
+    std::vector<Coupling> couplings;
+    std::vector<std::size_t> slot(lineCount, kNone);  // of a kept line in `couplings`
     std::vector<std::vector<std::size_t>> tiesOf(lineCount);
     for (std::size_t t = 0; t < network.ties.size(); ++t) {
         const MisTie& tie = network.ties[t];
@@ -159,7 +165,7 @@ NetworkSystem::NetworkSystem(const LevellingNetwork& network, std::size_t terms,
     // A held line has no unknowns: its crossings only pull the other line's.
     for (std::size_t line = 0; line < lineCount; ++line) {
         if (network.lines[line].control != eliminateControls) continue;
-        std::vector<Coupling>& couplings = coupling_[line];
+        couplings.clear();
         for (const std::size_t t : tiesOf[line]) {
             const MisTie& tie = network.ties[t];
             const double weight = WeightOf(options, t);
@@ -186,7 +192,18 @@ NetworkSystem::NetworkSystem(const LevellingNetwork& network, std::size_t terms,
             }
             couplings[slot[other]].block -= weight * phi * otherPhi.transpose();
         }
-        for (const Coupling& c : couplings) slot[c.keptLine] = kNone;
+        DenseCoupling& dense = coupling_[line];
+        Eigen::Index width = 0;
+        for (const Coupling& c : couplings) width += c.block.cols();
+        dense.block.resize(static_cast<Eigen::Index>(terms_[line]), width);
+        Eigen::Index at = 0;
+        for (const Coupling& c : couplings) {
+            slot[c.keptLine] = kNone;
+            for (Eigen::Index k = 0; k < c.block.cols(); ++k)
+                dense.rows.push_back(static_cast<Eigen::Index>(keptAt_[c.keptLine]) + k);
+            dense.block.middleCols(at, c.block.cols()) = c.block;
+            at += c.block.cols();
+        }
     }
     inverse_.assign(lineCount, Block());
     for (const std::size_t line : eliminated_) inverse_[line] = InverseOf(own[line]);
@@ -199,14 +216,9 @@ NetworkSystem::NetworkSystem(const LevellingNetwork& network, std::size_t terms,
         schur.block(at, at, own[line].rows(), own[line].cols()) += own[line];
     }
     for (const std::size_t line : eliminated_) {
-        for (const Coupling& a : coupling_[line]) {
-            const Block left = a.block.transpose() * inverse_[line];
-            const auto row = static_cast<Eigen::Index>(keptAt_[a.keptLine]);
-            for (const Coupling& b : coupling_[line]) {
-                const auto column = static_cast<Eigen::Index>(keptAt_[b.keptLine]);
-                schur.block(row, column, a.block.cols(), b.block.cols()) -= left * b.block;
-            }
-        }
+        const DenseCoupling& c = coupling_[line];
+        const Eigen::MatrixXd update = c.block.transpose() * inverse_[line] * c.block;
+        schur(c.rows, c.rows) -= update;
     }
     if (kept == 0) {  // every line of the kept side held: nothing to reduce
         eigenvectors_.resize(0, 0);
@@ -240,9 +252,8 @@ Eigen::VectorXd NetworkSystem::Solve(const Eigen::VectorXd& v) const {
                          static_cast<Eigen::Index>(terms_[line])) = Segment(v, line);
     for (const std::size_t line : eliminated_) {
         const Terms own = inverse_[line] * Segment(v, line);
-        for (const Coupling& c : coupling_[line])
-            kept.segment(static_cast<Eigen::Index>(keptAt_[c.keptLine]), c.block.cols()) -=
-                c.block.transpose() * own;
+        const DenseCoupling& c = coupling_[line];
+        kept(c.rows) -= c.block.transpose() * own;
     }
     const Eigen::VectorXd keptSolution = KeptSolve(kept);
     Eigen::VectorXd solution(static_cast<Eigen::Index>(unknowns_));
@@ -251,10 +262,8 @@ Eigen::VectorXd NetworkSystem::Solve(const Eigen::VectorXd& v) const {
             Segment(solution, line) = keptSolution.segment(static_cast<Eigen::Index>(keptAt_[line]),
                                                            static_cast<Eigen::Index>(terms_[line]));
     for (const std::size_t line : eliminated_) {
-        Terms rest = Segment(v, line);
-        for (const Coupling& c : coupling_[line])
-            rest -= c.block * keptSolution.segment(static_cast<Eigen::Index>(keptAt_[c.keptLine]),
-                                                   c.block.cols());
+        const DenseCoupling& c = coupling_[line];
+        const Terms rest = Segment(v, line) - c.block * keptSolution(c.rows);
         Segment(solution, line) = inverse_[line] * rest;
     }
     return solution;
@@ -270,19 +279,11 @@ Eigen::VectorXd NetworkSystem::InverseDiagonal() const {
                 static_cast<Eigen::Index>(keptAt_[line]), static_cast<Eigen::Index>(terms_[line]));
     // D⁻¹ + M S⁺ Mᵀ with M = D⁻¹ B, a row of M at a time.
     for (const std::size_t line : eliminated_) {
-        const auto size = static_cast<Eigen::Index>(terms_[line]);
-        Eigen::MatrixXd mapped = Eigen::MatrixXd::Zero(size, keptInverse.cols());
-        for (const Coupling& c : coupling_[line]) {
-            const auto at = static_cast<Eigen::Index>(keptAt_[c.keptLine]);
-            mapped += (inverse_[line] * c.block) * keptInverse.middleRows(at, c.block.cols());
-        }
-        Terms own = inverse_[line].diagonal();
-        for (const Coupling& c : coupling_[line]) {
-            const auto at = static_cast<Eigen::Index>(keptAt_[c.keptLine]);
-            const Block m = inverse_[line] * c.block;
-            own += (mapped.middleCols(at, c.block.cols()).cwiseProduct(m)).rowwise().sum();
-        }
-        Segment(diagonal, line) = own;
+        const DenseCoupling& c = coupling_[line];
+        const Eigen::MatrixXd m = inverse_[line] * c.block;
+        const Eigen::MatrixXd local = keptInverse(c.rows, c.rows);
+        Segment(diagonal, line) =
+            inverse_[line].diagonal() + (m * local).cwiseProduct(m).rowwise().sum();
     }
     return diagonal;
 }
@@ -297,11 +298,8 @@ Eigen::MatrixXd NetworkSystem::NullSpace() const {
                     keptNull_.col(k).segment(static_cast<Eigen::Index>(keptAt_[line]),
                                              static_cast<Eigen::Index>(terms_[line]));
         for (const std::size_t line : eliminated_) {
-            Terms rest = Terms::Zero(static_cast<Eigen::Index>(terms_[line]));
-            for (const Coupling& c : coupling_[line])
-                rest -=
-                    c.block * keptNull_.col(k).segment(
-                                  static_cast<Eigen::Index>(keptAt_[c.keptLine]), c.block.cols());
+            const DenseCoupling& c = coupling_[line];
+            const Terms rest = -(c.block * keptNull_.col(k)(c.rows));
             Segment(direction, line) = inverse_[line] * rest;
         }
         null.col(k) = direction;
@@ -514,7 +512,10 @@ void SolveNetwork(const LevellingNetwork& network, const std::vector<LineBasis>&
     const double freedom = static_cast<double>(network.ties.size()) - rank;
     const double variance =
         freedom > 0 ? ResidualSquares(network, system, solution, options) / freedom : kNoValue;
-    const Eigen::VectorXd covariance = CovarianceDiagonal(system, null, level, shift);
+    const Eigen::VectorXd covariance =
+        options.standardErrors
+            ? CovarianceDiagonal(system, null, level, shift)
+            : Eigen::VectorXd(Eigen::VectorXd::Constant(solution.size(), kNoValue));
     const auto parts = static_cast<std::size_t>(level.cols());
     levelling.undetermined = system.NullDimension() > parts ? system.NullDimension() - parts : 0;
     for (std::size_t line = 0; line < network.lines.size(); ++line) {
