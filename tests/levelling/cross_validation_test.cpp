@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "levelling/levelling_report.h"
+#include "mis_tie.h"
 
 namespace kraneol {
 namespace {
@@ -36,17 +37,7 @@ TEST(CrossValidationFolds, TheSameSeedGivesTheSameBalancedFolds) {
     EXPECT_LT(sameAsNext, 300u);  // about 1000 / 5 for a shuffle
 }
 
-MisTie Tie(std::size_t control, std::size_t survey, double error, double controlHours,
-           double surveyHours) {
-    return {control,
-            survey,
-            controlHours * 3600,
-            surveyHours * 3600,
-            static_cast<int>(controlHours),
-            static_cast<int>(surveyHours),
-            50000 + error,
-            50000};
-}
+using test::Tie;
 
 // Four controls across twenty survey lines with exact constant offsets: every held-out crossing
 // is predicted exactly by the constant; with noise added, the held-out figure of the constant is

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "mis_tie.h"
 #include "test_support.h"
 
 namespace kraneol {
@@ -17,19 +18,7 @@ namespace {
 
 constexpr double kHour = 3600;
 
-// A tie between control line `control` and survey line `survey` (indices), with times in hours
-// and the mis-tie e = control reading - survey reading.
-MisTie Tie(std::size_t control, std::size_t survey, double error, double controlHours = 10,
-           double surveyHours = 10) {
-    return {control,
-            survey,
-            controlHours * kHour,
-            surveyHours * kHour,
-            static_cast<int>(controlHours),
-            static_cast<int>(surveyHours),
-            50000 + error,
-            50000};
-}
+using test::Tie;
 
 // A reading of `line` at `time` (seconds) in `hour`, anywhere.
 LevellingPoint At(std::size_t line, double time, int hour) {

@@ -15,25 +15,14 @@
 
 #include "levelling/levelling.h"
 #include "levelling/line_fits.h"
+#include "mis_tie.h"
 
 namespace kraneol {
 namespace {
 
 constexpr double kHour = 3600;
 
-// A crossing of control `control` and survey `survey` (indices) at the given hours, with the
-// mis-tie e = control reading - survey reading.
-MisTie Tie(std::size_t control, std::size_t survey, double error, double controlHours,
-           double surveyHours) {
-    return {control,
-            survey,
-            controlHours * kHour,
-            surveyHours * kHour,
-            static_cast<int>(controlHours),
-            static_cast<int>(surveyHours),
-            50000 + error,
-            50000};
-}
+using test::Tie;
 
 Levelling Solve(const LevellingNetwork& network, LevellingModel model,
                 const LevellingOptions& options = {}) {
