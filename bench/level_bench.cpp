@@ -111,6 +111,14 @@ int Run(int argc, char** argv) {
     const Levelling drift =
         LevelNetwork(lines.network, LevellingMethod::Network, LevellingModel::Drift, nullptr);
     const StageTime driftSeconds = Seconds(start);
+    start = Stopwatch();
+    LevellingOptions robust;
+    robust.robust = true;
+    const Levelling robustDrift = LevelNetwork(lines.network, LevellingMethod::Network,
+                                               LevellingModel::Drift, nullptr, robust);
+    const StageTime robustSeconds = Seconds(start);
+    std::size_t downWeighted = 0;
+    for (const double weight : robustDrift.weights) downWeighted += weight < 1 ? 1 : 0;
 
     start = Stopwatch();
     const std::vector<double> levelled = LevelledReadings(*survey, lines, times, drift);
@@ -135,6 +143,8 @@ int Run(int argc, char** argv) {
     PrintStage("mis-ties of the network", networkSeconds);
     PrintStage("solve network constant", constantSeconds);
     PrintStage("solve network drift", driftSeconds);
+    PrintStage("solve network drift --robust", robustSeconds);
+    std::printf("robust: %zu crossings down-weighted\n", downWeighted);
     PrintStage("levelled readings", readingsSeconds);
     if (!outFile.empty()) PrintStage("write levelled line data", writeSeconds);
     PrintStage("crossings found anew", anewSeconds);

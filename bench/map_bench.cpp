@@ -71,7 +71,7 @@ int Run(int argc, char** argv) {
     EnsureDatabaseDirectory(database);
     InstantDialogs dialogs(
         lines, {},
-        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}}, false});
+        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}, {}}, false});
     {
         MainWindow window(database, dialogs);
         window.show();

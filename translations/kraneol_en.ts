@@ -38,6 +38,30 @@
         <source>часовые поправки последнего расчета</source>
         <translation>hourly corrections of the last computation</translation>
     </message>
+    <message>
+        <source>постоянная не определена пересечениями</source>
+        <translation>constant not determined by the crossings</translation>
+    </message>
+    <message>
+        <source>дрейф не определен пересечениями</source>
+        <translation>drift not determined by the crossings</translation>
+    </message>
+    <message>
+        <source>ошибка постоянной больше ее значения</source>
+        <translation>constant&apos;s standard error larger than its value</translation>
+    </message>
+    <message>
+        <source>ошибка дрейфа больше его значения</source>
+        <translation>drift&apos;s standard error larger than its value</translation>
+    </message>
+    <message>
+        <source>поправка больше 20 ср. кв. невязок до выравнивания</source>
+        <translation>correction over 20 times the rms of the mis-ties before levelling</translation>
+    </message>
+    <message>
+        <source>пересечения в пределах 0.1 ч: дрейф не оценен, только постоянная</source>
+        <translation>crossings within 0.1 h: no drift fitted, a constant alone</translation>
+    </message>
 </context>
 <context>
     <name>Grid</name>
@@ -465,6 +489,50 @@
     <message>
         <source>своя плоскость съёмки</source>
         <translation>the survey's own plane</translation>
+    </message>
+    <message>
+        <source>Линии с примечанием:</source>
+        <translation>Lines with a note:</translation>
+    </message>
+    <message>
+        <source>контрольная</source>
+        <translation>control</translation>
+    </message>
+    <message>
+        <source>рядовая</source>
+        <translation>survey</translation>
+    </message>
+    <message>
+        <source>проверка</source>
+        <translation>held-out</translation>
+    </message>
+    <message>
+        <source>разброс</source>
+        <translation>spread</translation>
+    </message>
+    <message>
+        <source>Проверка: точность на пересечениях, не вошедших в подбор (%1 групп пересечений, перемешанных с начальным числом %2); разброс: ее стандартная ошибка по группам</source>
+        <translation>Held-out: the accuracy at the crossings left out of the fit (%1 folds of crossings, shuffled from seed %2); spread: its standard error over the folds</translation>
+    </message>
+    <message>
+        <source>hourly: поправки последнего &quot;Расчет&quot; не подбираются заново по группам</source>
+        <translation>hourly: the corrections of the last &quot;Compute&quot; are not refitted per fold</translation>
+    </message>
+    <message>
+        <source>Ничья: %1 %2 в пределах разброса от %3 %4, выбрана модель с меньшим числом параметров</source>
+        <translation>Tie: %1 %2 within the spread of %3 %4, the one with fewer parameters taken</translation>
+    </message>
+    <message>
+        <source>Вне допуска, не вошли в подбор: %1 пересечений</source>
+        <translation>Beyond the tolerance, left out of the fit: %1 crossings</translation>
+    </message>
+    <message>
+        <source>Устойчивый подбор (веса Хьюбера, порог 3 x 1.4826 x MAD = %1): пересечений с пониженным весом %2</source>
+        <translation>Robust fit (Huber&apos;s weights, threshold 3 x 1.4826 x MAD = %1): crossings down-weighted %2</translation>
+    </message>
+    <message>
+        <source>  КГ %1, Г %2, x %3, y %4, невязка %5, вес %6</source>
+        <translation>  control %1, survey %2, x %3, y %4, mis-tie %5, weight %6</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "checks/control_line_report.h"
@@ -172,7 +173,7 @@ std::string UsageLines(const std::string& text) {
     return lines + text.substr(start) + "\n";
 }
 
-// "level hourly|lines|network [--model M] [--out FILE] [--corrections FILE]".
+// "level hourly|lines|network [--model M] [--out FILE] [--corrections FILE] [--damping LAMBDA]".
 LevellingRequest LevelRequest(const BatchArguments& arguments) {
     const auto method = MethodNamed(arguments.file);
     if (!method)
@@ -192,6 +193,23 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
             request.levelledFile = PathFromText(value);
         } else if (name == "--corrections") {
             request.correctionsFile = PathFromText(value);
+        } else if (name == "--damping") {
+            double damping = 0;
+            const auto [end, ec] =
+                std::from_chars(value.data(), value.data() + value.size(), damping);
+            if (ec != std::errc() || end != value.data() + value.size() || !(damping >= 0) ||
+                !std::isfinite(damping))
+                throw Error("--damping: '" + value + "' is not a number of 0 or more");
+            request.options.damping = damping;
+        } else if (name == "--hold") {
+            for (const std::string& pattern : CommaList(value)) {
+                if (pattern.empty()) throw Error("--hold: an empty pattern in '" + value + "'");
+                request.options.hold.push_back(pattern);
+            }
+        } else if (name == "--robust") {
+            request.options.robust = true;
+        } else if (name == "--exclude-beyond-tolerance") {
+            request.excludeBeyondTolerance = true;
         }
     }
     return request;
@@ -281,8 +299,9 @@ const std::vector<BatchCommand>& BatchCommands() {
              if (a.file == "micro") return RunMicroLevelCommand(r, a);
              LevelSurvey(r.session, LevelRequest(a));
          },
-         {"--model", "--out", "--corrections", "--cutoff", "--limit"},
-         "level " + Joined(WordsOf(LevellingMethods()), "|", "|") + "|micro [LEVEL OPTIONS]"},
+         {"--model", "--out", "--corrections", "--damping", "--hold", "--cutoff", "--limit"},
+         "level " + Joined(WordsOf(LevellingMethods()), "|", "|") + "|micro [LEVEL OPTIONS]",
+         {"--robust", "--exclude-beyond-tolerance"}},
         {"grid",
          false,
          RunGridCommand,

@@ -35,6 +35,8 @@ struct BatchCommand {
     // How the usage text lists the command where what follows its name is no file; empty: the
     // name, FILE and [NAME OPTIONS].
     std::string synopsis = {};
+    // The options that take no value (their value is empty).
+    std::vector<std::string> flags = {};
 };
 
 // The commands kraneol-batch knows, in the order the usage text lists them (the usage text is

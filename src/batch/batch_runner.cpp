@@ -94,20 +94,34 @@ constexpr const char* kUsageTail =
     "It works on the line data of a cross earlier in the run, or without one on the crossings\n"
     "table. --out FILE writes the levelled line data (a column LEVELLED, in CSV levelled, added);\n"
     "--corrections FILE writes the corrections of the lines as CSV. compare runs every method and\n"
-    "model on the same crossings and sets their figures side by side. level micro takes the\n"
-    "streaks left along the lines out of the levelled readings (or the field as read): a\n"
-    "directional filter of their grid in the Fourier domain, high-pass across the lines (below\n"
-    "four line spacings) and low-pass along them, read at each reading, smoothed along its line\n"
-    "over the cutoff and clipped to the limit; grid --channel micro grids them, and its --out\n"
-    "FILE writes the line data with MICROLEVELLED (in CSV microlevelled) added, after LEVELLED\n"
-    "when a level made them.\n"
+    "model on the same crossings and sets their figures side by side, with the accuracy at the\n"
+    "crossings each fit did not see (5 folds of the crossings, shuffled from a fixed seed); the\n"
+    "best is the lowest of those, a tie within its spread going to the fewer parameters. level\n"
+    "micro takes the streaks left along the lines out of the levelled readings (or the field as\n"
+    "read): a directional filter of their grid in the Fourier domain, high-pass across the lines\n"
+    "(below four line spacings) and low-pass along them, read at each reading, smoothed along\n"
+    "its line over the cutoff and clipped to the limit; grid --channel micro grids them, and its\n"
+    "--out FILE writes the line data with MICROLEVELLED (in CSV microlevelled) added, after\n"
+    "LEVELLED when a level made them.\n"
     "  --cutoff METRES     the wavelength along the lines beyond which a streak is taken out\n"
     "                      (default ten line spacings)\n"
     "  --limit NT          the largest correction of a reading (default 5)\n";
 
 constexpr const char* kUsageEnd =
     "  --out FILE          the levelled line data\n"
-    "  --corrections FILE  the corrections of the lines, CSV\n"
+    "  --corrections FILE  the corrections of the lines, CSV, with the standard errors of each\n"
+    "                      constant and drift, the hours its crossings span and its notes\n"
+    "  --robust            lines, network: iteratively reweighted least squares with Huber's\n"
+    "                      weights, 1 up to 3 x 1.4826 x MAD of the residuals, beyond it the\n"
+    "                      threshold over |residual|; the report lists the crossings "
+    "down-weighted\n"
+    "  --exclude-beyond-tolerance  leaves the crossings beyond the tolerance out of the fit and\n"
+    "                      counts them\n"
+    "  --hold PATTERN[,PATTERN]  lines, network: the lines whose number matches a pattern (*, ?,\n"
+    "                      [...]) keep their readings; their part takes its level from them\n"
+    "  --damping LAMBDA    network: adds LAMBDA (h^2) times the sum of the squared drifts\n"
+    "                      (nT/h) to the sum of the squared mis-ties (default 0: the plain least\n"
+    "                      squares, the directions the crossings leave open set to 0)\n"
     "write and clear keep the crossings table they replace as Cross.bak beside it; restore\n"
     "swaps Cross.dbf and Cross.bak (so a second restore undoes it) and tells both counts.\n"
     "At the end, or at the first error, the report area goes to stdout, one line a line. An error\n"
@@ -201,6 +215,10 @@ bool TakesOption(const BatchCommand& command, const std::string& name) {
     return std::find(command.options.begin(), command.options.end(), name) != command.options.end();
 }
 
+bool TakesFlag(const BatchCommand& command, const std::string& name) {
+    return std::find(command.flags.begin(), command.flags.end(), name) != command.flags.end();
+}
+
 void PrintReport(const ReportLines& report, std::ostream& out) {
     for (std::size_t i = 0; i < report.Count(); ++i) out << report.Line(i) << '\n';
     out.flush();
@@ -251,7 +269,12 @@ std::optional<std::string> ReadArguments(const std::vector<std::string>& args, B
             if (i + 1 >= args.size()) return arg + " needs a FILE";
             step.arguments.file = args[++i];
         }
-        while (i + 1 < args.size() && TakesOption(*command, args[i + 1])) {
+        while (i + 1 < args.size() &&
+               (TakesOption(*command, args[i + 1]) || TakesFlag(*command, args[i + 1]))) {
+            if (TakesFlag(*command, args[i + 1])) {
+                step.arguments.options.emplace_back(args[++i], std::string());
+                continue;
+            }
             if (i + 2 >= args.size()) return args[i + 1] + " needs a value";
             step.arguments.options.emplace_back(args[i + 1], args[i + 2]);
             i += 2;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 #include "data/text_language.h"
 #include "dbf/dbf.h"
@@ -17,19 +19,20 @@ double Hours(double hours) { return hours; }
 
 // The hourly corrections of the last completed "Расчет", the same for every line.
 void TakeHourlyCorrections(const LevellingNetwork&, const LevellingModelRow& model,
-                           const CorrectionRun* lastRun, Levelling& levelling) {
+                           const CorrectionRun* lastRun, const LevellingOptions&,
+                           Levelling& levelling) {
     levelling.hourly = lastRun->*model.hourly;
     for (LineCorrection& line : levelling.lines) line.levelled = true;
 }
 
 void FitLines(const LevellingNetwork& network, const LevellingModelRow& model, const CorrectionRun*,
-              Levelling& levelling) {
-    FitLinesToControls(network, model.basis, levelling);
+              const LevellingOptions& options, Levelling& levelling) {
+    FitLinesToControls(network, model.basis, options, levelling);
 }
 
 void FitNetwork(const LevellingNetwork& network, const LevellingModelRow& model,
-                const CorrectionRun*, Levelling& levelling) {
-    SolveNetwork(network, model.basis, levelling);
+                const CorrectionRun*, const LevellingOptions& options, Levelling& levelling) {
+    SolveNetwork(network, model.basis, options, levelling);
 }
 
 // The rounded correction of the reading's hour; none outside the day (an hour typed into a
@@ -97,7 +100,187 @@ void AddResiduals(const LevellingNetwork& network, Levelling& levelling) {
     }
 }
 
+// The span of each line's crossings and the notes that its figures call for: a term whose
+// standard error is larger than its value, a correction at a crossing beyond
+// kLargeCorrectionSpreads times the rms of the mis-ties before, a drift asked of a line whose
+// crossings span too short a time.
+void AddNotes(const LevellingNetwork& network, Levelling& levelling) {
+    if (!MethodRow(levelling.method).perLine) return;
+    const std::vector<LineTies> ties = TiesOfLines(network);
+    double squares = 0;
+    for (const MisTie& tie : network.ties) squares += tie.Error() * tie.Error();
+    const double spread = std::sqrt(squares / static_cast<double>(network.ties.size()));
+    std::vector<double> largest(network.lines.size(), 0);
+    for (const MisTie& tie : network.ties) {
+        for (const auto& [line, time, hour] :
+             {std::tuple{tie.controlLine, tie.controlTime, tie.controlHour},
+              std::tuple{tie.surveyLine, tie.surveyTime, tie.surveyHour}}) {
+            const double c =
+                levelling.CorrectionAt(network, {line, time, hour, kNoPoint, kNoValue, kNoValue});
+            largest[line] = std::max(largest[line], std::fabs(c));
+        }
+    }
+    const bool drift = ModelRow(levelling.model).basis.size() > 1;
+    for (std::size_t line = 0; line < network.lines.size(); ++line) {
+        if (ties[line].count == 0) continue;
+        LineCorrection& c = levelling.lines[line];
+        c.spanHours = ties[line].SpanHours();
+        if (!c.levelled) continue;
+        if (c.constantSe > std::fabs(c.Constant())) c.notes |= kConstantPoor;
+        if (c.driftSe > std::fabs(c.Drift())) c.notes |= kDriftPoor;
+        if (largest[line] > kLargeCorrectionSpreads * spread) c.notes |= kLargeCorrection;
+        if (drift && !ties[line].DriftFitted()) c.notes |= kShortSpan;
+    }
+}
+
+double Median(std::vector<double>& values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    if (values.size() % 2 == 1) return *middle;
+    return (*middle + *std::max_element(values.begin(), middle)) / 2;
+}
+
+// 1.4826 times the median absolute deviation of `residuals` from their median.
+double RobustSpread(std::vector<double> residuals) {
+    const double median = Median(residuals);
+    for (double& r : residuals) r = std::fabs(r - median);
+    return kMadToStandardDeviation * Median(residuals);
+}
+
+// Iteratively reweighted least squares: each pass refits with Huber's weights of the residuals
+// of the pass before, the spread estimated anew each time, until no weight moves by
+// kRobustWeightChange (at most kRobustPasses passes). Huber's loss is convex, so the passes settle
+// on its one minimum.
+constexpr int kRobustPasses = 50;
+constexpr double kRobustWeightChange = 1e-4;
+
+void SolveRobustly(const LevellingNetwork& network, const LevellingMethodRow& method,
+                   const LevellingModelRow& model, const LevellingOptions& options,
+                   Levelling& levelling) {
+    const std::size_t count = network.ties.size();
+    const std::vector<double> base =
+        options.weights.empty() ? std::vector<double>(count, 1.0) : options.weights;
+    LevellingOptions pass = options;
+    pass.weights = base;
+    std::vector<double> residuals(count);
+    // The standard errors are worked out only in a pass that looks like the last (the weights
+    // moved by less than ten times the limit in the pass before), and once more at the end if
+    // the last was not one of those.
+    double moved = std::numeric_limits<double>::infinity();
+    for (int round = 0; round < kRobustPasses; ++round) {
+        Levelling fit{levelling.method,
+                      levelling.model,
+                      std::vector<LineCorrection>(network.lines.size()),
+                      {}};
+        pass.standardErrors = options.standardErrors && moved < 10 * kRobustWeightChange;
+        method.solve(network, model, nullptr, pass, fit);
+        for (std::size_t t = 0; t < count; ++t)
+            residuals[t] = fit.Residual(network, network.ties[t]);
+        const double spread = RobustSpread(residuals);
+        fit.weights = pass.weights;
+        fit.robustSpread = spread;
+        levelling = std::move(fit);
+        if (!(spread > 0)) break;
+        moved = 0;
+        const double threshold = kRobustThreshold * spread;
+        for (std::size_t t = 0; t < count; ++t) {
+            const double size = std::fabs(residuals[t]);
+            const double weight = base[t] * (size > threshold ? threshold / size : 1.0);
+            moved = std::max(moved, std::fabs(weight - pass.weights[t]));
+            pass.weights[t] = weight;
+        }
+        if (moved < kRobustWeightChange) break;
+    }
+    if (!options.standardErrors || pass.standardErrors) return;
+    pass.weights = levelling.weights;
+    pass.standardErrors = true;
+    Levelling fit{
+        levelling.method, levelling.model, std::vector<LineCorrection>(network.lines.size()), {}};
+    method.solve(network, model, nullptr, pass, fit);
+    fit.weights = std::move(levelling.weights);
+    fit.robustSpread = levelling.robustSpread;
+    levelling = std::move(fit);
+}
+
+// One bracket expression at the start of `pattern` (after its "["): whether `c` is in the set,
+// and the length of the expression with its "]"; none when the bracket is not closed.
+std::optional<std::pair<bool, std::size_t>> BracketMatch(std::string_view pattern, char c) {
+    std::size_t at = 0;
+    const bool negated = at < pattern.size() && (pattern[at] == '!' || pattern[at] == '^');
+    if (negated) ++at;
+    bool found = false;
+    bool first = true;
+    while (at < pattern.size() && (pattern[at] != ']' || first)) {
+        first = false;
+        const char low = pattern[at];
+        if (at + 2 < pattern.size() && pattern[at + 1] == '-' && pattern[at + 2] != ']') {
+            found |= low <= c && c <= pattern[at + 2];
+            at += 3;
+        } else {
+            found |= low == c;
+            ++at;
+        }
+    }
+    if (at >= pattern.size()) return std::nullopt;
+    return std::pair{found != negated, at + 1};
+}
+
 }  // namespace
+
+bool MatchesShellPattern(std::string_view pattern, std::string_view text) {
+    // Greedy with one point of return for the last "*": linear in practice, never exponential.
+    std::size_t p = 0;
+    std::size_t t = 0;
+    std::size_t starAt = std::string_view::npos;
+    std::size_t starText = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starAt = p++;
+            starText = t;
+            continue;
+        }
+        if (p < pattern.size()) {
+            if (pattern[p] == '?') {
+                ++p;
+                ++t;
+                continue;
+            }
+            if (pattern[p] == '[') {
+                if (const auto bracket = BracketMatch(pattern.substr(p + 1), text[t])) {
+                    if (bracket->first) {
+                        p += 1 + bracket->second;
+                        ++t;
+                        continue;
+                    }
+                } else if (pattern[p] == text[t]) {  // an unclosed "[" is itself
+                    ++p;
+                    ++t;
+                    continue;
+                }
+            } else if (pattern[p] == text[t]) {
+                ++p;
+                ++t;
+                continue;
+            }
+        }
+        if (starAt == std::string_view::npos) return false;
+        p = starAt + 1;
+        t = ++starText;
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::vector<bool> HeldLines(const LevellingNetwork& network, const LevellingOptions& options) {
+    std::vector<bool> held(network.lines.size(), false);
+    if (options.hold.empty()) return held;
+    for (std::size_t line = 0; line < network.lines.size(); ++line) {
+        const std::string number = std::to_string(network.lines[line].number);
+        for (const std::string& pattern : options.hold)
+            if (MatchesShellPattern(pattern, number)) held[line] = true;
+    }
+    return held;
+}
 
 const std::vector<LevellingModelRow>& LevellingModels() {
     static const std::vector<LevellingModelRow> models = {
@@ -153,6 +336,24 @@ const std::vector<LevellingMethodRow>& LevellingMethods() {
     return methods;
 }
 
+const std::vector<LineNoteRow>& LineNotes() {
+    static const std::vector<LineNoteRow> notes = {
+        {kConstantUndetermined, "constant_undetermined",
+         KRANEOL_TEXT("Levelling", "постоянная не определена пересечениями")},
+        {kDriftUndetermined, "drift_undetermined",
+         KRANEOL_TEXT("Levelling", "дрейф не определен пересечениями")},
+        {kConstantPoor, "constant_poor",
+         KRANEOL_TEXT("Levelling", "ошибка постоянной больше ее значения")},
+        {kDriftPoor, "drift_poor", KRANEOL_TEXT("Levelling", "ошибка дрейфа больше его значения")},
+        {kLargeCorrection, "large_correction",
+         KRANEOL_TEXT("Levelling", "поправка больше 20 ср. кв. невязок до выравнивания")},
+        {kShortSpan, "short_span",
+         KRANEOL_TEXT("Levelling",
+                      "пересечения в пределах 0.1 ч: дрейф не оценен, только постоянная")},
+    };
+    return notes;
+}
+
 const LevellingMethodRow& MethodRow(LevellingMethod method) {
     for (const LevellingMethodRow& row : LevellingMethods())
         if (row.method == method) return row;
@@ -198,7 +399,8 @@ double Levelling::Residual(const LevellingNetwork& network, const MisTie& tie) c
 }
 
 Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
-                       LevellingModel model, const CorrectionRun* lastRun) {
+                       LevellingModel model, const CorrectionRun* lastRun,
+                       const LevellingOptions& options) {
     const LevellingMethodRow& methodRow = MethodRow(method);
     const std::vector<LevellingModel>& models = methodRow.models;
     if (std::find(models.begin(), models.end(), model) == models.end()) {
@@ -212,9 +414,18 @@ Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
         throw Error(Translated(
             "Message", "Для выравнивания hourly нужен завершенный \"Расчет\" в этом сеансе"));
     Levelling levelling{method, model, std::vector<LineCorrection>(network.lines.size()), {}};
-    methodRow.solve(network, ModelRow(model), lastRun, levelling);
+    if (!(options.damping >= 0) || !std::isfinite(options.damping))
+        throw Error("The damping must be a number of 0 or more");
+    if (!options.hold.empty() && !methodRow.perLine)
+        throw Error("--hold applies to the lines and network methods, not to " +
+                    std::string(MethodName(method)));
+    if (options.robust && methodRow.perLine)
+        SolveRobustly(network, methodRow, ModelRow(model), options, levelling);
+    else
+        methodRow.solve(network, ModelRow(model), lastRun, options, levelling);
     CheckFinite(levelling);
     AddResiduals(network, levelling);
+    AddNotes(network, levelling);
     return levelling;
 }
 

@@ -40,6 +40,32 @@ struct LevellingPoint {
     double y;
 };
 
+// A drift is fitted only to a line whose crossings span at least this many hours; a line whose
+// crossings fall closer together in time keeps a constant alone (its drift would be a ratio of
+// noise to a short time).
+inline constexpr double kShortestDriftSpanHours = 0.1;
+
+// What the crossings leave open about a line's correction, one bit each.
+enum LineNote : unsigned {
+    kConstantUndetermined = 1u << 0,  // the constant moves along a direction the crossings miss
+    kDriftUndetermined = 1u << 1,     // the drift does
+    kConstantPoor = 1u << 2,          // its standard error is larger than its value
+    kDriftPoor = 1u << 3,             // the same of the drift
+    kLargeCorrection = 1u << 4,       // a correction at a crossing over kLargeCorrectionSpreads
+                                      // times the rms of the mis-ties before
+    kShortSpan = 1u << 5,             // a drift was asked, the crossings span too short a time
+};
+inline constexpr double kLargeCorrectionSpreads = 20;
+
+// A row of the table of notes: its bit, its word in the corrections table, what the report says
+// (Russian; context "Levelling").
+struct LineNoteRow {
+    LineNote note;
+    const char* word;
+    const char* text;
+};
+const std::vector<LineNoteRow>& LineNotes();
+
 // The correction of one line: c(t) = sum of coefficients[k] * basis[k]((t - referenceTime) /
 // 3600) over the basis functions of the model (for constant and drift: 1 and the hours), in nT,
 // subtracted from every reading of the line.
@@ -48,12 +74,51 @@ struct LineCorrection {
     std::size_t crossings = 0;  // the crossings of the line that the fit used
     double rmsResidual = 0;     // the root mean square of the mis-ties after, at those crossings
     bool levelled = false;      // corrected from its crossings (a held control line is not)
+    // The standard errors of the constant (nT) and the drift (nT/h): the diagonal of the inverse
+    // normal matrix scaled by the residual variance; NaN when not estimated (no such term, a
+    // term the crossings do not determine, no degree of freedom left).
+    double constantSe = std::numeric_limits<double>::quiet_NaN();
+    double driftSe = std::numeric_limits<double>::quiet_NaN();
+    // Hours between the line's first and last crossing; NaN without crossings.
+    double spanHours = std::numeric_limits<double>::quiet_NaN();
+    unsigned notes = 0;  // LineNote bits
 
     double Constant() const { return coefficients[0]; }  // nT
     double Drift() const { return coefficients[1]; }     // nT per hour
 };
 
 struct Levelling;
+
+// How a per-line method fits: the network's penalty on the drifts, the weight of each crossing.
+struct LevellingOptions {
+    // Adds damping * sum of the squared drifts (nT/h) to the sum of the squared mis-ties (nT),
+    // so `damping` is in hours squared; 0: the plain least squares.
+    double damping = 0;
+    // The weight of each mis-tie (parallel to LevellingNetwork::ties, each > 0); empty: all 1.
+    std::vector<double> weights;
+    // A per-line method fits by iteratively reweighted least squares with Huber's weights: 1 up
+    // to kRobustThreshold robust spreads of the residuals, then the threshold over |residual|.
+    bool robust = false;
+    // Shell-style patterns (*, ?, [...], [!...]) on the text of a line's number: the lines that
+    // match any of them keep a zero correction (a trusted tie, a block levelled before), and the
+    // connected part they are in takes its level from them rather than from the mean.
+    std::vector<std::string> hold{};
+    // The network's standard errors; false leaves them NaN and saves their cost (the passes of a
+    // robust fit, the folds of a cross-validation).
+    bool standardErrors = true;
+};
+
+// Whether `text` matches the shell-style `pattern` (* any run, ? one character, [abc], [a-z],
+// [!abc] one of or none of a set), the whole of it.
+bool MatchesShellPattern(std::string_view pattern, std::string_view text);
+// Which lines of `network` `options.hold` names.
+std::vector<bool> HeldLines(const LevellingNetwork& network, const LevellingOptions& options);
+
+// Huber's threshold in robust spreads (1.4826 times the median absolute deviation of the
+// residuals from their median, the standard deviation for normal errors): a crossing of normal
+// noise is down-weighted 3 times in 1000, a blunder by its size.
+inline constexpr double kRobustThreshold = 3;
+inline constexpr double kMadToStandardDeviation = 1.4826;
 
 // A function of the hours since a line's reference time: one term of a per-line model.
 using LineBasis = double (*)(double hours);
@@ -86,7 +151,8 @@ struct LevellingMethodRow {
     // Fills the lines' corrections (or the hourly ones) of `levelling` from `network`; `lastRun`
     // is not null for a method that is not per line.
     void (*solve)(const LevellingNetwork& network, const LevellingModelRow& model,
-                  const CorrectionRun* lastRun, Levelling& levelling);
+                  const CorrectionRun* lastRun, const LevellingOptions& options,
+                  Levelling& levelling);
 };
 
 // The methods in the order that compare reports them; the models in the order of the batch
@@ -110,6 +176,13 @@ struct Levelling {
     LevellingModel model;
     std::vector<LineCorrection> lines;        // parallel to LevellingNetwork::lines
     std::array<double, kHourCount> hourly{};  // Step: rounded; Continuous: smoothed corrections
+    // The directions of the network's unknowns that the crossings do not determine, beyond the
+    // common level of each connected part (which its control lines fix).
+    std::size_t undetermined = 0;
+    // Of a robust fit: the final weight of each crossing (parallel to the ties) and the spread
+    // that the threshold is counted in (nT); empty and 0 otherwise.
+    std::vector<double> weights{};
+    double robustSpread = 0;
 
     // What `point` loses; NaN when it lacks what the model needs.
     double CorrectionAt(const LevellingNetwork& network, const LevellingPoint& point) const;
@@ -121,9 +194,12 @@ struct Levelling {
 // method needs `lastRun`, the values of the last completed "Расчет". Raises kraneol::Error with
 // the user's text: no crossings, no completed "Расчет" for hourly, a model the method does not
 // take, a solve that fails. Lines without crossings keep a zero correction and are not levelled;
-// a drift whose line meets its crossings at fewer than two distinct times falls back to a
-// constant. No result is NaN or infinite.
+// a drift whose line's crossings span less than kShortestDriftSpanHours falls back to a constant
+// (noted kShortSpan). Held lines (`options.hold`; not for the hourly method) keep a zero
+// correction and are not levelled. Every line with crossings gets its standard errors, span and
+// notes. No correction or residual is NaN or infinite.
 Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
-                       LevellingModel model, const CorrectionRun* lastRun);
+                       LevellingModel model, const CorrectionRun* lastRun,
+                       const LevellingOptions& options = {});
 
 }  // namespace kraneol

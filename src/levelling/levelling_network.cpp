@@ -82,6 +82,8 @@ LineDataNetwork NetworkOfLineData(const LineData& data, const std::vector<double
         tie.surveyHour = HourOfDay(crossing.survey.time);
         tie.controlReading = crossing.control.reading;
         tie.surveyReading = crossing.survey.reading;
+        tie.x = crossing.x;
+        tie.y = crossing.y;
         result.network.ties.push_back(tie);
     }
     return result;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "crossover/find_crossings.h"
@@ -31,6 +32,9 @@ struct MisTie {
     int surveyHour;   // 0..23 (typed into a table) it takes none
     double controlReading;
     double surveyReading;
+    // Where the lines cross, in the survey's plane coordinates; NaN for the crossings table.
+    double x = std::numeric_limits<double>::quiet_NaN();
+    double y = std::numeric_limits<double>::quiet_NaN();
 
     double Error() const { return controlReading - surveyReading; }
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "cross_validation.h"
 #include "data/report_columns.h"
 #include "data/text_language.h"
 
@@ -36,11 +37,18 @@ constexpr Column kColumns[] = {{KRANEOL_TEXT("Report", "метод"), 8},
                                {KRANEOL_TEXT("Report", "макс |e'|"), 10},
                                {KRANEOL_TEXT("Report", "вне допуска"), 12}};
 constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
+// compare's own columns after those.
+constexpr Column kHeldOutColumns[] = {{KRANEOL_TEXT("Report", "проверка"), 9},
+                                      {KRANEOL_TEXT("Report", "разброс"), 8}};
 
 std::string TableLine(const std::array<std::string, kColumnCount>& texts) {
     std::string line;
     for (std::size_t i = 0; i < kColumnCount; ++i) AppendRight(line, texts[i], kColumns[i].width);
     return line;
+}
+
+void AppendHeldOut(std::string& line, const std::array<std::string, 2>& texts) {
+    for (std::size_t i = 0; i < 2; ++i) AppendRight(line, texts[i], kHeldOutColumns[i].width);
 }
 
 std::string Figure(double value, NumberFormat format) { return FixedText(value, 15, 2, format); }
@@ -59,9 +67,41 @@ std::string FigureRow(const LevellingFigures& f, NumberFormat format) {
 
 }  // namespace
 
+Verdict BestLevelling(const std::vector<LevellingFigures>& rows) {
+    Verdict verdict;
+    bool measured = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!std::isfinite(rows[i].heldOut)) continue;
+        if (!measured || rows[i].heldOut < rows[verdict.lowest].heldOut) verdict.lowest = i;
+        measured = true;
+    }
+    if (!measured) {
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            if (rows[i].after.accuracy < rows[verdict.lowest].after.accuracy) verdict.lowest = i;
+        verdict.best = verdict.lowest;
+        return verdict;
+    }
+    const LevellingFigures& lowest = rows[verdict.lowest];
+    const double bound =
+        lowest.heldOut + (std::isfinite(lowest.heldOutSpread) ? lowest.heldOutSpread : 0);
+    verdict.best = verdict.lowest;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const LevellingFigures& row = rows[i];
+        if (!std::isfinite(row.heldOut) || row.heldOut > bound) continue;
+        const LevellingFigures& best = rows[verdict.best];
+        if (row.parameters < best.parameters ||
+            (row.parameters == best.parameters && row.heldOut < best.heldOut))
+            verdict.best = i;
+    }
+    verdict.tie = verdict.best != verdict.lowest;
+    return verdict;
+}
+
 LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& levelling,
                            const std::vector<double>& after, long double tolerance) {
-    LevellingFigures figures{levelling.method, levelling.model};
+    LevellingFigures figures{};
+    figures.method = levelling.method;
+    figures.model = levelling.model;
     figures.crossings = network.ties.size();
     const bool perLine = MethodRow(levelling.method).perLine;
     for (const LineCorrection& correction : levelling.lines) {
@@ -82,6 +122,10 @@ LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& lev
         figures.largestAfter = std::max(figures.largestAfter, std::fabs(residual));
         if (std::fabs(static_cast<long double>(residual)) > tolerance) ++figures.beyondTolerance;
     }
+    for (std::size_t line = 0; line < levelling.lines.size(); ++line)
+        if (levelling.lines[line].notes != 0)
+            figures.notedLines.push_back({network.lines[line].number, network.lines[line].control,
+                                          levelling.lines[line].notes});
     figures.crossingsAfter = after.size();
     figures.after = MeasureAccuracy(sums, CrossingCount(figures.crossingsAfter));
     return figures;
@@ -94,20 +138,95 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
     std::array<std::string, kColumnCount> headings;
     for (std::size_t i = 0; i < kColumnCount; ++i)
         headings[i] = Translated("Report", kColumns[i].heading);
-    report.Add(TableLine(headings));
-    for (const LevellingFigures& row : rows) report.Add(FigureRow(row, format));
+    std::string headingLine = TableLine(headings);
+    if (comparing)
+        AppendHeldOut(headingLine, {Translated("Report", kHeldOutColumns[0].heading),
+                                    Translated("Report", kHeldOutColumns[1].heading)});
+    report.Add(headingLine);
+    for (const LevellingFigures& row : rows) {
+        std::string line = FigureRow(row, format);
+        if (comparing) {
+            const auto text = [&](double value) {
+                return std::isfinite(value) ? Figure(value, format) : std::string("-");
+            };
+            AppendHeldOut(line, {text(row.heldOut), text(row.heldOutSpread)});
+        }
+        report.Add(line);
+    }
     report.Add(Translated("Report",
                           "Точность: корень из суммы квадратов разностей на пересечениях, "
                           "деленной на 2N; допуск ") +
                Figure(static_cast<double>(tolerance), format));
-    if (comparing) {
-        const auto best = std::min_element(
-            rows.begin(), rows.end(), [](const LevellingFigures& a, const LevellingFigures& b) {
-                return a.after.accuracy < b.after.accuracy;
-            });
-        report.Add(FilledText(Translated("Report", "Лучше всех: %1 %2, точность после %3"),
-                              {MethodName(best->method), ModelName(best->model),
-                               Figure(best->after.accuracy, format)}));
+    if (!comparing) {
+        for (const LevellingFigures& row : rows) {
+            if (row.excluded > 0)
+                report.Add(FilledText(
+                    Translated("Report", "Вне допуска, не вошли в подбор: %1 пересечений"),
+                    {std::to_string(row.excluded)}));
+            if (!row.robust) continue;
+            report.Add(
+                FilledText(Translated("Report",
+                                      "Устойчивый подбор (веса Хьюбера, порог 3 x 1.4826 x MAD = "
+                                      "%1): пересечений с пониженным весом %2"),
+                           {Figure(kRobustThreshold * row.robustSpread, format),
+                            std::to_string(row.downWeighted.size())}));
+            for (const LevellingFigures::DownWeighted& d : row.downWeighted) {
+                const auto place = [&](double value) {
+                    return std::isfinite(value) ? FixedText(value, 15, 2, format)
+                                                : std::string("-");
+                };
+                report.Add(FilledText(
+                    Translated("Report", "  КГ %1, Г %2, x %3, y %4, невязка %5, вес %6"),
+                    {std::to_string(d.controlLine), std::to_string(d.surveyLine), place(d.x),
+                     place(d.y), FixedText(d.misTie, 15, 2, format),
+                     FixedText(d.weight, 15, 3, format)}));
+            }
+        }
+        for (const LevellingFigures& row : rows) {
+            if (row.notedLines.empty()) continue;
+            report.Add(Translated("Report", "Линии с примечанием:"));
+            for (const LevellingFigures::NotedLine& line : row.notedLines) {
+                std::string notes;
+                for (const LineNoteRow& note : LineNotes())
+                    if ((line.notes & note.note) != 0)
+                        notes += (notes.empty() ? "" : "; ") +
+                                 std::string(Translated("Levelling", note.text));
+                report.Add("  " +
+                           std::string(line.control ? Translated("Report", "контрольная")
+                                                    : Translated("Report", "рядовая")) +
+                           " " + std::to_string(line.number) + ": " + notes);
+            }
+        }
+    }
+    if (comparing && !rows.empty()) {
+        const Verdict verdict = BestLevelling(rows);
+        const LevellingFigures& best = rows[verdict.best];
+        if (best.heldOutFolds > 0)
+            report.Add(FilledText(
+                Translated("Report",
+                           "Проверка: точность на пересечениях, не вошедших в подбор (%1 групп "
+                           "пересечений, перемешанных с начальным числом %2); разброс: ее "
+                           "стандартная ошибка по группам"),
+                {std::to_string(best.heldOutFolds), std::to_string(kCrossValidationSeed)}));
+        const bool hourly = std::any_of(rows.begin(), rows.end(), [](const LevellingFigures& row) {
+            return !MethodRow(row.method).perLine && std::isfinite(row.heldOut);
+        });
+        if (hourly)
+            report.Add(Translated("Report",
+                                  "hourly: поправки последнего \"Расчет\" не подбираются заново "
+                                  "по группам"));
+        if (verdict.tie) {
+            const LevellingFigures& lowest = rows[verdict.lowest];
+            report.Add(FilledText(
+                Translated("Report",
+                           "Ничья: %1 %2 в пределах разброса от %3 %4, выбрана модель с меньшим "
+                           "числом параметров"),
+                {MethodName(best.method), ModelName(best.model), MethodName(lowest.method),
+                 ModelName(lowest.model)}));
+        }
+        report.Add(FilledText(
+            Translated("Report", "Лучше всех: %1 %2, точность после %3"),
+            {MethodName(best.method), ModelName(best.model), Figure(best.after.accuracy, format)}));
     }
     return report;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,46 @@ struct LevellingFigures {
     AccuracyMeasure after{};
     double largestAfter = 0;          // the largest |e'|
     std::size_t beyondTolerance = 0;  // the mis-ties after whose size is above `tolerance`
+    // The lines with a note (LineNote bits), in the order of the network's lines.
+    struct NotedLine {
+        std::int32_t number;
+        bool control;
+        unsigned notes;
+    };
+    std::vector<NotedLine> notedLines{};
+    // compare's figures: the accuracy at held-out crossings (NaN: not measured) with its spread,
+    // and the count of the values the method takes from the data (24 hourly corrections, or the
+    // model's terms for each levelled line), which decides a tie.
+    double heldOut = std::numeric_limits<double>::quiet_NaN();
+    double heldOutSpread = std::numeric_limits<double>::quiet_NaN();
+    std::size_t heldOutFolds = 0;
+    std::size_t parameters = 0;
+    // Of `level`: the crossings left out of the fit beyond the tolerance, and of a robust fit its
+    // spread and the crossings it down-weighted, the lowest weight first.
+    std::size_t excluded = 0;
+    bool robust = false;
+    double robustSpread = 0;
+    struct DownWeighted {
+        std::int32_t controlLine;
+        std::int32_t surveyLine;
+        double x;  // NaN for the crossings table
+        double y;
+        double misTie;  // before, nT
+        double weight;
+    };
+    std::vector<DownWeighted> downWeighted{};
 };
+
+// compare's verdict on `rows`: the one with the lowest held-out accuracy or, among the rows
+// within that one's spread of it, the one with the fewest parameters (then the lowest held-out
+// accuracy); the lowest accuracy after when no row was cross-validated. Returns the index of the
+// best and whether a simpler row won a tie.
+struct Verdict {
+    std::size_t best = 0;
+    std::size_t lowest = 0;  // the lowest held-out figure
+    bool tie = false;
+};
+Verdict BestLevelling(const std::vector<LevellingFigures>& rows);
 
 // The figures of `levelling` of `network`, with `after` the mis-ties after it (control minus
 // survey reading), at every crossing found anew or at every crossing of the network. Raises
@@ -34,9 +75,10 @@ struct LevellingFigures {
 LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& levelling,
                            const std::vector<double>& after, long double tolerance);
 
-// The report of one levelling or, `comparing`, of several side by side with the one that leaves
-// the lowest accuracy figure: `title` first, then the table of `rows`, the rule of the accuracy
-// with `tolerance`. Numbers in `format`.
+// The report of one levelling or, `comparing`, of several side by side with their held-out
+// figures and compare's verdict (BestLevelling): `title` first, then the table of `rows`, the rule
+// of the accuracy with `tolerance`; of one levelling, then the lines with a note. Numbers in
+// `format`.
 ReportLines LevellingReport(const std::string& title, const std::vector<LevellingFigures>& rows,
                             bool comparing, long double tolerance, NumberFormat format);
 

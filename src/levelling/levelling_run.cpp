@@ -1,5 +1,6 @@
 #include "levelling_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "checks/tolerance.h"
 #include "corrections_table.h"
+#include "cross_validation.h"
 #include "data/full_file_name.h"
 #include "data/output_target.h"
 #include "data/text_language.h"
@@ -53,9 +55,18 @@ struct LevellingOutcome {
 
 LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod method,
                              LevellingModel model, const CorrectionRun* lastRun,
-                             long double tolerance) {
+                             long double tolerance, const LevellingOptions& options = {},
+                             bool excludeBeyondTolerance = false) {
     const LevellingNetwork& network = source.lines.network;
-    LevellingOutcome outcome{LevelNetwork(network, method, model, lastRun), {}, {}, {}, {}};
+    LevellingNetwork within;
+    if (excludeBeyondTolerance) {
+        within.lines = network.lines;
+        for (const MisTie& tie : network.ties)
+            if (std::fabs(static_cast<long double>(tie.Error())) <= tolerance)
+                within.ties.push_back(tie);
+    }
+    const LevellingNetwork& fitted = excludeBeyondTolerance ? within : network;
+    LevellingOutcome outcome{LevelNetwork(fitted, method, model, lastRun, options), {}, {}, {}, {}};
     std::vector<double> after;
     if (source.survey != nullptr) {
         outcome.corrections =
@@ -75,7 +86,30 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
             after.push_back(outcome.levelling.Residual(network, tie));
     }
     outcome.figures = FiguresOf(network, outcome.levelling, after, tolerance);
+    outcome.figures.excluded = network.ties.size() - fitted.ties.size();
+    const std::vector<double>& weights = outcome.levelling.weights;
+    outcome.figures.robust = !weights.empty();
+    outcome.figures.robustSpread = outcome.levelling.robustSpread;
+    for (std::size_t t = 0; t < weights.size(); ++t) {
+        if (weights[t] >= 1) continue;
+        const MisTie& tie = fitted.ties[t];
+        outcome.figures.downWeighted.push_back({fitted.lines[tie.controlLine].number,
+                                                fitted.lines[tie.surveyLine].number, tie.x, tie.y,
+                                                tie.Error(), weights[t]});
+    }
+    std::stable_sort(outcome.figures.downWeighted.begin(), outcome.figures.downWeighted.end(),
+                     [](const auto& a, const auto& b) { return a.weight < b.weight; });
     return outcome;
+}
+
+// The values a levelling takes from the data: the 24 hourly corrections, or the model's terms for
+// each line levelled.
+std::size_t ParameterCount(const LevellingMethodRow& method, LevellingModel model,
+                           const Levelling& levelling) {
+    if (!method.perLine) return kHourCount;
+    std::size_t levelled = 0;
+    for (const LineCorrection& line : levelling.lines) levelled += line.levelled ? 1 : 0;
+    return levelled * ModelRow(model).basis.size();
 }
 
 std::string ReportTitle(const LevellingSource& source) {
@@ -163,7 +197,8 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     const LevellingSource source = SourceOf(session);
     CheckLevellingOutputs(session, source, request);
     LevellingOutcome outcome =
-        LevelSource(source, request.method, request.model, session.LastCorrection(), tolerance);
+        LevelSource(source, request.method, request.model, session.LastCorrection(), tolerance,
+                    request.options, request.excludeBeyondTolerance);
     progress.Step(0, 1);
 
     std::optional<ReplacedTextFile> corrections;
@@ -203,7 +238,16 @@ void CompareLevellings(SurveySession& session, Progress& progress) {
         }
         for (const LevellingModel model : method.models) {
             progress.Step(done++, runs);
-            rows.push_back(LevelSource(source, method.method, model, lastRun, tolerance).figures);
+            LevellingOutcome outcome =
+                LevelSource(source, method.method, model, lastRun, tolerance);
+            LevellingFigures& figures = outcome.figures;
+            const HeldOutFigures heldOut =
+                CrossValidate(source.lines.network, method.method, model, lastRun);
+            figures.heldOut = heldOut.accuracy;
+            figures.heldOutSpread = heldOut.spread;
+            figures.heldOutFolds = heldOut.folds;
+            figures.parameters = ParameterCount(method, model, outcome.levelling);
+            rows.push_back(std::move(figures));
         }
     }
     session.report =

@@ -17,6 +17,10 @@ struct LevellingRequest {
     LevellingModel model = LevellingModel::Constant;
     std::filesystem::path levelledFile;     // the levelled line data
     std::filesystem::path correctionsFile;  // the corrections table (CSV)
+    LevellingOptions options;
+    // Crossings whose mis-tie before is beyond the tolerance (CrossingTolerance) are left out of
+    // the fit and counted; the figures after still count them.
+    bool excludeBeyondTolerance = false;
 };
 
 // What each point of `survey` loses by `levelling` (NaN where the reading, or a time the model

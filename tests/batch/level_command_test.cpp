@@ -54,6 +54,28 @@ TEST_F(BatchLevel, TheCrossingsTableAloneIsLevelledToo) {
         << run.out;
 }
 
+// --robust and --exclude-beyond-tolerance take no value; the report says what they did.
+TEST_F(BatchLevel, RobustAndExcludedCrossingsAreReported) {
+    const BatchResult run = Run("--variation 2 cross " + Survey() +
+                                " level network --exclude-beyond-tolerance --robust --model drift");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("network      drift"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Вне допуска, не вошли в подбор: 2 пересечений"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Устойчивый подбор (веса Хьюбера"), std::string::npos) << run.out;
+}
+
+// --hold keeps the lines it names: their row of the corrections says 0 and not levelled.
+TEST_F(BatchLevel, HeldLinesKeepTheirReadings) {
+    const std::string corrections = PathText(Scratch("held.csv"));
+    const BatchResult run = Run(
+        "cross " + Survey() + " level network --hold 90[0],7 --corrections " + Quoted(corrections));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string table = ReadFileBytes(Scratch("held.csv"));
+    EXPECT_NE(table.find("\r\n900,control,network,constant,0,0,"), std::string::npos) << table;
+    EXPECT_EQ(table.find("\r\n901,control,network,constant,0,0,"), std::string::npos) << table;
+}
+
 struct GrammarCase {
     const char* name;
     const char* commands;
@@ -94,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Для выравнивания hourly нужен завершенный \"Расчет\" в этом сеансе"},
         GrammarCase{"LevelledDataWithoutLineData", "level network --out OUT", 1,
                     "Для выровненных данных линий нужны данные линий съёмки"},
+        GrammarCase{"DampingNotANumber", "cross SURVEY level network --damping -1 --out OUT", 1,
+                    "--damping: '-1' is not a number of 0 or more"},
         GrammarCase{"OptionWithoutValue", "cross SURVEY level network --out OUT --model", 2,
                     "kraneol-batch: --model needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -9,19 +9,38 @@ namespace {
 TEST(CorrectionsTable, HasTheLinesFiguresOrNoneForTheHourlyMethod) {
     const std::vector<LevellingLine> lines = {{101, true, 30600}, {1, false, 34200.5}};
     Levelling levelling{LevellingMethod::Network, LevellingModel::Drift, {{}, {}}, {}};
-    levelling.lines[0] = {{0.25, 0}, 2, 0.1, true};
-    levelling.lines[1] = {{-1.5, 1e-7}, 3, 3, true};
+    levelling.lines[0].coefficients = {0.25, 0};
+    levelling.lines[0].crossings = 2;
+    levelling.lines[0].rmsResidual = 0.1;
+    levelling.lines[1].coefficients = {-1.5, 1e-7};
+    levelling.lines[1].crossings = 3;
+    levelling.lines[1].rmsResidual = 3;
+    levelling.lines[0].constantSe = 0.5;
+    levelling.lines[0].spanHours = 0;
+    levelling.lines[0].notes = kConstantPoor | kShortSpan;
+    levelling.lines[1].constantSe = 0.125;
+    levelling.lines[1].driftSe = 2;
+    levelling.lines[1].spanHours = 1.5;
+    levelling.lines[1].notes = kDriftUndetermined;
     EXPECT_EQ(CorrectionsTable(lines, levelling),
-              "line,kind,method,model,constant,drift,crossings,rms_residual,reference_time\r\n"
-              "101,control,network,drift,0.25,0,2,0.1,30600\r\n"
-              "1,survey,network,drift,-1.5,1e-07,3,3,34200.5\r\n");
+              "line,kind,method,model,constant,drift,crossings,rms_residual,reference_time,"
+              "constant_se,drift_se,span_hours,note\r\n"
+              "101,control,network,drift,0.25,0,2,0.1,30600,0.5,,0,constant_poor;short_span\r\n"
+              "1,survey,network,drift,-1.5,1e-07,3,3,34200.5,0.125,2,1.5,drift_undetermined\r\n");
     levelling.method = LevellingMethod::Hourly;
     levelling.model = LevellingModel::Step;
     levelling.lines[1].crossings = 0;
+    for (LineCorrection& line : levelling.lines) {
+        LineCorrection hourly;
+        hourly.crossings = line.crossings;
+        hourly.rmsResidual = line.rmsResidual;
+        line = hourly;
+    }
     EXPECT_EQ(CorrectionsTable(lines, levelling),
-              "line,kind,method,model,constant,drift,crossings,rms_residual,reference_time\r\n"
-              "101,control,hourly,step,,,2,0.1,30600\r\n"
-              "1,survey,hourly,step,,,0,,34200.5\r\n");
+              "line,kind,method,model,constant,drift,crossings,rms_residual,reference_time,"
+              "constant_se,drift_se,span_hours,note\r\n"
+              "101,control,hourly,step,,,2,0.1,30600,,,,\r\n"
+              "1,survey,hourly,step,,,0,,34200.5,,,,\r\n");
 }
 
 }  // namespace

@@ -77,5 +77,25 @@ TEST(LevellingFigures, CountTheMisTiesAfterBeyondTheTolerance) {
     }
 }
 
+// The report of one levelling names each line with a note and what the note says; a comparison
+// lists none.
+TEST(LevellingReport, ListsTheLinesWithANote) {
+    const LevellingNetwork network = Survey();
+    Levelling levelling =
+        LevelNetwork(network, LevellingMethod::Network, LevellingModel::Constant, nullptr);
+    for (LineCorrection& line : levelling.lines) line.notes = 0;
+    levelling.lines[0].notes = kConstantPoor;
+    levelling.lines[3].notes = kDriftUndetermined | kLargeCorrection;
+    const std::vector<LevellingFigures> rows{FiguresOf(network, levelling, {0.5, -0.5}, 54)};
+    const ReportLines report = LevellingReport("title", rows, false, 54, NumberFormat{});
+    ASSERT_EQ(report.Count(), 7u);
+    EXPECT_EQ(report.Line(4), "Линии с примечанием:");
+    EXPECT_EQ(report.Line(5), "  контрольная 101: ошибка постоянной больше ее значения");
+    EXPECT_EQ(report.Line(6),
+              "  рядовая 2: дрейф не определен пересечениями; поправка больше 20 ср. кв. невязок "
+              "до выравнивания");
+    EXPECT_EQ(LevellingReport("title", rows, true, 54, NumberFormat{}).Count(), 5u);
+}
+
 }  // namespace
 }  // namespace kraneol

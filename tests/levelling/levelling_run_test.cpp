@@ -112,14 +112,17 @@ TEST(LevellingRun, LevelsTheCrossingsTableWithoutLineData) {
     AppendCrossing(s.session.tables,
                    {.kg = 101, .gals = 2, .timekg = 9, .tkg = 106, .timeg = 12, .tg = 100});
     LevellingRequest request{
-        LevellingMethod::Lines, LevellingModel::Constant, {}, s / "corrections.csv"};
+        LevellingMethod::Lines, LevellingModel::Constant, {}, s / "corrections.csv", {}};
     LevelSurvey(s.session, request);
     EXPECT_EQ(test::ReadFileBytes(s / "corrections.csv"),
-              "line,kind,method,model,constant,drift,crossings,rms_residual,reference_time\r\n"
-              "101,control,lines,constant,0,0,2,2.1213203435596424,30600\r\n"
-              "1,survey,lines,constant,-1,0,2,3,34200\r\n"
-              "102,control,lines,constant,0,0,1,3,30600\r\n"
-              "2,survey,lines,constant,-6,0,1,0,45000\r\n");
+              "line,kind,method,model,constant,drift,crossings,rms_residual,reference_time,"
+              "constant_se,drift_se,span_hours,note\r\n"
+              "101,control,lines,constant,0,0,2,2.1213203435596424,30600,,,1,\r\n"
+              "1,survey,lines,constant,-1,0,2,3,34200,3,,1,constant_poor\r\n"
+              "102,control,lines,constant,0,0,1,3,30600,,,0,\r\n"
+              "2,survey,lines,constant,-6,0,1,0,45000,,,0,\r\n");
+    // Line 1: residuals 3 and -3 with one degree of freedom: s^2 = 18, se = sqrt(18 / 2) = 3,
+    // above |-1|. Line 2 has no degree of freedom left.
     ASSERT_GE(s.session.report.Count(), 3u);
     EXPECT_EQ(s.session.report.Line(0), "Выравнивание съёмки по таблице пересечений");
     // Before: sqrt((16 + 4 + 36) / 6); after: residuals 3, -3, 0, sqrt(18 / 6).
@@ -138,8 +141,11 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
     OpenSession s;
     test::WriteFileBytes(s / "levelled.xyz", "old");
     test::WriteFileBytes(s / "corrections.csv", "old");
-    const LevellingRequest request{LevellingMethod::Network, LevellingModel::Drift,
-                                   s / "levelled.xyz", s / "corrections.csv"};
+    const LevellingRequest request{LevellingMethod::Network,
+                                   LevellingModel::Drift,
+                                   s / "levelled.xyz",
+                                   s / "corrections.csv",
+                                   {}};
     const auto unchanged = [&] {
         EXPECT_EQ(test::ReadFileBytes(s / "levelled.xyz"), "old");
         EXPECT_EQ(test::ReadFileBytes(s / "corrections.csv"), "old");
@@ -148,18 +154,20 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
     EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, request); }),
               "Для выровненных данных линий нужны данные линий съёмки: сначала найдите в них "
               "пересечения (\"Найти пересечения...\", cross)");
-    EXPECT_EQ(test::ErrorMessageOf([&] {
-                  LevelSurvey(s.session, {LevellingMethod::Network, LevellingModel::Drift, {}, {}});
-              }),
-              "Нет пересечений для выравнивания: сначала найдите или загрузите их");
+    EXPECT_EQ(
+        test::ErrorMessageOf([&] {
+            LevelSurvey(s.session, {LevellingMethod::Network, LevellingModel::Drift, {}, {}, {}});
+        }),
+        "Нет пересечений для выравнивания: сначала найдите или загрузите их");
     unchanged();
 
     s.Cross(test::FixturePath("linedata/survey.xyz"));
     s.session.report.SetText("kept");
-    EXPECT_EQ(test::ErrorMessageOf([&] {
-                  LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
-              }),
-              "Для выравнивания hourly нужен завершенный \"Расчет\" в этом сеансе");
+    EXPECT_EQ(
+        test::ErrorMessageOf([&] {
+            LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}, {}});
+        }),
+        "Для выравнивания hourly нужен завершенный \"Расчет\" в этом сеансе");
     Stop stop;
     EXPECT_EQ(test::ErrorMessageOf([&] { LevelSurvey(s.session, request, stop); }),
               "Operation aborted");
@@ -201,8 +209,11 @@ TEST(LevellingRun, FailuresAndCancellationWriteNothing) {
 TEST(LevellingRun, AKillAnywhereLeavesBothOutputsOldOrBothNew) {
     OpenSession s;
     s.Cross(test::FixturePath("linedata/survey.xyz"));
-    const LevellingRequest request{LevellingMethod::Network, LevellingModel::Drift,
-                                   s / "levelled.xyz", s / "corrections.csv"};
+    const LevellingRequest request{LevellingMethod::Network,
+                                   LevellingModel::Drift,
+                                   s / "levelled.xyz",
+                                   s / "corrections.csv",
+                                   {}};
     LevelSurvey(s.session, request);
     const std::string newLevelled = test::ReadFileBytes(s / "levelled.xyz");
     const std::string newCorrections = test::ReadFileBytes(s / "corrections.csv");
@@ -251,7 +262,7 @@ TEST(LevellingRun, KeepsTheLevelledCrossingsOfItsSurveyUntilANewCross) {
     s.Cross(Example("lines.xyz"));
     EXPECT_EQ(s.session.CrossingsAfterLevelling(), nullptr);
 
-    LevelSurvey(s.session, {LevellingMethod::Network, LevellingModel::Constant, {}, {}});
+    LevelSurvey(s.session, {LevellingMethod::Network, LevellingModel::Constant, {}, {}, {}});
     const std::vector<Crossing>* kept = s.session.CrossingsAfterLevelling();
     ASSERT_NE(kept, nullptr);
     const LineSurvey& survey = *s.session.Survey();
@@ -269,7 +280,7 @@ TEST(LevellingRun, KeepsTheLevelledCrossingsOfItsSurveyUntilANewCross) {
     // An hourly levelling without "Расчет" fails and leaves them.
     EXPECT_FALSE(
         test::ErrorMessageOf([&] {
-            LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
+            LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}, {}});
         }).empty());
     EXPECT_EQ(s.session.CrossingsAfterLevelling(), kept);
 

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "mis_tie.h"
 #include "test_support.h"
 
 namespace kraneol {
@@ -17,19 +18,7 @@ namespace {
 
 constexpr double kHour = 3600;
 
-// A tie between control line `control` and survey line `survey` (indices), with times in hours
-// and the mis-tie e = control reading - survey reading.
-MisTie Tie(std::size_t control, std::size_t survey, double error, double controlHours = 10,
-           double surveyHours = 10) {
-    return {control,
-            survey,
-            controlHours * kHour,
-            surveyHours * kHour,
-            static_cast<int>(controlHours),
-            static_cast<int>(surveyHours),
-            50000 + error,
-            50000};
-}
+using test::Tie;
 
 // A reading of `line` at `time` (seconds) in `hour`, anywhere.
 LevellingPoint At(std::size_t line, double time, int hour) {
@@ -309,6 +298,97 @@ TEST(NetworkLevelling, UndeterminedDriftsStayFinite) {
         EXPECT_TRUE(std::isfinite(line.Drift()));
     }
     for (const MisTie& tie : network.ties) EXPECT_NEAR(levelling.Residual(network, tie), 0, 1e-6);
+}
+
+}  // namespace
+}  // namespace kraneol
+
+namespace kraneol {
+namespace {
+
+TEST(ShellPattern, MatchesTheWholeNumberText) {
+    const struct {
+        const char* pattern;
+        const char* text;
+        bool matches;
+    } cases[] = {{"101", "101", true},     {"101", "1010", false},  {"10?", "102", true},
+                 {"10?", "10", false},     {"1*", "1", true},       {"1*", "1999", true},
+                 {"*9", "1999", true},     {"*9*", "1090", true},   {"*9", "1990", false},
+                 {"[12]0", "20", true},    {"[12]0", "30", false},  {"[1-3]?", "25", true},
+                 {"[!1-3]?", "25", false}, {"[!1-3]?", "45", true}, {"-*", "-12", true},
+                 {"[1", "[1", true},       {"*", "", true},         {"?", "", false},
+                 {"**1**0*", "1000", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesShellPattern(c.pattern, c.text), c.matches) << c.pattern << " " << c.text;
+}
+
+struct HoldCase {
+    const char* name;
+    LevellingNetwork network;
+    LevellingMethod method;
+    std::vector<std::string> hold;
+    std::vector<double> constants;
+    std::vector<bool> levelled;
+};
+
+void PrintTo(const HoldCase& c, std::ostream* out) { *out << c.name; }
+
+class HeldLines : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(HeldLines, KeepAZeroCorrectionAndFixTheirPartsLevel) {
+    const HoldCase& c = GetParam();
+    LevellingOptions options;
+    options.hold = c.hold;
+    const Levelling levelling =
+        LevelNetwork(c.network, c.method, LevellingModel::Constant, nullptr, options);
+    for (std::size_t line = 0; line < c.constants.size(); ++line) {
+        EXPECT_NEAR(levelling.lines[line].Constant(), c.constants[line], 1e-9) << line;
+        EXPECT_EQ(levelling.lines[line].levelled, c.levelled[line]) << line;
+    }
+}
+
+// The loop's additive fit (a_C, a_S) = (-1.5, 1.5, -2, -4) + k: holding C101 at 0 takes k = 1.5
+// instead of the controls' mean 0.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldLines,
+    ::testing::Values(
+        HoldCase{"ControlHeldInTheNetwork",
+                 Loop(),
+                 LevellingMethod::Network,
+                 {"101"},
+                 {0, 3, -0.5, -2.5},
+                 {false, true, true, true}},
+        HoldCase{"BothControlsByOnePattern",
+                 Loop(),
+                 LevellingMethod::Network,
+                 {"10?"},
+                 {0, 0, -2, -4},
+                 {false, false, true, true}},
+        HoldCase{"SurveyLineHeldByTheLines",
+                 Loop(),
+                 LevellingMethod::Lines,
+                 {"2"},
+                 {0, 0, -2, 0},
+                 {false, false, true, false}},
+        // Part C101-S1 takes its level from the held S1; part C102-S2 keeps its control at 0.
+        HoldCase{
+            "OnlyThePartWithAHeldLineLosesItsMean",
+            {{Control(101), Survey(1), Control(102), Survey(2)}, {Tie(0, 1, 2), Tie(2, 3, -3)}},
+            LevellingMethod::Network,
+            {"7", "1"},
+            {2, 0, 0, 3},
+            {true, false, true, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HeldLines, AreRefusedByTheHourlyMethod) {
+    CorrectionRun run;
+    LevellingOptions options;
+    options.hold = {"1"};
+    EXPECT_EQ(test::ErrorMessageOf([&] {
+                  LevelNetwork(Loop(), LevellingMethod::Hourly, LevellingModel::Step, &run,
+                               options);
+              }),
+              "--hold applies to the lines and network methods, not to hourly");
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ void Prepare(OpenSession& s) {
     CrossingDifferences(s.session.tables, "18", notifier);
 }
 
-const LevellingRequest kNetwork{LevellingMethod::Network, LevellingModel::Constant, {}, {}};
+const LevellingRequest kNetwork{LevellingMethod::Network, LevellingModel::Constant, {}, {}, {}};
 
 TEST(SurveySession, ACompletedCrossReplacesTheSurveyAndClearsTheLevelling) {
     OpenSession s;
@@ -61,7 +61,7 @@ TEST(SurveySession, CorrectionRunIsClearedWhenACorrectStartsAndKeptWhenItComplet
     EXPECT_GT(run.accuracyBefore, 0);
     // The levelling made before stays.
     EXPECT_NE(s.session.LastLevelling(), nullptr);
-    LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
+    LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}, {}});
     EXPECT_EQ(s.session.LastLevelling()->levelling.method, LevellingMethod::Hourly);
 
     s.session.regionVariation = "not a number";
@@ -74,7 +74,7 @@ TEST(SurveySession, CorrectionRunIsClearedWhenACorrectStartsAndKeptWhenItComplet
 TEST(SurveySession, ACompletedLevellingKeepsItsCorrectionsOfEveryPoint) {
     OpenSession s;
     s.Cross(Example("lines.xyz"));
-    LevelSurvey(s.session, {LevellingMethod::Network, LevellingModel::Drift, {}, {}});
+    LevelSurvey(s.session, {LevellingMethod::Network, LevellingModel::Drift, {}, {}, {}});
     const SurveyLevelling* kept = s.session.LastLevelling();
     ASSERT_NE(kept, nullptr);
     const LineSurvey& survey = *s.session.Survey();
@@ -104,7 +104,7 @@ TEST(SurveySession, ACompletedLevellingKeepsItsCorrectionsOfEveryPoint) {
     // A levelling that fails and a comparison keep it as it was.
     EXPECT_FALSE(
         test::ErrorMessageOf([&] {
-            LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}});
+            LevelSurvey(s.session, {LevellingMethod::Hourly, LevellingModel::Step, {}, {}, {}});
         }).empty());
     CompareLevellings(s.session);
     EXPECT_EQ(s.session.LastLevelling(), kept);

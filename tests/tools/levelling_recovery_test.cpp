@@ -9,6 +9,7 @@
 
 #include "levelling/levelling_run.h"
 #include "line_survey_generator.h"
+#include "survey_test_tables.h"
 #include "test_support.h"
 
 namespace kraneol {
@@ -101,6 +102,43 @@ INSTANTIATE_TEST_SUITE_P(
         RecoveryCase{"OffsetsAndDriftsByTieLines", 10, false, 3, LevellingMethod::Lines,
                      LevellingModel::Drift, 0.8, 0.9}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kraneol
+
+namespace kraneol {
+namespace {
+
+// kraneol-genlines 300000 7 --lines 100 --ties 10 --spacing 200 --offsets 5 --drifts 2, on which
+// the network's drift once fitted the crossings best and the survey worst: at the crossings the
+// fit did not see it does no better than the constant (every line's crossings span about 5
+// minutes), so the tie goes to the constant, which has fewer parameters.
+TEST(CompareVerdict, NamesTheNetworkConstantOnTheSurveyWhereDriftOverfits) {
+    bench::LineSurveyOptions options;
+    options.points = 300000;
+    options.seed = 7;
+    options.surveyLines = 100;
+    options.tieLines = 10;
+    options.lineSpacing = 200;
+    options.lineOffset = 5;
+    options.lineDrift = 2;
+    test::TempDir dir;
+    {
+        std::ofstream file(dir / "survey.xyz", std::ios::binary);
+        bench::GenerateLineSurvey(file, options, nullptr);
+    }
+    test::TempDir database;
+    SurveySession session(test::PreparedDatabase(database));
+    session.tables.OpenAll();
+    QuietNotifier notifier;
+    FindSessionCrossingLines(session, dir / "survey.xyz", {}, notifier);
+    CompareLevellings(session);
+    std::string verdict;
+    for (std::size_t i = 0; i < session.report.Count(); ++i)
+        if (session.report.Line(i).starts_with("Лучше всех")) verdict = session.report.Line(i);
+    EXPECT_EQ(verdict.rfind("Лучше всех: network constant, точность после ", 0), 0u) << verdict;
+    session.tables.CloseAll();
+}
 
 }  // namespace
 }  // namespace kraneol

@@ -265,7 +265,7 @@ TEST_F(EnglishWindowTest, SurveyMapSpeaksEnglish) {
     dialogs_.files = {FixturePath("linedata/survey.xyz")};
     window_->FindCrossings();
     dialogs_.levellings = {
-        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}}, false}};
+        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}, {}}, false}};
     window_->LevelSurvey();
     window_->ShowSurveyMap();
     SurveyMapWindow& map = window_->MapWindow();

@@ -25,7 +25,8 @@ protected:
     }
 
     LevellingChoice Network() const {
-        return {{LevellingMethod::Network, LevellingModel::Drift, levelled_, corrections_}, false};
+        return {{LevellingMethod::Network, LevellingModel::Drift, levelled_, corrections_, {}},
+                false};
     }
 
     std::filesystem::path levelled_ = temp_ / "levelled.xyz";
@@ -50,7 +51,7 @@ TEST_F(LevelSurveyWindowTest, WritesTheLevelledLineDataAndReportsTheFigures) {
 // other figures, network constant then lines constant.
 TEST_F(LevelSurveyWindowTest, ReportAreaShowsTheSessionsReportAfterRunsOfEqualLength) {
     const auto run = [&](LevellingMethod method, LevellingModel model) {
-        dialogs_.levellings = {LevellingChoice{{method, model, {}, {}}, false}};
+        dialogs_.levellings = {LevellingChoice{{method, model, {}, {}, {}}, false}};
         window_->LevelSurvey();
         EXPECT_TRUE(dialogs_.Errors().empty());
         const auto& report = window_->CurrentSession().report;
@@ -63,10 +64,12 @@ TEST_F(LevelSurveyWindowTest, ReportAreaShowsTheSessionsReportAfterRunsOfEqualLe
         EXPECT_EQ(shown, held);
         return report.Count();
     };
-    const std::size_t first = run(LevellingMethod::Network, LevellingModel::Drift);
-    EXPECT_EQ(run(LevellingMethod::Lines, LevellingModel::Drift), first);
-    EXPECT_EQ(run(LevellingMethod::Network, LevellingModel::Constant), first);
+    // Drift lists the lines it notes, so its reports differ in length; the constant ones do not.
+    run(LevellingMethod::Network, LevellingModel::Drift);
+    run(LevellingMethod::Lines, LevellingModel::Drift);
+    const std::size_t first = run(LevellingMethod::Network, LevellingModel::Constant);
     EXPECT_EQ(run(LevellingMethod::Lines, LevellingModel::Constant), first);
+    EXPECT_EQ(run(LevellingMethod::Network, LevellingModel::Constant), first);
 }
 
 // "Файл корректировок" set to the line data the survey came from is refused with both names in
@@ -77,7 +80,7 @@ TEST_F(LevelSurveyWindowTest, CorrectionsOverTheLineDataAreRefused) {
     dialogs_.files = {lines};
     window_->FindCrossings();
     dialogs_.levellings = {
-        LevellingChoice{{LevellingMethod::Network, LevellingModel::Drift, {}, lines}, false}};
+        LevellingChoice{{LevellingMethod::Network, LevellingModel::Drift, {}, lines, {}}, false}};
     window_->LevelSurvey();
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text.toStdString(), "Cannot create file " + lines.string() +
@@ -122,7 +125,7 @@ TEST_F(LevelSurveyWindowTest, OtmenaInTheProgressBoxWritesNothing) {
 
 TEST_F(LevelSurveyWindowTest, HourlyWithoutCorrectionShowsTheErrorBox) {
     dialogs_.levellings = {
-        LevellingChoice{{LevellingMethod::Hourly, LevellingModel::Step, {}, {}}, false}};
+        LevellingChoice{{LevellingMethod::Hourly, LevellingModel::Step, {}, {}, {}}, false}};
     window_->LevelSurvey();
     ASSERT_EQ(dialogs_.Errors().size(), 1u);
     EXPECT_EQ(dialogs_.Errors()[0].text,

@@ -144,7 +144,7 @@ TEST_F(SurveyMapWindowTest, HoverTellsTheCrossingAndAfterALevellingBothViews) {
 
     // A levelling while the map is shown: before and after side by side.
     dialogs_.levellings = {
-        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}}, false}};
+        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}, {}}, false}};
     window_->LevelSurvey();
     ASSERT_TRUE(dialogs_.Errors().empty());
     ASSERT_TRUE(Map().Data()->levelled);
@@ -203,7 +203,7 @@ TEST_F(SurveyMapWindowTest, FailureToDrawAgainDropsTheOldMap) {
 TEST_F(SurveyMapWindowTest, HoverTextGoesWhenThePanelsChange) {
     FindCrossings();
     dialogs_.levellings = {
-        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}}, false}};
+        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}, {}}, false}};
     window_->LevelSurvey();
     window_->ShowSurveyMap();
     ASSERT_EQ(View().Panels(), MapPanels::BeforeAndAfter);
