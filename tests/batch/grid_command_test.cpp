@@ -162,6 +162,30 @@ TEST_F(GridCommand, TheLevelledChannelIsNotTheFieldAsRead) {
     EXPECT_GT(largest, 0.01);
 }
 
+// The levelled channel is the last levelling's readings: the grid of the LEVELLED column that the
+// same levelling writes, node for node, and after two levellings that of the second.
+TEST_F(GridCommand, TheLevelledChannelIsTheLastLevellingsReadings) {
+    const BatchResult levelled =
+        Run("cross " + Survey() + " level lines level network --model drift --out " +
+            Path("lev.xyz") + " grid --cell 10 --blank none --out " + Path("levelled.tif"));
+    ASSERT_EQ(levelled.status, 0) << levelled.err;
+    const BatchResult column = Run("cross " + Path("lev.xyz") +
+                                   " --columns x=X,y=Y,time=TIME,field=LEVELLED grid --cell "
+                                   "10 --blank none --out " +
+                                   Path("column.tif"));
+    ASSERT_EQ(column.status, 0) << column.err;
+    const ReadBack a = ReadGrid(Scratch("levelled.tif"));
+    const ReadBack b = ReadGrid(Scratch("column.tif"));
+    ASSERT_FALSE(a.values.empty());
+    EXPECT_EQ(a.values, b.values);
+    // The lines levelling alone gives another grid.
+    ASSERT_EQ(Run("cross " + Survey() + " level lines grid --cell 10 --blank none --out " +
+                  Path("lines.tif"))
+                  .status,
+              0);
+    EXPECT_NE(ReadGrid(Scratch("lines.tif")).values, a.values);
+}
+
 TEST_F(GridCommand, GridFileOverItsOwnLineDataIsRefused) {
     const auto lines = Scratch("lines.tif");
     test::WriteFileBytes(lines, ReadFileBytes(FixturePath("linedata/survey.xyz")));
