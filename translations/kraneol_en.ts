@@ -800,6 +800,26 @@
         <source>CSV (*.csv);;Все файлы (*)</source>
         <translation>CSV (*.csv);;All files (*)</translation>
     </message>
+    <message>
+        <source>Устойчивый подбор (веса Хьюбера)</source>
+        <translation>Robust fit (Huber&apos;s weights)</translation>
+    </message>
+    <message>
+        <source>Без пересечений вне допуска</source>
+        <translation>Without the crossings beyond the tolerance</translation>
+    </message>
+    <message>
+        <source>номера или шаблоны через запятую: 1001,10*</source>
+        <translation>numbers or patterns separated by commas: 1001,10*</translation>
+    </message>
+    <message>
+        <source>Удержать линии</source>
+        <translation>Hold lines</translation>
+    </message>
+    <message>
+        <source>Затухание дрейфов, ч²</source>
+        <translation>Damping of the drifts, h²</translation>
+    </message>
 </context>
 <context>
     <name>kraneol::MainWindow</name>

@@ -4,11 +4,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <algorithm>
+#include <cmath>
 
 #include "exchange/line_data_format.h"
 #include "qt_dialogs.h"
@@ -34,6 +38,17 @@ LevellingDialog::LevellingDialog(QWidget* parent) : QDialog(parent) {
     levelledFile_->setObjectName(QStringLiteral("levelledFile"));
     correctionsFile_ = new QLineEdit(this);
     correctionsFile_->setObjectName(QStringLiteral("correctionsFile"));
+    robust_ = new QCheckBox(tr("Устойчивый подбор (веса Хьюбера)"), this);
+    robust_->setObjectName(QStringLiteral("robust"));
+    excludeBeyondTolerance_ = new QCheckBox(tr("Без пересечений вне допуска"), this);
+    excludeBeyondTolerance_->setObjectName(QStringLiteral("excludeBeyondTolerance"));
+    hold_ = new QLineEdit(this);
+    hold_->setObjectName(QStringLiteral("hold"));
+    hold_->setPlaceholderText(tr("номера или шаблоны через запятую: 1001,10*"));
+    damping_ = new QDoubleSpinBox(this);
+    damping_->setObjectName(QStringLiteral("damping"));
+    damping_->setRange(0, 1e9);
+    damping_->setDecimals(3);
     compareAll_ = new QCheckBox(tr("Сравнить все методы"), this);
     compareAll_->setObjectName(QStringLiteral("compareAll"));
 
@@ -55,6 +70,10 @@ LevellingDialog::LevellingDialog(QWidget* parent) : QDialog(parent) {
                                    .arg(QString::fromStdString(LineDataFilePatterns(false)))));
     form->addRow(tr("Таблица поправок"),
                  fileRow(correctionsFile_, tr("CSV (*.csv);;Все файлы (*)")));
+    form->addRow(robust_);
+    form->addRow(excludeBeyondTolerance_);
+    form->addRow(tr("Удержать линии"), hold_);
+    form->addRow(tr("Затухание дрейфов, ч²"), damping_);
     form->addRow(compareAll_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -82,7 +101,9 @@ void LevellingDialog::UpdateEnabled() {
     const bool single = !compareAll_->isChecked();
     for (QWidget* field :
          {static_cast<QWidget*>(method_), static_cast<QWidget*>(model_),
-          static_cast<QWidget*>(levelledFile_), static_cast<QWidget*>(correctionsFile_)})
+          static_cast<QWidget*>(levelledFile_), static_cast<QWidget*>(correctionsFile_),
+          static_cast<QWidget*>(robust_), static_cast<QWidget*>(excludeBeyondTolerance_),
+          static_cast<QWidget*>(hold_), static_cast<QWidget*>(damping_)})
         field->setEnabled(single);
 }
 
@@ -95,6 +116,83 @@ LevellingChoice LevellingDialog::Choice() const {
         choice.request.levelledFile = ToPath(levelledFile_->text().trimmed());
     if (!correctionsFile_->text().trimmed().isEmpty())
         choice.request.correctionsFile = ToPath(correctionsFile_->text().trimmed());
+    choice.request.options.robust = robust_->isChecked();
+    choice.request.excludeBeyondTolerance = excludeBeyondTolerance_->isChecked();
+    for (const QString& pattern : hold_->text().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!pattern.trimmed().isEmpty())
+            choice.request.options.hold.push_back(pattern.trimmed().toStdString());
+    choice.request.options.damping = damping_->value();
+    return choice;
+}
+
+void LevellingDialog::SetChoice(const LevellingChoice& choice) {
+    const int method = method_->findData(static_cast<int>(choice.request.method));
+    method_->setCurrentIndex(method >= 0 ? method : 0);
+    FillModels();
+    const int model = model_->findData(static_cast<int>(choice.request.model));
+    model_->setCurrentIndex(model >= 0 ? model : 0);
+    levelledFile_->setText(FromPath(choice.request.levelledFile));
+    correctionsFile_->setText(FromPath(choice.request.correctionsFile));
+    robust_->setChecked(choice.request.options.robust);
+    excludeBeyondTolerance_->setChecked(choice.request.excludeBeyondTolerance);
+    QStringList hold;
+    for (const std::string& pattern : choice.request.options.hold)
+        hold.push_back(QString::fromStdString(pattern));
+    hold_->setText(hold.join(QLatin1Char(',')));
+    damping_->setValue(choice.request.options.damping);
+    compareAll_->setChecked(choice.compareAll);
+    UpdateEnabled();
+}
+
+void SaveLevellingChoice(QSettings& settings, const LevellingChoice& choice) {
+    settings.beginGroup(QStringLiteral("levelling"));
+    settings.setValue(QStringLiteral("method"),
+                      QString::fromUtf8(MethodName(choice.request.method).data()));
+    settings.setValue(QStringLiteral("model"),
+                      QString::fromUtf8(ModelName(choice.request.model).data()));
+    settings.setValue(QStringLiteral("levelledFile"), FromPath(choice.request.levelledFile));
+    settings.setValue(QStringLiteral("correctionsFile"), FromPath(choice.request.correctionsFile));
+    settings.setValue(QStringLiteral("robust"), choice.request.options.robust);
+    settings.setValue(QStringLiteral("excludeBeyondTolerance"),
+                      choice.request.excludeBeyondTolerance);
+    QStringList hold;
+    for (const std::string& pattern : choice.request.options.hold)
+        hold.push_back(QString::fromStdString(pattern));
+    settings.setValue(QStringLiteral("hold"), hold.join(QLatin1Char(',')));
+    settings.setValue(QStringLiteral("damping"), choice.request.options.damping);
+    settings.setValue(QStringLiteral("compareAll"), choice.compareAll);
+    settings.endGroup();
+}
+
+LevellingChoice LoadLevellingChoice(QSettings& settings) {
+    LevellingChoice choice;
+    settings.beginGroup(QStringLiteral("levelling"));
+    if (const auto method =
+            MethodNamed(settings.value(QStringLiteral("method")).toString().toStdString()))
+        choice.request.method = *method;
+    choice.request.model = ModelsOf(choice.request.method).front();
+    if (const auto model =
+            ModelNamed(settings.value(QStringLiteral("model")).toString().toStdString())) {
+        const auto& taken = ModelsOf(choice.request.method);
+        if (std::find(taken.begin(), taken.end(), *model) != taken.end())
+            choice.request.model = *model;
+    }
+    const QString levelled = settings.value(QStringLiteral("levelledFile")).toString();
+    if (!levelled.isEmpty()) choice.request.levelledFile = ToPath(levelled);
+    const QString corrections = settings.value(QStringLiteral("correctionsFile")).toString();
+    if (!corrections.isEmpty()) choice.request.correctionsFile = ToPath(corrections);
+    choice.request.options.robust = settings.value(QStringLiteral("robust")).toBool();
+    choice.request.excludeBeyondTolerance =
+        settings.value(QStringLiteral("excludeBeyondTolerance")).toBool();
+    for (const QString& pattern : settings.value(QStringLiteral("hold"))
+                                      .toString()
+                                      .split(QLatin1Char(','), Qt::SkipEmptyParts))
+        choice.request.options.hold.push_back(pattern.trimmed().toStdString());
+    bool read = false;
+    const double damping = settings.value(QStringLiteral("damping")).toDouble(&read);
+    if (read && damping >= 0 && std::isfinite(damping)) choice.request.options.damping = damping;
+    choice.compareAll = settings.value(QStringLiteral("compareAll")).toBool();
+    settings.endGroup();
     return choice;
 }
 

@@ -11,6 +11,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTreeView>
 
@@ -137,6 +138,14 @@ std::filesystem::path ToPath(const QString& fileName) {
 #endif
 }
 
+QString FromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
 void QtDialogs::ShowError(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent_);
     NameOkButton(box);
@@ -221,9 +230,14 @@ std::optional<std::filesystem::path> QtDialogs::GetSavePictureName(const QString
 }
 
 std::optional<LevellingChoice> QtDialogs::AskLevelling() {
+    // The box opens with the user's last choice, from this start of the program or an earlier.
+    QSettings settings(QStringLiteral("Kelmaro"), QStringLiteral("Kraneol"));
     LevellingDialog dialog(parent_);
+    dialog.SetChoice(LoadLevellingChoice(settings));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.Choice();
+    const LevellingChoice choice = dialog.Choice();
+    SaveLevellingChoice(settings, choice);
+    return choice;
 }
 
 }  // namespace kraneol

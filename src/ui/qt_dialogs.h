@@ -32,7 +32,8 @@ private:
     QPointer<QWidget> parent_;
 };
 
-// A file name from a dialog as a path of the file system's own encoding.
+// A file name from a dialog as a path of the file system's own encoding, and back.
 std::filesystem::path ToPath(const QString& fileName);
+QString FromPath(const std::filesystem::path& path);
 
 }  // namespace kraneol

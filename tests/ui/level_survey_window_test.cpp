@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QSettings>
 
 #include "dbf/dbf.h"
 #include "levelling_dialog.h"
@@ -152,6 +153,52 @@ TEST(LevellingDialogTest, ListsTheTableOfMethodsAndTheirModels) {
         EXPECT_EQ(dialog.Choice().request.method, method);
         EXPECT_EQ(dialog.Choice().request.model, taken.front());
     }
+}
+
+// Every field of the box goes in and comes out as it was, through the fields and through the
+// settings that keep it from one start to the next.
+TEST(LevellingDialogTest, KeepsEveryChoiceThroughTheFieldsAndTheSettings) {
+    LevellingChoice choice;
+    choice.request.method = LevellingMethod::Lines;
+    choice.request.model = LevellingModel::Drift;
+    choice.request.levelledFile = "/tmp/ровные.xyz";
+    choice.request.correctionsFile = "/tmp/c.csv";
+    choice.request.options.robust = true;
+    choice.request.options.hold = {"1001", "10*"};
+    choice.request.options.damping = 2.5;
+    choice.request.excludeBeyondTolerance = true;
+    const auto same = [](const LevellingChoice& a, const LevellingChoice& b) {
+        EXPECT_EQ(a.request.method, b.request.method);
+        EXPECT_EQ(a.request.model, b.request.model);
+        EXPECT_EQ(a.request.levelledFile, b.request.levelledFile);
+        EXPECT_EQ(a.request.correctionsFile, b.request.correctionsFile);
+        EXPECT_EQ(a.request.options.robust, b.request.options.robust);
+        EXPECT_EQ(a.request.options.hold, b.request.options.hold);
+        EXPECT_EQ(a.request.options.damping, b.request.options.damping);
+        EXPECT_EQ(a.request.excludeBeyondTolerance, b.request.excludeBeyondTolerance);
+        EXPECT_EQ(a.compareAll, b.compareAll);
+    };
+    LevellingDialog dialog;
+    dialog.SetChoice(choice);
+    same(dialog.Choice(), choice);
+
+    TempDir dir;
+    {
+        QSettings settings(QString::fromStdString((dir / "k.ini").string()), QSettings::IniFormat);
+        SaveLevellingChoice(settings, choice);
+    }
+    QSettings settings(QString::fromStdString((dir / "k.ini").string()), QSettings::IniFormat);
+    same(LoadLevellingChoice(settings), choice);
+
+    // A setting that another version wrote, or none, takes the box's defaults.
+    settings.setValue("levelling/method", "sideways");
+    settings.setValue("levelling/model", "drift");
+    settings.setValue("levelling/damping", "much");
+    const LevellingChoice odd = LoadLevellingChoice(settings);
+    EXPECT_EQ(odd.request.method, LevellingChoice{}.request.method);
+    EXPECT_EQ(odd.request.options.damping, 0);
+    QSettings empty(QString::fromStdString((dir / "none.ini").string()), QSettings::IniFormat);
+    same(LoadLevellingChoice(empty), LevellingChoice{});
 }
 
 }  // namespace
