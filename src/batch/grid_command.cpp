@@ -24,6 +24,7 @@
 #ifdef KRANEOL_WITH_PLOT
 #include "plot/drawing_application.h"
 #include "plot/grid_picture.h"
+#include "plot/map_furniture.h"
 #endif
 
 namespace kraneol {
@@ -279,20 +280,19 @@ void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
         }
         DrawingApplication application;
         const std::vector<KeptFile> ownTables = SessionKeptFiles(r.session);
+        const auto save = [&](GridPicture picture) {
+            picture.SetScaleUnit(ScaleUnit(survey.data));
+            SaveGridPicture(picture, options.picture, ownTables);
+        };
         if (!levelledChannel) {
-            SaveGridPicture(LevellingGridPicture(GridPanels::FieldAlone, grid.grid),
-                            options.picture, ownTables);
+            save(LevellingGridPicture(GridPanels::FieldAlone, grid.grid));
         } else if (options.view == GridView::After) {
-            SaveGridPicture(LevellingGridPicture(GridPanels::AfterAlone, grid.grid, nullptr, micro),
-                            options.picture, ownTables);
+            save(LevellingGridPicture(GridPanels::AfterAlone, grid.grid, nullptr, micro));
         } else if (options.view == GridView::Both) {
-            SaveGridPicture(
-                LevellingGridPicture(GridPanels::BeforeAndAfter, before->grid, &grid.grid, micro),
-                options.picture, ownTables);
+            save(LevellingGridPicture(GridPanels::BeforeAndAfter, before->grid, &grid.grid, micro));
         } else {
             const Grid difference = GridDifference(grid.grid, before->grid);
-            SaveGridPicture(LevellingGridPicture(GridPanels::Difference, difference),
-                            options.picture, ownTables);
+            save(LevellingGridPicture(GridPanels::Difference, difference));
         }
     }
 #endif

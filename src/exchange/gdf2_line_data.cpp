@@ -69,18 +69,23 @@ bool EndsWith(const std::filesystem::path& path, std::string_view ending) {
     return extension.size() == ending.size() + 1 && SameColumnName(extension.substr(1), ending);
 }
 
-Gdf2Definition ReadDefinition(const std::filesystem::path& dfn) {
+// The text of the .dfn, its line breaks as they are.
+std::string DefinitionText(const std::filesystem::path& dfn) {
     TextLineSource lines(dfn);
     std::string text;
     std::string_view line;
     std::string_view lineBreak;
     while (lines.Next(line, lineBreak)) {
         text += line;
-        text += '\n';
+        text += lineBreak;
         if (text.size() > (std::size_t{1} << 24))
             throw Error(PathText(dfn.filename()) + ": too large for a .dfn");
     }
-    return ReadGdf2Definition(text, PathText(dfn.filename()));
+    return text;
+}
+
+Gdf2Definition ReadDefinition(const std::filesystem::path& dfn) {
+    return ReadGdf2Definition(DefinitionText(dfn), PathText(dfn.filename()));
 }
 
 class Gdf2Parser : public LineDataParser {
@@ -300,18 +305,6 @@ public:
     }
 
 private:
-    static std::string DefinitionText(const std::filesystem::path& dfn) {
-        TextLineSource lines(dfn);
-        std::string text;
-        std::string_view line;
-        std::string_view lineBreak;
-        while (lines.Next(line, lineBreak)) {
-            text += line;
-            text += lineBreak;
-        }
-        return text;
-    }
-
     static void CopyRecords(const std::filesystem::path& input, const Gdf2Definition& definition,
                             std::size_t points, const std::vector<AddedColumn>& columns,
                             const std::vector<AddedFormat>& formats, ReplacedTextFile& file,

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "data/text_language.h"
+#include "map_furniture.h"
 #include "plot_axis.h"
 #include "plot_file.h"
 #include "plot_font.h"
@@ -121,29 +122,6 @@ QRectF FittedRect(const GridGeometry& g, const QRectF& panel) {
     const double scale = std::min(panel.width() / width, panel.height() / height);
     const QSizeF size(width * scale, height * scale);
     return QRectF(panel.center() - QPointF(size.width() / 2, size.height() / 2), size);
-}
-
-void DrawScaleBarAndNorth(QPainter& painter, const QRectF& frame, double unitsPerPixel) {
-    const double length = NiceStep(frame.width() / 5 * unitsPerPixel);
-    const double pixels = length / unitsPerPixel;
-    const QPointF start(frame.left() + 14, frame.bottom() - 16);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRectF(start.x() - 4, start.y() - 20, pixels + 8, 28),
-                     QColor(255, 255, 255, 210));
-    painter.fillRect(QRectF(start.x(), start.y() - 3, pixels, 4), kInk);
-    painter.setPen(kInk);
-    painter.setFont(PlotFont(11));
-    painter.drawText(QRectF(start.x(), start.y() - 20, std::max(pixels, 80.0), 16),
-                     Qt::AlignLeft | Qt::AlignBottom, Number(length, DecimalsOf(length)));
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const QPointF tip(frame.right() - 20, frame.top() + 10);
-    const QPolygonF arrow({tip, tip + QPointF(7, 18), tip + QPointF(0, 13), tip + QPointF(-7, 18)});
-    painter.setBrush(kInk);
-    painter.drawPolygon(arrow);
-    painter.setFont(PlotFont(12, true));
-    painter.drawText(QRectF(tip.x() - 10, tip.y() + 19, 20, 16), Qt::AlignCenter,
-                     Text(Translated("SurveyMap", "С")));
-    painter.setBrush(Qt::NoBrush);
 }
 
 }  // namespace
@@ -358,7 +336,10 @@ void GridPicture::Render(QPainter& painter, const QRectF& area) const {
         }
         painter.save();
         painter.setClipRect(frame, Qt::IntersectClip);
-        DrawScaleBarAndNorth(painter, frame, unitsPerPixel);
+        painter.setFont(PlotFont(11));
+        DrawScaleBar(painter, frame, unitsPerPixel, scaleUnit_);
+        DrawNorthArrow(painter, frame);
+        painter.setBrush(Qt::NoBrush);
         painter.restore();
         painter.setPen(kFrame);
         painter.setBrush(Qt::NoBrush);

@@ -69,6 +69,8 @@ public:
     QSize Size() const;
     void Render(QPainter& painter, const QRectF& area) const;
     const FieldColourScale& Scale() const { return scale_; }
+    // What the scale bar says its length is in (ScaleUnit of the line data gridded).
+    void SetScaleUnit(const QString& unit) { scaleUnit_ = unit; }
     // Where each panel's grid is drawn in a picture of `area` (its cells' outer edges).
     std::vector<QRectF> GridRects(const QRectF& area) const;
 
@@ -76,6 +78,7 @@ private:
     std::vector<GridPanel> panels_;
     FieldColourScale scale_;
     std::vector<QImage> images_;
+    QString scaleUnit_;
 };
 
 // What a levelling's grid picture shows: the field as read alone (no levelling), before and

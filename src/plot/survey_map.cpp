@@ -10,6 +10,7 @@
 #include "data/full_file_name.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
+#include "map_furniture.h"
 #include "plot_axis.h"
 #include "plot_file.h"
 #include "plot_font.h"
@@ -92,47 +93,6 @@ void DrawTracks(QPainter& painter, const ReducedTracks& tracks) {
         for (const auto& [start, count] : control ? tracks.control : tracks.survey)
             painter.drawPolyline(tracks.points.constData() + start, static_cast<int>(count));
     }
-}
-
-// What the scale bar's length is in: the CRS's unit (metres, or as PROJ names another) and the
-// CRS's name where the line data have one, else the units of the survey's own plane, which line
-// data do not name.
-QString ScaleUnit(const LineData& data) {
-    if (data.coordinateSystem.empty()) return Text(Translated("SurveyMap", "ед. съёмки"));
-    const QString unit = data.coordinateUnit.empty() || data.coordinateUnit == "metre"
-                             ? Text(Translated("SurveyMap", "м"))
-                             : QString::fromStdString(data.coordinateUnit);
-    return unit + QStringLiteral(", ") + QString::fromStdString(data.coordinateSystem);
-}
-
-// The scale bar, bottom left, in the survey's units.
-void DrawScaleBar(QPainter& painter, const QRectF& panel, const MapView& view,
-                  const QString& unit) {
-    const double length = NiceStep(panel.width() / 5 * view.unitsPerPixel);
-    const double pixels = length / view.unitsPerPixel;
-    const QPointF start(panel.left() + 14, panel.bottom() - 16);
-    const QString label = Number(length, DecimalsOf(length)) + QStringLiteral(" ") + unit;
-    const double textWidth = QFontMetricsF(painter.font()).horizontalAdvance(label);
-    const double width = std::min(std::max(pixels, textWidth), panel.width() - 28);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRectF(start.x() - 4, start.y() - 20, width + 8, 28),
-                     QColor(255, 255, 255, 210));
-    painter.fillRect(QRectF(start.x(), start.y() - 3, pixels, 4), kInk);
-    painter.setPen(kInk);
-    painter.drawText(QRectF(start.x(), start.y() - 20, width, 16), Qt::AlignLeft | Qt::AlignBottom,
-                     label);
-}
-
-// The north arrow, top right.
-void DrawNorthArrow(QPainter& painter, const QRectF& panel) {
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const QPointF tip(panel.right() - 20, panel.top() + 10);
-    const QPolygonF arrow({tip, tip + QPointF(7, 18), tip + QPointF(0, 13), tip + QPointF(-7, 18)});
-    painter.setBrush(kInk);
-    painter.drawPolygon(arrow);
-    painter.setFont(PlotFont(12, true));
-    painter.drawText(QRectF(tip.x() - 10, tip.y() + 19, 20, 16), Qt::AlignCenter,
-                     Text(Translated("SurveyMap", "С")));
 }
 
 }  // namespace
@@ -220,7 +180,7 @@ void SurveyMap::RenderPanel(QPainter& painter, const QRectF& panel, bool after, 
     DrawTracks(painter, tracks);
     painter.translate(-offset);
     Dots(after).Render(painter, panel, view, dotImages_, data_.tolerance);
-    DrawScaleBar(painter, panel, view, ScaleUnit(data_.survey->data));
+    DrawScaleBar(painter, panel, view.unitsPerPixel, ScaleUnit(data_.survey->data));
     DrawNorthArrow(painter, panel);
     painter.restore();
 
