@@ -78,6 +78,19 @@ CommandOutput RunCommand(const std::string& command) {
     return result;
 }
 
+std::vector<std::vector<std::string>> WordsOfLines(const std::string& text) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> split;
+        for (std::string word; words >> word;) split.push_back(word);
+        lines.push_back(std::move(split));
+    }
+    return lines;
+}
+
 std::string CaseName(const char* description) {
     std::string name;
     for (const char* p = description; *p != '\0'; ++p)

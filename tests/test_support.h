@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dbf/dbf.h"
 
@@ -44,6 +45,9 @@ CommandOutput RunCommand(const std::string& command);
 // the table is closed meanwhile and open afterwards. Throws std::runtime_error when no field or
 // more than one holds it.
 void SpoilNumberField(Table& table, const std::string& value, const std::string& garbage);
+
+// Each line of `text`, split into its words at runs of blanks; a blank line gives no word.
+std::vector<std::vector<std::string>> WordsOfLines(const std::string& text);
 
 // A name for a case of a parameterised test from its description: its letters and digits.
 std::string CaseName(const char* description);

@@ -12,12 +12,16 @@
 #include "plot_axis.h"
 #include "plot_file.h"
 #include "plot_font.h"
+#include "survey_map_style.h"
 
 namespace kraneol {
 namespace {
 
-const QColor kInk(40, 40, 40);
-const QColor kFrame(150, 150, 150);
+// The ink, the frames and the texts of the survey map, which the picture sits beside.
+using map_style::kFrame;
+using map_style::kInk;
+using map_style::Number;
+using map_style::Text;
 
 constexpr double kTitleHeight = 44;
 constexpr double kPanelTitleHeight = 26;
@@ -31,13 +35,6 @@ constexpr double kEdge = 16;
 constexpr std::size_t kQuantiles = 257;
 // The most values a scale is worked out from: a regular sample beyond it.
 constexpr std::size_t kScaleSample = 1'000'000;
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QString Number(double value, int decimals) {
-    if (value == 0) value = 0;  // no "-0"
-    return QString::number(value, 'f', decimals);
-}
 
 // The field's ramp: dark blue through cyan, green and yellow to red and magenta, as magnetic maps
 // are coloured.

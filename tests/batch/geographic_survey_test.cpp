@@ -74,15 +74,8 @@ std::string InDegrees(const std::string& xyz, const std::string& header, bool as
 
 // The crossing lines of a report, each split into its words.
 std::vector<std::vector<std::string>> CrossingLines(const std::string& report) {
-    std::vector<std::vector<std::string>> lines;
-    std::istringstream text(report);
-    std::string line;
-    while (std::getline(text, line)) {
-        std::istringstream words(line);
-        std::vector<std::string> split;
-        for (std::string word; words >> word;) split.push_back(word);
-        if (!split.empty()) lines.push_back(split);
-    }
+    std::vector<std::vector<std::string>> lines = test::WordsOfLines(report);
+    std::erase_if(lines, [](const std::vector<std::string>& words) { return words.empty(); });
     return lines;
 }
 

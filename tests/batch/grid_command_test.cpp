@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -294,26 +293,12 @@ TEST_F(GridCommand, MicroLevelledChannel) {
     EXPECT_FALSE(std::filesystem::exists(Scratch("stale.svg")));
 }
 
-// The rows of an XYZ file, each split into its words; the comments and block lines as they are.
-std::vector<std::vector<std::string>> XyzRows(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::vector<std::string> row;
-        for (std::string word; words >> word;) row.push_back(word);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 TEST_F(GridCommand, MicroLevelledReadingsWrittenBesideTheLevelledOnes) {
     const BatchResult run = Run("cross " + Survey() + " level network --out " + Path("lev.xyz") +
                                 " level micro --limit 2 --out " + Path("micro.xyz"));
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto levelled = XyzRows(ReadFileBytes(Scratch("lev.xyz")));
-    const auto micro = XyzRows(ReadFileBytes(Scratch("micro.xyz")));
+    const auto levelled = test::WordsOfLines(ReadFileBytes(Scratch("lev.xyz")));
+    const auto micro = test::WordsOfLines(ReadFileBytes(Scratch("micro.xyz")));
     ASSERT_EQ(micro.size(), levelled.size());
     std::size_t rows = 0;
     for (std::size_t i = 0; i < micro.size(); ++i) {
