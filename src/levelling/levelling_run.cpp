@@ -17,6 +17,7 @@
 #include "exchange/line_data_writer.h"
 #include "exchange/replaced_text_file.h"
 #include "exchange/session_kept_files.h"
+#include "leave_out_crossings.h"
 #include "levelling_report.h"
 
 namespace kraneol {
@@ -51,13 +52,17 @@ struct LevellingOutcome {
     std::vector<double> levelled;     // the levelled readings; empty without line data
     std::vector<Crossing> crossingsAfter;
     LevellingFigures figures;
+    std::vector<std::size_t> leftOut;  // the ties of the source's network left out
 };
 
 LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod method,
                              LevellingModel model, const CorrectionRun* lastRun,
                              long double tolerance, const LevellingOptions& options = {},
-                             bool excludeBeyondTolerance = false) {
-    const LevellingNetwork& network = source.lines.network;
+                             bool excludeBeyondTolerance = false,
+                             const std::vector<LeftOutCrossing>& leftOut = {}) {
+    LeftOutCrossings left;
+    if (!leftOut.empty()) left = LeaveOutCrossings(source.lines.network, leftOut);
+    const LevellingNetwork& network = leftOut.empty() ? source.lines.network : left.kept;
     LevellingNetwork within;
     if (excludeBeyondTolerance) {
         within.lines = network.lines;
@@ -66,7 +71,8 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
                 within.ties.push_back(tie);
     }
     const LevellingNetwork& fitted = excludeBeyondTolerance ? within : network;
-    LevellingOutcome outcome{LevelNetwork(fitted, method, model, lastRun, options), {}, {}, {}, {}};
+    LevellingOutcome outcome{
+        LevelNetwork(fitted, method, model, lastRun, options), {}, {}, {}, {}, {}};
     std::vector<double> after;
     if (source.survey != nullptr) {
         outcome.corrections =
@@ -99,6 +105,14 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
     }
     std::stable_sort(outcome.figures.downWeighted.begin(), outcome.figures.downWeighted.end(),
                      [](const auto& a, const auto& b) { return a.weight < b.weight; });
+    const LevellingNetwork& all = source.lines.network;
+    for (const std::size_t t : left.leftOut) {
+        const MisTie& tie = all.ties[t];
+        outcome.figures.leftOut.push_back({LineName(all.lines[tie.controlLine]),
+                                           LineName(all.lines[tie.surveyLine]), tie.x, tie.y});
+    }
+    outcome.figures.notMatched = std::move(left.notMatched);
+    outcome.leftOut = std::move(left.leftOut);
     return outcome;
 }
 
@@ -198,7 +212,7 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     CheckLevellingOutputs(session, source, request);
     LevellingOutcome outcome =
         LevelSource(source, request.method, request.model, session.LastCorrection(), tolerance,
-                    request.options, request.excludeBeyondTolerance);
+                    request.options, request.excludeBeyondTolerance, request.leftOut);
     progress.Step(0, 1);
 
     std::optional<ReplacedTextFile> corrections;
@@ -219,7 +233,8 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     session.report = LevellingReport(ReportTitle(source), {outcome.figures}, false, tolerance,
                                      session.tables.Format());
     session.KeepLevelling({std::move(outcome.levelling), source.lines.network.lines, source.survey,
-                           std::move(outcome.corrections), std::move(outcome.crossingsAfter)});
+                           std::move(outcome.corrections), std::move(outcome.crossingsAfter),
+                           std::move(outcome.leftOut)});
 }
 
 void CompareLevellings(SurveySession& session, Progress& progress) {

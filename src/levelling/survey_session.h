@@ -26,6 +26,9 @@ struct SurveyLevelling {
     std::shared_ptr<const LineSurvey> survey;
     std::vector<double> pointCorrections;
     std::vector<Crossing> crossingsAfter;
+    // The crossings that the request's list left out, as indices into the network's ties: of line
+    // data the survey's crossings, of the crossings table its records, in their order.
+    std::vector<std::size_t> leftOut{};
 };
 
 // The session that the front ends hold: the data session and the results that one command leaves
