@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "cross_validation.h"
@@ -65,6 +66,41 @@ std::string FigureRow(const LevellingFigures& f, NumberFormat format) {
          Figure(f.largestAfter, format), std::to_string(f.beyondTolerance)});
 }
 
+// A time counted on past midnight as the clock of its day showed it.
+std::string ClockText(double seconds) {
+    const double day = std::fmod(seconds, kSecondsPerDay);
+    const auto whole = static_cast<long long>(std::floor(day < 0 ? day + kSecondsPerDay : day));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600 % 24, whole / 60 % 60,
+                  whole % 60);
+    return text;
+}
+
+// The gaps of a record listed at most; the rest are counted.
+constexpr std::size_t kGapsListed = 10;
+
+void AddBaseRecordLines(ReportLines& report, const LevellingFigures& row, NumberFormat format) {
+    const BaseStation& base = *row.base;
+    const BaseRecord& record = base.Record();
+    report.Add(FilledText(
+        Translated("Report", "Запись базы %1: отсчетов %2, с %3 по %4; уровень %5 (%6)"),
+        {base.Source(), std::to_string(record.times.size()), ClockText(record.times.front()),
+         ClockText(record.times.back()), Figure(base.Datum(), format),
+         base.DatumGiven() ? Translated("Report", "задан")
+                           : Translated("Report", "среднее записи")}));
+    report.Add(FilledText(
+        Translated("Report", "Пропусков записи базы длиннее %1 с: %2"),
+        {FixedText(base.LongestGap(), 15, 0, format), std::to_string(base.Gaps().size())}));
+    for (std::size_t k = 0; k < base.Gaps().size() && k < kGapsListed; ++k)
+        report.Add("  " + ClockText(base.Gaps()[k].from) + " - " + ClockText(base.Gaps()[k].to));
+    if (base.Gaps().size() > kGapsListed)
+        report.Add(FilledText(Translated("Report", "  и еще %1"),
+                              {std::to_string(base.Gaps().size() - kGapsListed)}));
+    report.Add(FilledText(
+        Translated("Report", "Отсчетов без поправки (вне записи базы или в ее пропуске): %1"),
+        {std::to_string(row.uncovered)}));
+}
+
 }  // namespace
 
 Verdict BestLevelling(const std::vector<LevellingFigures>& rows) {
@@ -103,7 +139,7 @@ LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& lev
     figures.method = levelling.method;
     figures.model = levelling.model;
     figures.crossings = network.ties.size();
-    const bool perLine = MethodRow(levelling.method).perLine;
+    const bool perLine = MethodRow(levelling.method).PerLine();
     for (const LineCorrection& correction : levelling.lines) {
         if (correction.crossings == 0 && perLine)
             ++figures.left;
@@ -182,6 +218,8 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
                      FixedText(d.weight, 15, 3, format)}));
             }
         }
+        for (const LevellingFigures& row : rows)
+            if (row.base != nullptr) AddBaseRecordLines(report, row, format);
         for (const LevellingFigures& row : rows) {
             if (row.notedLines.empty()) continue;
             report.Add(Translated("Report", "Линии с примечанием:"));
@@ -198,6 +236,13 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
             }
         }
     }
+    if (comparing) {
+        for (const LevellingFigures& row : rows) {
+            if (row.base == nullptr) continue;
+            AddBaseRecordLines(report, row, format);
+            break;
+        }
+    }
     if (comparing && !rows.empty()) {
         const Verdict verdict = BestLevelling(rows);
         const LevellingFigures& best = rows[verdict.best];
@@ -209,7 +254,8 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
                            "стандартная ошибка по группам"),
                 {std::to_string(best.heldOutFolds), std::to_string(kCrossValidationSeed)}));
         const bool hourly = std::any_of(rows.begin(), rows.end(), [](const LevellingFigures& row) {
-            return !MethodRow(row.method).perLine && std::isfinite(row.heldOut);
+            return MethodRow(row.method).input == LevellingInput::LastCorrection &&
+                   std::isfinite(row.heldOut);
         });
         if (hourly)
             report.Add(Translated("Report",
@@ -229,6 +275,51 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
             {MethodName(best.method), ModelName(best.model), Figure(best.after.accuracy, format)}));
     }
     return report;
+}
+
+void AddHourlyBesideBase(ReportLines& report, const CorrectionRun& run, const BaseStation& base,
+                         NumberFormat format) {
+    const std::array<double, kHourCount> means = base.HourlyMeans();
+    report.Add(
+        Translated("Report", "Часовые поправки hourly (сглаженные) и средние записи базы за час:"));
+    std::string heading;
+    AppendRight(heading, Translated("Report", "час"), 4);
+    AppendRight(heading, "hourly", 10);
+    AppendRight(heading, Translated("Report", "база"), 10);
+    AppendRight(heading, Translated("Report", "разность"), 10);
+    report.Add(heading);
+    double squares = 0;
+    double sum = 0;
+    std::size_t hours = 0;
+    for (std::size_t h = 0; h < kHourCount; ++h) {
+        const std::size_t previous = (h + kHourCount - 1) % kHourCount;
+        const std::size_t next = (h + 1) % kHourCount;
+        const bool corrected = run.hourCount[previous] + run.hourCount[h] + run.hourCount[next] > 0;
+        const bool recorded = std::isfinite(means[h]);
+        std::string line;
+        AppendRight(line, std::to_string(h), 4);
+        AppendRight(line, corrected ? Figure(run.smoothedCorrection[h], format) : "-", 10);
+        AppendRight(line, recorded ? Figure(means[h], format) : "-", 10);
+        if (corrected && recorded) {
+            const double difference = run.smoothedCorrection[h] - means[h];
+            AppendRight(line, Figure(difference, format), 10);
+            squares += difference * difference;
+            sum += difference;
+            ++hours;
+        } else {
+            AppendRight(line, "-", 10);
+        }
+        report.Add(line);
+    }
+    if (hours == 0) {
+        report.Add(Translated("Report", "Нет часов, где есть и поправка hourly, и запись базы"));
+        return;
+    }
+    const auto count = static_cast<double>(hours);
+    report.Add(
+        FilledText(Translated("Report", "Разность hourly - база по %1 ч: ср. кв. %2, средняя %3"),
+                   {std::to_string(hours), Figure(std::sqrt(squares / count), format),
+                    Figure(sum / count, format)}));
 }
 
 }  // namespace kraneol

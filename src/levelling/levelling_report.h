@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ struct LevellingFigures {
         double weight;
     };
     std::vector<DownWeighted> downWeighted{};
+    // Of the base method: the record subtracted, and the readings it does not cover (outside it
+    // or in a gap), left uncorrected.
+    std::shared_ptr<const BaseStation> base{};
+    std::size_t uncovered = 0;
 };
 
 // compare's verdict on `rows`: the one with the lowest held-out accuracy or, among the rows
@@ -81,5 +86,12 @@ LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& lev
 // `format`.
 ReportLines LevellingReport(const std::string& title, const std::vector<LevellingFigures>& rows,
                             bool comparing, long double tolerance, NumberFormat format);
+
+// compare's check of the hourly method against the base station: for each hour of the day, the
+// smoothed correction of `run` beside the mean of the base record's variation in that hour and
+// their difference, then the root mean square and the mean of the differences over the hours
+// that have both (an hour whose smoothing saw no crossing has no correction). Added to `report`.
+void AddHourlyBesideBase(ReportLines& report, const CorrectionRun& run, const BaseStation& base,
+                         NumberFormat format);
 
 }  // namespace kraneol

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/progress.h"
@@ -10,6 +13,18 @@
 #include "survey_session.h"
 
 namespace kraneol {
+
+// Where the base method takes the record of its base station from: a file or a channel of the
+// line data (one of them; neither: no base).
+struct BaseRequest {
+    std::filesystem::path file;                                  // read by ReadBaseRecord
+    std::vector<std::pair<std::string, std::string>> columns{};  // the file's time and field
+    std::string channel{};  // a diurnal channel of the survey's line data, by name or position
+    std::optional<double> datum{};  // the level removed, nT; none: the mean of the record
+    double longestGap = kLongestBaseGapSeconds;
+
+    bool Given() const { return !file.empty() || !channel.empty(); }
+};
 
 // What "Выровнять съёмку..." and `level` are asked for. An empty path writes no file.
 struct LevellingRequest {
@@ -21,6 +36,7 @@ struct LevellingRequest {
     // Crossings whose mis-tie before is beyond the tolerance (CrossingTolerance) are left out of
     // the fit and counted; the figures after still count them.
     bool excludeBeyondTolerance = false;
+    BaseRequest base{};
 };
 
 // What each point of `survey` loses by `levelling` (NaN where the reading, or a time the model
@@ -50,9 +66,12 @@ std::vector<Crossing> LevelledCrossings(const LineSurvey& survey,
 void LevelSurvey(SurveySession& session, const LevellingRequest& request,
                  Progress& progress = Progress::None());
 
-// Every method and model of the table (hourly only after a completed "Расчет") on the same
-// crossings, side by side in the report area, and which leaves the lowest accuracy figure.
-// Writes no file and keeps no levelling.
-void CompareLevellings(SurveySession& session, Progress& progress = Progress::None());
+// Every method and model of the table (hourly only after a completed "Расчет", base only when
+// `base` is given) on the same crossings, side by side in the report area, and which leaves the
+// lowest accuracy figure; with both a "Расчет" and a base, the smoothed hourly corrections beside
+// the base record's hourly means. Writes no file and keeps no levelling. Raises kraneol::Error
+// as LevelSurvey does, and for a base record that cannot be read.
+void CompareLevellings(SurveySession& session, Progress& progress = Progress::None(),
+                       const BaseRequest& base = {});
 
 }  // namespace kraneol

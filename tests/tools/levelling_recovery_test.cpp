@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "exchange/base_record_file.h"
 #include "levelling/levelling_run.h"
 #include "line_survey_generator.h"
 #include "survey_test_tables.h"
@@ -139,6 +140,91 @@ TEST(CompareVerdict, NamesTheNetworkConstantOnTheSurveyWhereDriftOverfits) {
     EXPECT_EQ(verdict.rfind("Лучше всех: network constant, точность после ", 0), 0u) << verdict;
     session.tables.CloseAll();
 }
+
+}  // namespace
+}  // namespace kraneol
+
+namespace kraneol {
+namespace {
+
+struct BaseRecoveryCase {
+    const char* name;
+    bench::TimeForm timeForm;
+    double startHour;
+};
+
+void PrintTo(const BaseRecoveryCase& c, std::ostream* out) { *out << c.name; }
+
+class BaseRecovery : public ::testing::TestWithParam<BaseRecoveryCase> {};
+
+// The root mean square of `values` about their mean.
+double SpreadAboutMean(const std::vector<double>& values) {
+    double mean = 0;
+    for (const double v : values) mean += v / static_cast<double>(values.size());
+    double squares = 0;
+    for (const double v : values) squares += (v - mean) * (v - mean);
+    return std::sqrt(squares / static_cast<double>(values.size()));
+}
+
+// A survey with a daily variation of 30 nT and its base station's record: the readings levelled by
+// the record differ from those of the same survey made without the variation by a constant (the
+// record's level) and the base's own noise, 0.1 nT; as read, by the variation over hours.
+TEST_P(BaseRecovery, TakesTheKnownVariationOut) {
+    const BaseRecoveryCase& c = GetParam();
+    bench::LineSurveyOptions options;
+    options.points = 6600;
+    options.seed = 3;
+    options.surveyLines = 30;
+    options.tieLines = 4;
+    options.lineSpacing = 500;
+    options.speed = 20;
+    options.startSecond = c.startHour * 3600;
+    options.timeForm = c.timeForm;
+    options.amplitude = 30;
+    test::TempDir dir;
+    {
+        std::ofstream survey(dir / "survey.xyz", std::ios::binary);
+        std::ofstream base(dir / "base.csv", std::ios::binary);
+        bench::GenerateLineSurvey(survey, options, nullptr, &base);
+        bench::LineSurveyOptions clean = options;
+        clean.amplitude = 0;
+        std::ofstream cleanFile(dir / "clean.xyz", std::ios::binary);
+        bench::GenerateLineSurvey(cleanFile, clean, nullptr);
+    }
+    std::shared_ptr<const LineSurvey> survey;
+    ReportLines report;
+    QuietNotifier notifier;
+    FindCrossingLines(dir / "survey.xyz", {}, report, notifier, &survey);
+    const LineData clean = ReadLineData(dir / "clean.xyz");
+    const std::vector<double> times = TimesAlongLines(survey->data);
+    const LineDataNetwork lines = NetworkOfLineData(survey->data, times, survey->crossings);
+    LevellingOptions levellingOptions;
+    levellingOptions.base = std::make_shared<const BaseStation>(
+        "base.csv", ReadBaseRecord(dir / "base.csv"), std::nullopt);
+    const Levelling levelling =
+        LevelNetwork(lines.network, LevellingMethod::Base, LevellingModel::Interpolated, nullptr,
+                     levellingOptions);
+    EXPECT_TRUE(levellingOptions.base->Gaps().empty());
+    const std::vector<double> levelled = LevelledReadings(*survey, lines, times, levelling);
+    ASSERT_EQ(levelled.size(), clean.points.size());
+    std::vector<double> after;
+    std::vector<double> before;
+    for (std::size_t p = 0; p < levelled.size(); ++p) {
+        ASSERT_TRUE(levellingOptions.base->VariationAt(times[p])) << p;
+        after.push_back(levelled[p] - clean.points[p].reading);
+        before.push_back(survey->data.points[p].reading - clean.points[p].reading);
+    }
+    EXPECT_LT(SpreadAboutMean(after), 0.1);
+    EXPECT_GT(SpreadAboutMean(before), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surveys, BaseRecovery,
+    ::testing::Values(BaseRecoveryCase{"SecondsOfTheDay", bench::TimeForm::SecondsOfDay, 7},
+                      BaseRecoveryCase{"DecimalHours", bench::TimeForm::DecimalHours, 9},
+                      // Lines wait for midnight and start again at 0; the record runs on.
+                      BaseRecoveryCase{"ClockPastMidnight", bench::TimeForm::Clock, 22.5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kraneol
