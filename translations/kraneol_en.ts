@@ -626,6 +626,10 @@
         <source>Разность hourly - база по %1 ч: ср. кв. %2, средняя %3</source>
         <translation>Difference hourly - base over %1 h: rms %2, mean %3</translation>
     </message>
+    <message>
+        <source>Не определено пересечениями: у %1 %2 линий с примечанием %3, у %4 %5 - %6; выбрана более простая модель (проверка в пределах %7% и разброса)</source>
+        <translation>Not determined by the crossings: %1 %2 leaves %3 lines with a note, %4 %5 %6; the simpler model is chosen (held-out within %7% and the spread)</translation>
+    </message>
 </context>
 <context>
     <name>SurveyMap</name>

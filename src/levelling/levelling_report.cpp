@@ -130,7 +130,32 @@ Verdict BestLevelling(const std::vector<LevellingFigures>& rows) {
             verdict.best = i;
     }
     verdict.tie = verdict.best != verdict.lowest;
+    for (;;) {
+        const LevellingFigures& named = rows[verdict.best];
+        const std::size_t doubtful = DoubtfulLines(named);
+        if (doubtful == 0) break;
+        const double margin = named.heldOut * (1 + kDoubtfulMargin) +
+                              (std::isfinite(named.heldOutSpread) ? named.heldOutSpread : 0);
+        std::optional<std::size_t> simpler;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const LevellingFigures& row = rows[i];
+            if (!std::isfinite(row.heldOut) || row.heldOut > margin ||
+                row.parameters >= named.parameters || DoubtfulLines(row) >= doubtful)
+                continue;
+            if (!simpler || row.heldOut < rows[*simpler].heldOut) simpler = i;
+        }
+        if (!simpler) break;
+        if (!verdict.doubted) verdict.doubted = verdict.best;
+        verdict.best = *simpler;
+    }
     return verdict;
+}
+
+std::size_t DoubtfulLines(const LevellingFigures& row) {
+    return static_cast<std::size_t>(std::count_if(row.notedLines.begin(), row.notedLines.end(),
+                                                  [](const LevellingFigures::NotedLine& line) {
+                                                      return (line.notes & kDoubtfulNotes) != 0;
+                                                  }));
 }
 
 LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& levelling,
@@ -261,7 +286,7 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
             report.Add(Translated("Report",
                                   "hourly: поправки последнего \"Расчет\" не подбираются заново "
                                   "по группам"));
-        if (verdict.tie) {
+        if (verdict.tie && (!verdict.doubted || *verdict.doubted != verdict.lowest)) {
             const LevellingFigures& lowest = rows[verdict.lowest];
             report.Add(FilledText(
                 Translated("Report",
@@ -269,6 +294,18 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
                            "числом параметров"),
                 {MethodName(best.method), ModelName(best.model), MethodName(lowest.method),
                  ModelName(lowest.model)}));
+        }
+        if (verdict.doubted) {
+            const LevellingFigures& doubted = rows[*verdict.doubted];
+            report.Add(FilledText(
+                Translated("Report",
+                           "Не определено пересечениями: у %1 %2 линий с примечанием %3, у %4 %5 "
+                           "- %6; выбрана более простая модель (проверка в пределах %7% и "
+                           "разброса)"),
+                {MethodName(doubted.method), ModelName(doubted.model),
+                 std::to_string(DoubtfulLines(doubted)), MethodName(best.method),
+                 ModelName(best.model), std::to_string(DoubtfulLines(best)),
+                 std::to_string(static_cast<int>(kDoubtfulMargin * 100))}));
         }
         report.Add(FilledText(
             Translated("Report", "Лучше всех: %1 %2, точность после %3"),

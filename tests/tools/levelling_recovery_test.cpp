@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "data/text_language.h"
 #include "exchange/base_record_file.h"
 #include "levelling/levelling_run.h"
 #include "line_survey_generator.h"
@@ -225,6 +226,50 @@ INSTANTIATE_TEST_SUITE_P(
                       // Lines wait for midnight and start again at 0; the record runs on.
                       BaseRecoveryCase{"ClockPastMidnight", bench::TimeForm::Clock, 22.5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kraneol
+
+namespace kraneol {
+namespace {
+
+// kraneol-genlines 300000 7 --lines 100 --ties 10 --spacing 400 --offsets 5 --drifts 2: the
+// network's drift does a little better at the held-out crossings (0.47 against 0.51) but leaves
+// most of its lines' drifts worse determined than their size, and the survey itself far worse
+// (the directions no crossing sees): the simpler constant is named, and the report says why.
+TEST(CompareVerdict, NamesTheNetworkConstantWhereTheDriftIsPoorlyDetermined) {
+    bench::LineSurveyOptions options;
+    options.points = 300000;
+    options.seed = 7;
+    options.surveyLines = 100;
+    options.tieLines = 10;
+    options.lineSpacing = 400;
+    options.lineOffset = 5;
+    options.lineDrift = 2;
+    test::TempDir dir;
+    {
+        std::ofstream file(dir / "survey.xyz", std::ios::binary);
+        bench::GenerateLineSurvey(file, options, nullptr);
+    }
+    test::TempDir database;
+    SurveySession session(test::PreparedDatabase(database));
+    session.tables.OpenAll();
+    QuietNotifier notifier;
+    FindSessionCrossingLines(session, dir / "survey.xyz", {}, notifier);
+    const ScopedTextLanguage english(TextLanguage::English);
+    CompareLevellings(session);
+    std::string verdict;
+    std::string doubt;
+    for (std::size_t i = 0; i < session.report.Count(); ++i) {
+        const std::string_view line = session.report.Line(i);
+        if (line.starts_with("Best")) verdict = line;
+        if (line.starts_with("Not determined")) doubt = line;
+    }
+    EXPECT_EQ(verdict.rfind("Best: network constant, accuracy after ", 0), 0u) << verdict;
+    EXPECT_EQ(doubt.rfind("Not determined by the crossings: network drift leaves ", 0), 0u)
+        << doubt;
+    session.tables.CloseAll();
+}
 
 }  // namespace
 }  // namespace kraneol
