@@ -673,6 +673,10 @@
         <source>м</source>
         <translation>m</translation>
     </message>
+    <message>
+        <source>После выравнивания: %1</source>
+        <translation>After levelling: %1</translation>
+    </message>
 </context>
 <context>
     <name>VariationPlot</name>
@@ -915,6 +919,22 @@
     <message>
         <source>Затухание дрейфов, ч²</source>
         <translation>Damping of the drifts, h²</translation>
+    </message>
+    <message>
+        <source>или канал в данных линий: DIURNAL</source>
+        <translation>or a channel of the line data: DIURNAL</translation>
+    </message>
+    <message>
+        <source>Запись базовой станции</source>
+        <translation>Base station record</translation>
+    </message>
+    <message>
+        <source>CSV или XYZ (*.csv *.xyz *.txt);;Все файлы (*)</source>
+        <translation>CSV or XYZ (*.csv *.xyz *.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Пропуск записи базы длиннее, с</source>
+        <translation>A base record gap is longer than, s</translation>
     </message>
 </context>
 <context>

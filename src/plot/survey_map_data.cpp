@@ -50,10 +50,16 @@ SurveyMapData CollectSurveyMapData(std::shared_ptr<const LineSurvey> survey,
 }
 
 SurveyMapData CollectSurveyMapData(std::shared_ptr<const LineSurvey> survey,
-                                   const std::vector<Crossing>* levelled, const Session& session) {
+                                   const std::vector<Crossing>* levelled,
+                                   const SurveySession& session) {
     const long double tolerance =
         CrossingTolerance(session.regionVariation, session.tables.Format());
-    return CollectSurveyMapData(std::move(survey), levelled, static_cast<double>(tolerance));
+    SurveyMapData data =
+        CollectSurveyMapData(std::move(survey), levelled, static_cast<double>(tolerance));
+    if (const SurveyLevelling* last = session.LastLevelling(); last != nullptr && data.levelled)
+        data.levelledBy = std::string(MethodName(last->levelling.method)) + " " +
+                          std::string(ModelName(last->levelling.model));
+    return data;
 }
 
 }  // namespace kraneol

@@ -418,7 +418,7 @@ void MainWindow::LevelSurvey() {
     if (!choice) return;
     RunCommand(levelAction_->text(), [&](Progress& progress) {
         if (choice->compareAll)
-            CompareLevellings(session_, progress);
+            CompareLevellings(session_, progress, choice->request.base);
         else
             kraneol::LevelSurvey(session_, choice->request, progress);
     });
