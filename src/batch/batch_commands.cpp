@@ -61,7 +61,8 @@ void WriteMap(BatchRun& r, const BatchArguments& arguments) {
     const std::vector<Crossing>* levelled = r.session.CrossingsAfterLevelling();
     if (afterAlone && levelled == nullptr)
         throw Error("map --view after needs a level of the line data after their cross");
-    const SurveyMapData data = CollectSurveyMapData(r.session.Survey(), levelled, r.session);
+    SurveyMapData data = CollectSurveyMapData(r.session.Survey(), levelled, r.session);
+    data.levelledBy = r.session.LevellingName();
     DrawingApplication application;
     const SurveyMap map(data);
     SaveSurveyMap(map, PanelsOf(data, afterAlone), PathFromText(arguments.file),

@@ -50,16 +50,10 @@ SurveyMapData CollectSurveyMapData(std::shared_ptr<const LineSurvey> survey,
 }
 
 SurveyMapData CollectSurveyMapData(std::shared_ptr<const LineSurvey> survey,
-                                   const std::vector<Crossing>* levelled,
-                                   const SurveySession& session) {
+                                   const std::vector<Crossing>* levelled, const Session& session) {
     const long double tolerance =
         CrossingTolerance(session.regionVariation, session.tables.Format());
-    SurveyMapData data =
-        CollectSurveyMapData(std::move(survey), levelled, static_cast<double>(tolerance));
-    if (const SurveyLevelling* last = session.LastLevelling(); last != nullptr && data.levelled)
-        data.levelledBy = std::string(MethodName(last->levelling.method)) + " " +
-                          std::string(ModelName(last->levelling.model));
-    return data;
+    return CollectSurveyMapData(std::move(survey), levelled, static_cast<double>(tolerance));
 }
 
 }  // namespace kraneol

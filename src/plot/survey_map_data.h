@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data/session.h"
 #include "exchange/find_crossing_lines.h"
-#include "levelling/survey_session.h"
 
 namespace kraneol {
 
@@ -35,8 +35,8 @@ struct SurveyMapData {
     std::shared_ptr<const LineSurvey> survey;
     std::vector<MapCrossing> crossings;
     bool levelled = false;
-    // The levelling that the mis-ties after come from, by its batch words ("network constant");
-    // empty when not known.
+    // The levelling that the mis-ties after come from, by its batch words ("network constant"),
+    // as the front end that collects the data names it; empty when not known.
     std::string levelledBy{};
     double tolerance = 0;
 };
@@ -47,10 +47,9 @@ struct SurveyMapData {
 SurveyMapData CollectSurveyMapData(std::shared_ptr<const LineSurvey> survey,
                                    const std::vector<Crossing>* levelled, double tolerance);
 
-// The same with the tolerance of `session`'s region variation and, with `levelled`, the name of
-// the session's last levelling. Raises kraneol::Error as CrossingTolerance does.
+// The same with the tolerance of `session`'s region variation. Raises kraneol::Error as
+// CrossingTolerance does.
 SurveyMapData CollectSurveyMapData(std::shared_ptr<const LineSurvey> survey,
-                                   const std::vector<Crossing>* levelled,
-                                   const SurveySession& session);
+                                   const std::vector<Crossing>* levelled, const Session& session);
 
 }  // namespace kraneol
