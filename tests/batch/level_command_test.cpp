@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "batch_program.h"
 
@@ -79,51 +80,68 @@ TEST_F(BatchLevel, HeldLinesKeepTheirReadings) {
 // A base record of a steady rise, 100 nT at 7:00 to 110 nT at 17:00, read as one stretch.
 constexpr const char* kRampRecord = "time,field\n07:00:00,100\n17:00:00,110\n";
 
-// Every reading loses the record interpolated at its time less the record's mean, 105: the first,
-// 50000 at 8:00, becomes 50004.
-TEST_F(BatchLevel, BaseSubtractsTheRecordLessItsMean) {
-    WriteFileBytes(Scratch("ramp.csv"), kRampRecord);
-    const std::string out = PathText(Scratch("levelled.xyz"));
-    const BatchResult run =
-        Run("cross " + Survey() + " level base --base " + Quoted(PathText(Scratch("ramp.csv"))) +
-            " --base-gap 40000 --out " + Quoted(out));
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("    base interpolated      5       5      0        0"),
-              std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("Запись базы ramp.csv: отсчетов 2, с 07:00:00 по 17:00:00; уровень "
-                           "105.00 (среднее записи)\nПропусков записи базы длиннее 40000 с: 0\n"
-                           "Отсчетов без поправки (вне записи базы или в ее пропуске): 0\n"),
-              std::string::npos)
-        << run.out;
-    const std::string levelled = ReadFileBytes(Scratch("levelled.xyz"));
-    EXPECT_NE(levelled.find("\n0 0 08:00:00 50000.0 50004\n"), std::string::npos) << levelled;
-    EXPECT_NE(levelled.find("\n100 100 15:00:00 50020.0 50017\n"), std::string::npos) << levelled;
-}
-
-// A record every 10 minutes from 7:00 to 12:00, then one at 17:00: the stretch between is a gap
-// of more than 700 s, told, and the four readings taken in it (tie 901 and line 3) keep theirs.
-TEST_F(BatchLevel, BaseTellsItsGapsAndLeavesTheReadingsInThem) {
+// A record every 10 minutes from 7:00 to 12:00, then one at 17:00.
+std::string GappedRecord() {
     std::string record = "time,field\n";
     for (int minute = 0; minute <= 300; minute += 10)
         record += std::to_string(7 + minute / 60) + ":" + (minute % 60 < 10 ? "0" : "") +
                   std::to_string(minute % 60) + ":00,100\n";
-    WriteFileBytes(Scratch("gap.csv"), record + "17:00:00,120\n");
-    const std::string out = PathText(Scratch("levelled.xyz"));
+    return record + "17:00:00,120\n";
+}
+
+struct BaseCase {
+    const char* name;
+    std::string record;
+    const char* options;
+    const char* report;                 // a run of lines of the report
+    std::vector<const char*> levelled;  // rows of the levelled line data
+};
+
+void PrintTo(const BaseCase& c, std::ostream* out) { *out << c.name; }
+
+class BatchLevelBase : public test::BatchProgramTest,
+                       public ::testing::WithParamInterface<BaseCase> {};
+
+TEST_P(BatchLevelBase, SubtractsTheRecordAndTellsWhatItLeft) {
+    const BaseCase& c = GetParam();
+    WriteFileBytes(Scratch("base.csv"), c.record);
     const BatchResult run =
-        Run("cross " + Survey() + " level base --base " + Quoted(PathText(Scratch("gap.csv"))) +
-            " --base-gap 700 --base-datum 100 --out " + Quoted(out));
+        Run("cross " + Survey() + " level base --base " + Quoted(PathText(Scratch("base.csv"))) +
+            " " + c.options + " --out " + Quoted(PathText(Scratch("levelled.xyz"))));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("уровень 100.00 (задан)\nПропусков записи базы длиннее 700 с: 1\n"
-                           "  12:00:00 - 17:00:00\n"
-                           "Отсчетов без поправки (вне записи базы или в ее пропуске): 4\n"),
+    EXPECT_NE(run.out.find("    base interpolated      5       5      0        0"),
               std::string::npos)
         << run.out;
+    EXPECT_NE(run.out.find(c.report), std::string::npos) << run.out;
     const std::string levelled = ReadFileBytes(Scratch("levelled.xyz"));
-    EXPECT_NE(levelled.find("\n100 100 15:00:00 50020.0 50020\n"), std::string::npos) << levelled;
-    EXPECT_NE(levelled.find("\n-10 80 16:30:00 50006.0 50006\n"), std::string::npos) << levelled;
-    EXPECT_NE(levelled.find("\n0 0 08:00:00 50000.0 50000\n"), std::string::npos) << levelled;
+    for (const char* row : c.levelled)
+        EXPECT_NE(levelled.find(std::string("\n") + row + "\n"), std::string::npos) << row << "\n"
+                                                                                    << levelled;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchLevelBase,
+    ::testing::Values(
+        // Every reading loses the record interpolated at its time less the record's mean, 105:
+        // the first, 50000 at 8:00, becomes 50004.
+        BaseCase{"LessItsMean",
+                 kRampRecord,
+                 "--base-gap 40000",
+                 "Запись базы base.csv: отсчетов 2, с 07:00:00 по 17:00:00; уровень 105.00 "
+                 "(среднее записи)\nПропусков записи базы длиннее 40000 с: 0\n"
+                 "Отсчетов без поправки (вне записи базы или в ее пропуске): 0\n",
+                 {"0 0 08:00:00 50000.0 50004", "100 100 15:00:00 50020.0 50017"}},
+        // The stretch from 12:00 to 17:00 is a gap of more than 700 s, told, and the four
+        // readings taken in it (tie 901 and line 3) keep theirs.
+        BaseCase{"GapsToldAndTheirReadingsLeft",
+                 GappedRecord(),
+                 "--base-gap 700 --base-datum 100",
+                 "уровень 100.00 (задан)\nПропусков записи базы длиннее 700 с: 1\n"
+                 "  12:00:00 - 17:00:00\n"
+                 "Отсчетов без поправки (вне записи базы или в ее пропуске): 4\n",
+                 {"100 100 15:00:00 50020.0 50020", "-10 80 16:30:00 50006.0 50006",
+                  "0 0 08:00:00 50000.0 50000"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A diurnal channel of the line data serves as the record: line 2 of this survey is the only one
 // whose channel moves, so its readings alone change.

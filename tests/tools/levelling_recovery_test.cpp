@@ -5,7 +5,10 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "data/text_language.h"
 #include "exchange/base_record_file.h"
@@ -115,13 +118,15 @@ namespace {
 // the network's drift once fitted the crossings best and the survey worst: at the crossings the
 // fit did not see it does no better than the constant (every line's crossings span about 5
 // minutes), so the tie goes to the constant, which has fewer parameters.
-TEST(CompareVerdict, NamesTheNetworkConstantOnTheSurveyWhereDriftOverfits) {
+// The report lines of compare on kraneol-genlines 300000 7 --lines 100 --ties 10 --spacing
+// `spacing` --offsets 5 --drifts 2, in `language`.
+std::vector<std::string> CompareReportOf(double spacing, TextLanguage language) {
     bench::LineSurveyOptions options;
     options.points = 300000;
     options.seed = 7;
     options.surveyLines = 100;
     options.tieLines = 10;
-    options.lineSpacing = 200;
+    options.lineSpacing = spacing;
     options.lineOffset = 5;
     options.lineDrift = 2;
     test::TempDir dir;
@@ -134,12 +139,31 @@ TEST(CompareVerdict, NamesTheNetworkConstantOnTheSurveyWhereDriftOverfits) {
     session.tables.OpenAll();
     QuietNotifier notifier;
     FindSessionCrossingLines(session, dir / "survey.xyz", {}, notifier);
+    const ScopedTextLanguage scoped(language);
     CompareLevellings(session);
-    std::string verdict;
+    std::vector<std::string> lines;
     for (std::size_t i = 0; i < session.report.Count(); ++i)
-        if (session.report.Line(i).starts_with("Лучше всех")) verdict = session.report.Line(i);
-    EXPECT_EQ(verdict.rfind("Лучше всех: network constant, точность после ", 0), 0u) << verdict;
+        lines.emplace_back(session.report.Line(i));
     session.tables.CloseAll();
+    return lines;
+}
+
+// The last line of `report` that starts with `start`; empty when none does.
+std::string LineStarting(const std::vector<std::string>& report, std::string_view start) {
+    std::string found;
+    for (const std::string& line : report)
+        if (line.starts_with(start)) found = line;
+    return found;
+}
+
+// kraneol-genlines 300000 7 --lines 100 --ties 10 --spacing 200 --offsets 5 --drifts 2, on which
+// the network's drift once fitted the crossings best and the survey worst: at the crossings the
+// fit did not see it does no better than the constant (every line's crossings span about 5
+// minutes), so the tie goes to the constant, which has fewer parameters.
+TEST(CompareVerdict, NamesTheNetworkConstantOnTheSurveyWhereDriftOverfits) {
+    const std::string verdict =
+        LineStarting(CompareReportOf(200, TextLanguage::Russian), "Лучше всех");
+    EXPECT_EQ(verdict.rfind("Лучше всех: network constant, точность после ", 0), 0u) << verdict;
 }
 
 }  // namespace
@@ -238,37 +262,12 @@ namespace {
 // most of its lines' drifts worse determined than their size, and the survey itself far worse
 // (the directions no crossing sees): the simpler constant is named, and the report says why.
 TEST(CompareVerdict, NamesTheNetworkConstantWhereTheDriftIsPoorlyDetermined) {
-    bench::LineSurveyOptions options;
-    options.points = 300000;
-    options.seed = 7;
-    options.surveyLines = 100;
-    options.tieLines = 10;
-    options.lineSpacing = 400;
-    options.lineOffset = 5;
-    options.lineDrift = 2;
-    test::TempDir dir;
-    {
-        std::ofstream file(dir / "survey.xyz", std::ios::binary);
-        bench::GenerateLineSurvey(file, options, nullptr);
-    }
-    test::TempDir database;
-    SurveySession session(test::PreparedDatabase(database));
-    session.tables.OpenAll();
-    QuietNotifier notifier;
-    FindSessionCrossingLines(session, dir / "survey.xyz", {}, notifier);
-    const ScopedTextLanguage english(TextLanguage::English);
-    CompareLevellings(session);
-    std::string verdict;
-    std::string doubt;
-    for (std::size_t i = 0; i < session.report.Count(); ++i) {
-        const std::string_view line = session.report.Line(i);
-        if (line.starts_with("Best")) verdict = line;
-        if (line.starts_with("Not determined")) doubt = line;
-    }
+    const std::vector<std::string> report = CompareReportOf(400, TextLanguage::English);
+    const std::string verdict = LineStarting(report, "Best");
+    const std::string doubt = LineStarting(report, "Not determined");
     EXPECT_EQ(verdict.rfind("Best: network constant, accuracy after ", 0), 0u) << verdict;
     EXPECT_EQ(doubt.rfind("Not determined by the crossings: network drift leaves ", 0), 0u)
         << doubt;
-    session.tables.CloseAll();
 }
 
 }  // namespace
