@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 
 #include "cross_validation.h"
@@ -66,13 +65,16 @@ std::string FigureRow(const LevellingFigures& f, NumberFormat format) {
          Figure(f.largestAfter, format), std::to_string(f.beyondTolerance)});
 }
 
-// A time counted on past midnight as the clock of its day showed it.
+// A time counted on past midnight as the clock of its day showed it, hh:mm:ss.
 std::string ClockText(double seconds) {
     const double day = std::fmod(seconds, kSecondsPerDay);
-    const auto whole = static_cast<long long>(std::floor(day < 0 ? day + kSecondsPerDay : day));
-    char text[16];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600 % 24, whole / 60 % 60,
-                  whole % 60);
+    const auto whole = static_cast<int>(std::floor(day < 0 ? day + kSecondsPerDay : day));
+    std::string text;
+    for (const int part : {whole / 3600 % 24, whole / 60 % 60, whole % 60}) {
+        if (!text.empty()) text += ':';
+        text += static_cast<char>('0' + part / 10);
+        text += static_cast<char>('0' + part % 10);
+    }
     return text;
 }
 
@@ -115,6 +117,7 @@ Verdict BestLevelling(const std::vector<LevellingFigures>& rows) {
         for (std::size_t i = 1; i < rows.size(); ++i)
             if (rows[i].after.accuracy < rows[verdict.lowest].after.accuracy) verdict.lowest = i;
         verdict.best = verdict.lowest;
+        verdict.tied = verdict.best;
         return verdict;
     }
     const LevellingFigures& lowest = rows[verdict.lowest];
@@ -130,6 +133,7 @@ Verdict BestLevelling(const std::vector<LevellingFigures>& rows) {
             verdict.best = i;
     }
     verdict.tie = verdict.best != verdict.lowest;
+    verdict.tied = verdict.best;
     for (;;) {
         const LevellingFigures& named = rows[verdict.best];
         const std::size_t doubtful = DoubtfulLines(named);
@@ -286,13 +290,14 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
             report.Add(Translated("Report",
                                   "hourly: поправки последнего \"Расчет\" не подбираются заново "
                                   "по группам"));
-        if (verdict.tie && (!verdict.doubted || *verdict.doubted != verdict.lowest)) {
+        if (verdict.tie) {
+            const LevellingFigures& tied = rows[verdict.tied];
             const LevellingFigures& lowest = rows[verdict.lowest];
             report.Add(FilledText(
                 Translated("Report",
                            "Ничья: %1 %2 в пределах разброса от %3 %4, выбрана модель с меньшим "
                            "числом параметров"),
-                {MethodName(best.method), ModelName(best.model), MethodName(lowest.method),
+                {MethodName(tied.method), ModelName(tied.model), MethodName(lowest.method),
                  ModelName(lowest.model)}));
         }
         if (verdict.doubted) {

@@ -88,6 +88,7 @@ struct Verdict {
     std::size_t best = 0;
     std::size_t lowest = 0;  // the lowest held-out figure
     bool tie = false;
+    std::size_t tied = 0;                  // the row the tie rule named, before the notes
     std::optional<std::size_t> doubted{};  // the first row the doubtful notes overruled
 };
 Verdict BestLevelling(const std::vector<LevellingFigures>& rows);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "levelling/levelling_report.h"
@@ -180,6 +181,14 @@ TEST(BestLevelling, TheSimplerModelWinsWithinTheMarginWhenTheOtherIsPoorlyDeterm
          {Row(LevellingModel::Constant, 0.45, 0.51, 0.01, 300), Noted(drift, 74, kDriftPoor)},
          1,
          std::nullopt},
+        // A tie goes to the drift of fewer parameters (0.49 within 0.47 + 0.03); the notes then
+        // overrule it in turn.
+        {"TieThenNotes",
+         {Row(LevellingModel::Constant, 0.45, 0.52, 0.01, 110),
+          Noted(Row(LevellingModel::Drift, 0.35, 0.47, 0.03, 300), 9, kDriftPoor),
+          Noted(Row(LevellingModel::Drift, 0.35, 0.49, 0.01, 220), 9, kDriftPoor)},
+         0,
+         2},
         // From drift to constant, and on from the constant (noted too) to a row of none.
         {"OnToTheSimplest",
          {Noted(constant, 2, kConstantPoor), Noted(drift, 74, kDriftPoor),
@@ -191,7 +200,10 @@ TEST(BestLevelling, TheSimplerModelWinsWithinTheMarginWhenTheOtherIsPoorlyDeterm
         const Verdict verdict = BestLevelling(c.rows);
         EXPECT_EQ(verdict.best, c.best) << c.name;
         EXPECT_EQ(verdict.doubted, c.doubted) << c.name;
-        EXPECT_FALSE(verdict.tie) << c.name;
+        EXPECT_EQ(verdict.tie, std::string_view(c.name) == "TieThenNotes") << c.name;
+        if (verdict.tie) {
+            EXPECT_EQ(verdict.tied, 2u) << c.name;
+        }
     }
 }
 
