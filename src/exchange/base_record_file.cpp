@@ -1,5 +1,6 @@
 #include "base_record_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -13,8 +14,10 @@ namespace {
 
 constexpr std::size_t kLinesPerStep = 4096;
 // The shortest row a base record can have ("1 2" and its break): a bound on the readings a file
-// of its size holds, for the first guess of the memory they take.
+// of its size holds, for the first guess of the memory they take; a larger record grows as it
+// is read, so that a huge file asks for no more memory than its readings fill.
 constexpr std::size_t kShortestRow = 4;
+constexpr std::size_t kMostReadingsGuessed = std::size_t{1} << 20;
 
 std::string_view Unquoted(std::string_view name) {
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
@@ -143,7 +146,8 @@ BaseRecord ReadBaseRecord(const std::filesystem::path& path,
     TextLineSource source(path);
     const std::string name = PathText(path.filename());
     const LineDataOptions options;
-    LineDataBuilder builder(name, options, source.FileSize() / kShortestRow + 1);
+    LineDataBuilder builder(name, options,
+                            std::min(source.FileSize() / kShortestRow + 1, kMostReadingsGuessed));
     BaseRecordParser parser(builder, columns);
     std::string_view line;
     progress.Step(0, source.FileSize());
