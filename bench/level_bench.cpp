@@ -11,10 +11,13 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "exchange/base_record_file.h"
 #include "exchange/line_data_writer.h"
 #include "levelling/levelling_run.h"
 #include "peak_memory.h"
@@ -24,9 +27,11 @@ namespace kraneol::bench {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kraneol_level_bench LINES.xyz [--coe FILE] [--x2sys FILE] [--out FILE]\n"
+    "Usage: kraneol_level_bench LINES.xyz [--coe FILE] [--x2sys FILE] [--out FILE] [--base FILE]\n"
     "Finds the crossings of LINES.xyz and levels them by the network (constant and drift),\n"
     "printing the time of each stage and the peak memory.\n"
+    "  --base FILE   also reads the base station's record FILE (kraneol-genlines --base) and\n"
+    "                levels by it, timing both\n"
     "  --coe FILE    writes the mis-ties as x2sys_list -Fnc writes them for x2sys_solve -Ec\n"
     "                (tag KRANEOL, column field): COE L<line> T<tie>, COE the survey line's\n"
     "                reading less the tie line's (x2sys_solve takes the two names in this\n"
@@ -75,7 +80,7 @@ int Run(int argc, char** argv) {
         return 2;
     }
     const std::string input = argv[1];
-    std::string coeFile, x2sysFile, outFile;
+    std::string coeFile, x2sysFile, outFile, baseFile;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--coe")
@@ -84,6 +89,8 @@ int Run(int argc, char** argv) {
             x2sysFile = argv[i + 1];
         else if (option == "--out")
             outFile = argv[i + 1];
+        else if (option == "--base")
+            baseFile = argv[i + 1];
         else {
             std::cerr << "kraneol_level_bench: unknown option " << option << "\n" << kUsage;
             return 2;
@@ -120,6 +127,21 @@ int Run(int argc, char** argv) {
     std::size_t downWeighted = 0;
     for (const double weight : robustDrift.weights) downWeighted += weight < 1 ? 1 : 0;
 
+    StageTime baseReadSeconds{0, 0};
+    StageTime baseSeconds{0, 0};
+    if (!baseFile.empty()) {
+        start = Stopwatch();
+        LevellingOptions base;
+        base.base =
+            std::make_shared<const BaseStation>(baseFile, ReadBaseRecord(baseFile), std::nullopt);
+        baseReadSeconds = Seconds(start);
+        start = Stopwatch();
+        const Levelling byBase = LevelNetwork(lines.network, LevellingMethod::Base,
+                                              LevellingModel::Interpolated, nullptr, base);
+        const std::vector<double> levelledByBase = LevelledReadings(*survey, lines, times, byBase);
+        baseSeconds = Seconds(start);
+    }
+
     start = Stopwatch();
     const std::vector<double> levelled = LevelledReadings(*survey, lines, times, drift);
     const StageTime readingsSeconds = Seconds(start);
@@ -145,6 +167,10 @@ int Run(int argc, char** argv) {
     PrintStage("solve network drift", driftSeconds);
     PrintStage("solve network drift --robust", robustSeconds);
     std::printf("robust: %zu crossings down-weighted\n", downWeighted);
+    if (!baseFile.empty()) {
+        PrintStage("read the base record", baseReadSeconds);
+        PrintStage("level base and its levelled readings", baseSeconds);
+    }
     PrintStage("levelled readings", readingsSeconds);
     if (!outFile.empty()) PrintStage("write levelled line data", writeSeconds);
     PrintStage("crossings found anew", anewSeconds);

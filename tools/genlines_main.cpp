@@ -48,6 +48,12 @@ constexpr const char* kUsage =
     "  --truth FILE     writes each line's offset and drift to FILE as CSV:\n"
     "                   line,kind,offset,drift,start_time (kind tie or survey, start_time the\n"
     "                   time of day of its first reading, s)\n"
+    "  --base FILE      writes the base station's record of the same daily variation to FILE\n"
+    "                   as CSV: time,field, a reading every --base-interval seconds from a\n"
+    "                   minute before the first reading to a minute after the last, the field\n"
+    "                   49500 nT plus the variation plus its own noise, TIME as --time says\n"
+    "  --base-interval SECONDS  between the base readings, 0.1..3600 (default 10)\n"
+    "  --base-noise N   standard deviation of the base readings' noise, nT (default 0.1)\n"
     "Numbers are written with \".\" as decimal separator.\n";
 
 int UsageError(const std::string& what) {
@@ -61,6 +67,7 @@ int main(int argc, char** argv) {
     kraneol::bench::WriteStdoutAsBytes();
     kraneol::bench::LineSurveyOptions options;
     std::string truthFile;
+    std::string baseFile;
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -84,8 +91,8 @@ int main(int argc, char** argv) {
                 options.tieErrors = text == "all";
                 continue;
             }
-            if (arg == "--truth") {
-                truthFile = std::string(text);
+            if (arg == "--truth" || arg == "--base") {
+                (arg == "--truth" ? truthFile : baseFile) = std::string(text);
                 continue;
             }
             if (arg == "--time") {
@@ -100,16 +107,18 @@ int main(int argc, char** argv) {
                     return UsageError("--time takes seconds, hours or clock");
                 continue;
             }
-            double* target = arg == "--spacing"     ? &options.lineSpacing
-                             : arg == "--speed"     ? &options.speed
-                             : arg == "--turn"      ? &options.turnSeconds
-                             : arg == "--start"     ? &options.startSecond
-                             : arg == "--amplitude" ? &options.amplitude
-                             : arg == "--noise"     ? &options.noise
-                             : arg == "--gaps"      ? &options.gapRate
-                             : arg == "--offsets"   ? &options.lineOffset
-                             : arg == "--drifts"    ? &options.lineDrift
-                                                    : nullptr;
+            double* target = arg == "--spacing"         ? &options.lineSpacing
+                             : arg == "--speed"         ? &options.speed
+                             : arg == "--turn"          ? &options.turnSeconds
+                             : arg == "--start"         ? &options.startSecond
+                             : arg == "--amplitude"     ? &options.amplitude
+                             : arg == "--noise"         ? &options.noise
+                             : arg == "--gaps"          ? &options.gapRate
+                             : arg == "--offsets"       ? &options.lineOffset
+                             : arg == "--drifts"        ? &options.lineDrift
+                             : arg == "--base-interval" ? &options.baseInterval
+                             : arg == "--base-noise"    ? &options.baseNoise
+                                                        : nullptr;
             if (target == nullptr) return UsageError("unknown option " + std::string(arg));
             if (!ParseArgumentValue(text, *target) || !std::isfinite(*target) || *target < 0)
                 return UsageError(std::string(arg) + ": not a number >= 0: " + std::string(text));
@@ -127,10 +136,28 @@ int main(int argc, char** argv) {
 
     std::ios::sync_with_stdio(false);
     std::vector<kraneol::bench::LineTruth> truth;
+    std::ofstream base;
+    if (!baseFile.empty()) {
+        base.open(baseFile, std::ios::binary);
+        if (!base) {
+            std::cerr << "kraneol-genlines: cannot write " << baseFile << ": "
+                      << std::strerror(errno) << "\n";
+            return 1;
+        }
+    }
     try {
-        kraneol::bench::GenerateLineSurvey(std::cout, options, &truth);
+        kraneol::bench::GenerateLineSurvey(std::cout, options, &truth,
+                                           baseFile.empty() ? nullptr : &base);
     } catch (const std::exception& e) {
         return UsageError(e.what());
+    }
+    if (!baseFile.empty()) {
+        base.close();
+        if (!base) {
+            std::cerr << "kraneol-genlines: cannot write " << baseFile << ": "
+                      << std::strerror(errno) << "\n";
+            return 1;
+        }
     }
     if (!truthFile.empty()) {
         std::ofstream file(truthFile, std::ios::binary);

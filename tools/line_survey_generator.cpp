@@ -1,5 +1,6 @@
 #include "line_survey_generator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -90,6 +91,40 @@ void Validate(const LineSurveyOptions& o) {
         throw std::invalid_argument("the amplitude and the noise must be finite and >= 0");
     if (!(o.gapRate >= 0 && o.gapRate <= 1))
         throw std::invalid_argument("the share of gaps must be between 0 and 1");
+    if (!(o.baseInterval >= 0.1 && o.baseInterval <= 3600))
+        throw std::invalid_argument("the base station's interval must be 0.1 to 3600 s");
+    if (!(o.baseNoise >= 0) || !std::isfinite(o.baseNoise) || !std::isfinite(o.baseLevel))
+        throw std::invalid_argument("the base station's noise must be finite and >= 0");
+}
+
+// A minute of the base record before the survey's first reading and after its last.
+constexpr double kBaseMargin = 60.0;
+
+void WriteBaseRecord(std::ostream& out, const LineSurveyOptions& options, double first,
+                     double last) {
+    SplitMixRandom random(options.seed ^ 0xD1B54A32D192ED03ULL);
+    std::string text = "time,field\n";
+    const auto from =
+        static_cast<long long>(std::floor((first - kBaseMargin) / options.baseInterval));
+    const auto to = static_cast<long long>(std::ceil((last + kBaseMargin) / options.baseInterval));
+    for (long long k = std::max(from, 0LL); k <= to; ++k) {
+        const double clock = static_cast<double>(k) * options.baseInterval;
+        // The time of day to the hundredth written, so that none is written as 24:00:00.
+        double second = std::round(std::fmod(clock, kDaySeconds) * 100.0) / 100.0;
+        if (second >= kDaySeconds) second -= kDaySeconds;
+        AppendTimeOfDay(text, second, options.timeForm);
+        text += ',';
+        AppendFixed(text,
+                    options.baseLevel + DailyVariation(second / 3600.0, options.amplitude) +
+                        options.baseNoise * random.Normal(),
+                    2);
+        text += '\n';
+        if (text.size() > (1u << 20)) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace
@@ -127,7 +162,7 @@ double AnomalyField::operator()(double x, double y) const {
 }
 
 void GenerateLineSurvey(std::ostream& out, const LineSurveyOptions& options,
-                        std::vector<LineTruth>* truth) {
+                        std::vector<LineTruth>* truth, std::ostream* base) {
     Validate(options);
     SplitMixRandom random(options.seed);
     SplitMixRandom lineRandom(options.seed ^ 0x9E3779B97F4A7C15ULL);
@@ -214,6 +249,7 @@ void GenerateLineSurvey(std::ostream& out, const LineSurveyOptions& options,
         }
     }
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (base != nullptr) WriteBaseRecord(*base, options, options.startSecond, clock);
 }
 
 }  // namespace kraneol::bench

@@ -48,6 +48,12 @@ struct LineSurveyOptions {
     // Whether the tie lines get offsets and drifts too; without, they are the clean reference
     // that tie-line levelling assumes.
     bool tieErrors = true;
+    // The base station's record (written only when asked for): a reading every `baseInterval`
+    // seconds, of `baseLevel` plus the same daily variation plus noise of standard deviation
+    // `baseNoise` (nT) drawn from a stream of its own.
+    double baseInterval = 10.0;
+    double baseNoise = 0.1;
+    double baseLevel = 49500.0;
 };
 
 // What a line was given on top of the field and the daily variation.
@@ -96,8 +102,12 @@ private:
 // starts at midnight, so the time of day only grows along a line. A reading is the anomaly field
 // at its point, plus DailyVariation of its time of day with `amplitude`, plus noise. The same
 // options give the same bytes. Each line's offset and drift go to `truth` when given, in the order
-// the lines were flown. Raises std::invalid_argument when the options make no survey.
+// the lines were flown. When `base` is given, the base station's record goes to it as CSV: a
+// header "time,field", then a row every baseInterval seconds (at whole multiples of it) from a
+// minute before the survey's first reading to a minute after its last, the time of day as
+// `timeForm` says (it starts again at 0 after midnight) and the field with two decimals. Raises
+// std::invalid_argument when the options make no survey.
 void GenerateLineSurvey(std::ostream& out, const LineSurveyOptions& options,
-                        std::vector<LineTruth>* truth = nullptr);
+                        std::vector<LineTruth>* truth = nullptr, std::ostream* base = nullptr);
 
 }  // namespace kraneol::bench

@@ -35,12 +35,20 @@
         <translation>one per line</translation>
     </message>
     <message>
+        <source>линейная</source>
+        <translation>interpolated</translation>
+    </message>
+    <message>
         <source>дрейф</source>
         <translation>drift</translation>
     </message>
     <message>
         <source>постоянная и дрейф во времени</source>
         <translation>a constant and a drift in time</translation>
+    </message>
+    <message>
+        <source>база</source>
+        <translation>base</translation>
     </message>
     <message>
         <source>сеть</source>
@@ -89,6 +97,14 @@
     <message>
         <source>пересечения в пределах 0.1 ч: дрейф не оценен, только постоянная</source>
         <translation>crossings within 0.1 h: no drift fitted, a constant alone</translation>
+    </message>
+    <message>
+        <source>линейная между отсчетами базы, без ее уровня</source>
+        <translation>linear between the base readings, less its level</translation>
+    </message>
+    <message>
+        <source>по записи базовой станции</source>
+        <translation>by the base station&apos;s record</translation>
     </message>
 </context>
 <context>
@@ -242,6 +258,42 @@
     <message>
         <source>планшет %1, контрольный галс %2, галс %3, разность %4</source>
         <translation>map sheet %1, control line %2, survey line %3, difference %4</translation>
+    </message>
+    <message>
+        <source>Самый длинный пропуск записи базы должен быть числом секунд больше 0</source>
+        <translation>The longest gap of the base record must be a number of seconds above 0</translation>
+    </message>
+    <message>
+        <source>Уровень базы должен быть числом</source>
+        <translation>The base level must be a number</translation>
+    </message>
+    <message>
+        <source>В канале базовой станции %1 нет ни одного отсчета со временем</source>
+        <translation>The base station channel %1 has no reading with a time</translation>
+    </message>
+    <message>
+        <source>Для выравнивания base нужно время каждого отсчета на пересечениях: в данных его нет</source>
+        <translation>The base levelling needs the time of every reading at the crossings: the data have none</translation>
+    </message>
+    <message>
+        <source>Для выравнивания base нужна запись базовой станции: --base ФАЙЛ или --base-channel КАНАЛ</source>
+        <translation>The base levelling needs a base station&apos;s record: --base FILE or --base-channel CHANNEL</translation>
+    </message>
+    <message>
+        <source>Затухание должно быть числом 0 или больше</source>
+        <translation>The damping must be a number of 0 or more</translation>
+    </message>
+    <message>
+        <source>--hold относится к методам lines и network, а не к %1</source>
+        <translation>--hold applies to the lines and network methods, not to %1</translation>
+    </message>
+    <message>
+        <source>Запись базы задается одним способом: --base ФАЙЛ или --base-channel КАНАЛ</source>
+        <translation>Give the base record one way: --base FILE or --base-channel CHANNEL</translation>
+    </message>
+    <message>
+        <source>Канал базовой станции берется из данных линий: сначала найдите в них пересечения (&quot;Найти пересечения...&quot;, cross)</source>
+        <translation>The base station channel is taken from the line data: first find their crossings (&quot;Find crossings...&quot;, cross)</translation>
     </message>
 </context>
 <context>
@@ -574,6 +626,58 @@
         <source>Строки списка без пересечения в пределах 1 м: %1</source>
         <translation>Entries of the list with no crossing within 1 m: %1</translation>
     </message>
+    <message>
+        <source>Запись базы %1: отсчетов %2, с %3 по %4; уровень %5 (%6)</source>
+        <translation>Base record %1: %2 readings, from %3 to %4; level %5 (%6)</translation>
+    </message>
+    <message>
+        <source>задан</source>
+        <translation>given</translation>
+    </message>
+    <message>
+        <source>среднее записи</source>
+        <translation>the record&apos;s mean</translation>
+    </message>
+    <message>
+        <source>Пропусков записи базы длиннее %1 с: %2</source>
+        <translation>Gaps in the base record longer than %1 s: %2</translation>
+    </message>
+    <message>
+        <source>  и еще %1</source>
+        <translation>  and %1 more</translation>
+    </message>
+    <message>
+        <source>Отсчетов без поправки (вне записи базы или в ее пропуске): %1</source>
+        <translation>Readings left uncorrected (outside the base record or in one of its gaps): %1</translation>
+    </message>
+    <message>
+        <source>Часовые поправки hourly (сглаженные) и средние записи базы за час:</source>
+        <translation>The hourly corrections (smoothed) beside the base record&apos;s hourly means:</translation>
+    </message>
+    <message>
+        <source>час</source>
+        <translation>hour</translation>
+    </message>
+    <message>
+        <source>база</source>
+        <translation>base</translation>
+    </message>
+    <message>
+        <source>разность</source>
+        <translation>difference</translation>
+    </message>
+    <message>
+        <source>Нет часов, где есть и поправка hourly, и запись базы</source>
+        <translation>No hour has both an hourly correction and a base record</translation>
+    </message>
+    <message>
+        <source>Разность hourly - база по %1 ч: ср. кв. %2, средняя %3</source>
+        <translation>Difference hourly - base over %1 h: rms %2, mean %3</translation>
+    </message>
+    <message>
+        <source>Не определено пересечениями: у %1 %2 линий с примечанием %3, у %4 %5 - %6; выбрана более простая модель (проверка в пределах %7% и разброса)</source>
+        <translation>Not determined by the crossings: %1 %2 leaves %3 lines with a note, %4 %5 %6; the simpler model is chosen (held-out within %7% and the spread)</translation>
+    </message>
 </context>
 <context>
     <name>SurveyMap</name>
@@ -616,6 +720,10 @@
     <message>
         <source>м</source>
         <translation>m</translation>
+    </message>
+    <message>
+        <source>После выравнивания: %1</source>
+        <translation>After levelling: %1</translation>
     </message>
 </context>
 <context>
@@ -859,6 +967,22 @@
     <message>
         <source>Затухание дрейфов, ч²</source>
         <translation>Damping of the drifts, h²</translation>
+    </message>
+    <message>
+        <source>или канал в данных линий: DIURNAL</source>
+        <translation>or a channel of the line data: DIURNAL</translation>
+    </message>
+    <message>
+        <source>Запись базовой станции</source>
+        <translation>Base station record</translation>
+    </message>
+    <message>
+        <source>CSV или XYZ (*.csv *.xyz *.txt);;Все файлы (*)</source>
+        <translation>CSV or XYZ (*.csv *.xyz *.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Пропуск записи базы длиннее, с</source>
+        <translation>A base record gap is longer than, s</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "checks/control_line_report.h"
@@ -61,7 +62,8 @@ void WriteMap(BatchRun& r, const BatchArguments& arguments) {
     const std::vector<Crossing>* levelled = r.session.CrossingsAfterLevelling();
     if (afterAlone && levelled == nullptr)
         throw Error("map --view after needs a level of the line data after their cross");
-    const SurveyMapData data = CollectSurveyMapData(r.session.Survey(), levelled, r.session);
+    SurveyMapData data = CollectSurveyMapData(r.session.Survey(), levelled, r.session);
+    data.levelledBy = r.session.LevellingName();
     DrawingApplication application;
     const SurveyMap map(data);
     SaveSurveyMap(map, PanelsOf(data, afterAlone), PathFromText(arguments.file),
@@ -174,7 +176,49 @@ std::string UsageLines(const std::string& text) {
     return lines + text.substr(start) + "\n";
 }
 
-// "level hourly|lines|network [--model M] [--out FILE] [--corrections FILE] [--damping LAMBDA]".
+// A number of the whole of `value`, finite; none otherwise.
+std::optional<double> NumberOption(const std::string& value) {
+    double number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+// The base station's options of level and compare: --base FILE, --base-columns
+// time=NAME,field=NAME, --base-channel NAME, --base-datum VALUE, --base-gap SECONDS.
+BaseRequest BaseRequestOf(const BatchArguments& arguments) {
+    BaseRequest request;
+    for (const auto& [name, value] : arguments.options) {
+        if (name == "--base") {
+            request.file = PathFromText(value);
+        } else if (name == "--base-channel") {
+            request.channel = value;
+        } else if (name == "--base-columns") {
+            for (const std::string& item : CommaList(value)) {
+                const std::size_t equals = item.find('=');
+                const std::string role = item.substr(0, equals);
+                if (equals == std::string::npos || (role != "time" && role != "field"))
+                    throw Error("--base-columns: '" + item +
+                                "' is not time=COLUMN or field=COLUMN");
+                request.columns.emplace_back(role, item.substr(equals + 1));
+            }
+        } else if (name == "--base-datum") {
+            request.datum = NumberOption(value);
+            if (!request.datum) throw Error("--base-datum: '" + value + "' is not a number");
+        } else if (name == "--base-gap") {
+            const auto gap = NumberOption(value);
+            if (!gap || !(*gap > 0))
+                throw Error("--base-gap: '" + value + "' is not a number of seconds above 0");
+            request.longestGap = *gap;
+        }
+    }
+    if (!request.Given() && (!request.columns.empty() || request.datum))
+        throw Error("--base-columns and --base-datum need --base FILE or --base-channel NAME");
+    return request;
+}
+
+// "level hourly|lines|network|base [--model M] [--out FILE] [--corrections FILE] ...".
 LevellingRequest LevelRequest(const BatchArguments& arguments) {
     const auto method = MethodNamed(arguments.file);
     if (!method)
@@ -216,6 +260,10 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
             request.leftOut.insert(request.leftOut.end(), listed.begin(), listed.end());
         }
     }
+    request.base = BaseRequestOf(arguments);
+    if (request.base.Given() && request.method != LevellingMethod::Base)
+        throw Error("--base and --base-channel apply to level base and to compare, not to level " +
+                    arguments.file);
     return request;
 }
 
@@ -304,7 +352,7 @@ const std::vector<BatchCommand>& BatchCommands() {
              LevelSurvey(r.session, LevelRequest(a));
          },
          {"--model", "--out", "--corrections", "--damping", "--hold", "--exclude", "--cutoff",
-          "--limit"},
+          "--limit", "--base", "--base-columns", "--base-channel", "--base-datum", "--base-gap"},
          "level " + Joined(WordsOf(LevellingMethods()), "|", "|") + "|micro [LEVEL OPTIONS]",
          {"--robust", "--exclude-beyond-tolerance"}},
         {"grid",
@@ -312,8 +360,13 @@ const std::vector<BatchCommand>& BatchCommands() {
          RunGridCommand,
          {"--channel", "--cell", "--tension", "--blank", "--out", "--format", "--picture",
           "--view"}},
-        {"compare", false,
-         [](BatchRun& r, const BatchArguments&) { CompareLevellings(r.session); }},
+        {"compare",
+         false,
+         [](BatchRun& r, const BatchArguments& a) {
+             CompareLevellings(r.session, Progress::None(), BaseRequestOf(a));
+         },
+         {"--base", "--base-columns", "--base-channel", "--base-datum", "--base-gap"},
+         "compare [--base FILE|--base-channel NAME] [BASE OPTIONS]"},
         {"clear", false,
          [](BatchRun& r, const BatchArguments&) { ClearCrossings(r.session.tables); }},
         {"restore", false, RunRestore},

@@ -13,7 +13,7 @@ std::string CorrectionsTable(const std::vector<LevellingLine>& lines, const Leve
     const auto number = [](double value) {
         return std::isfinite(value) ? ShortestNumberText(value) : std::string();
     };
-    const bool perLine = MethodRow(levelling.method).perLine;
+    const bool perLine = MethodRow(levelling.method).PerLine();
     for (std::size_t line = 0; line < lines.size(); ++line) {
         const LineCorrection& c = levelling.lines[line];
         text += std::to_string(lines[line].number);

@@ -25,6 +25,18 @@ void TakeHourlyCorrections(const LevellingNetwork&, const LevellingModelRow& mod
     for (LineCorrection& line : levelling.lines) line.levelled = true;
 }
 
+// The base station's record, the same for every line; it needs the time of every reading.
+void TakeBaseRecord(const LevellingNetwork& network, const LevellingModelRow&, const CorrectionRun*,
+                    const LevellingOptions& options, Levelling& levelling) {
+    for (const MisTie& tie : network.ties)
+        if (!std::isfinite(tie.controlTime) || !std::isfinite(tie.surveyTime))
+            throw Error(Translated("Message",
+                                   "Для выравнивания base нужно время каждого отсчета на "
+                                   "пересечениях: в данных его нет"));
+    levelling.base = options.base;
+    for (LineCorrection& line : levelling.lines) line.levelled = true;
+}
+
 void FitLines(const LevellingNetwork& network, const LevellingModelRow& model, const CorrectionRun*,
               const LevellingOptions& options, Levelling& levelling) {
     FitLinesToControls(network, model.basis, options, levelling);
@@ -55,6 +67,14 @@ double ContinuousCorrection(const Levelling& levelling, const LevellingNetwork&,
     const auto h = static_cast<std::size_t>(lower) % kHourCount;
     const double fraction = shifted - lower;
     return hourly[h] + fraction * (hourly[(h + 1) % kHourCount] - hourly[h]);
+}
+
+// The base record's variation at the reading's time; a reading outside the record or in one of
+// its gaps keeps its value (0: left uncorrected, not given a variation made up across the gap).
+double BaseCorrection(const Levelling& levelling, const LevellingNetwork&,
+                      const LevellingPoint& point) {
+    if (!std::isfinite(point.time)) return kNoValue;
+    return levelling.base->VariationAt(point.time).value_or(0);
 }
 
 // The line's terms at the point's time; a term whose coefficient is 0 needs no time.
@@ -105,7 +125,7 @@ void AddResiduals(const LevellingNetwork& network, Levelling& levelling) {
 // kLargeCorrectionSpreads times the rms of the mis-ties before, a drift asked of a line whose
 // crossings span too short a time.
 void AddNotes(const LevellingNetwork& network, Levelling& levelling) {
-    if (!MethodRow(levelling.method).perLine) return;
+    if (!MethodRow(levelling.method).PerLine()) return;
     const std::vector<LineTies> ties = TiesOfLines(network);
     double squares = 0;
     for (const MisTie& tie : network.ties) squares += tie.Error() * tie.Error();
@@ -312,32 +332,46 @@ const std::vector<LevellingModelRow>& LevellingModels() {
          {One, Hours},
          nullptr,
          LineTermsCorrection},
+        {LevellingModel::Interpolated,
+         "interpolated",
+         KRANEOL_TEXT("Levelling", "линейная"),
+         KRANEOL_TEXT("Levelling", "линейная между отсчетами базы, без ее уровня"),
+         {},
+         nullptr,
+         BaseCorrection},
     };
     return models;
 }
 
 const std::vector<LevellingMethodRow>& LevellingMethods() {
     static const std::vector<LevellingMethodRow> methods = {
+        {LevellingMethod::Base,
+         "base",
+         KRANEOL_TEXT("Levelling", "база"),
+         KRANEOL_TEXT("Levelling", "по записи базовой станции"),
+         {LevellingModel::Interpolated},
+         LevellingInput::BaseRecord,
+         TakeBaseRecord},
         {LevellingMethod::Hourly,
          "hourly",
          KRANEOL_TEXT("Levelling", "часовые"),
          KRANEOL_TEXT("Levelling", "поправки последнего расчета"),
          {LevellingModel::Step, LevellingModel::Continuous},
-         false,
+         LevellingInput::LastCorrection,
          TakeHourlyCorrections},
         {LevellingMethod::Lines,
          "lines",
          KRANEOL_TEXT("Levelling", "по КГ"),
          KRANEOL_TEXT("Levelling", "рядовые линии по контрольным"),
          {LevellingModel::Constant, LevellingModel::Drift},
-         true,
+         LevellingInput::Crossings,
          FitLines},
         {LevellingMethod::Network,
          "network",
          KRANEOL_TEXT("Levelling", "сеть"),
          KRANEOL_TEXT("Levelling", "все линии по методу наименьших квадратов"),
          {LevellingModel::Constant, LevellingModel::Drift},
-         true,
+         LevellingInput::Crossings,
          FitNetwork},
     };
     return methods;
@@ -425,16 +459,21 @@ Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
     if (network.ties.empty())
         throw Error(Translated(
             "Message", "Нет пересечений для выравнивания: сначала найдите или загрузите их"));
-    if (!methodRow.perLine && lastRun == nullptr)
+    if (methodRow.input == LevellingInput::LastCorrection && lastRun == nullptr)
         throw Error(Translated(
             "Message", "Для выравнивания hourly нужен завершенный \"Расчет\" в этом сеансе"));
+    if (methodRow.input == LevellingInput::BaseRecord && options.base == nullptr)
+        throw Error(Translated("Message",
+                               "Для выравнивания base нужна запись базовой станции: --base ФАЙЛ "
+                               "или --base-channel КАНАЛ"));
     Levelling levelling{method, model, std::vector<LineCorrection>(network.lines.size()), {}};
     if (!(options.damping >= 0) || !std::isfinite(options.damping))
-        throw Error("The damping must be a number of 0 or more");
-    if (!options.hold.empty() && !methodRow.perLine)
-        throw Error("--hold applies to the lines and network methods, not to " +
-                    std::string(MethodName(method)));
-    if (options.robust && methodRow.perLine)
+        throw Error(Translated("Message", "Затухание должно быть числом 0 или больше"));
+    if (!options.hold.empty() && !methodRow.PerLine())
+        throw Error(FilledText(
+            Translated("Message", "--hold относится к методам lines и network, а не к %1"),
+            {MethodName(method)}));
+    if (options.robust && methodRow.PerLine())
         SolveRobustly(network, methodRow, ModelRow(model), options, levelling);
     else
         methodRow.solve(network, ModelRow(model), lastRun, options, levelling);

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base_station.h"
 #include "correction/correction_run.h"
 #include "levelling_network.h"
 
@@ -17,13 +19,15 @@ enum class LevellingMethod {
     Hourly,  // the hourly corrections of the last completed "Расчет", the same for every line
     Lines,   // control lines held; each survey line fitted to them
     Network,  // every line fitted, the control lines' mean constant 0 in each connected part
+    Base,     // the field recorded at a base station, the same for every line
 };
 
 enum class LevellingModel {
-    Step,        // hourly: the rounded correction of the reading's hour
-    Continuous,  // hourly: the smoothed corrections interpolated between the hours' middles
-    Constant,    // lines, network: a constant per line
-    Drift,       // lines, network: a constant and a linear drift in time per line
+    Step,          // hourly: the rounded correction of the reading's hour
+    Continuous,    // hourly: the smoothed corrections interpolated between the hours' middles
+    Constant,      // lines, network: a constant per line
+    Drift,         // lines, network: a constant and a linear drift in time per line
+    Interpolated,  // base: the base record interpolated linearly at the reading's time
 };
 
 // The most basis functions a per-line model has.
@@ -106,6 +110,8 @@ struct LevellingOptions {
     // The network's standard errors; false leaves them NaN and saves their cost (the passes of a
     // robust fit, the folds of a cross-validation).
     bool standardErrors = true;
+    // The base station's record that the base method subtracts; the other methods pass it over.
+    std::shared_ptr<const BaseStation> base{};
 };
 
 // Whether `text` matches the shell-style `pattern` (* any run, ? one character, [abc], [a-z],
@@ -131,15 +137,23 @@ struct LevellingModelRow {
     // "Levelling"; its English is the batch word); at most 10 characters, the report's column.
     const char* name;
     const char* caption;  // what the level dialog lists after the name (Russian; "Levelling")
-    // The per-line model's terms, at most kLineTerms, the constant first; empty for a model of
-    // hourly corrections.
+    // The per-line model's terms, at most kLineTerms, the constant first; empty for a model that
+    // is not per line.
     std::vector<LineBasis> basis;
-    // The hourly corrections of "Расчет" that a model of hourly corrections takes; null for a
-    // per-line model.
+    // The hourly corrections of "Расчет" that a model of hourly corrections takes; null for the
+    // other models.
     std::array<double, kHourCount> CorrectionRun::*hourly;
     // What a reading loses; NaN when the reading lacks what the model needs (a time).
     double (*correctionAt)(const Levelling& levelling, const LevellingNetwork& network,
                            const LevellingPoint& point);
+};
+
+// What a method takes its corrections from.
+enum class LevellingInput {
+    Crossings,       // each line corrected from its own crossings (a line without any is left as
+                     // it is)
+    LastCorrection,  // one correction for all: the hourly ones of the last completed "Расчет"
+    BaseRecord,      // one correction for all: the record of a base station (options.base)
 };
 
 // A row of the table of methods.
@@ -151,14 +165,15 @@ struct LevellingMethodRow {
     const char* name;
     const char* caption;
     std::vector<LevellingModel> models;  // the models it takes; the first is its default
-    // Each line corrected from its own crossings (a line without any is left as it is); otherwise
-    // one correction for all, from the last completed "Расчет".
-    bool perLine;
-    // Fills the lines' corrections (or the hourly ones) of `levelling` from `network`; `lastRun`
-    // is not null for a method that is not per line.
+    LevellingInput input;
+    // Fills the lines' corrections (or the hourly ones, or the base record) of `levelling` from
+    // `network`; `lastRun` is not null for a method of LevellingInput::LastCorrection, nor
+    // `options.base` for one of LevellingInput::BaseRecord.
     void (*solve)(const LevellingNetwork& network, const LevellingModelRow& model,
                   const CorrectionRun* lastRun, const LevellingOptions& options,
                   Levelling& levelling);
+
+    bool PerLine() const { return input == LevellingInput::Crossings; }
 };
 
 // The methods in the order that compare reports them; the models in the order of the batch
@@ -168,7 +183,8 @@ const std::vector<LevellingModelRow>& LevellingModels();
 const LevellingMethodRow& MethodRow(LevellingMethod method);
 const LevellingModelRow& ModelRow(LevellingModel model);
 
-// The batch words: "hourly", "lines", "network"; "step", "continuous", "constant", "drift".
+// The batch words: "hourly", "lines", "network", "base"; "step", "continuous", "constant",
+// "drift", "interpolated".
 std::string_view MethodName(LevellingMethod method);
 std::string_view ModelName(LevellingModel model);
 // The names a user reads, in the language of the texts: "сеть", "постоянная" (English: the
@@ -193,6 +209,8 @@ struct Levelling {
     // that the threshold is counted in (nT); empty and 0 otherwise.
     std::vector<double> weights{};
     double robustSpread = 0;
+    // Of the base method: the record subtracted.
+    std::shared_ptr<const BaseStation> base{};
 
     // What `point` loses; NaN when it lacks what the model needs.
     double CorrectionAt(const LevellingNetwork& network, const LevellingPoint& point) const;
@@ -201,13 +219,14 @@ struct Levelling {
 };
 
 // Levels `network` by `method` with `model` (one that ModelsOf(method) lists). The hourly
-// method needs `lastRun`, the values of the last completed "Расчет". Raises kraneol::Error with
-// the user's text: no crossings, no completed "Расчет" for hourly, a model the method does not
-// take, a solve that fails. Lines without crossings keep a zero correction and are not levelled;
-// a drift whose line's crossings span less than kShortestDriftSpanHours falls back to a constant
-// (noted kShortSpan). Held lines (`options.hold`; not for the hourly method) keep a zero
-// correction and are not levelled. Every line with crossings gets its standard errors, span and
-// notes. No correction or residual is NaN or infinite.
+// method needs `lastRun`, the values of the last completed "Расчет", the base method
+// `options.base` and a time at every crossing. Raises kraneol::Error with the user's text: no
+// crossings, no completed "Расчет" for hourly, no base record or a crossing without a time for
+// base, a model the method does not take, a solve that fails. Lines without crossings keep a zero
+// correction and are not levelled; a drift whose line's crossings span less than
+// kShortestDriftSpanHours falls back to a constant (noted kShortSpan). Held lines (`options.hold`;
+// not for the hourly method) keep a zero correction and are not levelled. Every line with crossings
+// gets its standard errors, span and notes. No correction or residual is NaN or infinite.
 Levelling LevelNetwork(const LevellingNetwork& network, LevellingMethod method,
                        LevellingModel model, const CorrectionRun* lastRun,
                        const LevellingOptions& options = {});

@@ -65,6 +65,44 @@ std::string FigureRow(const LevellingFigures& f, NumberFormat format) {
                       std::to_string(f.beyondTolerance)});
 }
 
+// A time counted on past midnight as the clock of its day showed it, hh:mm:ss.
+std::string ClockText(double seconds) {
+    const double day = std::fmod(seconds, kSecondsPerDay);
+    const auto whole = static_cast<int>(std::floor(day < 0 ? day + kSecondsPerDay : day));
+    std::string text;
+    for (const int part : {whole / 3600 % 24, whole / 60 % 60, whole % 60}) {
+        if (!text.empty()) text += ':';
+        text += static_cast<char>('0' + part / 10);
+        text += static_cast<char>('0' + part % 10);
+    }
+    return text;
+}
+
+// The gaps of a record listed at most; the rest are counted.
+constexpr std::size_t kGapsListed = 10;
+
+void AddBaseRecordLines(ReportLines& report, const LevellingFigures& row, NumberFormat format) {
+    const BaseStation& base = *row.base;
+    const BaseRecord& record = base.Record();
+    report.Add(FilledText(
+        Translated("Report", "Запись базы %1: отсчетов %2, с %3 по %4; уровень %5 (%6)"),
+        {base.Source(), std::to_string(record.times.size()), ClockText(record.times.front()),
+         ClockText(record.times.back()), Figure(base.Datum(), format),
+         base.DatumGiven() ? Translated("Report", "задан")
+                           : Translated("Report", "среднее записи")}));
+    report.Add(FilledText(
+        Translated("Report", "Пропусков записи базы длиннее %1 с: %2"),
+        {FixedText(base.LongestGap(), 15, 0, format), std::to_string(base.Gaps().size())}));
+    for (std::size_t k = 0; k < base.Gaps().size() && k < kGapsListed; ++k)
+        report.Add("  " + ClockText(base.Gaps()[k].from) + " - " + ClockText(base.Gaps()[k].to));
+    if (base.Gaps().size() > kGapsListed)
+        report.Add(FilledText(Translated("Report", "  и еще %1"),
+                              {std::to_string(base.Gaps().size() - kGapsListed)}));
+    report.Add(FilledText(
+        Translated("Report", "Отсчетов без поправки (вне записи базы или в ее пропуске): %1"),
+        {std::to_string(row.uncovered)}));
+}
+
 }  // namespace
 
 Verdict BestLevelling(const std::vector<LevellingFigures>& rows) {
@@ -79,6 +117,7 @@ Verdict BestLevelling(const std::vector<LevellingFigures>& rows) {
         for (std::size_t i = 1; i < rows.size(); ++i)
             if (rows[i].after.accuracy < rows[verdict.lowest].after.accuracy) verdict.lowest = i;
         verdict.best = verdict.lowest;
+        verdict.tied = verdict.best;
         return verdict;
     }
     const LevellingFigures& lowest = rows[verdict.lowest];
@@ -94,7 +133,33 @@ Verdict BestLevelling(const std::vector<LevellingFigures>& rows) {
             verdict.best = i;
     }
     verdict.tie = verdict.best != verdict.lowest;
+    verdict.tied = verdict.best;
+    for (;;) {
+        const LevellingFigures& named = rows[verdict.best];
+        const std::size_t doubtful = DoubtfulLines(named);
+        if (doubtful == 0) break;
+        const double margin = named.heldOut * (1 + kDoubtfulMargin) +
+                              (std::isfinite(named.heldOutSpread) ? named.heldOutSpread : 0);
+        std::optional<std::size_t> simpler;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const LevellingFigures& row = rows[i];
+            if (!std::isfinite(row.heldOut) || row.heldOut > margin ||
+                row.parameters >= named.parameters || DoubtfulLines(row) >= doubtful)
+                continue;
+            if (!simpler || row.heldOut < rows[*simpler].heldOut) simpler = i;
+        }
+        if (!simpler) break;
+        if (!verdict.doubted) verdict.doubted = verdict.best;
+        verdict.best = *simpler;
+    }
     return verdict;
+}
+
+std::size_t DoubtfulLines(const LevellingFigures& row) {
+    return static_cast<std::size_t>(std::count_if(row.notedLines.begin(), row.notedLines.end(),
+                                                  [](const LevellingFigures::NotedLine& line) {
+                                                      return (line.notes & kDoubtfulNotes) != 0;
+                                                  }));
 }
 
 LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& levelling,
@@ -103,7 +168,7 @@ LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& lev
     figures.method = levelling.method;
     figures.model = levelling.model;
     figures.crossings = network.ties.size();
-    const bool perLine = MethodRow(levelling.method).perLine;
+    const bool perLine = MethodRow(levelling.method).PerLine();
     for (const LineCorrection& correction : levelling.lines) {
         if (correction.crossings == 0 && perLine)
             ++figures.left;
@@ -199,6 +264,8 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
                      FixedText(d.weight, 15, 3, format)}));
             }
         }
+        for (const LevellingFigures& row : rows)
+            if (row.base != nullptr) AddBaseRecordLines(report, row, format);
         for (const LevellingFigures& row : rows) {
             if (row.notedLines.empty()) continue;
             report.Add(Translated("Report", "Линии с примечанием:"));
@@ -215,6 +282,13 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
             }
         }
     }
+    if (comparing) {
+        for (const LevellingFigures& row : rows) {
+            if (row.base == nullptr) continue;
+            AddBaseRecordLines(report, row, format);
+            break;
+        }
+    }
     if (comparing && !rows.empty()) {
         const Verdict verdict = BestLevelling(rows);
         const LevellingFigures& best = rows[verdict.best];
@@ -226,7 +300,8 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
                            "стандартная ошибка по группам"),
                 {std::to_string(best.heldOutFolds), std::to_string(kCrossValidationSeed)}));
         const bool hourly = std::any_of(rows.begin(), rows.end(), [](const LevellingFigures& row) {
-            return !MethodRow(row.method).perLine && std::isfinite(row.heldOut);
+            return MethodRow(row.method).input == LevellingInput::LastCorrection &&
+                   std::isfinite(row.heldOut);
         });
         if (hourly)
             report.Add(FilledText(Translated("Report",
@@ -234,19 +309,77 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
                                              "заново по группам"),
                                   {MethodLabel(LevellingMethod::Hourly)}));
         if (verdict.tie) {
+            const LevellingFigures& tied = rows[verdict.tied];
             const LevellingFigures& lowest = rows[verdict.lowest];
             report.Add(FilledText(
                 Translated("Report",
                            "Ничья: %1 %2 в пределах разброса от %3 %4, выбрана модель с меньшим "
                            "числом параметров"),
-                {MethodLabel(best.method), ModelLabel(best.model), MethodLabel(lowest.method),
+                {MethodLabel(tied.method), ModelLabel(tied.model), MethodLabel(lowest.method),
                  ModelLabel(lowest.model)}));
+        }
+        if (verdict.doubted) {
+            const LevellingFigures& doubted = rows[*verdict.doubted];
+            report.Add(FilledText(
+                Translated("Report",
+                           "Не определено пересечениями: у %1 %2 линий с примечанием %3, у %4 %5 "
+                           "- %6; выбрана более простая модель (проверка в пределах %7% и "
+                           "разброса)"),
+                {MethodLabel(doubted.method), ModelLabel(doubted.model),
+                 std::to_string(DoubtfulLines(doubted)), MethodLabel(best.method),
+                 ModelLabel(best.model), std::to_string(DoubtfulLines(best)),
+                 std::to_string(static_cast<int>(kDoubtfulMargin * 100))}));
         }
         report.Add(FilledText(Translated("Report", "Лучше всех: %1 %2, точность после %3"),
                               {MethodLabel(best.method), ModelLabel(best.model),
                                Figure(best.after.accuracy, format)}));
     }
     return report;
+}
+
+void AddHourlyBesideBase(ReportLines& report, const CorrectionRun& run, const BaseStation& base,
+                         NumberFormat format) {
+    const std::array<double, kHourCount> means = base.HourlyMeans();
+    report.Add(
+        Translated("Report", "Часовые поправки hourly (сглаженные) и средние записи базы за час:"));
+    std::string heading;
+    AppendRight(heading, Translated("Report", "час"), 4);
+    AppendRight(heading, "hourly", 10);
+    AppendRight(heading, Translated("Report", "база"), 10);
+    AppendRight(heading, Translated("Report", "разность"), 10);
+    report.Add(heading);
+    double squares = 0;
+    double sum = 0;
+    std::size_t hours = 0;
+    for (std::size_t h = 0; h < kHourCount; ++h) {
+        const std::size_t previous = (h + kHourCount - 1) % kHourCount;
+        const std::size_t next = (h + 1) % kHourCount;
+        const bool corrected = run.hourCount[previous] + run.hourCount[h] + run.hourCount[next] > 0;
+        const bool recorded = std::isfinite(means[h]);
+        std::string line;
+        AppendRight(line, std::to_string(h), 4);
+        AppendRight(line, corrected ? Figure(run.smoothedCorrection[h], format) : "-", 10);
+        AppendRight(line, recorded ? Figure(means[h], format) : "-", 10);
+        if (corrected && recorded) {
+            const double difference = run.smoothedCorrection[h] - means[h];
+            AppendRight(line, Figure(difference, format), 10);
+            squares += difference * difference;
+            sum += difference;
+            ++hours;
+        } else {
+            AppendRight(line, "-", 10);
+        }
+        report.Add(line);
+    }
+    if (hours == 0) {
+        report.Add(Translated("Report", "Нет часов, где есть и поправка hourly, и запись базы"));
+        return;
+    }
+    const auto count = static_cast<double>(hours);
+    report.Add(
+        FilledText(Translated("Report", "Разность hourly - база по %1 ч: ср. кв. %2, средняя %3"),
+                   {std::to_string(hours), Figure(std::sqrt(squares / count), format),
+                    Figure(sum / count, format)}));
 }
 
 }  // namespace kraneol

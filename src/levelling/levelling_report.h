@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,16 +63,38 @@ struct LevellingFigures {
     // position) and the entries of the list that matched no crossing.
     std::vector<LeftOutCrossing> leftOut{};
     std::vector<LeftOutCrossing> notMatched{};
+    // Of the base method: the record subtracted, and the readings it does not cover (outside it
+    // or in a gap), left uncorrected.
+    std::shared_ptr<const BaseStation> base{};
+    std::size_t uncovered = 0;
 };
+
+// The notes that say the crossings do not determine a line's correction, or determine it badly:
+// a parameter along a direction they miss, a standard error larger than its value, a correction
+// far beyond the mis-ties.
+inline constexpr unsigned kDoubtfulNotes =
+    kConstantUndetermined | kDriftUndetermined | kConstantPoor | kDriftPoor | kLargeCorrection;
+// How much worse, as a share of its own held-out figure (with its spread on top), a simpler
+// levelling may do at the held-out crossings and still be named best over one whose lines carry
+// more of those notes: the held-out crossings cannot see what the crossings do not determine.
+inline constexpr double kDoubtfulMargin = 0.2;
+
+// The lines of `row` with a note of kDoubtfulNotes.
+std::size_t DoubtfulLines(const LevellingFigures& row);
 
 // compare's verdict on `rows`: the one with the lowest held-out accuracy or, among the rows
 // within that one's spread of it, the one with the fewest parameters (then the lowest held-out
-// accuracy); the lowest accuracy after when no row was cross-validated. Returns the index of the
-// best and whether a simpler row won a tie.
+// accuracy); the lowest accuracy after when no row was cross-validated. Then, while the one named
+// has lines with a doubtful note, a row with fewer parameters and fewer such lines whose held-out
+// figure is within kDoubtfulMargin of its own (plus its spread) takes its place (the lowest
+// held-out figure of those). Returns the index of the best, whether a simpler row won a tie, and
+// the row that the notes overruled.
 struct Verdict {
     std::size_t best = 0;
     std::size_t lowest = 0;  // the lowest held-out figure
     bool tie = false;
+    std::size_t tied = 0;                  // the row the tie rule named, before the notes
+    std::optional<std::size_t> doubted{};  // the first row the doubtful notes overruled
 };
 Verdict BestLevelling(const std::vector<LevellingFigures>& rows);
 
@@ -86,5 +110,12 @@ LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& lev
 // `format`.
 ReportLines LevellingReport(const std::string& title, const std::vector<LevellingFigures>& rows,
                             bool comparing, long double tolerance, NumberFormat format);
+
+// compare's check of the hourly method against the base station: for each hour of the day, the
+// smoothed correction of `run` beside the mean of the base record's variation in that hour and
+// their difference, then the root mean square and the mean of the differences over the hours
+// that have both (an hour whose smoothing saw no crossing has no correction). Added to `report`.
+void AddHourlyBesideBase(ReportLines& report, const CorrectionRun& run, const BaseStation& base,
+                         NumberFormat format);
 
 }  // namespace kraneol

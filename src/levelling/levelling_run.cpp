@@ -14,6 +14,7 @@
 #include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "exchange/crossing_line_text.h"
+#include "exchange/line_data_parser.h"
 #include "exchange/line_data_writer.h"
 #include "exchange/replaced_text_file.h"
 #include "exchange/session_kept_files.h"
@@ -43,6 +44,56 @@ LevellingSource SourceOf(SurveySession& session) {
         source.lines.network = NetworkOfCrossingsTable(session.tables);
     }
     return source;
+}
+
+// The base station that `request` names, of the source's line data for a channel; null when none
+// is asked for.
+std::shared_ptr<const BaseStation> BaseStationOf(const LevellingSource& source,
+                                                 const BaseRequest& request) {
+    if (!request.Given()) return nullptr;
+    if (!request.file.empty() && !request.channel.empty())
+        throw Error(Translated("Message",
+                               "Запись базы задается одним способом: --base ФАЙЛ или "
+                               "--base-channel КАНАЛ"));
+    if (!request.file.empty())
+        return std::make_shared<const BaseStation>(PathText(request.file.filename()),
+                                                   ReadBaseRecord(request.file, request.columns),
+                                                   request.datum, request.longestGap);
+    if (source.survey == nullptr)
+        throw Error(Translated("Message",
+                               "Канал базовой станции берется из данных линий: сначала найдите в "
+                               "них пересечения (\"Найти пересечения...\", cross)"));
+    // The same file read once more with the channel in the place of the field: the same rows,
+    // the same points.
+    LineDataOptions options = source.survey->lineData;
+    std::erase_if(options.columns, [](const auto& column) { return column.first == "field"; });
+    options.columns.emplace_back("field", request.channel);
+    const LineData channel = ReadLineData(source.survey->file, options);
+    if (channel.points.size() != source.survey->data.points.size())
+        throw ChangedError(source.survey->file);
+    std::vector<double> values(channel.points.size());
+    for (std::size_t p = 0; p < values.size(); ++p) values[p] = channel.points[p].reading;
+    return std::make_shared<const BaseStation>(
+        request.channel, BaseRecordOfChannel(source.times, values, request.channel), request.datum,
+        request.longestGap);
+}
+
+// The readings (of the line data, or at the crossings of the table) that the base record does
+// not cover: outside it or in one of its gaps.
+std::size_t UncoveredReadings(const LevellingSource& source, const BaseStation& base) {
+    std::size_t count = 0;
+    if (source.survey != nullptr) {
+        const std::vector<LinePoint>& points = source.survey->data.points;
+        for (std::size_t p = 0; p < points.size(); ++p)
+            if (std::isfinite(points[p].reading) && std::isfinite(source.times[p]) &&
+                !base.VariationAt(source.times[p]))
+                ++count;
+        return count;
+    }
+    for (const MisTie& tie : source.lines.network.ties)
+        for (const double time : {tie.controlTime, tie.surveyTime})
+            if (!base.VariationAt(time)) ++count;
+    return count;
 }
 
 // One levelling of the source, with what the report and the session need of it.
@@ -113,6 +164,10 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
     }
     outcome.figures.notMatched = std::move(left.notMatched);
     outcome.leftOut = std::move(left.leftOut);
+    if (outcome.levelling.base != nullptr) {
+        outcome.figures.base = outcome.levelling.base;
+        outcome.figures.uncovered = UncoveredReadings(source, *outcome.levelling.base);
+    }
     return outcome;
 }
 
@@ -120,7 +175,8 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
 // each line levelled.
 std::size_t ParameterCount(const LevellingMethodRow& method, LevellingModel model,
                            const Levelling& levelling) {
-    if (!method.perLine) return kHourCount;
+    if (ModelRow(model).hourly != nullptr) return kHourCount;
+    if (!method.PerLine()) return 0;
     std::size_t levelled = 0;
     for (const LineCorrection& line : levelling.lines) levelled += line.levelled ? 1 : 0;
     return levelled * ModelRow(model).basis.size();
@@ -152,6 +208,8 @@ void CheckLevellingOutputs(const SurveySession& session, const LevellingSource& 
                            const std::vector<std::filesystem::path>& others) {
         for (const std::filesystem::path& output : outputs) {
             std::vector<KeptFile> kept = SessionKeptFiles(session);
+            if (!request.base.file.empty())
+                kept.push_back({request.base.file, "the base record the command reads"});
             for (const std::filesystem::path& other : others)
                 kept.push_back({other, "the other output of the command"});
             for (const std::filesystem::path& same : outputs)
@@ -210,9 +268,12 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
         CrossingTolerance(session.regionVariation, session.tables.Format());
     const LevellingSource source = SourceOf(session);
     CheckLevellingOutputs(session, source, request);
+    LevellingOptions options = request.options;
+    if (MethodRow(request.method).input == LevellingInput::BaseRecord)
+        options.base = BaseStationOf(source, request.base);
     LevellingOutcome outcome =
         LevelSource(source, request.method, request.model, session.LastCorrection(), tolerance,
-                    request.options, request.excludeBeyondTolerance, request.leftOut);
+                    options, request.excludeBeyondTolerance, request.leftOut);
     progress.Step(0, 1);
 
     std::optional<ReplacedTextFile> corrections;
@@ -237,27 +298,30 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
                            std::move(outcome.leftOut)});
 }
 
-void CompareLevellings(SurveySession& session, Progress& progress) {
+void CompareLevellings(SurveySession& session, Progress& progress, const BaseRequest& base) {
     const long double tolerance =
         CrossingTolerance(session.regionVariation, session.tables.Format());
     const LevellingSource source = SourceOf(session);
     const CorrectionRun* lastRun = session.LastCorrection();
+    LevellingOptions options;
+    options.base = BaseStationOf(source, base);
     std::size_t runs = 0;
     for (const LevellingMethodRow& method : LevellingMethods()) runs += method.models.size();
     std::vector<LevellingFigures> rows;
     std::size_t done = 0;
     for (const LevellingMethodRow& method : LevellingMethods()) {
-        if (!method.perLine && lastRun == nullptr) {
+        if ((method.input == LevellingInput::LastCorrection && lastRun == nullptr) ||
+            (method.input == LevellingInput::BaseRecord && options.base == nullptr)) {
             done += method.models.size();
             continue;
         }
         for (const LevellingModel model : method.models) {
             progress.Step(done++, runs);
             LevellingOutcome outcome =
-                LevelSource(source, method.method, model, lastRun, tolerance);
+                LevelSource(source, method.method, model, lastRun, tolerance, options);
             LevellingFigures& figures = outcome.figures;
             const HeldOutFigures heldOut =
-                CrossValidate(source.lines.network, method.method, model, lastRun);
+                CrossValidate(source.lines.network, method.method, model, lastRun, options);
             figures.heldOut = heldOut.accuracy;
             figures.heldOutSpread = heldOut.spread;
             figures.heldOutFolds = heldOut.folds;
@@ -271,6 +335,8 @@ void CompareLevellings(SurveySession& session, Progress& progress) {
         session.report.Add(
             FilledText(Translated("Report", "%1: нет завершенного \"Расчет\" в этом сеансе"),
                        {MethodLabel(LevellingMethod::Hourly)}));
+    if (lastRun != nullptr && options.base != nullptr)
+        AddHourlyBesideBase(session.report, *lastRun, *options.base, session.tables.Format());
 }
 
 }  // namespace kraneol

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/progress.h"
@@ -11,6 +14,18 @@
 #include "survey_session.h"
 
 namespace kraneol {
+
+// Where the base method takes the record of its base station from: a file or a channel of the
+// line data (one of them; neither: no base).
+struct BaseRequest {
+    std::filesystem::path file;                                  // read by ReadBaseRecord
+    std::vector<std::pair<std::string, std::string>> columns{};  // the file's time and field
+    std::string channel{};  // a diurnal channel of the survey's line data, by name or position
+    std::optional<double> datum{};  // the level removed, nT; none: the mean of the record
+    double longestGap = kLongestBaseGapSeconds;
+
+    bool Given() const { return !file.empty() || !channel.empty(); }
+};
 
 // What "Выровнять съёмку..." and `level` are asked for. An empty path writes no file.
 struct LevellingRequest {
@@ -27,6 +42,7 @@ struct LevellingRequest {
     // figures after come from the crossings found anew on the levelled line data, as they would
     // without them. The report lists those left out and the entries that matched none.
     std::vector<LeftOutCrossing> leftOut{};
+    BaseRequest base{};
 };
 
 // What each point of `survey` loses by `levelling` (NaN where the reading, or a time the model
@@ -56,9 +72,12 @@ std::vector<Crossing> LevelledCrossings(const LineSurvey& survey,
 void LevelSurvey(SurveySession& session, const LevellingRequest& request,
                  Progress& progress = Progress::None());
 
-// Every method and model of the table (hourly only after a completed "Расчет") on the same
-// crossings, side by side in the report area, and which leaves the lowest accuracy figure.
-// Writes no file and keeps no levelling.
-void CompareLevellings(SurveySession& session, Progress& progress = Progress::None());
+// Every method and model of the table (hourly only after a completed "Расчет", base only when
+// `base` is given) on the same crossings, side by side in the report area, and which leaves the
+// lowest accuracy figure; with both a "Расчет" and a base, the smoothed hourly corrections beside
+// the base record's hourly means. Writes no file and keeps no levelling. Raises kraneol::Error
+// as LevelSurvey does, and for a base record that cannot be read.
+void CompareLevellings(SurveySession& session, Progress& progress = Progress::None(),
+                       const BaseRequest& base = {});
 
 }  // namespace kraneol

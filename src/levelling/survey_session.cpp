@@ -9,6 +9,12 @@ const std::vector<Crossing>* SurveySession::CrossingsAfterLevelling() const {
     return &levelling_->crossingsAfter;
 }
 
+std::string SurveySession::LevellingName() const {
+    if (!levelling_) return {};
+    return MethodLabel(levelling_->levelling.method) + " " +
+           ModelLabel(levelling_->levelling.model);
+}
+
 void SurveySession::KeepSurvey(std::shared_ptr<const LineSurvey> survey) {
     survey_ = std::move(survey);
     levelling_.reset();

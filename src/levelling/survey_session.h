@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "correction/correction_run.h"
@@ -58,6 +59,9 @@ public:
     // The crossings found anew after the last levelling of the present line survey; null when
     // there is none (no levelling, or one of the crossings table).
     const std::vector<Crossing>* CrossingsAfterLevelling() const;
+    // The batch words of the last levelling's method and model ("network drift"); empty when
+    // there is none.
+    std::string LevellingName() const;
 
     void KeepSurvey(std::shared_ptr<const LineSurvey> survey);
     void ClearCorrection() { correction_.reset(); }

@@ -42,14 +42,20 @@ double ColourLimitOf(const CrossingDots& before, const CrossingDots& after) {
     return RobustColourLimit(std::move(magnitudes));
 }
 
-void DrawPanelTitle(QPainter& painter, const QRectF& panel, bool after) {
+// "После выравнивания" says by which levelling when the data know it.
+void DrawPanelTitle(QPainter& painter, const QRectF& panel, bool after,
+                    const std::string& levelledBy) {
     painter.setFont(PlotFont(14, true));
     painter.setPen(kInk);
+    const QString title =
+        !after ? Text(Translated("SurveyMap", "До выравнивания"))
+        : levelledBy.empty()
+            ? Text(Translated("SurveyMap", "После выравнивания"))
+            : QString::fromStdString(
+                  FilledText(Translated("SurveyMap", "После выравнивания: %1"), {levelledBy}));
     painter.drawText(
         QRectF(panel.left(), panel.top() - kPanelTitleHeight, panel.width(), kPanelTitleHeight),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        after ? Text(Translated("SurveyMap", "После выравнивания"))
-              : Text(Translated("SurveyMap", "До выравнивания")));
+        Qt::AlignLeft | Qt::AlignVCenter, title);
 }
 
 // Fills the panel white and draws the axes: ticks of the part in sight, labelled outside the
@@ -171,7 +177,7 @@ void SurveyMap::Render(QPainter& painter, const QRectF& area, MapPanels panels,
 
 void SurveyMap::RenderPanel(QPainter& painter, const QRectF& panel, bool after, const MapView& view,
                             const ReducedTracks& tracks, QPointF offset) const {
-    DrawPanelTitle(painter, panel, after);
+    DrawPanelTitle(painter, panel, after, data_.levelledBy);
     DrawAxes(painter, panel, view);
 
     painter.save();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/session.h"
@@ -34,6 +35,9 @@ struct SurveyMapData {
     std::shared_ptr<const LineSurvey> survey;
     std::vector<MapCrossing> crossings;
     bool levelled = false;
+    // The levelling that the mis-ties after come from, by its batch words ("network constant"),
+    // as the front end that collects the data names it; empty when not known.
+    std::string levelledBy{};
     double tolerance = 0;
 };
 

@@ -53,15 +53,25 @@ LevellingDialog::LevellingDialog(QWidget* parent) : QDialog(parent) {
     damping_->setObjectName(QStringLiteral("damping"));
     damping_->setRange(0, 1e9);
     damping_->setDecimals(3);
+    baseFile_ = new QLineEdit(this);
+    baseFile_->setObjectName(QStringLiteral("baseFile"));
+    baseChannel_ = new QLineEdit(this);
+    baseChannel_->setObjectName(QStringLiteral("baseChannel"));
+    baseChannel_->setPlaceholderText(tr("или канал в данных линий: DIURNAL"));
+    baseGap_ = new QDoubleSpinBox(this);
+    baseGap_->setObjectName(QStringLiteral("baseGap"));
+    baseGap_->setRange(0.1, 1e7);
+    baseGap_->setDecimals(1);
+    baseGap_->setValue(kLongestBaseGapSeconds);
     compareAll_ = new QCheckBox(tr("Сравнить все методы"), this);
     compareAll_->setObjectName(QStringLiteral("compareAll"));
 
-    const auto fileRow = [this](QLineEdit* edit, const QString& filters) {
+    const auto fileRow = [this](QLineEdit* edit, const QString& filters, bool open = false) {
         auto* row = new QHBoxLayout;
         row->addWidget(edit);
         auto* browse = new QPushButton(QStringLiteral("..."), this);
         connect(browse, &QPushButton::clicked, this,
-                [this, edit, filters] { ChooseFile(edit, filters); });
+                [this, edit, filters, open] { ChooseFile(edit, filters, open); });
         row->addWidget(browse);
         return row;
     };
@@ -78,15 +88,23 @@ LevellingDialog::LevellingDialog(QWidget* parent) : QDialog(parent) {
     form->addRow(excludeBeyondTolerance_);
     form->addRow(tr("Удержать линии"), hold_);
     form->addRow(tr("Затухание дрейфов, ч²"), damping_);
+    form->addRow(tr("Запись базовой станции"),
+                 fileRow(baseFile_, tr("CSV или XYZ (*.csv *.xyz *.txt);;Все файлы (*)"), true));
+    form->addRow(QString(), baseChannel_);
+    form->addRow(tr("Пропуск записи базы длиннее, с"), baseGap_);
     form->addRow(compareAll_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
 
-    connect(method_, &QComboBox::currentIndexChanged, this, [this] { FillModels(); });
+    connect(method_, &QComboBox::currentIndexChanged, this, [this] {
+        FillModels();
+        UpdateEnabled();
+    });
     connect(compareAll_, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
     FillModels();
+    UpdateEnabled();
 }
 
 void LevellingDialog::FillModels() {
@@ -97,8 +115,10 @@ void LevellingDialog::FillModels() {
                         static_cast<int>(model));
 }
 
-void LevellingDialog::ChooseFile(QLineEdit* edit, const QString& filters) {
-    const QString name = QFileDialog::getSaveFileName(this, windowTitle(), edit->text(), filters);
+void LevellingDialog::ChooseFile(QLineEdit* edit, const QString& filters, bool open) {
+    const QString name =
+        open ? QFileDialog::getOpenFileName(this, windowTitle(), edit->text(), filters)
+             : QFileDialog::getSaveFileName(this, windowTitle(), edit->text(), filters);
     if (!name.isEmpty()) edit->setText(name);
 }
 
@@ -110,6 +130,12 @@ void LevellingDialog::UpdateEnabled() {
           static_cast<QWidget*>(robust_), static_cast<QWidget*>(excludeBeyondTolerance_),
           static_cast<QWidget*>(hold_), static_cast<QWidget*>(damping_)})
         field->setEnabled(single);
+    // The comparison includes the base method when it is given a record.
+    const auto method = static_cast<LevellingMethod>(method_->currentData().toInt());
+    const bool base = !single || MethodRow(method).input == LevellingInput::BaseRecord;
+    for (QWidget* field : {static_cast<QWidget*>(baseFile_), static_cast<QWidget*>(baseChannel_),
+                           static_cast<QWidget*>(baseGap_)})
+        field->setEnabled(base);
 }
 
 LevellingChoice LevellingDialog::Choice() const {
@@ -127,6 +153,10 @@ LevellingChoice LevellingDialog::Choice() const {
         if (!pattern.trimmed().isEmpty())
             choice.request.options.hold.push_back(pattern.trimmed().toStdString());
     choice.request.options.damping = damping_->value();
+    if (!baseFile_->text().trimmed().isEmpty())
+        choice.request.base.file = ToPath(baseFile_->text().trimmed());
+    choice.request.base.channel = baseChannel_->text().trimmed().toStdString();
+    choice.request.base.longestGap = baseGap_->value();
     return choice;
 }
 
@@ -145,6 +175,9 @@ void LevellingDialog::SetChoice(const LevellingChoice& choice) {
         hold.push_back(QString::fromStdString(pattern));
     hold_->setText(hold.join(QLatin1Char(',')));
     damping_->setValue(choice.request.options.damping);
+    baseFile_->setText(FromPath(choice.request.base.file));
+    baseChannel_->setText(QString::fromStdString(choice.request.base.channel));
+    baseGap_->setValue(choice.request.base.longestGap);
     compareAll_->setChecked(choice.compareAll);
     UpdateEnabled();
 }
@@ -165,6 +198,10 @@ void SaveLevellingChoice(QSettings& settings, const LevellingChoice& choice) {
         hold.push_back(QString::fromStdString(pattern));
     settings.setValue(QStringLiteral("hold"), hold.join(QLatin1Char(',')));
     settings.setValue(QStringLiteral("damping"), choice.request.options.damping);
+    settings.setValue(QStringLiteral("baseFile"), FromPath(choice.request.base.file));
+    settings.setValue(QStringLiteral("baseChannel"),
+                      QString::fromStdString(choice.request.base.channel));
+    settings.setValue(QStringLiteral("baseGap"), choice.request.base.longestGap);
     settings.setValue(QStringLiteral("compareAll"), choice.compareAll);
     settings.endGroup();
 }
@@ -196,6 +233,12 @@ LevellingChoice LoadLevellingChoice(QSettings& settings) {
     bool read = false;
     const double damping = settings.value(QStringLiteral("damping")).toDouble(&read);
     if (read && damping >= 0 && std::isfinite(damping)) choice.request.options.damping = damping;
+    const QString base = settings.value(QStringLiteral("baseFile")).toString();
+    if (!base.isEmpty()) choice.request.base.file = ToPath(base);
+    choice.request.base.channel =
+        settings.value(QStringLiteral("baseChannel")).toString().trimmed().toStdString();
+    const double gap = settings.value(QStringLiteral("baseGap")).toDouble(&read);
+    if (read && gap > 0 && std::isfinite(gap)) choice.request.base.longestGap = gap;
     choice.compareAll = settings.value(QStringLiteral("compareAll")).toBool();
     settings.endGroup();
     return choice;

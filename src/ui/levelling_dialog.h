@@ -15,8 +15,9 @@ namespace kraneol {
 
 // The box of "Выровнять съёмку...": the method and its model, the files of the levelled line data
 // and of the corrections (each optional, chosen with "..."), the fit's options (robust weights,
-// the crossings beyond the tolerance left out, the lines held, the damping of the drifts) and
-// "Сравнить все методы", which greys the rest out.
+// the crossings beyond the tolerance left out, the lines held, the damping of the drifts), the
+// base station's record (a file or a channel of the line data, and its longest gap; open for the
+// base method and for the comparison) and "Сравнить все методы", which greys the rest out.
 class LevellingDialog : public QDialog {
     Q_OBJECT
 public:
@@ -30,7 +31,8 @@ public:
 
 private:
     void FillModels();
-    void ChooseFile(QLineEdit* edit, const QString& filters);
+    // An existing file to read when `open`, else a file to write.
+    void ChooseFile(QLineEdit* edit, const QString& filters, bool open);
     void UpdateEnabled();
 
     QComboBox* method_;
@@ -41,6 +43,9 @@ private:
     QCheckBox* excludeBeyondTolerance_;
     QLineEdit* hold_;
     QDoubleSpinBox* damping_;
+    QLineEdit* baseFile_;
+    QLineEdit* baseChannel_;
+    QDoubleSpinBox* baseGap_;
     QCheckBox* compareAll_;
 };
 

@@ -396,8 +396,10 @@ void MainWindow::ShowSurveyMap() {
     }
     session_.regionVariation = regionVariationEntry_->text().toStdString();
     try {
-        mapWindow_->SetData(
-            CollectSurveyMapData(session_.Survey(), session_.CrossingsAfterLevelling(), session_));
+        SurveyMapData data =
+            CollectSurveyMapData(session_.Survey(), session_.CrossingsAfterLevelling(), session_);
+        data.levelledBy = session_.LevellingName();
+        mapWindow_->SetData(std::move(data));
     } catch (const std::exception& error) {
         // No map of a survey that is no longer the session's.
         mapWindow_->ClearData();
@@ -441,7 +443,7 @@ void MainWindow::LevelSurvey() {
     if (!choice) return;
     RunCommand(levelAction_->text(), [&](Progress& progress) {
         if (choice->compareAll)
-            CompareLevellings(session_, progress);
+            CompareLevellings(session_, progress, choice->request.base);
         else
             kraneol::LevelSurvey(session_, choice->request, progress);
     });

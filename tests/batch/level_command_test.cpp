@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "batch_program.h"
 #include "crossover/find_crossings.h"
@@ -79,6 +80,113 @@ TEST_F(BatchLevel, HeldLinesKeepTheirReadings) {
     EXPECT_EQ(table.find("\r\n901,control,network,constant,0,0,"), std::string::npos) << table;
 }
 
+// A base record of a steady rise, 100 nT at 7:00 to 110 nT at 17:00, read as one stretch.
+constexpr const char* kRampRecord = "time,field\n07:00:00,100\n17:00:00,110\n";
+
+// A record every 10 minutes from 7:00 to 12:00, then one at 17:00.
+std::string GappedRecord() {
+    std::string record = "time,field\n";
+    for (int minute = 0; minute <= 300; minute += 10)
+        record += std::to_string(7 + minute / 60) + ":" + (minute % 60 < 10 ? "0" : "") +
+                  std::to_string(minute % 60) + ":00,100\n";
+    return record + "17:00:00,120\n";
+}
+
+struct BaseCase {
+    const char* name;
+    std::string record;
+    const char* options;
+    const char* report;                 // a run of lines of the report
+    std::vector<const char*> levelled;  // rows of the levelled line data
+};
+
+void PrintTo(const BaseCase& c, std::ostream* out) { *out << c.name; }
+
+class BatchLevelBase : public test::BatchProgramTest,
+                       public ::testing::WithParamInterface<BaseCase> {};
+
+TEST_P(BatchLevelBase, SubtractsTheRecordAndTellsWhatItLeft) {
+    const BaseCase& c = GetParam();
+    WriteFileBytes(Scratch("base.csv"), c.record);
+    const BatchResult run =
+        Run("cross " + Survey() + " level base --base " + Quoted(PathText(Scratch("base.csv"))) +
+            " " + c.options + " --out " + Quoted(PathText(Scratch("levelled.xyz"))));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("    база   линейная      5       5      0        0"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(c.report), std::string::npos) << run.out;
+    const std::string levelled = ReadFileBytes(Scratch("levelled.xyz"));
+    for (const char* row : c.levelled)
+        EXPECT_NE(levelled.find(std::string("\n") + row + "\n"), std::string::npos) << row << "\n"
+                                                                                    << levelled;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchLevelBase,
+    ::testing::Values(
+        // Every reading loses the record interpolated at its time less the record's mean, 105:
+        // the first, 50000 at 8:00, becomes 50004.
+        BaseCase{"LessItsMean",
+                 kRampRecord,
+                 "--base-gap 40000",
+                 "Запись базы base.csv: отсчетов 2, с 07:00:00 по 17:00:00; уровень 105.00 "
+                 "(среднее записи)\nПропусков записи базы длиннее 40000 с: 0\n"
+                 "Отсчетов без поправки (вне записи базы или в ее пропуске): 0\n",
+                 {"0 0 08:00:00 50000.0 50004", "100 100 15:00:00 50020.0 50017"}},
+        // The stretch from 12:00 to 17:00 is a gap of more than 700 s, told, and the four
+        // readings taken in it (tie 901 and line 3) keep theirs.
+        BaseCase{"GapsToldAndTheirReadingsLeft",
+                 GappedRecord(),
+                 "--base-gap 700 --base-datum 100",
+                 "уровень 100.00 (задан)\nПропусков записи базы длиннее 700 с: 1\n"
+                 "  12:00:00 - 17:00:00\n"
+                 "Отсчетов без поправки (вне записи базы или в ее пропуске): 4\n",
+                 {"100 100 15:00:00 50020.0 50020", "-10 80 16:30:00 50006.0 50006",
+                  "0 0 08:00:00 50000.0 50000"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A diurnal channel of the line data serves as the record: line 2 of this survey is the only one
+// whose channel moves, so its readings alone change.
+TEST_F(BatchLevel, BaseTakesADiurnalChannelOfTheLineData) {
+    WriteFileBytes(Scratch("survey.csv"),
+                   "line,x,y,time,field,diurnal,control\n"
+                   "900,0,0,08:00:00,50000,7,1\n900,0,100,08:10:00,50010,7,1\n"
+                   "1,-10,20,09:00:00,50001,7,0\n1,110,20,09:20:00,50013,7,0\n"
+                   "2,-10,50,10:00:00,50005,7,0\n2,110,50,10:40:00,50008,12,0\n");
+    const BatchResult run = Run("cross " + Quoted(PathText(Scratch("survey.csv"))) +
+                                " level base --base-channel diurnal --base-datum 7 --out " +
+                                Quoted(PathText(Scratch("levelled.csv"))));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Запись базы diurnal: отсчетов 6, с 08:00:00 по 10:40:00; уровень 7.00 "
+                           "(задан)"),
+              std::string::npos)
+        << run.out;
+    const std::string levelled = ReadFileBytes(Scratch("levelled.csv"));
+    EXPECT_NE(levelled.find("\n2,110,50,10:40:00,50008,12,0,50003\n"), std::string::npos)
+        << levelled;
+    EXPECT_NE(levelled.find("\n1,-10,20,09:00:00,50001,7,0,50001\n"), std::string::npos)
+        << levelled;
+}
+
+// Given a base, compare sets it beside the other methods and the hourly corrections of correct
+// beside the record's hourly means.
+TEST_F(BatchLevel, CompareWithABaseIncludesItAndChecksTheHourlyCorrections) {
+    WriteFileBytes(Scratch("ramp.csv"), kRampRecord);
+    const BatchResult run = Run("cross " + Survey() + " write differences correct compare --base " +
+                                Quoted(PathText(Scratch("ramp.csv"))) + " --base-gap 40000");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\n    база   линейная      5"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n часовые    ступени      5"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Часовые поправки hourly (сглаженные) и средние записи базы за час:\n"
+                           " час    hourly      база  разность\n"),
+              std::string::npos)
+        << run.out;
+    // The record's two readings fall in hours 7 and 17: only there is a mean beside a correction.
+    EXPECT_NE(run.out.find("\n   7 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n  17 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Разность hourly - база по "), std::string::npos) << run.out;
+}
+
 struct GrammarCase {
     const char* name;
     const char* commands;
@@ -95,10 +203,13 @@ TEST_P(BatchLevelGrammar, RefusesWithAClearMessageAndWritesNothing) {
     const GrammarCase& c = GetParam();
     WriteFileBytes(Scratch("old.xyz"), "old");
     std::string commands = c.commands;
+    WriteFileBytes(Scratch("base.csv"), kRampRecord);
     for (const auto& [name, value] : {std::pair<std::string, std::string>{"SURVEY", Survey()},
-                                      {"OUT", Quoted(PathText(Scratch("old.xyz")))}}) {
-        const std::size_t at = commands.find(name);
-        if (at != std::string::npos) commands.replace(at, name.size(), value);
+                                      {"OUT", Quoted(PathText(Scratch("old.xyz")))},
+                                      {"BASE", Quoted(PathText(Scratch("base.csv")))}}) {
+        for (std::size_t at = commands.find(name); at != std::string::npos;
+             at = commands.find(name, at + value.size()))
+            commands.replace(at, name.size(), value);
     }
     const BatchResult run = Run(commands);
     EXPECT_EQ(run.status, c.status);
@@ -110,9 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BatchLevelGrammar,
     ::testing::Values(
         GrammarCase{"UnknownMethod", "cross SURVEY level gmt --out OUT", 1,
-                    "level: 'gmt' is not hourly, lines or network"},
+                    "level: 'gmt' is not base, hourly, lines or network"},
         GrammarCase{"UnknownModel", "cross SURVEY level network --model linear --out OUT", 1,
-                    "--model: 'linear' is not step, continuous, constant or drift"},
+                    "--model: 'linear' is not step, continuous, constant, drift or interpolated"},
         GrammarCase{"ModelOfAnotherMethod", "cross SURVEY level lines --model step --out OUT", 1,
                     "The method lines has no model step"},
         GrammarCase{"HourlyWithoutCorrect", "cross SURVEY level hourly --out OUT", 1,
@@ -122,7 +233,35 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"DampingNotANumber", "cross SURVEY level network --damping -1 --out OUT", 1,
                     "--damping: '-1' is not a number of 0 or more"},
         GrammarCase{"OptionWithoutValue", "cross SURVEY level network --out OUT --model", 2,
-                    "kraneol-batch: --model needs a value"}),
+                    "kraneol-batch: --model needs a value"},
+        GrammarCase{"BaseWithoutRecord", "cross SURVEY level base --out OUT", 1,
+                    "Для выравнивания base нужна запись базовой станции: --base ФАЙЛ или "
+                    "--base-channel КАНАЛ"},
+        GrammarCase{"BaseOfAnotherMethod", "cross SURVEY level network --base OUT --out OUT", 1,
+                    "--base and --base-channel apply to level base and to compare, not to level "
+                    "network"},
+        GrammarCase{"BaseFileAndChannel",
+                    "cross SURVEY level base --base BASE --base-channel 5 --out OUT", 1,
+                    "Запись базы задается одним способом: --base ФАЙЛ или --base-channel КАНАЛ"},
+        GrammarCase{"BaseOverItsOwnRecord", "cross SURVEY level base --base OUT --out OUT", 1,
+                    "Cannot create file "},
+        GrammarCase{"BaseGapNotANumber", "cross SURVEY level base --base BASE --base-gap 0", 1,
+                    "--base-gap: '0' is not a number of seconds above 0"},
+        GrammarCase{"BaseDatumNotANumber", "cross SURVEY level base --base BASE --base-datum x", 1,
+                    "--base-datum: 'x' is not a number"},
+        GrammarCase{"BaseDatumWithoutRecord", "cross SURVEY level base --base-datum 1", 1,
+                    "--base-columns and --base-datum need --base FILE or --base-channel NAME"},
+        GrammarCase{"BaseColumnsNotRoles", "cross SURVEY level base --base BASE --base-columns x=1",
+                    1, "--base-columns: 'x=1' is not time=COLUMN or field=COLUMN"},
+        GrammarCase{"BaseChannelWithoutLineData", "level base --base-channel 5", 1,
+                    "Канал базовой станции берется из данных линий"},
+        GrammarCase{"BaseChannelNotInTheData", "cross SURVEY level base --base-channel 9", 1,
+                    "survey.xyz, line "},
+        GrammarCase{"BaseRecordOfAnotherSurvey",
+                    "cross SURVEY level base --base BASE --base-columns field=MAG --out OUT", 1,
+                    "base.csv, line 1: the base record has no column 'MAG' (for field)"},
+        GrammarCase{"CompareWithAHostileBase", "cross SURVEY compare --base OUT", 1,
+                    "old.xyz, line 1: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -144,10 +283,13 @@ bool HasCyrillic(const std::string& utf8) {
 // are Latin); under the default the same run speaks Russian.
 TEST_F(BatchLevel, EnglishRunsSayNothingInRussian) {
     const std::string prepared = "cross " + Survey() + " write differences ";
+    WriteFileBytes(Scratch("ramp.csv"), kRampRecord);
+    const std::string base = " --base " + Quoted(PathText(Scratch("ramp.csv")));
     for (const std::string& commands :
          {prepared + "report", prepared + "correct", prepared + "correct stats", prepared + "stats",
           prepared + "level network", prepared + "compare", prepared + "correct compare",
-          prepared + "level hourly"}) {
+          prepared + "level hourly", prepared + "level base" + base,
+          prepared + "correct compare" + base}) {
         const BatchResult english = Run("--lang en " + commands);
         EXPECT_FALSE(english.out.empty()) << commands;
         EXPECT_FALSE(HasCyrillic(english.out)) << commands << "\n" << english.out;

@@ -69,6 +69,30 @@ TEST_F(MapCommand, SvgIsADrawingWithTheTextsOfTheMap) {
         EXPECT_NE(text.find(shown), std::string::npos) << shown;
 }
 
+// The panel of the mis-ties after says which levelling made them (the drawing writes the Cyrillic
+// and the Latin of the title as two runs of text).
+TEST_F(MapCommand, TheAfterPanelNamesItsLevelling) {
+    test::WriteFileBytes(Scratch("base.csv"), "time,field\n07:00:00,100\n17:00:00,110\n");
+    const auto svg = Scratch("map.svg");
+    for (const auto& [level, method] :
+         {std::pair<std::string, std::string>{"level network --model drift", "сеть дрейф"},
+          {"level lines", "по КГ постоянная"},
+          {"level base --base-gap 40000 --base " + Quoted(PathText(Scratch("base.csv"))),
+           "база линейная"}}) {
+        const BatchResult run =
+            Run("cross " + Survey() + " " + level + " map " + Quoted(PathText(svg)));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string text = ReadFileBytes(svg);
+        EXPECT_NE(text.find(">После выравнивания: " + method + "</text>"), std::string::npos)
+            << level;
+    }
+    ASSERT_EQ(
+        Run("--lang en cross " + Survey() + " level network map " + Quoted(PathText(svg))).status,
+        0);
+    EXPECT_NE(ReadFileBytes(svg).find(">After levelling: network constant</text>"),
+              std::string::npos);
+}
+
 TEST_F(MapCommand, TheScaleBarSaysItsUnitAndTheCoordinateSystem) {
     const auto svg = Scratch("map.svg");
     ASSERT_EQ(Run("cross " + Survey() + " map " + Quoted(PathText(svg))).status, 0);

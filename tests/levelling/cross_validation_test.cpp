@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "levelling/levelling_report.h"
@@ -124,6 +127,83 @@ TEST(BestLevelling, TheLowestHeldOutFigureOrTheSimplerWithinItsSpread) {
         const Verdict verdict = BestLevelling(c.rows);
         EXPECT_EQ(verdict.best, c.best) << c.name;
         EXPECT_EQ(verdict.tie, c.tie) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace kraneol
+
+namespace kraneol {
+namespace {
+
+// `row` with `count` lines noted `notes`.
+LevellingFigures Noted(LevellingFigures row, std::size_t count, unsigned notes) {
+    for (std::size_t k = 0; k < count; ++k)
+        row.notedLines.push_back({static_cast<std::int32_t>(k + 1), false, notes});
+    return row;
+}
+
+// Held-out crossings cannot see a direction that no crossing sees: a model whose lines carry
+// notes of poor or no determination yields to a simpler one with fewer of them within 20% of its
+// held-out figure and its spread.
+TEST(BestLevelling, TheSimplerModelWinsWithinTheMarginWhenTheOtherIsPoorlyDetermined) {
+    const auto constant = Row(LevellingModel::Constant, 0.45, 0.51, 0.01, 110);
+    const auto drift = Row(LevellingModel::Drift, 0.35, 0.47, 0.01, 220);
+    const struct {
+        const char* name;
+        std::vector<LevellingFigures> rows;
+        std::size_t best;
+        std::optional<std::size_t> doubted;
+    } cases[] = {
+        {"DriftPoorConstantWithin", {constant, Noted(drift, 74, kDriftPoor)}, 0, 1},
+        {"DriftUndetermined", {constant, Noted(drift, 3, kDriftUndetermined)}, 0, 1},
+        {"DriftLargeCorrections", {constant, Noted(drift, 1, kLargeCorrection)}, 0, 1},
+        // Notes that say nothing of what the crossings determine, or none at all: the held-out
+        // figure decides.
+        {"ShortSpanIsNoDoubt", {constant, Noted(drift, 74, kShortSpan)}, 1, std::nullopt},
+        {"NoNotes", {constant, drift}, 1, std::nullopt},
+        // The simpler one has as many doubtful lines: nothing to prefer it for.
+        {"BothAsPoor",
+         {Noted(constant, 5, kConstantPoor), Noted(drift, 5, kDriftPoor)},
+         1,
+         std::nullopt},
+        // Beyond the margin the data speak: 0.47 x 1.2 + 0.01 = 0.574.
+        {"ConstantBeyondTheMargin",
+         {Row(LevellingModel::Constant, 0.45, 0.58, 0.01, 110), Noted(drift, 74, kDriftPoor)},
+         1,
+         std::nullopt},
+        {"ConstantAtTheMargin",
+         {Row(LevellingModel::Constant, 0.45, 0.57, 0.01, 110), Noted(drift, 74, kDriftPoor)},
+         0,
+         1},
+        // A simpler row must have fewer parameters too.
+        {"NotSimpler",
+         {Row(LevellingModel::Constant, 0.45, 0.51, 0.01, 300), Noted(drift, 74, kDriftPoor)},
+         1,
+         std::nullopt},
+        // A tie goes to the drift of fewer parameters (0.49 within 0.47 + 0.03); the notes then
+        // overrule it in turn.
+        {"TieThenNotes",
+         {Row(LevellingModel::Constant, 0.45, 0.52, 0.01, 110),
+          Noted(Row(LevellingModel::Drift, 0.35, 0.47, 0.03, 300), 9, kDriftPoor),
+          Noted(Row(LevellingModel::Drift, 0.35, 0.49, 0.01, 220), 9, kDriftPoor)},
+         0,
+         2},
+        // From drift to constant, and on from the constant (noted too) to a row of none.
+        {"OnToTheSimplest",
+         {Noted(constant, 2, kConstantPoor), Noted(drift, 74, kDriftPoor),
+          Row(LevellingModel::Constant, 0.5, 0.55, 0.02, 0)},
+         2,
+         1},
+    };
+    for (const auto& c : cases) {
+        const Verdict verdict = BestLevelling(c.rows);
+        EXPECT_EQ(verdict.best, c.best) << c.name;
+        EXPECT_EQ(verdict.doubted, c.doubted) << c.name;
+        EXPECT_EQ(verdict.tie, std::string_view(c.name) == "TieThenNotes") << c.name;
+        if (verdict.tie) {
+            EXPECT_EQ(verdict.tied, 2u) << c.name;
+        }
     }
 }
 

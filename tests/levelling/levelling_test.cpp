@@ -388,7 +388,7 @@ TEST(HeldLines, AreRefusedByTheHourlyMethod) {
                   LevelNetwork(Loop(), LevellingMethod::Hourly, LevellingModel::Step, &run,
                                options);
               }),
-              "--hold applies to the lines and network methods, not to hourly");
+              "--hold относится к методам lines и network, а не к hourly");
 }
 
 }  // namespace

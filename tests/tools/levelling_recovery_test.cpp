@@ -5,8 +5,13 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "data/text_language.h"
+#include "exchange/base_record_file.h"
 #include "levelling/levelling_run.h"
 #include "line_survey_generator.h"
 #include "survey_test_tables.h"
@@ -113,13 +118,15 @@ namespace {
 // the network's drift once fitted the crossings best and the survey worst: at the crossings the
 // fit did not see it does no better than the constant (every line's crossings span about 5
 // minutes), so the tie goes to the constant, which has fewer parameters.
-TEST(CompareVerdict, NamesTheNetworkConstantOnTheSurveyWhereDriftOverfits) {
+// The report lines of compare on kraneol-genlines 300000 7 --lines 100 --ties 10 --spacing
+// `spacing` --offsets 5 --drifts 2, in `language`.
+std::vector<std::string> CompareReportOf(double spacing, TextLanguage language) {
     bench::LineSurveyOptions options;
     options.points = 300000;
     options.seed = 7;
     options.surveyLines = 100;
     options.tieLines = 10;
-    options.lineSpacing = 200;
+    options.lineSpacing = spacing;
     options.lineOffset = 5;
     options.lineDrift = 2;
     test::TempDir dir;
@@ -132,12 +139,135 @@ TEST(CompareVerdict, NamesTheNetworkConstantOnTheSurveyWhereDriftOverfits) {
     session.tables.OpenAll();
     QuietNotifier notifier;
     FindSessionCrossingLines(session, dir / "survey.xyz", {}, notifier);
+    const ScopedTextLanguage scoped(language);
     CompareLevellings(session);
-    std::string verdict;
+    std::vector<std::string> lines;
     for (std::size_t i = 0; i < session.report.Count(); ++i)
-        if (session.report.Line(i).starts_with("Лучше всех")) verdict = session.report.Line(i);
-    EXPECT_EQ(verdict.rfind("Лучше всех: сеть постоянная, точность после ", 0), 0u) << verdict;
+        lines.emplace_back(session.report.Line(i));
     session.tables.CloseAll();
+    return lines;
+}
+
+// The last line of `report` that starts with `start`; empty when none does.
+std::string LineStarting(const std::vector<std::string>& report, std::string_view start) {
+    std::string found;
+    for (const std::string& line : report)
+        if (line.starts_with(start)) found = line;
+    return found;
+}
+
+// kraneol-genlines 300000 7 --lines 100 --ties 10 --spacing 200 --offsets 5 --drifts 2, on which
+// the network's drift once fitted the crossings best and the survey worst: at the crossings the
+// fit did not see it does no better than the constant (every line's crossings span about 5
+// minutes), so the tie goes to the constant, which has fewer parameters.
+TEST(CompareVerdict, NamesTheNetworkConstantOnTheSurveyWhereDriftOverfits) {
+    const std::string verdict =
+        LineStarting(CompareReportOf(200, TextLanguage::Russian), "Лучше всех");
+    EXPECT_EQ(verdict.rfind("Лучше всех: сеть постоянная, точность после ", 0), 0u) << verdict;
+}
+
+}  // namespace
+}  // namespace kraneol
+
+namespace kraneol {
+namespace {
+
+struct BaseRecoveryCase {
+    const char* name;
+    bench::TimeForm timeForm;
+    double startHour;
+};
+
+void PrintTo(const BaseRecoveryCase& c, std::ostream* out) { *out << c.name; }
+
+class BaseRecovery : public ::testing::TestWithParam<BaseRecoveryCase> {};
+
+// The root mean square of `values` about their mean.
+double SpreadAboutMean(const std::vector<double>& values) {
+    double mean = 0;
+    for (const double v : values) mean += v / static_cast<double>(values.size());
+    double squares = 0;
+    for (const double v : values) squares += (v - mean) * (v - mean);
+    return std::sqrt(squares / static_cast<double>(values.size()));
+}
+
+// A survey with a daily variation of 30 nT and its base station's record: the readings levelled by
+// the record differ from those of the same survey made without the variation by a constant (the
+// record's level) and the base's own noise, 0.1 nT; as read, by the variation over hours.
+TEST_P(BaseRecovery, TakesTheKnownVariationOut) {
+    const BaseRecoveryCase& c = GetParam();
+    bench::LineSurveyOptions options;
+    options.points = 6600;
+    options.seed = 3;
+    options.surveyLines = 30;
+    options.tieLines = 4;
+    options.lineSpacing = 500;
+    options.speed = 20;
+    options.startSecond = c.startHour * 3600;
+    options.timeForm = c.timeForm;
+    options.amplitude = 30;
+    test::TempDir dir;
+    {
+        std::ofstream survey(dir / "survey.xyz", std::ios::binary);
+        std::ofstream base(dir / "base.csv", std::ios::binary);
+        bench::GenerateLineSurvey(survey, options, nullptr, &base);
+        bench::LineSurveyOptions clean = options;
+        clean.amplitude = 0;
+        std::ofstream cleanFile(dir / "clean.xyz", std::ios::binary);
+        bench::GenerateLineSurvey(cleanFile, clean, nullptr);
+    }
+    std::shared_ptr<const LineSurvey> survey;
+    ReportLines report;
+    QuietNotifier notifier;
+    FindCrossingLines(dir / "survey.xyz", {}, report, notifier, &survey);
+    const LineData clean = ReadLineData(dir / "clean.xyz");
+    const std::vector<double> times = TimesAlongLines(survey->data);
+    const LineDataNetwork lines = NetworkOfLineData(survey->data, times, survey->crossings);
+    LevellingOptions levellingOptions;
+    levellingOptions.base = std::make_shared<const BaseStation>(
+        "base.csv", ReadBaseRecord(dir / "base.csv"), std::nullopt);
+    const Levelling levelling =
+        LevelNetwork(lines.network, LevellingMethod::Base, LevellingModel::Interpolated, nullptr,
+                     levellingOptions);
+    EXPECT_TRUE(levellingOptions.base->Gaps().empty());
+    const std::vector<double> levelled = LevelledReadings(*survey, lines, times, levelling);
+    ASSERT_EQ(levelled.size(), clean.points.size());
+    std::vector<double> after;
+    std::vector<double> before;
+    for (std::size_t p = 0; p < levelled.size(); ++p) {
+        ASSERT_TRUE(levellingOptions.base->VariationAt(times[p])) << p;
+        after.push_back(levelled[p] - clean.points[p].reading);
+        before.push_back(survey->data.points[p].reading - clean.points[p].reading);
+    }
+    EXPECT_LT(SpreadAboutMean(after), 0.1);
+    EXPECT_GT(SpreadAboutMean(before), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surveys, BaseRecovery,
+    ::testing::Values(BaseRecoveryCase{"SecondsOfTheDay", bench::TimeForm::SecondsOfDay, 7},
+                      BaseRecoveryCase{"DecimalHours", bench::TimeForm::DecimalHours, 9},
+                      // Lines wait for midnight and start again at 0; the record runs on.
+                      BaseRecoveryCase{"ClockPastMidnight", bench::TimeForm::Clock, 22.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kraneol
+
+namespace kraneol {
+namespace {
+
+// kraneol-genlines 300000 7 --lines 100 --ties 10 --spacing 400 --offsets 5 --drifts 2: the
+// network's drift does a little better at the held-out crossings (0.47 against 0.51) but leaves
+// most of its lines' drifts worse determined than their size, and the survey itself far worse
+// (the directions no crossing sees): the simpler constant is named, and the report says why.
+TEST(CompareVerdict, NamesTheNetworkConstantWhereTheDriftIsPoorlyDetermined) {
+    const std::vector<std::string> report = CompareReportOf(400, TextLanguage::English);
+    const std::string verdict = LineStarting(report, "Best");
+    const std::string doubt = LineStarting(report, "Not determined");
+    EXPECT_EQ(verdict.rfind("Best: network constant, accuracy after ", 0), 0u) << verdict;
+    EXPECT_EQ(doubt.rfind("Not determined by the crossings: network drift leaves ", 0), 0u)
+        << doubt;
 }
 
 }  // namespace

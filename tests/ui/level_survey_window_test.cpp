@@ -2,9 +2,12 @@
 // "Отмена".
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <filesystem>
 
 #include "dbf/dbf.h"
 #include "levelling_dialog.h"
@@ -45,6 +48,31 @@ TEST_F(LevelSurveyWindowTest, WritesTheLevelledLineDataAndReportsTheFigures) {
     EXPECT_TRUE(report.startsWith("Выравнивание съёмки по линиям survey.xyz"))
         << report.toStdString();
     EXPECT_TRUE(report.contains("    сеть      дрейф")) << report.toStdString();
+}
+
+// The box's base record levels by the base method, and "Сравнить все методы" includes it.
+TEST_F(LevelSurveyWindowTest, LevelsByTheBaseRecordOfTheBoxAndComparesWithIt) {
+    const std::filesystem::path base = temp_ / "base.csv";
+    WriteFileBytes(base, "time,field\n07:00:00,100\n17:00:00,110\n");
+    LevellingChoice choice{{LevellingMethod::Base, LevellingModel::Interpolated, levelled_, {}, {}},
+                           false};
+    choice.request.base.file = base;
+    choice.request.base.longestGap = 40000;
+    LevellingChoice compare = choice;
+    compare.compareAll = true;
+    compare.request.levelledFile.clear();
+    dialogs_.levellings = {choice, compare};
+    window_->LevelSurvey();
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    EXPECT_NE(ReadFileBytes(levelled_).find("\n0 0 08:00:00 50000.0 50004\n"), std::string::npos);
+    QString report = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
+    EXPECT_TRUE(report.contains("    база   линейная")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Запись базы base.csv: отсчетов 2")) << report.toStdString();
+    window_->LevelSurvey();
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    report = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
+    EXPECT_TRUE(report.contains("    база   линейная")) << report.toStdString();
+    EXPECT_TRUE(report.contains("    сеть постоянная")) << report.toStdString();
 }
 
 // The report area shows what the session holds after every run, also when a second report has
@@ -170,6 +198,9 @@ TEST(LevellingDialogTest, KeepsEveryChoiceThroughTheFieldsAndTheSettings) {
     choice.request.options.hold = {"1001", "10*"};
     choice.request.options.damping = 2.5;
     choice.request.excludeBeyondTolerance = true;
+    choice.request.base.file = "/tmp/база.csv";
+    choice.request.base.channel = "DIURNAL";
+    choice.request.base.longestGap = 45.5;
     const auto same = [](const LevellingChoice& a, const LevellingChoice& b) {
         EXPECT_EQ(a.request.method, b.request.method);
         EXPECT_EQ(a.request.model, b.request.model);
@@ -179,6 +210,9 @@ TEST(LevellingDialogTest, KeepsEveryChoiceThroughTheFieldsAndTheSettings) {
         EXPECT_EQ(a.request.options.hold, b.request.options.hold);
         EXPECT_EQ(a.request.options.damping, b.request.options.damping);
         EXPECT_EQ(a.request.excludeBeyondTolerance, b.request.excludeBeyondTolerance);
+        EXPECT_EQ(a.request.base.file, b.request.base.file);
+        EXPECT_EQ(a.request.base.channel, b.request.base.channel);
+        EXPECT_EQ(a.request.base.longestGap, b.request.base.longestGap);
         EXPECT_EQ(a.compareAll, b.compareAll);
     };
     LevellingDialog dialog;
@@ -197,11 +231,40 @@ TEST(LevellingDialogTest, KeepsEveryChoiceThroughTheFieldsAndTheSettings) {
     settings.setValue("levelling/method", "sideways");
     settings.setValue("levelling/model", "drift");
     settings.setValue("levelling/damping", "much");
+    settings.setValue("levelling/baseGap", "-3");
     const LevellingChoice odd = LoadLevellingChoice(settings);
     EXPECT_EQ(odd.request.method, LevellingChoice{}.request.method);
     EXPECT_EQ(odd.request.options.damping, 0);
+    EXPECT_EQ(odd.request.base.longestGap, kLongestBaseGapSeconds);
     QSettings empty(QString::fromStdString((dir / "none.ini").string()), QSettings::IniFormat);
     same(LoadLevellingChoice(empty), LevellingChoice{});
+}
+
+// The base station's fields are open for the base method, and for the comparison, which
+// includes it when given a record; the fit's options are not.
+TEST(LevellingDialogTest, OffersTheBaseRecordToTheBaseMethodAndTheComparison) {
+    LevellingDialog dialog;
+    auto* methods = Find<QComboBox>(dialog, "levellingMethod");
+    auto* compare = Find<QCheckBox>(dialog, "compareAll");
+    for (const char* name : {"baseFile", "baseChannel", "baseGap"}) {
+        SCOPED_TRACE(name);
+        auto* field = Find<QWidget>(dialog, name);
+        for (int i = 0; i < methods->count(); ++i) {
+            methods->setCurrentIndex(i);
+            const auto method = static_cast<LevellingMethod>(methods->currentData().toInt());
+            EXPECT_EQ(field->isEnabled(), method == LevellingMethod::Base) << i;
+            compare->setChecked(true);
+            EXPECT_TRUE(field->isEnabled()) << i;
+            compare->setChecked(false);
+        }
+    }
+    methods->setCurrentIndex(methods->findData(static_cast<int>(LevellingMethod::Base)));
+    Find<QLineEdit>(dialog, "baseFile")->setText(QStringLiteral("  /tmp/base.csv "));
+    const LevellingChoice choice = dialog.Choice();
+    EXPECT_EQ(choice.request.method, LevellingMethod::Base);
+    EXPECT_EQ(choice.request.model, LevellingModel::Interpolated);
+    EXPECT_EQ(choice.request.base.file, std::filesystem::path("/tmp/base.csv"));
+    EXPECT_TRUE(choice.request.base.channel.empty());
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ TEST_F(SurveyMapWindowTest, HoverTellsTheCrossingAndAfterALevellingBothViews) {
     window_->LevelSurvey();
     ASSERT_TRUE(dialogs_.Errors().empty());
     ASSERT_TRUE(Map().Data()->levelled);
+    EXPECT_EQ(Map().Data()->levelledBy, "сеть постоянная");
     EXPECT_EQ(View().Panels(), MapPanels::BeforeAndAfter);
     EXPECT_TRUE(Map().afterAloneCheck->isEnabled());
     MoveMouse(PixelOf(0, 1) + QPointF(1, 1));
