@@ -1041,6 +1041,14 @@ Cross.dbf (%2) becomes Cross.bak.</translation>
         <source>Сохраняет карту всей съёмки в файл PNG или SVG</source>
         <translation>Saves the map of the whole survey to a PNG or SVG file</translation>
     </message>
+    <message>
+        <source>Карта</source>
+        <translation>Map</translation>
+    </message>
+    <message>
+        <source>Отчёт выравнивания</source>
+        <translation>Levelling report</translation>
+    </message>
 </context>
 <context>
     <name>kraneol::VariationPlotWindow</name>

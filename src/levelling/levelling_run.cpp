@@ -51,6 +51,7 @@ struct LevellingOutcome {
     std::vector<double> levelled;     // the levelled readings; empty without line data
     std::vector<Crossing> crossingsAfter;
     LevellingFigures figures;
+    std::vector<double> tieWeights;  // parallel to the network's ties, as SurveyLevelling's
 };
 
 LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod method,
@@ -59,14 +60,24 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
                              bool excludeBeyondTolerance = false) {
     const LevellingNetwork& network = source.lines.network;
     LevellingNetwork within;
+    std::vector<std::size_t> fittedTies;  // the index in `network` of each tie fitted
     if (excludeBeyondTolerance) {
         within.lines = network.lines;
-        for (const MisTie& tie : network.ties)
-            if (std::fabs(static_cast<long double>(tie.Error())) <= tolerance)
-                within.ties.push_back(tie);
+        for (std::size_t t = 0; t < network.ties.size(); ++t)
+            if (std::fabs(static_cast<long double>(network.ties[t].Error())) <= tolerance) {
+                within.ties.push_back(network.ties[t]);
+                fittedTies.push_back(t);
+            }
     }
     const LevellingNetwork& fitted = excludeBeyondTolerance ? within : network;
-    LevellingOutcome outcome{LevelNetwork(fitted, method, model, lastRun, options), {}, {}, {}, {}};
+    LevellingOutcome outcome{
+        LevelNetwork(fitted, method, model, lastRun, options), {}, {}, {}, {}, {}};
+    outcome.tieWeights.assign(network.ties.size(), excludeBeyondTolerance ? 0.0 : 1.0);
+    for (std::size_t t = 0; t < fitted.ties.size(); ++t) {
+        const std::size_t tie = excludeBeyondTolerance ? fittedTies[t] : t;
+        outcome.tieWeights[tie] =
+            outcome.levelling.weights.empty() ? 1.0 : outcome.levelling.weights[t];
+    }
     std::vector<double> after;
     if (source.survey != nullptr) {
         outcome.corrections =
@@ -219,7 +230,8 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     session.report = LevellingReport(ReportTitle(source), {outcome.figures}, false, tolerance,
                                      session.tables.Format());
     session.KeepLevelling({std::move(outcome.levelling), source.lines.network.lines, source.survey,
-                           std::move(outcome.corrections), std::move(outcome.crossingsAfter)});
+                           std::move(outcome.corrections), std::move(outcome.crossingsAfter),
+                           std::move(outcome.tieWeights)});
 }
 
 void CompareLevellings(SurveySession& session, Progress& progress) {

@@ -26,6 +26,9 @@ struct SurveyLevelling {
     std::shared_ptr<const LineSurvey> survey;
     std::vector<double> pointCorrections;
     std::vector<Crossing> crossingsAfter;
+    // The weight each crossing had in the fit, parallel to the survey's crossings (or the
+    // crossings table's records): 1, a robust fit's weight below 1, or 0 for one left out.
+    std::vector<double> crossingWeights;
 };
 
 // The session that the front ends hold: the data session and the results that one command leaves

@@ -1,9 +1,14 @@
 #include "survey_map_window.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
@@ -14,6 +19,7 @@
 #include "error_box.h"
 #include "levelling/survey_session.h"
 #include "survey_map_view.h"
+#include "survey_value_text.h"
 #include "variation_plot_window.h"
 #include "window_font.h"
 #include "window_placement.h"
@@ -21,25 +27,20 @@
 namespace kraneol {
 namespace {
 
-// Seconds of the day (past midnight too) as hh:mm:ss of the day.
-QString ClockText(double seconds) {
-    if (!std::isfinite(seconds)) return QStringLiteral("—");
-    const long long whole = std::llround(
-        std::fmod(std::fmod(seconds, kSecondsPerDay) + kSecondsPerDay, kSecondsPerDay));
-    const auto hour = static_cast<long long>(kSecondsPerHour);
-    constexpr long long kMinute = 60;
-    return QStringLiteral("%1:%2:%3")
-        .arg(whole / hour % kHourCount, 2, 10, QLatin1Char('0'))
-        .arg(whole % hour / kMinute, 2, 10, QLatin1Char('0'))
-        .arg(whole % kMinute, 2, 10, QLatin1Char('0'));
-}
+// The settings' keys of the workspace.
+const QString kGeometryKey = QStringLiteral("workspace/geometry");
+const QString kStateKey = QStringLiteral("workspace/state");
+const QString kAfterAloneKey = QStringLiteral("workspace/afterAlone");
+// Bumped when the panes change, so that a layout of other panes is not put back.
+constexpr int kLayoutVersion = 1;
 
-// A reading or mis-tie with two decimals and the decimal separator the reports use.
-QString Reading(double value, NumberFormat format) {
-    if (!std::isfinite(value)) return QStringLiteral("—");
-    QString text = QString::number(value + 0.0, 'f', 2);
-    text.replace(QLatin1Char('.'), QLatin1Char(format.decimalSeparator));
-    return text;
+QDockWidget* AddDock(QMainWindow& window, const QString& title, const QString& name,
+                     QWidget* content, Qt::DockWidgetArea area) {
+    auto* dock = new QDockWidget(title, &window);
+    dock->setObjectName(name);
+    dock->setWidget(content);
+    window.addDockWidget(area, dock);
+    return dock;
 }
 
 }  // namespace
@@ -49,25 +50,26 @@ QString SurveyMapWindow::NoSurveyText() {
 }
 
 QString SurveyMapWindow::CrossingText(const MapCrossing& c, bool levelled, NumberFormat format) {
-    QString text = tr("Контрольный галс %1, галс %2; время %3 и %4; отсчёты %5 и %6 нТл; "
-                      "невязка до выравнивания %7 нТл")
-                       .arg(c.controlLine)
-                       .arg(c.surveyLine)
-                       .arg(ClockText(c.controlTime), ClockText(c.surveyTime),
-                            Reading(c.controlReading, format), Reading(c.surveyReading, format),
-                            Reading(c.before, format));
-    if (levelled) text += tr(", после %1 нТл").arg(Reading(c.after, format));
+    QString text =
+        tr("Контрольный галс %1, галс %2; время %3 и %4; отсчёты %5 и %6 нТл; "
+           "невязка до выравнивания %7 нТл")
+            .arg(LineName(c.controlLine), LineName(c.surveyLine), ClockText(c.controlTime),
+                 ClockText(c.surveyTime), ValueText(c.controlReading, format),
+                 ValueText(c.surveyReading, format), ValueText(c.before, format));
+    if (levelled) text += tr(", после %1 нТл").arg(ValueText(c.after, format));
     return text;
 }
 
 SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, const SurveySession& session, QWidget* parent)
-    : QWidget(parent, Qt::Window), dialogs_(dialogs), session_(session) {
+    : QMainWindow(parent, Qt::Window), dialogs_(dialogs), session_(session) {
     setObjectName(QStringLiteral("surveyMapWindow"));
     setWindowTitle(SurveyMapTitle());
     setFont(WindowFont());
     setAttribute(Qt::WA_QuitOnClose, false);
+    setDockNestingEnabled(true);
 
-    mapView = new SurveyMapView(this);
+    auto* centre = new QWidget(this);
+    mapView = new SurveyMapView(centre);
 
     fitButton = new QPushButton(tr("Вся съёмка"), this);
     fitButton->setObjectName(QStringLiteral("fitButton"));
@@ -86,24 +88,56 @@ SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, const SurveySession& session,
     saveButton->setAutoDefault(false);
     connect(saveButton, &QPushButton::clicked, this, &SurveyMapWindow::SavePicture);
 
-    hoverLabel = new QLabel(this);
+    hoverLabel = new QLabel(centre);
     hoverLabel->setObjectName(QStringLiteral("hoverLabel"));
     hoverLabel->setWordWrap(true);
     hoverLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     connect(mapView, &SurveyMapView::CrossingHovered, this, &SurveyMapWindow::ShowCrossing);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(fitButton);
-    buttons->addWidget(afterAloneCheck);
-    buttons->addWidget(saveButton);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
+    mapToolBar = addToolBar(tr("Карта"));
+    mapToolBar->setObjectName(QStringLiteral("mapToolBar"));
+    mapToolBar->addWidget(fitButton);
+    mapToolBar->addWidget(afterAloneCheck);
+    mapToolBar->addWidget(saveButton);
+
+    auto* layout = new QVBoxLayout(centre);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(buttons);
     layout->addWidget(mapView, 1);
     layout->addWidget(hoverLabel);
+    setCentralWidget(centre);
+
+    // Fixed pitch, so that the columns of the report's tables line up.
+    reportView = new QPlainTextEdit(this);
+    reportView->setObjectName(QStringLiteral("reportView"));
+    reportView->setReadOnly(true);
+    reportView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    reportView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    reportDock = AddDock(*this, tr("Отчёт выравнивания"), QStringLiteral("reportDock"), reportView,
+                         Qt::BottomDockWidgetArea);
 
     PlaceWindow(*this, QSize(1200, 760), std::nullopt);
+    QSettings settings(QStringLiteral("Kelmaro"), QStringLiteral("Kraneol"));
+    RestoreLayout(settings);
+}
+
+void SurveyMapWindow::SaveLayout(QSettings& settings) const {
+    settings.setValue(kGeometryKey, saveGeometry());
+    settings.setValue(kStateKey, saveState(kLayoutVersion));
+    settings.setValue(kAfterAloneKey, afterAloneCheck->isChecked());
+}
+
+void SurveyMapWindow::RestoreLayout(QSettings& settings) {
+    const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
+    const QByteArray state = settings.value(kStateKey).toByteArray();
+    if (!state.isEmpty()) restoreState(state, kLayoutVersion);
+    afterAloneCheck->setChecked(settings.value(kAfterAloneKey, false).toBool());
+}
+
+void SurveyMapWindow::closeEvent(QCloseEvent* event) {
+    QSettings settings(QStringLiteral("Kelmaro"), QStringLiteral("Kraneol"));
+    SaveLayout(settings);
+    QMainWindow::closeEvent(event);
 }
 
 SurveyMapWindow::~SurveyMapWindow() {
@@ -123,6 +157,13 @@ void SurveyMapWindow::SetData(SurveyMapData data) {
     afterAloneCheck->setEnabled(data_->levelled);
     mapView->SetMap(map_.get(), Panels());
     hoverLabel->clear();
+    ShowReport();
+}
+
+void SurveyMapWindow::ShowReport() {
+    reportView->setPlainText(session_.LastLevelling() != nullptr
+                                 ? QString::fromStdString(session_.report.Text())
+                                 : QString());
 }
 
 void SurveyMapWindow::ClearData() {
@@ -130,6 +171,7 @@ void SurveyMapWindow::ClearData() {
     map_.reset();
     data_.reset();
     hoverLabel->clear();
+    reportView->clear();
 }
 
 void SurveyMapWindow::SavePicture() {

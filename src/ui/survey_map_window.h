@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QMainWindow>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -9,8 +9,12 @@
 #include "plot/survey_map_data.h"
 
 class QCheckBox;
+class QDockWidget;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
+class QSettings;
+class QToolBar;
 
 namespace kraneol {
 
@@ -18,10 +22,13 @@ class Dialogs;
 class SurveySession;
 class SurveyMapView;
 
-// The "Карта съёмки" window: the map of the session's line survey (SurveyMapView) with
-// "Вся съёмка" (also the Home key), "Только после выравнивания" (after a levelling) and
-// "Сохранить...", and under the map what the pointer is over. Closing the window only hides it.
-class SurveyMapWindow : public QWidget {
+// The "Карта съёмки" window, the survey's workspace: in the middle the map of the session's line
+// survey (SurveyMapView) with what the pointer is over under it; a tool bar with "Вся съёмка"
+// (also the Home key), "Только после выравнивания" (after a levelling) and "Сохранить..."; and
+// docked panes around it, the report of the levelling among them. The panes' places, the
+// window's size and the choices made in it are kept in the settings from one start to the next.
+// Closing the window only hides it.
+class SurveyMapWindow : public QMainWindow {
     Q_OBJECT
 public:
     // `session` tells the files a picture may not replace.
@@ -33,6 +40,9 @@ public:
     QPushButton* saveButton;
     SurveyMapView* mapView;
     QLabel* hoverLabel;
+    QToolBar* mapToolBar;
+    QDockWidget* reportDock;
+    QPlainTextEdit* reportView;
 
     void SetData(SurveyMapData data);
     void ClearData();
@@ -42,6 +52,10 @@ public:
     // size kraneol-batch's map writes; a failure goes to the error box.
     void SavePicture();
 
+    // The panes' places, the window's size and its choices: kept in `settings` and put back.
+    void SaveLayout(QSettings& settings) const;
+    void RestoreLayout(QSettings& settings);
+
     // What the window tells of a crossing: its lines, both times, both readings and its mis-tie
     // before and after the levelling (with one).
     // The line under the map for `crossing`, numbers with `format`'s decimal separator as the
@@ -50,8 +64,12 @@ public:
     // The text of the box that "Карта съёмки" shows before any "Найти пересечения...".
     static QString NoSurveyText();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     MapPanels Panels() const;
+    void ShowReport();
     void ShowCrossing(std::optional<std::size_t> crossing);
 
     Dialogs& dialogs_;
