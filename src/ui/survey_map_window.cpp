@@ -2,22 +2,32 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "crossover/line_data.h"
 #include "data/hour_count.h"
 #include "dialogs.h"
 #include "error_box.h"
 #include "levelling/survey_session.h"
+#include "line_profile_view.h"
+#include "map_overlay.h"
+#include "survey_crossings_model.h"
+#include "survey_lines_model.h"
 #include "survey_map_view.h"
 #include "survey_value_text.h"
 #include "variation_plot_window.h"
@@ -31,8 +41,34 @@ namespace {
 const QString kGeometryKey = QStringLiteral("workspace/geometry");
 const QString kStateKey = QStringLiteral("workspace/state");
 const QString kAfterAloneKey = QStringLiteral("workspace/afterAlone");
+const QString kProfileAxisKey = QStringLiteral("workspace/profileAxis");
+// Centred on a crossing, a profile shows this share of its line's length or time.
+constexpr double kCrossingSpan = 0.1;
+// Zoomed to a line, the map leaves this share of the line's size about it.
+constexpr double kLineMargin = 0.1;
 // Bumped when the panes change, so that a layout of other panes is not put back.
 constexpr int kLayoutVersion = 1;
+
+QTableView* NewTable(QWidget* parent, const QString& name, QSortFilterProxyModel* order) {
+    auto* table = new QTableView(parent);
+    table->setObjectName(name);
+    table->setModel(order);
+    table->setSortingEnabled(true);
+    table->sortByColumn(-1, Qt::AscendingOrder);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    return table;
+}
+
+QSortFilterProxyModel* NewOrder(QObject* parent, QAbstractItemModel* model, int sortRole) {
+    auto* order = new QSortFilterProxyModel(parent);
+    order->setSourceModel(model);
+    order->setSortRole(sortRole);
+    return order;
+}
 
 QDockWidget* AddDock(QMainWindow& window, const QString& title, const QString& name,
                      QWidget* content, Qt::DockWidgetArea area) {
@@ -114,16 +150,60 @@ SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, const SurveySession& session,
     reportView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     reportDock = AddDock(*this, tr("Отчёт выравнивания"), QStringLiteral("reportDock"), reportView,
                          Qt::BottomDockWidgetArea);
+    CreatePanes();
 
     PlaceWindow(*this, QSize(1200, 760), std::nullopt);
     QSettings settings(QStringLiteral("Kelmaro"), QStringLiteral("Kraneol"));
     RestoreLayout(settings);
 }
 
+void SurveyMapWindow::CreatePanes() {
+    mapOverlay = new MapOverlay(*mapView);
+    mapView->installEventFilter(this);
+
+    linesModel = new SurveyLinesModel(this);
+    linesOrder = NewOrder(this, linesModel, SurveyLinesModel::kSortRole);
+    linesTable = NewTable(this, QStringLiteral("linesTable"), linesOrder);
+    linesDock = AddDock(*this, tr("Линии"), QStringLiteral("linesDock"), linesTable,
+                        Qt::LeftDockWidgetArea);
+    connect(linesTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& row) { ChooseLineRow(row, false); });
+    connect(linesTable, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& row) { ChooseLineRow(row, true); });
+
+    crossingsModel = new SurveyCrossingsModel(this);
+    crossingsOrder = NewOrder(this, crossingsModel, SurveyCrossingsModel::kSortRole);
+    crossingsTable = NewTable(this, QStringLiteral("crossingsTable"), crossingsOrder);
+    crossingsDock = AddDock(*this, tr("Пересечения"), QStringLiteral("crossingsDock"),
+                            crossingsTable, Qt::LeftDockWidgetArea);
+    connect(crossingsTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &SurveyMapWindow::ChooseCrossingRow);
+
+    auto* profilePane = new QWidget(this);
+    profileAxisBox = new QComboBox(profilePane);
+    profileAxisBox->setObjectName(QStringLiteral("profileAxisBox"));
+    profileAxisBox->addItem(tr("По расстоянию"), static_cast<int>(ProfileAxis::Distance));
+    profileAxisBox->addItem(tr("По времени"), static_cast<int>(ProfileAxis::Time));
+    profileView = new LineProfileView(profilePane);
+    connect(profileAxisBox, &QComboBox::currentIndexChanged, this, [this] {
+        profileView->SetAxis(static_cast<ProfileAxis>(profileAxisBox->currentData().toInt()));
+    });
+    connect(profileView, &LineProfileView::PointerAt, mapOverlay, &MapOverlay::SetPoint);
+    auto* profileLayout = new QVBoxLayout(profilePane);
+    profileLayout->setContentsMargins(2, 2, 2, 2);
+    profileLayout->addWidget(profileAxisBox, 0, Qt::AlignLeft);
+    profileLayout->addWidget(profileView, 1);
+    profileDock = AddDock(*this, tr("Профиль"), QStringLiteral("profileDock"), profilePane,
+                          Qt::BottomDockWidgetArea);
+    tabifyDockWidget(profileDock, reportDock);
+    profileDock->raise();
+}
+
 void SurveyMapWindow::SaveLayout(QSettings& settings) const {
     settings.setValue(kGeometryKey, saveGeometry());
     settings.setValue(kStateKey, saveState(kLayoutVersion));
     settings.setValue(kAfterAloneKey, afterAloneCheck->isChecked());
+    settings.setValue(kProfileAxisKey, profileAxisBox->currentIndex());
 }
 
 void SurveyMapWindow::RestoreLayout(QSettings& settings) {
@@ -132,6 +212,8 @@ void SurveyMapWindow::RestoreLayout(QSettings& settings) {
     const QByteArray state = settings.value(kStateKey).toByteArray();
     if (!state.isEmpty()) restoreState(state, kLayoutVersion);
     afterAloneCheck->setChecked(settings.value(kAfterAloneKey, false).toBool());
+    const int axis = settings.value(kProfileAxisKey, 0).toInt();
+    if (axis >= 0 && axis < profileAxisBox->count()) profileAxisBox->setCurrentIndex(axis);
 }
 
 void SurveyMapWindow::closeEvent(QCloseEvent* event) {
@@ -141,8 +223,13 @@ void SurveyMapWindow::closeEvent(QCloseEvent* event) {
 }
 
 SurveyMapWindow::~SurveyMapWindow() {
-    // The view points into map_.
+    // The view, the overlay, the models and the profile point into map_, data_ and lines_.
+    mapView->removeEventFilter(this);
     mapView->SetMap(nullptr, MapPanels::BeforeAlone);
+    mapOverlay->SetMap(nullptr);
+    linesModel->SetSurvey(nullptr, nullptr, {});
+    crossingsModel->SetData(nullptr, nullptr, {});
+    profileView->Clear();
 }
 
 MapPanels SurveyMapWindow::Panels() const {
@@ -150,14 +237,32 @@ MapPanels SurveyMapWindow::Panels() const {
 }
 
 void SurveyMapWindow::SetData(SurveyMapData data) {
-    mapView->SetMap(nullptr, MapPanels::BeforeAlone);
-    map_.reset();
+    ClearData();
     data_ = std::move(data);
     map_ = std::make_unique<SurveyMap>(*data_);
     afterAloneCheck->setEnabled(data_->levelled);
     mapView->SetMap(map_.get(), Panels());
-    hoverLabel->clear();
+    mapOverlay->SetMap(map_.get());
+    profileView->SetColourLimit(map_->ColourLimit());
+    std::vector<double> after;
+    if (data_->levelled) {
+        after.reserve(data_->crossings.size());
+        for (const MapCrossing& crossing : data_->crossings) after.push_back(crossing.after);
+    }
+    lines_ = IndexSurveyLines(*data_->survey, after);
+    ShowModels();
     ShowReport();
+}
+
+void SurveyMapWindow::ShowModels() {
+    const SurveyLevelling* levelling = session_.LastLevelling();
+    if (levelling != nullptr && levelling->survey != data_->survey) levelling = nullptr;
+    linesModel->SetSurvey(&*lines_, levelling != nullptr ? &levelling->levelling : nullptr,
+                          session_.tables.Format());
+    crossingsModel->SetData(&*data_, levelling != nullptr ? &levelling->crossingWeights : nullptr,
+                            session_.tables.Format());
+    linesTable->resizeColumnsToContents();
+    crossingsTable->resizeColumnToContents(0);
 }
 
 void SurveyMapWindow::ShowReport() {
@@ -168,10 +273,144 @@ void SurveyMapWindow::ShowReport() {
 
 void SurveyMapWindow::ClearData() {
     mapView->SetMap(nullptr, MapPanels::BeforeAlone);
+    mapOverlay->SetMap(nullptr);
+    linesModel->SetSurvey(nullptr, nullptr, {});
+    crossingsModel->SetData(nullptr, nullptr, {});
+    profileView->Clear();
+    chosenLine_.reset();
+    lines_.reset();
     map_.reset();
     data_.reset();
     hoverLabel->clear();
     reportView->clear();
+}
+
+ProfileSources SurveyMapWindow::Sources() const {
+    ProfileSources sources;
+    if (!data_) return sources;
+    sources.data = &data_->survey->data;
+    const SurveyLevelling* levelling = session_.LastLevelling();
+    if (levelling != nullptr && levelling->survey == data_->survey &&
+        levelling->pointCorrections.size() == sources.data->points.size())
+        sources.corrections = &levelling->pointCorrections;
+    const std::vector<double>* micro = session_.MicroLevelled();
+    if (micro != nullptr && micro->size() == sources.data->points.size())
+        sources.microLevelled = micro;
+    return sources;
+}
+
+void SurveyMapWindow::Profile(const std::vector<std::size_t>& lines) {
+    std::vector<LineProfileView::Band> bands;
+    std::vector<std::size_t> runs;
+    for (const std::size_t line : lines) {
+        const LevellingLine& shown = lines_->lines.network.lines[line];
+        bands.push_back({(shown.control ? tr("Контрольный галс %1") : tr("Галс %1"))
+                             .arg(LineName(shown.number)),
+                         ProfileOfLine(*data_->survey, *lines_, line, *data_),
+                         {}});
+        runs.insert(runs.end(), lines_->runsOfLine[line].begin(), lines_->runsOfLine[line].end());
+    }
+    profileView->SetProfiles(std::move(bands), Sources());
+    mapOverlay->SetLine(std::move(runs));
+}
+
+void SurveyMapWindow::ChooseLine(std::size_t line, bool zoom) {
+    if (!lines_ || line >= lines_->LineCount()) return;
+    chosenLine_ = line;
+    mapOverlay->SetCrossing(std::nullopt);
+    Profile({line});
+    if (!zoom) return;
+    const LineData& data = data_->survey->data;
+    double left = std::numeric_limits<double>::infinity();
+    double right = -left;
+    double bottom = left;
+    double top = -left;
+    for (const std::size_t run : lines_->runsOfLine[line])
+        for (std::size_t p = data.lines[run].begin; p < data.lines[run].end; ++p) {
+            const LinePoint& point = data.points[p];
+            if (!std::isfinite(point.x) || !std::isfinite(point.y)) continue;
+            left = std::min(left, point.x);
+            right = std::max(right, point.x);
+            bottom = std::min(bottom, point.y);
+            top = std::max(top, point.y);
+        }
+    const bool any = left <= right;
+    if (!any) return;
+    mapView->FitWhole();
+    const QRectF panel = map_->Layout(QRectF(mapView->rect()), mapView->Panels()).panels.front();
+    const double upp = mapView->View().unitsPerPixel;
+    // The line's size across the panel, its height counted in the panel's shape.
+    const double across =
+        std::max(right - left, (top - bottom) * panel.width() / std::max(panel.height(), 1.0));
+    CentreMapOn((left + right) / 2, (bottom + top) / 2);
+    if (across > 0)
+        mapView->ZoomAt(panel.center(), panel.width() * upp / (across * (1 + 2 * kLineMargin)));
+}
+
+void SurveyMapWindow::ChooseCrossing(std::size_t crossing) {
+    if (!lines_ || crossing >= lines_->lines.network.ties.size()) return;
+    const MisTie& tie = lines_->lines.network.ties[crossing];
+    chosenLine_ = tie.controlLine;
+    Profile({tie.controlLine, tie.surveyLine});
+    mapOverlay->SetCrossing(crossing);
+    const MapCrossing& place = data_->crossings[crossing];
+    CentreMapOn(place.x, place.y);
+    const ProfileAxis axis = profileView->Axis();
+    for (std::size_t band = 0; band < profileView->Bands().size(); ++band) {
+        const LineProfile& profile = profileView->Bands()[band].profile;
+        for (const ProfileCrossing& mark : profile.crossings)
+            if (mark.crossing == crossing) {
+                const auto [from, to] = AxisRange(profile, axis);
+                profileView->CentreOn(band, LineProfile::Along(mark, axis),
+                                      (to - from) * kCrossingSpan);
+            }
+    }
+}
+
+void SurveyMapWindow::CentreMapOn(double x, double y) {
+    if (!map_) return;
+    const QRectF panel = map_->Layout(QRectF(mapView->rect()), mapView->Panels()).panels.front();
+    mapView->PanBy(panel.center() - MapPixel(panel, mapView->View(), x, y));
+}
+
+void SurveyMapWindow::ChooseLineRow(const QModelIndex& row, bool zoom) {
+    if (row.isValid())
+        ChooseLine(static_cast<std::size_t>(linesOrder->mapToSource(row).row()), zoom);
+}
+
+void SurveyMapWindow::ChooseCrossingRow(const QModelIndex& row) {
+    if (row.isValid())
+        ChooseCrossing(static_cast<std::size_t>(crossingsOrder->mapToSource(row).row()));
+}
+
+void SurveyMapWindow::PointAtMap(const QPointF& pixel) {
+    if (!map_ || profileView->Bands().empty()) return;
+    for (const QRectF& panel : map_->Layout(QRectF(mapView->rect()), mapView->Panels()).panels) {
+        if (!panel.contains(pixel)) continue;
+        const QPointF at = MapPoint(panel, mapView->View(), pixel);
+        std::optional<std::size_t> nearest;
+        double best = std::numeric_limits<double>::infinity();
+        for (const LineProfileView::Band& band : profileView->Bands()) {
+            const auto sample = band.profile.NearestSampleTo(data_->survey->data, at.x(), at.y());
+            if (!sample) continue;
+            const LinePoint& point = data_->survey->data.points[band.profile.points[*sample]];
+            const double d = std::hypot(point.x - at.x(), point.y - at.y());
+            if (d < best) {
+                best = d;
+                nearest = band.profile.points[*sample];
+            }
+        }
+        profileView->SetMarker(nearest);
+        mapOverlay->SetPoint(nearest);
+        return;
+    }
+}
+
+bool SurveyMapWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mapView && event->type() == QEvent::MouseMove &&
+        static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+        PointAtMap(static_cast<QMouseEvent*>(event)->position());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void SurveyMapWindow::SavePicture() {
