@@ -534,6 +534,18 @@
         <source>  КГ %1, Г %2, x %3, y %4, невязка %5, вес %6</source>
         <translation>  control %1, survey %2, x %3, y %4, mis-tie %5, weight %6</translation>
     </message>
+    <message>
+        <source>Оставлены вне выравнивания по списку: %1 пересечений</source>
+        <translation>Left out of the levelling by the list: %1 crossings</translation>
+    </message>
+    <message>
+        <source>  КГ %1, Г %2, x %3, y %4</source>
+        <translation>  control %1, survey %2, x %3, y %4</translation>
+    </message>
+    <message>
+        <source>Строки списка без пересечения в пределах 1 м: %1</source>
+        <translation>Entries of the list with no crossing within 1 m: %1</translation>
+    </message>
 </context>
 <context>
     <name>SurveyMap</name>

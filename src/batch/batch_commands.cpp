@@ -9,6 +9,7 @@
 #include "checks/control_line_statistics_report.h"
 #include "checks/crossing_differences.h"
 #include "dbf/dbf.h"
+#include "exchange/left_out_crossings.h"
 #include "exchange/line_data_builder.h"
 #include "exchange/line_data_summary.h"
 #include "exchange/open_crossing_lines.h"
@@ -210,6 +211,9 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
             request.options.robust = true;
         } else if (name == "--exclude-beyond-tolerance") {
             request.excludeBeyondTolerance = true;
+        } else if (name == "--exclude") {
+            std::vector<LeftOutCrossing> listed = ReadLeftOutCrossings(PathFromText(value));
+            request.leftOut.insert(request.leftOut.end(), listed.begin(), listed.end());
         }
     }
     return request;
@@ -299,7 +303,8 @@ const std::vector<BatchCommand>& BatchCommands() {
              if (a.file == "micro") return RunMicroLevelCommand(r, a);
              LevelSurvey(r.session, LevelRequest(a));
          },
-         {"--model", "--out", "--corrections", "--damping", "--hold", "--cutoff", "--limit"},
+         {"--model", "--out", "--corrections", "--damping", "--hold", "--exclude", "--cutoff",
+          "--limit"},
          "level " + Joined(WordsOf(LevellingMethods()), "|", "|") + "|micro [LEVEL OPTIONS]",
          {"--robust", "--exclude-beyond-tolerance"}},
         {"grid",

@@ -44,7 +44,8 @@ void AskForLargePages(void* start, std::size_t bytes) {
 
 bool IsGap(std::string_view text) { return text.empty() || text == "*"; }
 
-// A number written with ".", an optional sign and exponent; false for anything else.
+}  // namespace
+
 bool ParseDecimal(std::string_view text, double& value) {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
@@ -55,6 +56,8 @@ bool ParseDecimal(std::string_view text, double& value) {
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
+
+namespace {
 
 // "hh:mm:ss" with an optional fraction of the second; hours of one or two digits.
 bool ParseClock(std::string_view text, double& seconds) {

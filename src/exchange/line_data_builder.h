@@ -67,6 +67,9 @@ private:
 // no column has the role's own name; none for the other values.
 const std::vector<std::string_view>& GeographicNames(PointValue value);
 
+// A finite number written with ".", an optional sign and exponent; false for anything else.
+bool ParseDecimal(std::string_view text, double& value);
+
 // Whole line numbers of 1 to 9 digits; nothing else.
 std::optional<std::int32_t> ParseLineNumber(std::string_view text);
 

@@ -158,11 +158,32 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
                           "деленной на 2N; допуск ") +
                Figure(static_cast<double>(tolerance), format));
     if (!comparing) {
+        const auto place = [&](double value) {
+            return std::isfinite(value) ? FixedText(value, 15, 2, format) : std::string("-");
+        };
+        const auto listCrossings = [&](const std::vector<LeftOutCrossing>& crossings) {
+            for (const LeftOutCrossing& c : crossings)
+                report.Add(FilledText(Translated("Report", "  КГ %1, Г %2, x %3, y %4"),
+                                      {c.control, c.survey, place(c.x), place(c.y)}));
+        };
         for (const LevellingFigures& row : rows) {
             if (row.excluded > 0)
                 report.Add(FilledText(
                     Translated("Report", "Вне допуска, не вошли в подбор: %1 пересечений"),
                     {std::to_string(row.excluded)}));
+            if (!row.leftOut.empty()) {
+                report.Add(FilledText(
+                    Translated("Report", "Оставлены вне выравнивания по списку: %1 пересечений"),
+                    {std::to_string(row.leftOut.size())}));
+                listCrossings(row.leftOut);
+            }
+            if (!row.notMatched.empty()) {
+                static_assert(kLeftOutDistance == 1, "the text says 1 m");
+                report.Add(FilledText(
+                    Translated("Report", "Строки списка без пересечения в пределах 1 м: %1"),
+                    {std::to_string(row.notMatched.size())}));
+                listCrossings(row.notMatched);
+            }
             if (!row.robust) continue;
             report.Add(
                 FilledText(Translated("Report",
@@ -171,10 +192,6 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
                            {Figure(kRobustThreshold * row.robustSpread, format),
                             std::to_string(row.downWeighted.size())}));
             for (const LevellingFigures::DownWeighted& d : row.downWeighted) {
-                const auto place = [&](double value) {
-                    return std::isfinite(value) ? FixedText(value, 15, 2, format)
-                                                : std::string("-");
-                };
                 report.Add(FilledText(
                     Translated("Report", "  КГ %1, Г %2, x %3, y %4, невязка %5, вес %6"),
                     {std::to_string(d.controlLine), std::to_string(d.surveyLine), place(d.x),

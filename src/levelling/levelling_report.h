@@ -9,6 +9,7 @@
 #include "correction/accuracy_measure.h"
 #include "data/report_lines.h"
 #include "dbf/dbf.h"
+#include "exchange/left_out_crossings.h"
 #include "levelling.h"
 
 namespace kraneol {
@@ -56,6 +57,10 @@ struct LevellingFigures {
         double weight;
     };
     std::vector<DownWeighted> downWeighted{};
+    // Of `level --exclude`: the crossings its list left out (the lines and the crossing's own
+    // position) and the entries of the list that matched no crossing.
+    std::vector<LeftOutCrossing> leftOut{};
+    std::vector<LeftOutCrossing> notMatched{};
 };
 
 // compare's verdict on `rows`: the one with the lowest held-out accuracy or, among the rows

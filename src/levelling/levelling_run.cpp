@@ -17,6 +17,7 @@
 #include "exchange/line_data_writer.h"
 #include "exchange/replaced_text_file.h"
 #include "exchange/session_kept_files.h"
+#include "leave_out_crossings.h"
 #include "levelling_report.h"
 
 namespace kraneol {
@@ -51,14 +52,18 @@ struct LevellingOutcome {
     std::vector<double> levelled;     // the levelled readings; empty without line data
     std::vector<Crossing> crossingsAfter;
     LevellingFigures figures;
-    std::vector<double> tieWeights;  // parallel to the network's ties, as SurveyLevelling's
+    std::vector<std::size_t> leftOut;  // the ties of the source's network left out
+    std::vector<double> tieWeights;    // parallel to the source's ties, as SurveyLevelling's
 };
 
 LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod method,
                              LevellingModel model, const CorrectionRun* lastRun,
                              long double tolerance, const LevellingOptions& options = {},
-                             bool excludeBeyondTolerance = false) {
-    const LevellingNetwork& network = source.lines.network;
+                             bool excludeBeyondTolerance = false,
+                             const std::vector<LeftOutCrossing>& leftOut = {}) {
+    LeftOutCrossings left;
+    if (!leftOut.empty()) left = LeaveOutCrossings(source.lines.network, leftOut);
+    const LevellingNetwork& network = leftOut.empty() ? source.lines.network : left.kept;
     LevellingNetwork within;
     std::vector<std::size_t> fittedTies;  // the index in `network` of each tie fitted
     if (excludeBeyondTolerance) {
@@ -71,10 +76,20 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
     }
     const LevellingNetwork& fitted = excludeBeyondTolerance ? within : network;
     LevellingOutcome outcome{
-        LevelNetwork(fitted, method, model, lastRun, options), {}, {}, {}, {}, {}};
-    outcome.tieWeights.assign(network.ties.size(), excludeBeyondTolerance ? 0.0 : 1.0);
+        LevelNetwork(fitted, method, model, lastRun, options), {}, {}, {}, {}, {}, {}};
+    // The index in the source's network of each tie kept: those the list left out are skipped.
+    std::vector<std::size_t> keptTies;
+    keptTies.reserve(network.ties.size());
+    for (std::size_t t = 0, next = 0; t < source.lines.network.ties.size(); ++t) {
+        if (next < left.leftOut.size() && left.leftOut[next] == t) {
+            ++next;
+            continue;
+        }
+        keptTies.push_back(t);
+    }
+    outcome.tieWeights.assign(source.lines.network.ties.size(), 0.0);
     for (std::size_t t = 0; t < fitted.ties.size(); ++t) {
-        const std::size_t tie = excludeBeyondTolerance ? fittedTies[t] : t;
+        const std::size_t tie = keptTies[excludeBeyondTolerance ? fittedTies[t] : t];
         outcome.tieWeights[tie] =
             outcome.levelling.weights.empty() ? 1.0 : outcome.levelling.weights[t];
     }
@@ -110,6 +125,14 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
     }
     std::stable_sort(outcome.figures.downWeighted.begin(), outcome.figures.downWeighted.end(),
                      [](const auto& a, const auto& b) { return a.weight < b.weight; });
+    const LevellingNetwork& all = source.lines.network;
+    for (const std::size_t t : left.leftOut) {
+        const MisTie& tie = all.ties[t];
+        outcome.figures.leftOut.push_back({LineName(all.lines[tie.controlLine]),
+                                           LineName(all.lines[tie.surveyLine]), tie.x, tie.y});
+    }
+    outcome.figures.notMatched = std::move(left.notMatched);
+    outcome.leftOut = std::move(left.leftOut);
     return outcome;
 }
 
@@ -209,7 +232,7 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     CheckLevellingOutputs(session, source, request);
     LevellingOutcome outcome =
         LevelSource(source, request.method, request.model, session.LastCorrection(), tolerance,
-                    request.options, request.excludeBeyondTolerance);
+                    request.options, request.excludeBeyondTolerance, request.leftOut);
     progress.Step(0, 1);
 
     std::optional<ReplacedTextFile> corrections;
@@ -231,7 +254,7 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
                                      session.tables.Format());
     session.KeepLevelling({std::move(outcome.levelling), source.lines.network.lines, source.survey,
                            std::move(outcome.corrections), std::move(outcome.crossingsAfter),
-                           std::move(outcome.tieWeights)});
+                           std::move(outcome.leftOut), std::move(outcome.tieWeights)});
 }
 
 void CompareLevellings(SurveySession& session, Progress& progress) {

@@ -6,6 +6,7 @@
 
 #include "data/progress.h"
 #include "exchange/find_crossing_lines.h"
+#include "exchange/left_out_crossings.h"
 #include "levelling.h"
 #include "survey_session.h"
 
@@ -21,6 +22,11 @@ struct LevellingRequest {
     // Crossings whose mis-tie before is beyond the tolerance (CrossingTolerance) are left out of
     // the fit and counted; the figures after still count them.
     bool excludeBeyondTolerance = false;
+    // The crossings the user leaves out (LeaveOutCrossings): taken out of the levelling as if the
+    // crossings list had never held them, so out of the fit and out of the figures before; the
+    // figures after come from the crossings found anew on the levelled line data, as they would
+    // without them. The report lists those left out and the entries that matched none.
+    std::vector<LeftOutCrossing> leftOut{};
 };
 
 // What each point of `survey` loses by `levelling` (NaN where the reading, or a time the model

@@ -26,9 +26,12 @@ struct SurveyLevelling {
     std::shared_ptr<const LineSurvey> survey;
     std::vector<double> pointCorrections;
     std::vector<Crossing> crossingsAfter;
-    // The weight each crossing had in the fit, parallel to the survey's crossings (or the
-    // crossings table's records): 1, a robust fit's weight below 1, or 0 for one left out.
-    std::vector<double> crossingWeights;
+    // The crossings that the request's list left out, as indices into the network's ties: of line
+    // data the survey's crossings, of the crossings table its records, in their order.
+    std::vector<std::size_t> leftOut{};
+    // The weight each crossing had in the fit, parallel to the network's ties: 1, a robust fit's
+    // weight below 1, or 0 for one left out (by the list or beyond the tolerance).
+    std::vector<double> crossingWeights{};
 };
 
 // The session that the front ends hold: the data session and the results that one command leaves

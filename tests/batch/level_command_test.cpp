@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "batch_program.h"
+#include "crossover/find_crossings.h"
+#include "exchange/left_out_crossings.h"
+#include "exchange/line_data_reader.h"
 
 namespace kraneol {
 namespace {
@@ -153,6 +156,80 @@ TEST_F(BatchLevel, EnglishRunsSayNothingInRussian) {
         EXPECT_EQ(russian.status, english.status) << commands;
         EXPECT_TRUE(HasCyrillic(russian.out + russian.err)) << commands;
     }
+}
+
+}  // namespace
+}  // namespace kraneol
+
+namespace kraneol {
+namespace {
+
+using test::BatchResult;
+using test::FixturePath;
+using test::Quoted;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+using BatchLevelExclude = test::BatchProgramTest;
+
+std::string SurveyFile() { return Quoted(PathText(FixturePath("linedata/survey.xyz"))); }
+
+// The crossings the batch's cross finds in the fixture survey, found here by the same core.
+std::vector<Crossing> SurveyCrossings() {
+    return FindCrossings(ReadLineData(FixturePath("linedata/survey.xyz"))).crossings;
+}
+
+// The list the workspace writes, as `level --exclude` reads it: the crossings named are left out,
+// the report lists them and the entry that matched none, the corrections change, and a run under
+// the same list again gives the same bytes.
+TEST_F(BatchLevelExclude, LeavesOutTheCrossingsOfTheList) {
+    const std::vector<Crossing> crossings = SurveyCrossings();
+    ASSERT_GE(crossings.size(), 3u);
+    const Crossing& c = crossings[2];
+    const std::string control = std::to_string(c.controlLine);
+    const std::string survey = std::to_string(c.surveyLine);
+    WriteLeftOutCrossings({{control, survey, c.x + 0.5, c.y + 0.5}, {control, survey, 0, 0}},
+                          Scratch("left.csv"), {});
+    const std::string level = "cross " + SurveyFile() + " level network --model drift";
+    const BatchResult all = Run(level + " --corrections " + Quoted(PathText(Scratch("all.csv"))));
+    const BatchResult left =
+        Run(level + " --corrections " + Quoted(PathText(Scratch("left_corrections.csv"))) +
+            " --exclude " + Quoted(PathText(Scratch("left.csv"))));
+    ASSERT_EQ(all.status, 0) << all.err;
+    ASSERT_EQ(left.status, 0) << left.err;
+    EXPECT_NE(ReadFileBytes(Scratch("all.csv")), ReadFileBytes(Scratch("left_corrections.csv")));
+    EXPECT_NE(left.out.find("Оставлены вне выравнивания по списку: 1 пересечений\n  КГ " + control +
+                            ", Г " + survey + ", x " + FixedText(c.x, 15, 2, {}) + ", y " +
+                            FixedText(c.y, 15, 2, {}) + "\n"),
+              std::string::npos)
+        << left.out;
+    EXPECT_NE(left.out.find("Строки списка без пересечения в пределах 1 м: 1\n  КГ " + control +
+                            ", Г " + survey + ", x 0.00, y 0.00\n"),
+              std::string::npos)
+        << left.out;
+    EXPECT_EQ(all.out.find("Оставлены"), std::string::npos) << all.out;
+    // The count of crossings in the table is one less.
+    const auto countAt = [](const std::string& out) {
+        const std::size_t row = out.find(" network      drift");
+        return row == std::string::npos ? std::string() : out.substr(row, 30);
+    };
+    EXPECT_NE(countAt(all.out), countAt(left.out));
+    const BatchResult again = Run(level + " --exclude " + Quoted(PathText(Scratch("left.csv"))));
+    EXPECT_EQ(again.out, left.out);
+}
+
+// A list that cannot be read stops the run before anything is written, with the file's line.
+TEST_F(BatchLevelExclude, AHostileListStopsTheRunWithItsLine) {
+    WriteFileBytes(Scratch("left.csv"), "control,survey,x,y\n900,7,east,1\n");
+    WriteFileBytes(Scratch("old.csv"), "old");
+    const BatchResult run = Run("cross " + SurveyFile() + " level network --corrections " +
+                                Quoted(PathText(Scratch("old.csv"))) + " --exclude " +
+                                Quoted(PathText(Scratch("left.csv"))));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("left.csv, line 2: 'east' is not a number (column x)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadFileBytes(Scratch("old.csv")), "old");
 }
 
 }  // namespace

@@ -290,3 +290,104 @@ TEST(LevellingRun, KeepsTheLevelledCrossingsOfItsSurveyUntilANewCross) {
 
 }  // namespace
 }  // namespace kraneol
+
+namespace kraneol {
+namespace {
+
+std::vector<std::string> LinesOf(const ReportLines& report) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < report.Count(); ++i) lines.push_back(report.Get(i));
+    return lines;
+}
+
+bool SameNumbers(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (!(a[k] == b[k] || (std::isnan(a[k]) && std::isnan(b[k])))) return false;
+    return true;
+}
+
+// Leaving crossings out by the list is levelling the crossings list without them: the same
+// corrections of every line and point, the same figures, and a report that only adds what was
+// left out and what matched nothing.
+TEST(LevellingRun, LeavingCrossingsOutIsLevellingWithoutThem) {
+    for (const MethodModel& m : {MethodModel{LevellingMethod::Lines, LevellingModel::Constant},
+                                 MethodModel{LevellingMethod::Network, LevellingModel::Constant},
+                                 MethodModel{LevellingMethod::Network, LevellingModel::Drift}}) {
+        SCOPED_TRACE(std::string(MethodName(m.method)) + " " + std::string(ModelName(m.model)));
+        OpenSession listed;
+        listed.Cross(Example("lines.xyz"));
+        const LineSurvey& survey = *listed.session.Survey();
+        ASSERT_GE(survey.crossings.size(), 4u);
+        const std::size_t last = survey.crossings.size() - 1;
+        const Crossing& first = survey.crossings[1];
+        const Crossing& end = survey.crossings[last];
+        LevellingRequest request;
+        request.method = m.method;
+        request.model = m.model;
+        request.leftOut = {
+            {std::to_string(first.controlLine), std::to_string(first.surveyLine), first.x + 0.6,
+             first.y - 0.6},
+            {std::to_string(end.controlLine), std::to_string(end.surveyLine), end.x, end.y},
+            {std::to_string(end.surveyLine), std::to_string(end.controlLine), end.x, end.y},
+        };
+        LevelSurvey(listed.session, request);
+
+        OpenSession removed;
+        auto without = std::make_shared<LineSurvey>(survey);
+        without->crossings.erase(without->crossings.begin() + static_cast<std::ptrdiff_t>(last));
+        without->crossings.erase(without->crossings.begin() + 1);
+        removed.session.KeepSurvey(without);
+        request.leftOut.clear();
+        LevelSurvey(removed.session, request);
+
+        const SurveyLevelling& a = *listed.session.LastLevelling();
+        const SurveyLevelling& b = *removed.session.LastLevelling();
+        EXPECT_EQ(a.leftOut, (std::vector<std::size_t>{1, last}));
+        EXPECT_TRUE(b.leftOut.empty());
+        ASSERT_EQ(a.levelling.lines.size(), b.levelling.lines.size());
+        for (std::size_t line = 0; line < a.levelling.lines.size(); ++line) {
+            EXPECT_EQ(a.levelling.lines[line].coefficients, b.levelling.lines[line].coefficients);
+            EXPECT_EQ(a.levelling.lines[line].crossings, b.levelling.lines[line].crossings);
+        }
+        EXPECT_TRUE(SameNumbers(a.pointCorrections, b.pointCorrections));
+        EXPECT_EQ(a.crossingsAfter.size(), survey.crossings.size());
+
+        const std::vector<std::string> reportA = LinesOf(listed.session.report);
+        std::vector<std::string> reportB = LinesOf(removed.session.report);
+        const auto entry = [](std::int32_t control, std::int32_t survey, const Crossing& at) {
+            return "  КГ " + std::to_string(control) + ", Г " + std::to_string(survey) + ", x " +
+                   FixedText(at.x, 15, 2, {}) + ", y " + FixedText(at.y, 15, 2, {});
+        };
+        const std::vector<std::string> added = {
+            "Оставлены вне выравнивания по списку: 2 пересечений",
+            entry(first.controlLine, first.surveyLine, first),
+            entry(end.controlLine, end.surveyLine, end),
+            "Строки списка без пересечения в пределах 1 м: 1",
+            entry(end.surveyLine, end.controlLine, end),
+        };
+        // After the accuracy rule, the one line of the table's end.
+        const auto rule = std::find_if(reportB.begin(), reportB.end(), [](const std::string& l) {
+            return l.rfind("Точность:", 0) == 0;
+        });
+        ASSERT_NE(rule, reportB.end());
+        reportB.insert(rule + 1, added.begin(), added.end());
+        EXPECT_EQ(reportA, reportB);
+    }
+}
+
+// Every crossing left out leaves nothing to level: the clear refusal, and the session keeps
+// what it had.
+TEST(LevellingRun, LeavingEveryCrossingOutIsRefused) {
+    OpenSession s;
+    s.Cross(Example("lines.xyz"));
+    LevellingRequest request;
+    for (const Crossing& c : s.session.Survey()->crossings)
+        request.leftOut.push_back(
+            {std::to_string(c.controlLine), std::to_string(c.surveyLine), c.x, c.y});
+    EXPECT_THROW(LevelSurvey(s.session, request), Error);
+    EXPECT_EQ(s.session.LastLevelling(), nullptr);
+}
+
+}  // namespace
+}  // namespace kraneol
