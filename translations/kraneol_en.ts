@@ -1089,6 +1089,34 @@ Cross.dbf (%2) becomes Cross.bak.</translation>
         <source>Галс %1</source>
         <translation>Survey line %1</translation>
     </message>
+    <message>
+        <source>Исключить</source>
+        <translation>Leave out</translation>
+    </message>
+    <message>
+        <source>Вернуть</source>
+        <translation>Put back</translation>
+    </message>
+    <message>
+        <source>Исключает выбранное пересечение и сразу выравнивает снова</source>
+        <translation>Leaves the chosen crossing out and levels again at once</translation>
+    </message>
+    <message>
+        <source>Возвращает выбранное пересечение и сразу выравнивает снова</source>
+        <translation>Puts the chosen crossing back and levels again at once</translation>
+    </message>
+    <message>
+        <source>Сохранить исключённые...</source>
+        <translation>Save left out...</translation>
+    </message>
+    <message>
+        <source>Записывает исключённые пересечения в файл CSV для kraneol-batch level --exclude</source>
+        <translation>Writes the crossings left out to a CSV file for kraneol-batch level --exclude</translation>
+    </message>
+    <message>
+        <source>Таблица CSV (*.csv)</source>
+        <translation>CSV table (*.csv)</translation>
+    </message>
 </context>
 <context>
     <name>kraneol::VariationPlotWindow</name>
@@ -1213,6 +1241,14 @@ Cross.dbf (%2) becomes Cross.bak.</translation>
     <message>
         <source>Допуск</source>
         <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>исключено</source>
+        <translation>left out</translation>
+    </message>
+    <message>
+        <source>Исключено</source>
+        <translation>Left out</translation>
     </message>
 </context>
 <context>

@@ -254,7 +254,8 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
                                      session.tables.Format());
     session.KeepLevelling({std::move(outcome.levelling), source.lines.network.lines, source.survey,
                            std::move(outcome.corrections), std::move(outcome.crossingsAfter),
-                           std::move(outcome.leftOut), std::move(outcome.tieWeights)});
+                           std::move(outcome.leftOut), std::move(outcome.tieWeights),
+                           request.options, request.excludeBeyondTolerance});
 }
 
 void CompareLevellings(SurveySession& session, Progress& progress) {

@@ -32,6 +32,9 @@ struct SurveyLevelling {
     // The weight each crossing had in the fit, parallel to the network's ties: 1, a robust fit's
     // weight below 1, or 0 for one left out (by the list or beyond the tolerance).
     std::vector<double> crossingWeights{};
+    // How it was asked to fit, so that a front end can run it again the same way.
+    LevellingOptions options{};
+    bool excludeBeyondTolerance = false;
 };
 
 // The session that the front ends hold: the data session and the results that one command leaves

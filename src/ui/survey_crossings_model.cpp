@@ -11,11 +11,14 @@ namespace kraneol {
 SurveyCrossingsModel::SurveyCrossingsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void SurveyCrossingsModel::SetData(const SurveyMapData* data, const std::vector<double>* weights,
-                                   NumberFormat format) {
+                                   const std::vector<char>* leftOut, NumberFormat format) {
     beginResetModel();
     data_ = data;
     weights_ = data != nullptr && weights != nullptr && weights->size() == data->crossings.size()
                    ? weights
+                   : nullptr;
+    leftOut_ = data != nullptr && leftOut != nullptr && leftOut->size() == data->crossings.size()
+                   ? leftOut
                    : nullptr;
     format_ = format;
     endResetModel();
@@ -40,8 +43,9 @@ QVariant SurveyCrossingsModel::data(const QModelIndex& index, int role) const {
     const MapCrossing& c = data_->crossings[row];
     const auto column = static_cast<Column>(index.column());
     if (role == Qt::TextAlignmentRole)
-        return column == BeyondTolerance ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                                         : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return column == BeyondTolerance || column == LeftOut
+                   ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     const auto number = [&](double value, int decimals) -> QVariant {
         if (role == kSortRole) return SortValue(value);
         return ValueText(value, format_, decimals);
@@ -77,6 +81,11 @@ QVariant SurveyCrossingsModel::data(const QModelIndex& index, int role) const {
         case BeyondTolerance:
             if (role == kSortRole) return Beyond(row) ? 1 : 0;
             return Beyond(row) ? tr("за пределом") : QString();
+        case LeftOut: {
+            const bool out = leftOut_ != nullptr && (*leftOut_)[row] != 0;
+            if (role == kSortRole) return out ? 1 : 0;
+            return out ? tr("исключено") : QString();
+        }
         case ColumnCount:
             break;
     }
@@ -112,6 +121,8 @@ QVariant SurveyCrossingsModel::headerData(int section, Qt::Orientation orientati
             return tr("Вес");
         case BeyondTolerance:
             return tr("Допуск");
+        case LeftOut:
+            return tr("Исключено");
         case ColumnCount:
             break;
     }

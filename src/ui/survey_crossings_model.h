@@ -10,8 +10,9 @@ namespace kraneol {
 
 // The crossings of the workspace: one row per crossing of the map's data (SurveyMapData), with
 // its lines, place, both exact times and readings, its mis-tie before and after a levelling, the
-// weight it had in the fit and whether it is beyond the tolerance. Read-only, over the data and
-// the weights; no copy. Qt::UserRole (kSortRole) gives each cell's value for sorting.
+// weight it had in the fit, whether it is beyond the tolerance and whether the user left it out.
+// Read-only, over the data and the weights; no copy. Qt::UserRole (kSortRole) gives each cell's
+// value for sorting.
 class SurveyCrossingsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -28,16 +29,18 @@ public:
         After,
         Weight,
         BeyondTolerance,
+        LeftOut,
         ColumnCount
     };
     static constexpr int kSortRole = Qt::UserRole;
 
     explicit SurveyCrossingsModel(QObject* parent = nullptr);
 
-    // `data` and `weights` (parallel to data's crossings, or null or of another size: none) must
-    // outlive the model or be replaced first; null `data` empties it.
+    // `data`, `weights` and `leftOut` (each parallel to data's crossings, or null or of another
+    // size: none; leftOut non-zero for a crossing the user left out) must outlive the model or be
+    // replaced first; null `data` empties it.
     void SetData(const SurveyMapData* data, const std::vector<double>* weights,
-                 NumberFormat format);
+                 const std::vector<char>* leftOut, NumberFormat format);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -51,6 +54,7 @@ public:
 private:
     const SurveyMapData* data_ = nullptr;
     const std::vector<double>* weights_ = nullptr;
+    const std::vector<char>* leftOut_ = nullptr;
     NumberFormat format_;
 };
 

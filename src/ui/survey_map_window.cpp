@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -23,6 +24,7 @@
 #include "data/hour_count.h"
 #include "dialogs.h"
 #include "error_box.h"
+#include "levelling/leave_out_crossings.h"
 #include "levelling/survey_session.h"
 #include "line_profile_view.h"
 #include "map_overlay.h"
@@ -171,13 +173,47 @@ void SurveyMapWindow::CreatePanes() {
     connect(linesTable, &QTableView::doubleClicked, this,
             [this](const QModelIndex& row) { ChooseLineRow(row, true); });
 
+    auto* crossingsPane = new QWidget(this);
     crossingsModel = new SurveyCrossingsModel(this);
     crossingsOrder = NewOrder(this, crossingsModel, SurveyCrossingsModel::kSortRole);
-    crossingsTable = NewTable(this, QStringLiteral("crossingsTable"), crossingsOrder);
-    crossingsDock = AddDock(*this, tr("Пересечения"), QStringLiteral("crossingsDock"),
-                            crossingsTable, Qt::LeftDockWidgetArea);
+    crossingsTable = NewTable(crossingsPane, QStringLiteral("crossingsTable"), crossingsOrder);
     connect(crossingsTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &SurveyMapWindow::ChooseCrossingRow);
+    const auto button = [crossingsPane](const QString& text, const QString& name,
+                                        const QString& tip) {
+        auto* created = new QPushButton(text, crossingsPane);
+        created->setObjectName(name);
+        created->setToolTip(tip);
+        created->setAutoDefault(false);
+        return created;
+    };
+    leaveOutButton = button(tr("Исключить"), QStringLiteral("leaveOutButton"),
+                            tr("Исключает выбранное пересечение и сразу выравнивает снова"));
+    putBackButton = button(tr("Вернуть"), QStringLiteral("putBackButton"),
+                           tr("Возвращает выбранное пересечение и сразу выравнивает снова"));
+    saveLeftOutButton =
+        button(tr("Сохранить исключённые..."), QStringLiteral("saveLeftOutButton"),
+               tr("Записывает исключённые пересечения в файл CSV для kraneol-batch level "
+                  "--exclude"));
+    connect(leaveOutButton, &QPushButton::clicked, this, [this] {
+        if (const auto crossing = ChosenCrossing()) LeaveOut(*crossing, true);
+    });
+    connect(putBackButton, &QPushButton::clicked, this, [this] {
+        if (const auto crossing = ChosenCrossing()) LeaveOut(*crossing, false);
+    });
+    connect(saveLeftOutButton, &QPushButton::clicked, this, &SurveyMapWindow::SaveLeftOut);
+    auto* crossingButtons = new QHBoxLayout;
+    crossingButtons->addWidget(leaveOutButton);
+    crossingButtons->addWidget(putBackButton);
+    crossingButtons->addWidget(saveLeftOutButton);
+    crossingButtons->addStretch();
+    auto* crossingsLayout = new QVBoxLayout(crossingsPane);
+    crossingsLayout->setContentsMargins(2, 2, 2, 2);
+    crossingsLayout->addLayout(crossingButtons);
+    crossingsLayout->addWidget(crossingsTable, 1);
+    crossingsDock = AddDock(*this, tr("Пересечения"), QStringLiteral("crossingsDock"),
+                            crossingsPane, Qt::LeftDockWidgetArea);
+    UpdateLeaveOutButtons();
 
     auto* profilePane = new QWidget(this);
     profileAxisBox = new QComboBox(profilePane);
@@ -228,7 +264,7 @@ SurveyMapWindow::~SurveyMapWindow() {
     mapView->SetMap(nullptr, MapPanels::BeforeAlone);
     mapOverlay->SetMap(nullptr);
     linesModel->SetSurvey(nullptr, nullptr, {});
-    crossingsModel->SetData(nullptr, nullptr, {});
+    crossingsModel->SetData(nullptr, nullptr, nullptr, {});
     profileView->Clear();
 }
 
@@ -237,6 +273,11 @@ MapPanels SurveyMapWindow::Panels() const {
 }
 
 void SurveyMapWindow::SetData(SurveyMapData data) {
+    // The same survey again (after a levelling): the same place, line and crossing chosen.
+    const bool same = data_ && data_->survey == data.survey;
+    const std::optional<std::size_t> crossing = ChosenCrossing();
+    const std::optional<std::size_t> line = chosenLine_;
+    const MapView view = mapView->View();
     ClearData();
     data_ = std::move(data);
     map_ = std::make_unique<SurveyMap>(*data_);
@@ -252,15 +293,50 @@ void SurveyMapWindow::SetData(SurveyMapData data) {
     lines_ = IndexSurveyLines(*data_->survey, after);
     ShowModels();
     ShowReport();
+    if (!same) return;
+    ShowView(view);
+    if (crossing)
+        crossingsTable->setCurrentIndex(
+            crossingsOrder->mapFromSource(crossingsModel->index(static_cast<int>(*crossing), 0)));
+    else if (line)
+        ChooseLine(*line);
+}
+
+void SurveyMapWindow::ShowView(const MapView& view) {
+    if (!map_ || !(view.unitsPerPixel > 0)) return;
+    mapView->FitWhole();
+    const QRectF panel = map_->Layout(QRectF(mapView->rect()), mapView->Panels()).panels.front();
+    const double factor = mapView->View().unitsPerPixel / view.unitsPerPixel;
+    CentreMapOn(view.centreX, view.centreY);
+    mapView->ZoomAt(panel.center(), factor);
+}
+
+const SurveyLevelling* SurveyMapWindow::Levelling() const {
+    const SurveyLevelling* levelling = session_.LastLevelling();
+    return data_ && levelling != nullptr && levelling->survey == data_->survey ? levelling
+                                                                               : nullptr;
+}
+
+std::vector<std::size_t> SurveyMapWindow::LeftOut() const {
+    const SurveyLevelling* levelling = Levelling();
+    return levelling != nullptr ? levelling->leftOut : std::vector<std::size_t>{};
 }
 
 void SurveyMapWindow::ShowModels() {
-    const SurveyLevelling* levelling = session_.LastLevelling();
-    if (levelling != nullptr && levelling->survey != data_->survey) levelling = nullptr;
+    const SurveyLevelling* levelling = Levelling();
+    leftOutMask_.assign(data_->crossings.size(), 0);
+    std::vector<QPointF> places;
+    for (const std::size_t c : LeftOut())
+        if (c < leftOutMask_.size()) {
+            leftOutMask_[c] = 1;
+            places.emplace_back(data_->crossings[c].x, data_->crossings[c].y);
+        }
+    mapOverlay->SetLeftOut(std::move(places));
     linesModel->SetSurvey(&*lines_, levelling != nullptr ? &levelling->levelling : nullptr,
                           session_.tables.Format());
     crossingsModel->SetData(&*data_, levelling != nullptr ? &levelling->crossingWeights : nullptr,
-                            session_.tables.Format());
+                            &leftOutMask_, session_.tables.Format());
+    UpdateLeaveOutButtons();
     linesTable->resizeColumnsToContents();
     crossingsTable->resizeColumnToContents(0);
 }
@@ -275,9 +351,10 @@ void SurveyMapWindow::ClearData() {
     mapView->SetMap(nullptr, MapPanels::BeforeAlone);
     mapOverlay->SetMap(nullptr);
     linesModel->SetSurvey(nullptr, nullptr, {});
-    crossingsModel->SetData(nullptr, nullptr, {});
+    crossingsModel->SetData(nullptr, nullptr, nullptr, {});
     profileView->Clear();
     chosenLine_.reset();
+    leftOutMask_.clear();
     lines_.reset();
     map_.reset();
     data_.reset();
@@ -381,6 +458,61 @@ void SurveyMapWindow::ChooseLineRow(const QModelIndex& row, bool zoom) {
 void SurveyMapWindow::ChooseCrossingRow(const QModelIndex& row) {
     if (row.isValid())
         ChooseCrossing(static_cast<std::size_t>(crossingsOrder->mapToSource(row).row()));
+    UpdateLeaveOutButtons();
+}
+
+std::optional<std::size_t> SurveyMapWindow::ChosenCrossing() const {
+    const QModelIndex row = crossingsTable->currentIndex();
+    if (!data_ || !row.isValid()) return std::nullopt;
+    return static_cast<std::size_t>(crossingsOrder->mapToSource(row).row());
+}
+
+void SurveyMapWindow::UpdateLeaveOutButtons() {
+    const auto crossing = ChosenCrossing();
+    const bool levelled = Levelling() != nullptr;
+    const bool out = crossing && *crossing < leftOutMask_.size() && leftOutMask_[*crossing] != 0;
+    leaveOutButton->setEnabled(levelled && crossing && !out);
+    putBackButton->setEnabled(levelled && out);
+    saveLeftOutButton->setEnabled(levelled && !LeftOut().empty());
+}
+
+std::vector<LeftOutCrossing> LeftOutList(const LevellingNetwork& network,
+                                         const std::vector<std::size_t>& ties) {
+    std::vector<LeftOutCrossing> list;
+    list.reserve(ties.size());
+    for (const std::size_t t : ties) {
+        const MisTie& tie = network.ties[t];
+        list.push_back({LineName(network.lines[tie.controlLine]),
+                        LineName(network.lines[tie.surveyLine]), tie.x, tie.y});
+    }
+    return list;
+}
+
+void SurveyMapWindow::LeaveOut(std::size_t crossing, bool out) {
+    const SurveyLevelling* levelling = Levelling();
+    if (levelling == nullptr || !lines_ || crossing >= leftOutMask_.size()) return;
+    std::vector<std::size_t> ties;
+    for (std::size_t c = 0; c < leftOutMask_.size(); ++c)
+        if (c == crossing ? out : leftOutMask_[c] != 0) ties.push_back(c);
+    LevellingRequest request;
+    request.method = levelling->levelling.method;
+    request.model = levelling->levelling.model;
+    request.options = levelling->options;
+    request.excludeBeyondTolerance = levelling->excludeBeyondTolerance;
+    request.leftOut = LeftOutList(lines_->lines.network, ties);
+    emit LevellingAsked(request);
+}
+
+void SurveyMapWindow::SaveLeftOut() {
+    if (!lines_ || LeftOut().empty()) return;
+    const auto path = dialogs_.GetSaveFileName({tr("Таблица CSV (*.csv)")});
+    if (!path) return;
+    try {
+        WriteLeftOutCrossings(LeftOutList(lines_->lines.network, LeftOut()), *path,
+                              SessionKeptFiles(session_));
+    } catch (const std::exception& error) {
+        ShowErrorBox(dialogs_, error.what());
+    }
 }
 
 void SurveyMapWindow::PointAtMap(const QPointF& pixel) {

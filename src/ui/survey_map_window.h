@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "exchange/left_out_crossings.h"
+#include "levelling/levelling_run.h"
 #include "levelling/survey_line_index.h"
 #include "line_profile.h"
 #include "plot/survey_map.h"
@@ -69,6 +71,9 @@ public:
     QDockWidget* profileDock;
     QComboBox* profileAxisBox;
     LineProfileView* profileView;
+    QPushButton* leaveOutButton;
+    QPushButton* putBackButton;
+    QPushButton* saveLeftOutButton;
 
     void SetData(SurveyMapData data);
     void ClearData();
@@ -80,6 +85,16 @@ public:
     void ChooseLine(std::size_t line, bool zoom = false);
     // Crossing `crossing` of the map's data centred on the map and both its lines profiled there.
     void ChooseCrossing(std::size_t crossing);
+    // The crossings the last levelling of the map's survey left out by the user's list (indices
+    // into the map's crossings, ascending); empty without one.
+    std::vector<std::size_t> LeftOut() const;
+    // Crossing `crossing` left out (or, `out` false, put back) and the levelling asked again at
+    // once the same way (LevellingAsked); nothing without a levelling of the map's survey.
+    void LeaveOut(std::size_t crossing, bool out);
+    // "Сохранить исключённые...": asks for a file name and writes the crossings left out there as
+    // `kraneol-batch level --exclude` reads them; a failure goes to the error box.
+    void SaveLeftOut();
+
     // The line chosen last (by its own row or through a crossing's control line), or none.
     std::optional<std::size_t> ChosenLine() const { return chosenLine_; }
 
@@ -99,6 +114,10 @@ public:
     // The text of the box that "Карта съёмки" shows before any "Найти пересечения...".
     static QString NoSurveyText();
 
+signals:
+    // The levelling of the session asked again with `request` (the main window runs it).
+    void LevellingAsked(const kraneol::LevellingRequest& request);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,9 +130,13 @@ private:
     ProfileSources Sources() const;
     void Profile(const std::vector<std::size_t>& lines);
     void CentreMapOn(double x, double y);
+    void ShowView(const MapView& view);
     void PointAtMap(const QPointF& pixel);
     void ChooseLineRow(const QModelIndex& row, bool zoom);
     void ChooseCrossingRow(const QModelIndex& row);
+    const SurveyLevelling* Levelling() const;
+    std::optional<std::size_t> ChosenCrossing() const;
+    void UpdateLeaveOutButtons();
     void ShowCrossing(std::optional<std::size_t> crossing);
 
     Dialogs& dialogs_;
@@ -122,6 +145,12 @@ private:
     std::unique_ptr<SurveyMap> map_;
     std::optional<SurveyLineIndex> lines_;
     std::optional<std::size_t> chosenLine_;
+    std::vector<char> leftOutMask_;  // parallel to the map's crossings: left out by the list
 };
+
+// The list of the crossings `ties` (indices into `network`'s ties) as a levelling leaves them out:
+// both lines' names and the crossing's place.
+std::vector<LeftOutCrossing> LeftOutList(const LevellingNetwork& network,
+                                         const std::vector<std::size_t>& ties);
 
 }  // namespace kraneol

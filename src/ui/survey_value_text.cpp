@@ -4,6 +4,7 @@
 
 #include "crossover/line_data.h"
 #include "data/hour_count.h"
+#include "levelling/leave_out_crossings.h"
 
 namespace kraneol {
 
@@ -34,6 +35,10 @@ QString ValueText(double value, NumberFormat format, int decimals) {
     return text;
 }
 
-QString LineName(std::int32_t number) { return QString::number(number); }
+QString LineName(std::int32_t number) {
+    LevellingLine line{};
+    line.number = number;
+    return QString::fromStdString(LineName(line));
+}
 
 }  // namespace kraneol

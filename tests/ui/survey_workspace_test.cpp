@@ -15,6 +15,9 @@
 #include <QTableView>
 #include <cmath>
 
+#include "batch/batch_program.h"
+#include "exchange/left_out_crossings.h"
+#include "levelling/corrections_table.h"
 #include "line_profile_view.h"
 #include "map_overlay.h"
 #include "survey_crossings_model.h"
@@ -292,6 +295,76 @@ TEST_F(SurveyWorkspaceTest, PanesSizeAndChoicesAreKeptInTheSettings) {
     fresh.show();
     EXPECT_FALSE(fresh.afterAloneCheck->isChecked());
     EXPECT_TRUE(fresh.reportDock->isVisible());
+}
+
+TEST_F(SurveyWorkspaceTest, ACrossingLeftOutLevelsAgainAsTheBatchDoesWithItsList) {
+    Level(LevellingMethod::Network, LevellingModel::Drift);
+    SurveyMapWindow& workspace = Workspace();
+    // Before a crossing is chosen, and with none left out, nothing to do.
+    EXPECT_FALSE(workspace.leaveOutButton->isEnabled());
+    EXPECT_FALSE(workspace.putBackButton->isEnabled());
+    EXPECT_FALSE(workspace.saveLeftOutButton->isEnabled());
+    const std::string before =
+        CorrectionsTable(Session().LastLevelling()->lines, Session().LastLevelling()->levelling);
+
+    QTableView& table = *workspace.crossingsTable;
+    table.setCurrentIndex(table.model()->index(2, 0));
+    const auto crossing =
+        static_cast<std::size_t>(workspace.crossingsOrder->mapToSource(table.currentIndex()).row());
+    ASSERT_TRUE(workspace.leaveOutButton->isEnabled());
+    workspace.leaveOutButton->click();
+    ASSERT_TRUE(dialogs_.Errors().empty());
+    // Levelled again the same way, without it; the same crossing still chosen.
+    const SurveyLevelling& levelling = *Session().LastLevelling();
+    EXPECT_EQ(levelling.levelling.method, LevellingMethod::Network);
+    EXPECT_EQ(levelling.levelling.model, LevellingModel::Drift);
+    EXPECT_EQ(levelling.leftOut, std::vector<std::size_t>{crossing});
+    EXPECT_EQ(levelling.crossingWeights[crossing], 0);
+    EXPECT_EQ(workspace.LeftOut(), std::vector<std::size_t>{crossing});
+    const std::string left = CorrectionsTable(levelling.lines, levelling.levelling);
+    EXPECT_NE(left, before);
+    ASSERT_TRUE(table.currentIndex().isValid());
+    EXPECT_EQ(workspace.crossingsOrder->mapToSource(table.currentIndex()).row(),
+              static_cast<int>(crossing));
+    EXPECT_EQ(CrossingCell(static_cast<int>(crossing), SurveyCrossingsModel::LeftOut),
+              QString("исключено"));
+    EXPECT_EQ(CrossingCell(static_cast<int>(crossing), SurveyCrossingsModel::Weight),
+              ValueText(0, {}, 3));
+    const MapCrossing& place = workspace.Data()->crossings[crossing];
+    ASSERT_EQ(workspace.mapOverlay->LeftOut().size(), 1u);
+    EXPECT_EQ(workspace.mapOverlay->LeftOut()[0], QPointF(place.x, place.y));
+    EXPECT_NE(workspace.reportView->toPlainText().indexOf("Оставлены вне выравнивания по списку"),
+              -1)
+        << workspace.reportView->toPlainText().toStdString();
+    EXPECT_FALSE(workspace.leaveOutButton->isEnabled());
+    EXPECT_TRUE(workspace.putBackButton->isEnabled());
+
+    // The list it writes makes kraneol-batch level the same survey to the same corrections.
+    TempDir scratch;
+    dialogs_.files = {scratch / "left.csv"};
+    workspace.saveLeftOutButton->click();
+    ASSERT_TRUE(dialogs_.Errors().empty());
+    const std::vector<LeftOutCrossing> list = ReadLeftOutCrossings(scratch / "left.csv");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].control, std::to_string(place.controlLine));
+    EXPECT_EQ(list[0].survey, std::to_string(place.surveyLine));
+    const BatchResult batch = RunProgram("--db " + Quoted(PathText(scratch / "db")) + " cross " +
+                                             Quoted(PathText(FixturePath("linedata/survey.xyz"))) +
+                                             " level network --model drift --corrections " +
+                                             Quoted(PathText(scratch / "corrections.csv")) +
+                                             " --exclude " + Quoted(PathText(scratch / "left.csv")),
+                                         scratch);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(ReadFileBytes(scratch / "corrections.csv"), left);
+
+    // Put back: the levelling of all the crossings again.
+    workspace.putBackButton->click();
+    EXPECT_TRUE(Session().LastLevelling()->leftOut.empty());
+    EXPECT_EQ(
+        CorrectionsTable(Session().LastLevelling()->lines, Session().LastLevelling()->levelling),
+        before);
+    EXPECT_TRUE(workspace.mapOverlay->LeftOut().empty());
+    EXPECT_FALSE(workspace.saveLeftOutButton->isEnabled());
 }
 
 }  // namespace
