@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,11 +31,13 @@ namespace kraneol::bench {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kraneol_workspace_bench LINES.xyz [--steps N]\n"
+    "Usage: kraneol_workspace_bench LINES.xyz [--steps N] [--show SECONDS]\n"
     "In the main window, offscreen: finds the crossings of LINES.xyz and levels them (network,\n"
     "constant), then times \"Карта съёмки\" opened and drawn, N lines and N crossings chosen\n"
     "(map and profile drawn each time; default 20), the lines table sorted by each column, and\n"
-    "the levelling run again after a crossing left out, against the levelling alone.\n";
+    "the levelling run again after a crossing left out, against the levelling alone. With\n"
+    "--show, the workspace then stays up for SECONDS on the display (a crossing chosen), to be\n"
+    "looked at.\n";
 
 void PrintStage(const char* name, StageTime time, double target) {
     std::printf("%-50s %9.3f %9.3f   < %.2f\n", name, time.wall, time.processor, target);
@@ -73,9 +76,12 @@ int Run(int argc, char** argv) {
     }
     const std::filesystem::path lines = PathFromText(argv[1]);
     int steps = 20;
-    for (int i = 2; i + 1 < argc; i += 2)
+    int show = 0;
+    for (int i = 2; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--steps") steps = std::max(1, std::atoi(argv[i + 1]));
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        if (std::string(argv[i]) == "--show") show = std::max(0, std::atoi(argv[i + 1]));
+    }
+    if (show == 0) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     const std::filesystem::path database = std::filesystem::temp_directory_path() /
                                            ("kraneol-workspace-bench-" + std::to_string(getpid()));
@@ -183,6 +189,11 @@ int Run(int argc, char** argv) {
                     window.CurrentSession().LastLevelling()->leftOut.size());
         std::printf("peak memory of the process: %.0f MB\n",
                     static_cast<double>(PeakMemoryBytes()) / 1e6);
+        if (show > 0) {
+            workspace.raise();
+            QTimer::singleShot(show * 1000, &application, &QApplication::quit);
+            QApplication::exec();
+        }
         window.CloseTables();
     }
     std::error_code ec;

@@ -136,6 +136,14 @@ LineProfile ProfileOfLine(const LineSurvey& survey, const SurveyLineIndex& index
         }
         profile.crossings.push_back(mark);
     }
+    std::stable_sort(profile.crossings.begin(), profile.crossings.end(),
+                     [](const ProfileCrossing& a, const ProfileCrossing& b) {
+                         // A crossing with no place along the line goes last.
+                         const auto key = [](double d) {
+                             return std::isnan(d) ? std::numeric_limits<double>::infinity() : d;
+                         };
+                         return key(a.distance) < key(b.distance);
+                     });
     return profile;
 }
 

@@ -47,7 +47,7 @@ struct LineProfile {
     std::vector<std::size_t> points;  // indices into the survey's points, in the line's order
     std::vector<double> distance;     // parallel to points: the track's length up to each
     std::vector<double> time;         // parallel to points; NaN where a point has none
-    std::vector<ProfileCrossing> crossings;
+    std::vector<ProfileCrossing> crossings;  // in order along the line
 
     const std::vector<double>& Along(ProfileAxis axis) const {
         return axis == ProfileAxis::Distance ? distance : time;

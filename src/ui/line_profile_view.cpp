@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "plot/survey_map.h"
+#include "survey_value_text.h"
 
 namespace kraneol {
 namespace {
@@ -85,10 +86,6 @@ QPainterPath Curve(const LineProfile& profile, const ProfileSources& sources, Pr
     }
     flush();
     return path;
-}
-
-QString Number(double value, int decimals) {
-    return std::isfinite(value) ? QString::number(value + 0.0, 'f', decimals) : QStringLiteral("—");
 }
 
 }  // namespace
@@ -201,13 +198,15 @@ void LineProfileView::DrawBand(QPainter& painter, const Band& band) const {
         painter.drawRect(scale->plot);
         painter.setPen(Qt::black);
         const QRectF labels(0, scale->plot.top(), kLeftMargin - 4, scale->plot.height());
-        painter.drawText(labels, Qt::AlignRight | Qt::AlignTop, Number(scale->valueTo, 1));
-        painter.drawText(labels, Qt::AlignRight | Qt::AlignBottom, Number(scale->valueFrom, 1));
+        painter.drawText(labels, Qt::AlignRight | Qt::AlignTop,
+                         ValueText(scale->valueTo, format_, 1));
+        painter.drawText(labels, Qt::AlignRight | Qt::AlignBottom,
+                         ValueText(scale->valueFrom, format_, 1));
     }
     if (sources_.Has(ProfileSeries::Correction)) {
-        painter.drawText(
-            QRectF(0, correction.plot.top(), kLeftMargin - 4, correction.plot.height()),
-            Qt::AlignRight | Qt::AlignVCenter, tr("поправка"));
+        painter.setPen(kCorrectionColour);
+        painter.drawText(correction.plot.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                         tr("поправка"));
     }
 
     painter.save();
@@ -219,7 +218,7 @@ void LineProfileView::DrawBand(QPainter& painter, const Band& band) const {
         painter.drawPath(Curve(band.profile, sources_, style.series, axis_, field));
     }
     // The crossings: a tick at each, and its mis-ties where there is room for them.
-    double lastLabel = -1e300;
+    double lastLabel = -1e300;  // where the last label ends
     for (const ProfileCrossing& mark : band.profile.crossings) {
         const double along = LineProfile::Along(mark, axis_);
         if (!(along >= field.axisFrom && along <= field.axisTo)) continue;
@@ -233,12 +232,12 @@ void LineProfileView::DrawBand(QPainter& painter, const Band& band) const {
             painter.setBrush(MisTieColour(mark.after, colourLimit_));
             painter.drawEllipse(QPointF(x, field.plot.bottom() - 14), 4, 4);
         }
-        if (x - lastLabel > 90) {
+        QString text = tr("до %1").arg(ValueText(mark.before, format_));
+        if (std::isfinite(mark.after)) text += tr(" после %1").arg(ValueText(mark.after, format_));
+        if (x + 3 > lastLabel) {
             painter.setPen(Qt::black);
-            QString text = tr("до %1").arg(Number(mark.before, 2));
-            if (std::isfinite(mark.after)) text += tr(" после %1").arg(Number(mark.after, 2));
             painter.drawText(QPointF(x + 3, field.plot.top() + 11), text);
-            lastLabel = x;
+            lastLabel = x + 3 + painter.fontMetrics().horizontalAdvance(text) + 8;
         }
     }
     painter.restore();

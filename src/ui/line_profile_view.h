@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "dbf/dbf.h"
 #include "line_profile.h"
 
 namespace kraneol {
@@ -33,6 +34,8 @@ public:
 
     // The mis-tie (nT) at which a crossing's mark takes the full colour, as on the map.
     void SetColourLimit(double limit) { colourLimit_ = limit; }
+    // The decimal separator of the numbers it writes, as the reports have it.
+    void SetFormat(NumberFormat format) { format_ = format; }
     void SetAxis(ProfileAxis axis);
     ProfileAxis Axis() const { return axis_; }
     // Shows `width` of band `band`'s axis about `along`.
@@ -72,6 +75,7 @@ private:
     ProfileSources sources_;
     ProfileAxis axis_ = ProfileAxis::Distance;
     double colourLimit_ = 10;
+    NumberFormat format_;
     std::optional<std::size_t> marker_;
     std::optional<QPointF> dragFrom_;
     std::optional<std::size_t> dragBand_;

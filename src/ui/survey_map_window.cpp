@@ -285,6 +285,7 @@ void SurveyMapWindow::SetData(SurveyMapData data) {
     mapView->SetMap(map_.get(), Panels());
     mapOverlay->SetMap(map_.get());
     profileView->SetColourLimit(map_->ColourLimit());
+    profileView->SetFormat(session_.tables.Format());
     std::vector<double> after;
     if (data_->levelled) {
         after.reserve(data_->crossings.size());

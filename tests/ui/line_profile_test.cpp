@@ -74,6 +74,9 @@ TEST(LineProfile, CrossingsLieWhereTheLinesMeetWithTheirMisTies) {
     const ProfiledSurvey s = MakeSurvey();
     const LineProfile profile = ProfileOfLine(s.survey, s.index, s.line, s.map);
     ASSERT_EQ(profile.crossings.size(), 3u);
+    // In order along the line.
+    EXPECT_LT(profile.crossings[0].distance, profile.crossings[1].distance);
+    EXPECT_LT(profile.crossings[1].distance, profile.crossings[2].distance);
     for (const ProfileCrossing& mark : profile.crossings) {
         const Crossing& c = s.survey.crossings[mark.crossing];
         EXPECT_EQ(c.surveyLine, 1);

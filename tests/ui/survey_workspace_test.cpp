@@ -328,6 +328,13 @@ TEST_F(SurveyWorkspaceTest, ACrossingLeftOutLevelsAgainAsTheBatchDoesWithItsList
               static_cast<int>(crossing));
     EXPECT_EQ(CrossingCell(static_cast<int>(crossing), SurveyCrossingsModel::LeftOut),
               QString("исключено"));
+    EXPECT_EQ(workspace.mapOverlay->Crossing(), std::optional<std::size_t>(crossing));
+    ASSERT_EQ(workspace.profileView->Bands().size(), 2u);
+    for (const auto& band : workspace.profileView->Bands())
+        for (const ProfileCrossing& mark : band.profile.crossings)
+            if (mark.crossing == crossing) {
+                EXPECT_NEAR((band.scale.axisFrom + band.scale.axisTo) / 2, mark.distance, 1e-9);
+            }
     EXPECT_EQ(CrossingCell(static_cast<int>(crossing), SurveyCrossingsModel::Weight),
               ValueText(0, {}, 3));
     const MapCrossing& place = workspace.Data()->crossings[crossing];
