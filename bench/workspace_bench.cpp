@@ -19,6 +19,7 @@
 
 #include "dbf/dbf.h"
 #include "instant_dialogs.h"
+#include "levelled_window.h"
 #include "line_profile_view.h"
 #include "main_window.h"
 #include "peak_memory.h"
@@ -30,6 +31,8 @@
 namespace kraneol::bench {
 namespace {
 
+constexpr int kNameWidth = 50;
+
 constexpr const char* kUsage =
     "Usage: kraneol_workspace_bench LINES.xyz [--steps N] [--show SECONDS]\n"
     "In the main window, offscreen: finds the crossings of LINES.xyz and levels them (network,\n"
@@ -38,31 +41,6 @@ constexpr const char* kUsage =
     "the levelling run again after a crossing left out, against the levelling alone. With\n"
     "--show, the workspace then stays up for SECONDS on the display (a crossing chosen), to be\n"
     "looked at.\n";
-
-void PrintStage(const char* name, StageTime time, double target) {
-    std::printf("%-50s %9.3f %9.3f   < %.2f\n", name, time.wall, time.processor, target);
-}
-
-StageTime Median(std::vector<StageTime> times) {
-    const auto middle = [&](auto member) {
-        std::vector<double> values;
-        for (const StageTime& t : times) values.push_back(t.*member);
-        std::nth_element(values.begin(),
-                         values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
-                         values.end());
-        return values[values.size() / 2];
-    };
-    return {middle(&StageTime::wall), middle(&StageTime::processor)};
-}
-
-StageTime Longest(const std::vector<StageTime>& times) {
-    StageTime longest{0, 0};
-    for (const StageTime& t : times) {
-        longest.wall = std::max(longest.wall, t.wall);
-        longest.processor = std::max(longest.processor, t.processor);
-    }
-    return longest;
-}
 
 void Draw(SurveyMapWindow& workspace) {
     workspace.mapView->repaint();
@@ -86,28 +64,16 @@ int Run(int argc, char** argv) {
     const std::filesystem::path database = std::filesystem::temp_directory_path() /
                                            ("kraneol-workspace-bench-" + std::to_string(getpid()));
     EnsureDatabaseDirectory(database);
-    InstantDialogs dialogs(
-        lines, {},
-        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}, {}}, false});
+    InstantDialogs dialogs(lines, {}, NetworkConstantLevelling());
     {
         MainWindow window(database, dialogs);
-        window.show();
-        QApplication::processEvents();
-
-        Stopwatch cross;
-        window.FindCrossings();
-        dialogs.RaiseError();
-        const StageTime crossTime = Seconds(cross);
-        Stopwatch level;
-        window.LevelSurvey();
-        dialogs.RaiseError();
-        const StageTime levelTime = Seconds(level);
+        const auto [crossTime, levelTime] = CrossAndLevel(window, dialogs);
         const auto& survey = *window.CurrentSession().Survey();
         std::printf("%zu points, %zu runs, %zu crossings; cross %.2f s (cpu %.2f)\n",
                     survey.data.points.size(), survey.data.lines.size(), survey.crossings.size(),
                     crossTime.wall, crossTime.processor);
         std::printf("%-50s %9s %9s   %s\n", "step", "wall s", "cpu s", "target");
-        PrintStage("levelling alone (window closed)", levelTime, levelTime.wall);
+        PrintStage(kNameWidth, "levelling alone (window closed)", levelTime, levelTime.wall);
 
         SurveyMapWindow& workspace = window.MapWindow();
         workspace.resize(1600, 1000);
@@ -115,7 +81,7 @@ int Run(int argc, char** argv) {
         window.ShowSurveyMap();
         QApplication::processEvents();
         Draw(workspace);
-        PrintStage("open \"Карта съёмки\" after it and draw it", Seconds(open), 1.0);
+        PrintStage(kNameWidth, "open \"Карта съёмки\" after it and draw it", Seconds(open), 1.0);
         dialogs.RaiseError();
         const std::size_t lineCount = workspace.Lines()->LineCount();
         std::printf("  %zu lines; map %d x %d, profile %d x %d\n", lineCount,
@@ -130,8 +96,10 @@ int Run(int argc, char** argv) {
             Draw(workspace);
             chosenLines.push_back(Seconds(step));
         }
-        PrintStage("line chosen, map and profile drawn (median)", Median(chosenLines), 0.1);
-        PrintStage("line chosen, map and profile drawn (longest)", Longest(chosenLines), 0.1);
+        PrintStage(kNameWidth, "line chosen, map and profile drawn (median)", Median(chosenLines),
+                   0.1);
+        PrintStage(kNameWidth, "line chosen, map and profile drawn (longest)", Longest(chosenLines),
+                   0.1);
 
         QTableView& crossings = *workspace.crossingsTable;
         const int crossingRows = crossings.model()->rowCount();
@@ -143,10 +111,10 @@ int Run(int argc, char** argv) {
             Draw(workspace);
             chosenCrossings.push_back(Seconds(step));
         }
-        PrintStage("crossing chosen, map and profiles drawn (median)", Median(chosenCrossings),
-                   0.1);
-        PrintStage("crossing chosen, map and profiles drawn (longest)", Longest(chosenCrossings),
-                   0.1);
+        PrintStage(kNameWidth, "crossing chosen, map and profiles drawn (median)",
+                   Median(chosenCrossings), 0.1);
+        PrintStage(kNameWidth, "crossing chosen, map and profiles drawn (longest)",
+                   Longest(chosenCrossings), 0.1);
         {
             std::vector<StageTime> choose, map, profile;
             for (int i = 0; i < steps; ++i) {
@@ -161,9 +129,9 @@ int Run(int argc, char** argv) {
                 workspace.profileView->repaint();
                 profile.push_back(Seconds(c));
             }
-            PrintStage("  of which choosing (median)", Median(choose), 0.1);
-            PrintStage("  of which the map drawn (median)", Median(map), 0.1);
-            PrintStage("  of which the profiles drawn (median)", Median(profile), 0.1);
+            PrintStage(kNameWidth, "  of which choosing (median)", Median(choose), 0.1);
+            PrintStage(kNameWidth, "  of which the map drawn (median)", Median(map), 0.1);
+            PrintStage(kNameWidth, "  of which the profiles drawn (median)", Median(profile), 0.1);
         }
 
         std::vector<StageTime> sorts;
@@ -174,8 +142,8 @@ int Run(int argc, char** argv) {
                 workspace.linesTable->repaint();
                 sorts.push_back(Seconds(step));
             }
-        PrintStage("lines table sorted and drawn (median)", Median(sorts), 0.1);
-        PrintStage("lines table sorted and drawn (longest)", Longest(sorts), 0.1);
+        PrintStage(kNameWidth, "lines table sorted and drawn (median)", Median(sorts), 0.1);
+        PrintStage(kNameWidth, "lines table sorted and drawn (longest)", Longest(sorts), 0.1);
 
         crossings.setCurrentIndex(crossings.model()->index(crossingRows / 2, 0));
         Stopwatch again;
@@ -183,7 +151,8 @@ int Run(int argc, char** argv) {
         Draw(workspace);
         dialogs.RaiseError();
         const StageTime againTime = Seconds(again);
-        PrintStage("crossing left out, levelled again and drawn", againTime, 2 * levelTime.wall);
+        PrintStage(kNameWidth, "crossing left out, levelled again and drawn", againTime,
+                   2 * levelTime.wall);
         std::printf("  ratio to the levelling alone: %.2f (target < 2); left out: %zu\n",
                     againTime.wall / levelTime.wall,
                     window.CurrentSession().LastLevelling()->leftOut.size());
