@@ -51,6 +51,13 @@ constexpr double kLineMargin = 0.1;
 // Bumped when the panes change, so that a layout of other panes is not put back.
 constexpr int kLayoutVersion = 1;
 
+// The program's settings, where the level box keeps its choices too: of the default format, which
+// is the platform's own unless the tests chose a file of their own.
+std::unique_ptr<QSettings> ProgramSettings() {
+    return std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
+                                       QStringLiteral("Kelmaro"), QStringLiteral("Kraneol"));
+}
+
 QTableView* NewTable(QWidget* parent, const QString& name, QSortFilterProxyModel* order) {
     auto* table = new QTableView(parent);
     table->setObjectName(name);
@@ -155,8 +162,7 @@ SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, const SurveySession& session,
     CreatePanes();
 
     PlaceWindow(*this, QSize(1200, 760), std::nullopt);
-    QSettings settings(QStringLiteral("Kelmaro"), QStringLiteral("Kraneol"));
-    RestoreLayout(settings);
+    RestoreLayout(*ProgramSettings());
 }
 
 void SurveyMapWindow::CreatePanes() {
@@ -253,12 +259,13 @@ void SurveyMapWindow::RestoreLayout(QSettings& settings) {
 }
 
 void SurveyMapWindow::closeEvent(QCloseEvent* event) {
-    QSettings settings(QStringLiteral("Kelmaro"), QStringLiteral("Kraneol"));
-    SaveLayout(settings);
+    SaveLayout(*ProgramSettings());
     QMainWindow::closeEvent(event);
 }
 
 SurveyMapWindow::~SurveyMapWindow() {
+    // The program ends with the workspace open: its layout is kept as a close keeps it.
+    if (isVisible()) SaveLayout(*ProgramSettings());
     // The view, the overlay, the models and the profile point into map_, data_ and lines_.
     mapView->removeEventFilter(this);
     mapView->SetMap(nullptr, MapPanels::BeforeAlone);

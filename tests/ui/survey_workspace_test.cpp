@@ -295,6 +295,17 @@ TEST_F(SurveyWorkspaceTest, PanesSizeAndChoicesAreKeptInTheSettings) {
     fresh.show();
     EXPECT_FALSE(fresh.afterAloneCheck->isChecked());
     EXPECT_TRUE(fresh.reportDock->isVisible());
+
+    // Closed, or left open when the program ends, the workspace keeps its layout in the
+    // program's settings, and the next one opens with it.
+    Workspace().close();
+    {
+        SurveyMapWindow next(dialogs_, window_->CurrentSession());
+        EXPECT_TRUE(next.afterAloneCheck->isChecked());
+        next.afterAloneCheck->setChecked(false);
+        next.show();
+    }
+    EXPECT_FALSE(SurveyMapWindow(dialogs_, window_->CurrentSession()).afterAloneCheck->isChecked());
 }
 
 TEST_F(SurveyWorkspaceTest, ACrossingLeftOutLevelsAgainAsTheBatchDoesWithItsList) {
