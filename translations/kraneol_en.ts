@@ -11,32 +11,60 @@
 <context>
     <name>Levelling</name>
     <message>
-        <source>ступенчатая (поправка часа)</source>
-        <translation>step (the correction of the hour)</translation>
+        <source>ступени</source>
+        <translation>step</translation>
     </message>
     <message>
-        <source>непрерывная (между серединами часов)</source>
-        <translation>continuous (between the middles of the hours)</translation>
+        <source>поправка часа</source>
+        <translation>the correction of the hour</translation>
     </message>
     <message>
-        <source>постоянная на линию</source>
-        <translation>a constant per line</translation>
+        <source>плавная</source>
+        <translation>continuous</translation>
+    </message>
+    <message>
+        <source>между серединами часов</source>
+        <translation>between the middles of the hours</translation>
+    </message>
+    <message>
+        <source>постоянная</source>
+        <translation>constant</translation>
+    </message>
+    <message>
+        <source>одна на линию</source>
+        <translation>one per line</translation>
+    </message>
+    <message>
+        <source>дрейф</source>
+        <translation>drift</translation>
     </message>
     <message>
         <source>постоянная и дрейф во времени</source>
         <translation>a constant and a drift in time</translation>
     </message>
     <message>
-        <source>сеть: все линии по методу наименьших квадратов</source>
-        <translation>network: all lines by least squares</translation>
+        <source>сеть</source>
+        <translation>network</translation>
     </message>
     <message>
-        <source>по контрольным линиям</source>
-        <translation>by the control lines</translation>
+        <source>все линии по методу наименьших квадратов</source>
+        <translation>all lines by least squares</translation>
     </message>
     <message>
-        <source>часовые поправки последнего расчета</source>
-        <translation>hourly corrections of the last computation</translation>
+        <source>по КГ</source>
+        <translation>lines</translation>
+    </message>
+    <message>
+        <source>рядовые линии по контрольным</source>
+        <translation>the survey lines fitted to the control lines</translation>
+    </message>
+    <message>
+        <source>часовые</source>
+        <translation>hourly</translation>
+    </message>
+    <message>
+        <source>поправки последнего расчета</source>
+        <translation>the corrections of the last computation</translation>
     </message>
     <message>
         <source>постоянная не определена пересечениями</source>
@@ -411,8 +439,8 @@
         <translation>Best: %1 %2, accuracy after %3</translation>
     </message>
     <message>
-        <source>hourly: нет завершенного &quot;Расчет&quot; в этом сеансе</source>
-        <translation>hourly: no completed &quot;Compute&quot; in this session</translation>
+        <source>%1: нет завершенного &quot;Расчет&quot; в этом сеансе</source>
+        <translation>%1: no completed &quot;Compute&quot; in this session</translation>
     </message>
     <message>
         <source>макс |e&apos;|</source>
@@ -515,8 +543,8 @@
         <translation>Held-out: the accuracy at the crossings left out of the fit (%1 folds of crossings, shuffled from seed %2); spread: its standard error over the folds</translation>
     </message>
     <message>
-        <source>hourly: поправки последнего &quot;Расчет&quot; не подбираются заново по группам</source>
-        <translation>hourly: the corrections of the last &quot;Compute&quot; are not refitted per fold</translation>
+        <source>%1: поправки последнего &quot;Расчет&quot; не подбираются заново по группам</source>
+        <translation>%1: the corrections of the last &quot;Compute&quot; are not refitted per fold</translation>
     </message>
     <message>
         <source>Ничья: %1 %2 в пределах разброса от %3 %4, выбрана модель с меньшим числом параметров</source>

@@ -286,24 +286,28 @@ const std::vector<LevellingModelRow>& LevellingModels() {
     static const std::vector<LevellingModelRow> models = {
         {LevellingModel::Step,
          "step",
-         KRANEOL_TEXT("Levelling", "ступенчатая (поправка часа)"),
+         KRANEOL_TEXT("Levelling", "ступени"),
+         KRANEOL_TEXT("Levelling", "поправка часа"),
          {},
          &CorrectionRun::roundedCorrection,
          StepCorrection},
         {LevellingModel::Continuous,
          "continuous",
-         KRANEOL_TEXT("Levelling", "непрерывная (между серединами часов)"),
+         KRANEOL_TEXT("Levelling", "плавная"),
+         KRANEOL_TEXT("Levelling", "между серединами часов"),
          {},
          &CorrectionRun::smoothedCorrection,
          ContinuousCorrection},
         {LevellingModel::Constant,
          "constant",
-         KRANEOL_TEXT("Levelling", "постоянная на линию"),
+         KRANEOL_TEXT("Levelling", "постоянная"),
+         KRANEOL_TEXT("Levelling", "одна на линию"),
          {One},
          nullptr,
          LineTermsCorrection},
         {LevellingModel::Drift,
          "drift",
+         KRANEOL_TEXT("Levelling", "дрейф"),
          KRANEOL_TEXT("Levelling", "постоянная и дрейф во времени"),
          {One, Hours},
          nullptr,
@@ -316,19 +320,22 @@ const std::vector<LevellingMethodRow>& LevellingMethods() {
     static const std::vector<LevellingMethodRow> methods = {
         {LevellingMethod::Hourly,
          "hourly",
-         KRANEOL_TEXT("Levelling", "часовые поправки последнего расчета"),
+         KRANEOL_TEXT("Levelling", "часовые"),
+         KRANEOL_TEXT("Levelling", "поправки последнего расчета"),
          {LevellingModel::Step, LevellingModel::Continuous},
          false,
          TakeHourlyCorrections},
         {LevellingMethod::Lines,
          "lines",
-         KRANEOL_TEXT("Levelling", "по контрольным линиям"),
+         KRANEOL_TEXT("Levelling", "по КГ"),
+         KRANEOL_TEXT("Levelling", "рядовые линии по контрольным"),
          {LevellingModel::Constant, LevellingModel::Drift},
          true,
          FitLines},
         {LevellingMethod::Network,
          "network",
-         KRANEOL_TEXT("Levelling", "сеть: все линии по методу наименьших квадратов"),
+         KRANEOL_TEXT("Levelling", "сеть"),
+         KRANEOL_TEXT("Levelling", "все линии по методу наименьших квадратов"),
          {LevellingModel::Constant, LevellingModel::Drift},
          true,
          FitNetwork},
@@ -369,6 +376,14 @@ const LevellingModelRow& ModelRow(LevellingModel model) {
 std::string_view MethodName(LevellingMethod method) { return MethodRow(method).word; }
 
 std::string_view ModelName(LevellingModel model) { return ModelRow(model).word; }
+
+std::string MethodLabel(LevellingMethod method) {
+    return Translated("Levelling", MethodRow(method).name);
+}
+
+std::string ModelLabel(LevellingModel model) {
+    return Translated("Levelling", ModelRow(model).name);
+}
 
 std::optional<LevellingMethod> MethodNamed(std::string_view name) {
     for (const LevellingMethodRow& row : LevellingMethods())

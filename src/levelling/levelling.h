@@ -126,8 +126,11 @@ using LineBasis = double (*)(double hours);
 // A row of the table of models.
 struct LevellingModelRow {
     LevellingModel model;
-    const char* word;     // the batch word
-    const char* caption;  // what the level dialog lists (Russian; context "Levelling")
+    const char* word;  // the batch word
+    // Its name wherever a user reads it, the report and the level dialog (Russian; context
+    // "Levelling"; its English is the batch word); at most 10 characters, the report's column.
+    const char* name;
+    const char* caption;  // what the level dialog lists after the name (Russian; "Levelling")
     // The per-line model's terms, at most kLineTerms, the constant first; empty for a model of
     // hourly corrections.
     std::vector<LineBasis> basis;
@@ -143,6 +146,9 @@ struct LevellingModelRow {
 struct LevellingMethodRow {
     LevellingMethod method;
     const char* word;
+    // As a model's: the report's and the dialog's name (at most 7 characters), then the rest of
+    // what the dialog lists.
+    const char* name;
     const char* caption;
     std::vector<LevellingModel> models;  // the models it takes; the first is its default
     // Each line corrected from its own crossings (a line without any is left as it is); otherwise
@@ -165,6 +171,10 @@ const LevellingModelRow& ModelRow(LevellingModel model);
 // The batch words: "hourly", "lines", "network"; "step", "continuous", "constant", "drift".
 std::string_view MethodName(LevellingMethod method);
 std::string_view ModelName(LevellingModel model);
+// The names a user reads, in the language of the texts: "сеть", "постоянная" (English: the
+// batch words).
+std::string MethodLabel(LevellingMethod method);
+std::string ModelLabel(LevellingModel model);
 std::optional<LevellingMethod> MethodNamed(std::string_view name);
 std::optional<LevellingModel> ModelNamed(std::string_view name);
 // The models a method takes; the first is its default.

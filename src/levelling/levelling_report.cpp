@@ -57,12 +57,12 @@ std::string FigureRow(const LevellingFigures& f, NumberFormat format) {
     const auto check = [&](const AccuracyMeasure& m) {
         return Figure(m.meanDifference, format) + " <= " + Figure(m.quarterMeanMagnitude, format);
     };
-    return TableLine(
-        {std::string(MethodName(f.method)), std::string(ModelName(f.model)),
-         std::to_string(f.crossings), std::to_string(f.levelled), std::to_string(f.held),
-         std::to_string(f.left), Figure(f.before.accuracy, format), check(f.before),
-         std::to_string(f.crossingsAfter), Figure(f.after.accuracy, format), check(f.after),
-         Figure(f.largestAfter, format), std::to_string(f.beyondTolerance)});
+    return TableLine({MethodLabel(f.method), ModelLabel(f.model), std::to_string(f.crossings),
+                      std::to_string(f.levelled), std::to_string(f.held), std::to_string(f.left),
+                      Figure(f.before.accuracy, format), check(f.before),
+                      std::to_string(f.crossingsAfter), Figure(f.after.accuracy, format),
+                      check(f.after), Figure(f.largestAfter, format),
+                      std::to_string(f.beyondTolerance)});
 }
 
 }  // namespace
@@ -229,21 +229,22 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
             return !MethodRow(row.method).perLine && std::isfinite(row.heldOut);
         });
         if (hourly)
-            report.Add(Translated("Report",
-                                  "hourly: поправки последнего \"Расчет\" не подбираются заново "
-                                  "по группам"));
+            report.Add(FilledText(Translated("Report",
+                                             "%1: поправки последнего \"Расчет\" не подбираются "
+                                             "заново по группам"),
+                                  {MethodLabel(LevellingMethod::Hourly)}));
         if (verdict.tie) {
             const LevellingFigures& lowest = rows[verdict.lowest];
             report.Add(FilledText(
                 Translated("Report",
                            "Ничья: %1 %2 в пределах разброса от %3 %4, выбрана модель с меньшим "
                            "числом параметров"),
-                {MethodName(best.method), ModelName(best.model), MethodName(lowest.method),
-                 ModelName(lowest.model)}));
+                {MethodLabel(best.method), ModelLabel(best.model), MethodLabel(lowest.method),
+                 ModelLabel(lowest.model)}));
         }
-        report.Add(FilledText(
-            Translated("Report", "Лучше всех: %1 %2, точность после %3"),
-            {MethodName(best.method), ModelName(best.model), Figure(best.after.accuracy, format)}));
+        report.Add(FilledText(Translated("Report", "Лучше всех: %1 %2, точность после %3"),
+                              {MethodLabel(best.method), ModelLabel(best.model),
+                               Figure(best.after.accuracy, format)}));
     }
     return report;
 }

@@ -290,7 +290,8 @@ void CompareLevellings(SurveySession& session, Progress& progress) {
         LevellingReport(ReportTitle(source), rows, true, tolerance, session.tables.Format());
     if (lastRun == nullptr)
         session.report.Add(
-            Translated("Report", "hourly: нет завершенного \"Расчет\" в этом сеансе"));
+            FilledText(Translated("Report", "%1: нет завершенного \"Расчет\" в этом сеансе"),
+                       {MethodLabel(LevellingMethod::Hourly)}));
 }
 
 }  // namespace kraneol

@@ -20,7 +20,11 @@
 namespace kraneol {
 namespace {
 
-QString Caption(const char* text) { return QCoreApplication::translate("Levelling", text); }
+// A method's or a model's name, as the report gives it, then the rest of its caption.
+QString Caption(const char* name, const char* caption) {
+    return QCoreApplication::translate("Levelling", name) + QStringLiteral(": ") +
+           QCoreApplication::translate("Levelling", caption);
+}
 
 }  // namespace
 
@@ -31,7 +35,7 @@ LevellingDialog::LevellingDialog(QWidget* parent) : QDialog(parent) {
     // The most general method first: the table lists them from the simplest.
     const auto& methods = LevellingMethods();
     for (auto m = methods.rbegin(); m != methods.rend(); ++m)
-        method_->addItem(Caption(m->caption), static_cast<int>(m->method));
+        method_->addItem(Caption(m->name, m->caption), static_cast<int>(m->method));
     model_ = new QComboBox(this);
     model_->setObjectName(QStringLiteral("levellingModel"));
     levelledFile_ = new QLineEdit(this);
@@ -89,7 +93,8 @@ void LevellingDialog::FillModels() {
     model_->clear();
     const auto method = static_cast<LevellingMethod>(method_->currentData().toInt());
     for (const LevellingModel model : ModelsOf(method))
-        model_->addItem(Caption(ModelRow(model).caption), static_cast<int>(model));
+        model_->addItem(Caption(ModelRow(model).name, ModelRow(model).caption),
+                        static_cast<int>(model));
 }
 
 void LevellingDialog::ChooseFile(QLineEdit* edit, const QString& filters) {

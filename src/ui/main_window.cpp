@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,6 +23,7 @@
 #include "correction/variation_correction.h"
 #include "crossings_grid.h"
 #include "data/command_run.h"
+#include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "dialogs.h"
 #include "error_box.h"
@@ -54,9 +56,30 @@ W* NamedAt(W* widget, const char* name, int left, int top, int width, int height
     return widget;
 }
 
+// The room a translated caption keeps from each side of its button (pixels), and the smallest
+// size its font is made to keep it (points).
+constexpr int kCaptionMargin = 3;
+constexpr qreal kSmallestCaptionPoints = 6;
+
+// The buttons keep the places laid out for their Russian captions, which keep the window's font
+// as they were laid out with it. A translated caption that does not leave kCaptionMargin on each
+// side is drawn in a smaller size of the button's font, in half points, until it does.
+void FitCaption(QPushButton& button) {
+    if (CurrentTextLanguage() == TextLanguage::Russian) return;
+    QFont font = button.font();
+    const auto fits = [&] {
+        return QFontMetrics(font).horizontalAdvance(button.text()) + 2 * kCaptionMargin <=
+               button.width();
+    };
+    while (!fits() && font.pointSizeF() - 0.5 >= kSmallestCaptionPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (font != button.font()) button.setFont(font);
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         const QString& hint, int left, int width) {
     auto* button = NamedAt(new QPushButton(caption, parent), name, left, 4, width, 25);
+    FitCaption(*button);
     button->setToolTip(hint);
     button->setAutoDefault(false);
     return button;

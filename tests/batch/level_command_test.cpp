@@ -46,7 +46,7 @@ TEST_F(BatchLevel, NetworkConstantWritesTheLevelledLineDataAndTheCorrections) {
 TEST_F(BatchLevel, HourlyStepAfterCorrect) {
     const BatchResult run = Run("cross " + Survey() + " write differences correct level hourly");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("  hourly       step      5"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" часовые    ступени      5"), std::string::npos) << run.out;
 }
 
 TEST_F(BatchLevel, TheCrossingsTableAloneIsLevelledToo) {
@@ -62,7 +62,7 @@ TEST_F(BatchLevel, RobustAndExcludedCrossingsAreReported) {
     const BatchResult run = Run("--variation 2 cross " + Survey() +
                                 " level network --exclude-beyond-tolerance --robust --model drift");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("network      drift"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("   сеть      дрейф"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Вне допуска, не вошли в подбор: 2 пересечений"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("Устойчивый подбор (веса Хьюбера"), std::string::npos) << run.out;
@@ -208,12 +208,9 @@ TEST_F(BatchLevelExclude, LeavesOutTheCrossingsOfTheList) {
               std::string::npos)
         << left.out;
     EXPECT_EQ(all.out.find("Оставлены"), std::string::npos) << all.out;
-    // The count of crossings in the table is one less.
-    const auto countAt = [](const std::string& out) {
-        const std::size_t row = out.find(" network      drift");
-        return row == std::string::npos ? std::string() : out.substr(row, 30);
-    };
-    EXPECT_NE(countAt(all.out), countAt(left.out));
+    // The table's row counts one crossing less.
+    EXPECT_NE(all.out.find("    сеть      дрейф      5 "), std::string::npos) << all.out;
+    EXPECT_NE(left.out.find("    сеть      дрейф      4 "), std::string::npos) << left.out;
     const BatchResult again = Run(level + " --exclude " + Quoted(PathText(Scratch("left.csv"))));
     EXPECT_EQ(again.out, left.out);
 }

@@ -136,7 +136,7 @@ TEST(CompareVerdict, NamesTheNetworkConstantOnTheSurveyWhereDriftOverfits) {
     std::string verdict;
     for (std::size_t i = 0; i < session.report.Count(); ++i)
         if (session.report.Line(i).starts_with("Лучше всех")) verdict = session.report.Line(i);
-    EXPECT_EQ(verdict.rfind("Лучше всех: network constant, точность после ", 0), 0u) << verdict;
+    EXPECT_EQ(verdict.rfind("Лучше всех: сеть постоянная, точность после ", 0), 0u) << verdict;
     session.tables.CloseAll();
 }
 

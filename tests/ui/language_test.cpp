@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <map>
@@ -207,6 +209,25 @@ TEST_F(EnglishWindowTest, EveryWindowBoxAndReportSpeaksEnglish) {
     EXPECT_FALSE(dialogs_.OfKind(FakeDialogs::Kind::Open).empty());
 }
 
+// The main window's buttons keep their places; an English caption that would touch its edges is
+// drawn smaller, so that every one keeps 3 pixels on each side.
+TEST_F(EnglishWindowTest, ButtonCaptionsKeepClearOfTheirEdges) {
+    OpenWindow(0);
+    int smaller = 0;
+    for (const char* name :
+         {"differencesButton", "reportButton", "saveButton", "correctionButton"}) {
+        const auto* button = Find<QPushButton>(*window_, name);
+        EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()) + 6,
+                  button->width())
+            << name;
+        EXPECT_GE(button->font().pointSizeF(), 6) << name;
+        smaller += button->font().pointSizeF() < window_->font().pointSizeF() ? 1 : 0;
+    }
+    // "Report" and "Compute" are wider than the Russian captions the places were laid out for.
+    EXPECT_GE(smaller, 2);
+    EXPECT_EQ(Find<QPushButton>(*window_, "reportButton")->geometry(), QRect(332, 4, 33, 25));
+}
+
 TEST_F(EnglishWindowTest, ProgressBoxCountsInEnglish) {
     QtDialogs dialogs;
     const auto box = dialogs.OpenProgress(QStringLiteral("Compute"));
@@ -301,6 +322,10 @@ TEST(RussianWindowTest, RussianAndCLocalesKeepTheRussianTexts) {
         MainWindow window(temp / "quelt", dialogs);
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Кранеоль")) << lang;
         EXPECT_EQ(Find<QPushButton>(window, "correctionButton")->text(), QStringLiteral("Расчет"));
+        // The Russian captions keep the window's font: the places were laid out for them.
+        for (const char* name :
+             {"differencesButton", "reportButton", "saveButton", "correctionButton"})
+            EXPECT_EQ(Find<QPushButton>(window, name)->font(), window.font()) << name;
         EXPECT_EQ(Find<QAction>(window, "findCrossingsAction")->text(),
                   QStringLiteral("Найти пересечения..."));
         EXPECT_EQ(std::string(Translated("Report", "Часы")), "Часы");

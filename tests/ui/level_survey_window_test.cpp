@@ -44,7 +44,7 @@ TEST_F(LevelSurveyWindowTest, WritesTheLevelledLineDataAndReportsTheFigures) {
     const QString report = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
     EXPECT_TRUE(report.startsWith("Выравнивание съёмки по линиям survey.xyz"))
         << report.toStdString();
-    EXPECT_TRUE(report.contains(" network      drift")) << report.toStdString();
+    EXPECT_TRUE(report.contains("    сеть      дрейф")) << report.toStdString();
 }
 
 // The report area shows what the session holds after every run, also when a second report has
@@ -95,7 +95,7 @@ TEST_F(LevelSurveyWindowTest, ComparesEveryMethodWhenAsked) {
     window_->LevelSurvey();
     EXPECT_TRUE(dialogs_.Errors().empty());
     const QString report = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
-    for (const char* row : {"   lines   constant", "   lines      drift", " network   constant"})
+    for (const char* row : {"   по КГ постоянная", "   по КГ      дрейф", "    сеть постоянная"})
         EXPECT_TRUE(report.contains(row)) << row;
     // Comparing writes no file.
     EXPECT_EQ(ReadFileBytes(levelled_), "old");
@@ -141,7 +141,10 @@ TEST(LevellingDialogTest, ListsTheTableOfMethodsAndTheirModels) {
     auto* models = Find<QComboBox>(dialog, "levellingModel");
     const auto& table = LevellingMethods();
     ASSERT_EQ(methods->count(), static_cast<int>(table.size()));
-    EXPECT_EQ(methods->itemText(0).toStdString(), MethodRow(LevellingMethod::Network).caption);
+    // Each item starts with the name the report gives the method or model.
+    EXPECT_EQ(methods->itemText(0).toStdString(), MethodLabel(LevellingMethod::Network) + ": " +
+                                                      MethodRow(LevellingMethod::Network).caption);
+    EXPECT_EQ(methods->itemText(0).toStdString(), "сеть: все линии по методу наименьших квадратов");
     for (int i = 0; i < methods->count(); ++i) {
         methods->setCurrentIndex(i);
         const auto method = static_cast<LevellingMethod>(methods->currentData().toInt());
@@ -149,7 +152,7 @@ TEST(LevellingDialogTest, ListsTheTableOfMethodsAndTheirModels) {
         ASSERT_EQ(models->count(), static_cast<int>(taken.size())) << i;
         for (std::size_t m = 0; m < taken.size(); ++m)
             EXPECT_EQ(models->itemText(static_cast<int>(m)).toStdString(),
-                      ModelRow(taken[m]).caption);
+                      ModelLabel(taken[m]) + ": " + ModelRow(taken[m]).caption);
         EXPECT_EQ(dialog.Choice().request.method, method);
         EXPECT_EQ(dialog.Choice().request.model, taken.front());
     }
