@@ -259,7 +259,8 @@ TEST_F(SurveyWorkspaceTest, ReportPaneShowsTheLevellingInAFixedPitchFont) {
     // The report's line breaks as the pane shows them.
     const QString report = QString::fromStdString(session.report.Text()).remove(QLatin1Char('\r'));
     EXPECT_EQ(Workspace().reportView->toPlainText(), report);
-    EXPECT_TRUE(report.contains(QStringLiteral("network"))) << report.toStdString();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Выравнивание съёмки по линиям survey.xyz")))
+        << report.toStdString();
     EXPECT_TRUE(QFontInfo(Workspace().reportView->font()).fixedPitch());
     EXPECT_TRUE(Workspace().reportView->isReadOnly());
     // The main window's report area keeps the window font.
