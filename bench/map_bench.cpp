@@ -16,6 +16,7 @@
 
 #include "dbf/dbf.h"
 #include "instant_dialogs.h"
+#include "levelled_window.h"
 #include "main_window.h"
 #include "peak_memory.h"
 #include "plot/survey_map.h"
@@ -26,28 +27,14 @@
 namespace kraneol::bench {
 namespace {
 
+constexpr int kNameWidth = 46;
+
 constexpr const char* kUsage =
     "Usage: kraneol_map_bench LINES.xyz [--steps N] [--png FILE]\n"
     "In the main window, offscreen: finds the crossings of LINES.xyz, levels them (network,\n"
     "constant), opens \"Карта съёмки\" and draws it, then times N zoom steps and N pan steps\n"
     "(each drawn; default 20) and the map written as a PNG of 2000 x 1500 pixels (to FILE, by\n"
     "default map-bench.png in the temporary folder), and prints the peak memory.\n";
-
-void PrintStage(const char* name, StageTime time, double target) {
-    std::printf("%-46s %9.3f %9.3f   < %.2f\n", name, time.wall, time.processor, target);
-}
-
-StageTime Median(std::vector<StageTime> times) {
-    const auto middle = [&](auto member) {
-        std::vector<double> values;
-        for (const StageTime& t : times) values.push_back(t.*member);
-        std::nth_element(values.begin(),
-                         values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
-                         values.end());
-        return values[values.size() / 2];
-    };
-    return {middle(&StageTime::wall), middle(&StageTime::processor)};
-}
 
 int Run(int argc, char** argv) {
     if (argc < 2 || std::string(argv[1]) == "--help") {
@@ -69,22 +56,10 @@ int Run(int argc, char** argv) {
     const std::filesystem::path database =
         std::filesystem::temp_directory_path() / ("kraneol-map-bench-" + std::to_string(getpid()));
     EnsureDatabaseDirectory(database);
-    InstantDialogs dialogs(
-        lines, {},
-        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}, {}}, false});
+    InstantDialogs dialogs(lines, {}, NetworkConstantLevelling());
     {
         MainWindow window(database, dialogs);
-        window.show();
-        QApplication::processEvents();
-
-        Stopwatch cross;
-        window.FindCrossings();
-        dialogs.RaiseError();
-        const StageTime crossTime = Seconds(cross);
-        Stopwatch level;
-        window.LevelSurvey();
-        dialogs.RaiseError();
-        const StageTime levelTime = Seconds(level);
+        const auto [crossTime, levelTime] = CrossAndLevel(window, dialogs);
         const auto& survey = *window.CurrentSession().Survey();
         std::printf(
             "%zu points, %zu lines, %zu crossings; cross %.2f s, level %.2f s (cpu %.2f, %.2f)\n",
@@ -98,7 +73,7 @@ int Run(int argc, char** argv) {
         QApplication::processEvents();
         SurveyMapView& view = *map.mapView;
         view.repaint();
-        PrintStage("open \"Карта съёмки\" and draw it", Seconds(open), 0.5);
+        PrintStage(kNameWidth, "open \"Карта съёмки\" and draw it", Seconds(open), 0.5);
         dialogs.RaiseError();
         std::printf("  view %d x %d, panels side by side: %s\n", view.width(), view.height(),
                     view.Panels() == MapPanels::BeforeAndAfter ? "yes" : "no");
@@ -110,7 +85,7 @@ int Run(int argc, char** argv) {
             view.repaint();
             zooms.push_back(Seconds(step));
         }
-        PrintStage("zoom step (median)", Median(zooms), 0.1);
+        PrintStage(kNameWidth, "zoom step (median)", Median(zooms), 0.1);
         std::vector<StageTime> pans;
         for (int i = 0; i < steps; ++i) {
             Stopwatch step;
@@ -118,7 +93,7 @@ int Run(int argc, char** argv) {
             view.repaint();
             pans.push_back(Seconds(step));
         }
-        PrintStage("pan step (median)", Median(pans), 0.1);
+        PrintStage(kNameWidth, "pan step (median)", Median(pans), 0.1);
         view.FitWhole();
         std::vector<StageTime> fits;
         for (int i = 0; i < std::max(1, steps / 4); ++i) {
@@ -126,12 +101,12 @@ int Run(int argc, char** argv) {
             view.repaint();
             fits.push_back(Seconds(step));
         }
-        PrintStage("whole survey redrawn (median)", Median(fits), 0.1);
+        PrintStage(kNameWidth, "whole survey redrawn (median)", Median(fits), 0.1);
 
         Stopwatch write;
         const SurveyMap picture(*map.Data());
         SaveSurveyMap(picture, view.Panels(), png, {}, QSize(2000, 1500));
-        PrintStage("PNG of 2000 x 1500 written", Seconds(write), 1.0);
+        PrintStage(kNameWidth, "PNG of 2000 x 1500 written", Seconds(write), 1.0);
         std::printf("  %s: %ju bytes\n", png.string().c_str(),
                     static_cast<std::uintmax_t>(std::filesystem::file_size(png)));
         std::printf("peak memory of the process: %.0f MB (target < 1500 MB)\n",

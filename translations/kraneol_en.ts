@@ -1205,6 +1205,70 @@ Cross.dbf (%2) becomes Cross.bak.</translation>
         <source>Сохраняет карту всей съёмки в файл PNG или SVG</source>
         <translation>Saves the map of the whole survey to a PNG or SVG file</translation>
     </message>
+    <message>
+        <source>Карта</source>
+        <translation>Map</translation>
+    </message>
+    <message>
+        <source>Отчёт выравнивания</source>
+        <translation>Levelling report</translation>
+    </message>
+    <message>
+        <source>Линии</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>Пересечения</source>
+        <translation>Crossings</translation>
+    </message>
+    <message>
+        <source>По расстоянию</source>
+        <translation>Along the distance</translation>
+    </message>
+    <message>
+        <source>По времени</source>
+        <translation>Along the time</translation>
+    </message>
+    <message>
+        <source>Профиль</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Контрольный галс %1</source>
+        <translation>Control line %1</translation>
+    </message>
+    <message>
+        <source>Галс %1</source>
+        <translation>Survey line %1</translation>
+    </message>
+    <message>
+        <source>Исключить</source>
+        <translation>Leave out</translation>
+    </message>
+    <message>
+        <source>Вернуть</source>
+        <translation>Put back</translation>
+    </message>
+    <message>
+        <source>Исключает выбранное пересечение и сразу выравнивает снова</source>
+        <translation>Leaves the chosen crossing out and levels again at once</translation>
+    </message>
+    <message>
+        <source>Возвращает выбранное пересечение и сразу выравнивает снова</source>
+        <translation>Puts the chosen crossing back and levels again at once</translation>
+    </message>
+    <message>
+        <source>Сохранить исключённые...</source>
+        <translation>Save left out...</translation>
+    </message>
+    <message>
+        <source>Записывает исключённые пересечения в файл CSV для kraneol-batch level --exclude</source>
+        <translation>Writes the crossings left out to a CSV file for kraneol-batch level --exclude</translation>
+    </message>
+    <message>
+        <source>Таблица CSV (*.csv)</source>
+        <translation>CSV table (*.csv)</translation>
+    </message>
 </context>
 <context>
     <name>kraneol::VariationPlotWindow</name>
@@ -1227,6 +1291,143 @@ Cross.dbf (%2) becomes Cross.bak.</translation>
     <message>
         <source>Сохраняет график в файл PNG или SVG</source>
         <translation>Saves the plot as a PNG or SVG file</translation>
+    </message>
+</context>
+<context>
+    <name>kraneol::SurveyLinesModel</name>
+    <message>
+        <source>контрольный</source>
+        <translation>control</translation>
+    </message>
+    <message>
+        <source>рядовой</source>
+        <translation>survey</translation>
+    </message>
+    <message>
+        <source>Линия</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Вид</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Точек</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Пересечений</source>
+        <translation>Crossings</translation>
+    </message>
+    <message>
+        <source>Ср. кв. до, нТл</source>
+        <translation>RMS before, nT</translation>
+    </message>
+    <message>
+        <source>Ср. кв. после, нТл</source>
+        <translation>RMS after, nT</translation>
+    </message>
+    <message>
+        <source>Постоянная, нТл</source>
+        <translation>Constant, nT</translation>
+    </message>
+    <message>
+        <source>Дрейф, нТл/ч</source>
+        <translation>Drift, nT/h</translation>
+    </message>
+    <message>
+        <source>Ошибка пост., нТл</source>
+        <translation>Constant SE, nT</translation>
+    </message>
+    <message>
+        <source>Ошибка дрейфа, нТл/ч</source>
+        <translation>Drift SE, nT/h</translation>
+    </message>
+    <message>
+        <source>Примечание</source>
+        <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>kraneol::SurveyCrossingsModel</name>
+    <message>
+        <source>за пределом</source>
+        <translation>beyond</translation>
+    </message>
+    <message>
+        <source>Контрольный галс</source>
+        <translation>Control line</translation>
+    </message>
+    <message>
+        <source>Галс</source>
+        <translation>Survey line</translation>
+    </message>
+    <message>
+        <source>Время на контрольном</source>
+        <translation>Time on control</translation>
+    </message>
+    <message>
+        <source>Время на галсе</source>
+        <translation>Time on survey line</translation>
+    </message>
+    <message>
+        <source>Отсчёт на контрольном, нТл</source>
+        <translation>Reading on control, nT</translation>
+    </message>
+    <message>
+        <source>Отсчёт на галсе, нТл</source>
+        <translation>Reading on survey line, nT</translation>
+    </message>
+    <message>
+        <source>Невязка до, нТл</source>
+        <translation>Mis-tie before, nT</translation>
+    </message>
+    <message>
+        <source>Невязка после, нТл</source>
+        <translation>Mis-tie after, nT</translation>
+    </message>
+    <message>
+        <source>Вес</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>Допуск</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>исключено</source>
+        <translation>left out</translation>
+    </message>
+    <message>
+        <source>Исключено</source>
+        <translation>Left out</translation>
+    </message>
+</context>
+<context>
+    <name>kraneol::LineProfileView</name>
+    <message>
+        <source>как прочитано</source>
+        <translation>as read</translation>
+    </message>
+    <message>
+        <source>выровнено</source>
+        <translation>levelled</translation>
+    </message>
+    <message>
+        <source>микровыравнено</source>
+        <translation>micro-levelled</translation>
+    </message>
+    <message>
+        <source>поправка</source>
+        <translation>correction</translation>
+    </message>
+    <message>
+        <source>до %1</source>
+        <translation>before %1</translation>
+    </message>
+    <message>
+        <source> после %1</source>
+        <translation> after %1</translation>
     </message>
 </context>
 </TS>

@@ -104,6 +104,7 @@ struct LevellingOutcome {
     std::vector<Crossing> crossingsAfter;
     LevellingFigures figures;
     std::vector<std::size_t> leftOut;  // the ties of the source's network left out
+    std::vector<double> tieWeights;    // parallel to the source's ties, as SurveyLevelling's
 };
 
 LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod method,
@@ -115,15 +116,34 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
     if (!leftOut.empty()) left = LeaveOutCrossings(source.lines.network, leftOut);
     const LevellingNetwork& network = leftOut.empty() ? source.lines.network : left.kept;
     LevellingNetwork within;
+    std::vector<std::size_t> fittedTies;  // the index in `network` of each tie fitted
     if (excludeBeyondTolerance) {
         within.lines = network.lines;
-        for (const MisTie& tie : network.ties)
-            if (std::fabs(static_cast<long double>(tie.Error())) <= tolerance)
-                within.ties.push_back(tie);
+        for (std::size_t t = 0; t < network.ties.size(); ++t)
+            if (std::fabs(static_cast<long double>(network.ties[t].Error())) <= tolerance) {
+                within.ties.push_back(network.ties[t]);
+                fittedTies.push_back(t);
+            }
     }
     const LevellingNetwork& fitted = excludeBeyondTolerance ? within : network;
     LevellingOutcome outcome{
-        LevelNetwork(fitted, method, model, lastRun, options), {}, {}, {}, {}, {}};
+        LevelNetwork(fitted, method, model, lastRun, options), {}, {}, {}, {}, {}, {}};
+    // The index in the source's network of each tie kept: those the list left out are skipped.
+    std::vector<std::size_t> keptTies;
+    keptTies.reserve(network.ties.size());
+    for (std::size_t t = 0, next = 0; t < source.lines.network.ties.size(); ++t) {
+        if (next < left.leftOut.size() && left.leftOut[next] == t) {
+            ++next;
+            continue;
+        }
+        keptTies.push_back(t);
+    }
+    outcome.tieWeights.assign(source.lines.network.ties.size(), 0.0);
+    for (std::size_t t = 0; t < fitted.ties.size(); ++t) {
+        const std::size_t tie = keptTies[excludeBeyondTolerance ? fittedTies[t] : t];
+        outcome.tieWeights[tie] =
+            outcome.levelling.weights.empty() ? 1.0 : outcome.levelling.weights[t];
+    }
     std::vector<double> after;
     if (source.survey != nullptr) {
         outcome.corrections =
@@ -295,7 +315,8 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
                                      session.tables.Format());
     session.KeepLevelling({std::move(outcome.levelling), source.lines.network.lines, source.survey,
                            std::move(outcome.corrections), std::move(outcome.crossingsAfter),
-                           std::move(outcome.leftOut)});
+                           std::move(outcome.leftOut), std::move(outcome.tieWeights),
+                           request.options, request.excludeBeyondTolerance});
 }
 
 void CompareLevellings(SurveySession& session, Progress& progress, const BaseRequest& base) {

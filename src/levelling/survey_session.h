@@ -30,6 +30,12 @@ struct SurveyLevelling {
     // The crossings that the request's list left out, as indices into the network's ties: of line
     // data the survey's crossings, of the crossings table its records, in their order.
     std::vector<std::size_t> leftOut{};
+    // The weight each crossing had in the fit, parallel to the network's ties: 1, a robust fit's
+    // weight below 1, or 0 for one left out (by the list or beyond the tolerance).
+    std::vector<double> crossingWeights{};
+    // How it was asked to fit, so that a front end can run it again the same way.
+    LevellingOptions options{};
+    bool excludeBeyondTolerance = false;
 };
 
 // The session that the front ends hold: the data session and the results that one command leaves

@@ -129,6 +129,8 @@ MainWindow::MainWindow(const std::filesystem::path& databaseDirectory, Dialogs& 
     aboutWindow_ = std::make_unique<AboutWindow>();
     plotWindow_ = std::make_unique<VariationPlotWindow>(dialogs_, session_);
     mapWindow_ = std::make_unique<SurveyMapWindow>(dialogs_, session_);
+    connect(mapWindow_.get(), &SurveyMapWindow::LevellingAsked, this,
+            &MainWindow::LevelSurveyAgain);
 }
 
 MainWindow::~MainWindow() {
@@ -447,6 +449,12 @@ void MainWindow::LevelSurvey() {
         else
             kraneol::LevelSurvey(session_, choice->request, progress);
     });
+    UpdateSurveyMap();
+}
+
+void MainWindow::LevelSurveyAgain(const LevellingRequest& request) {
+    RunCommand(levelAction_->text(),
+               [&](Progress& progress) { kraneol::LevelSurvey(session_, request, progress); });
     UpdateSurveyMap();
 }
 

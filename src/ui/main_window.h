@@ -85,6 +85,9 @@ public:
     void WriteToDatabase();
     void FindCrossings();
     void LevelSurvey();
+    // The levelling again with `request`, as the survey workspace asks it (a crossing left out
+    // or put back).
+    void LevelSurveyAgain(const LevellingRequest& request);
     void RestorePreviousCrossings();
     void OpenTables();
     void CloseTables();

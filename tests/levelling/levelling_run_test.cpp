@@ -376,6 +376,52 @@ TEST(LevellingRun, LeavingCrossingsOutIsLevellingWithoutThem) {
     }
 }
 
+// The weight each crossing had in the fit, kept parallel to every crossing of the survey: 0 for
+// one the list left out or one beyond the tolerance, the robust fit's weight for the others in
+// their order, 1 without a robust fit.
+TEST(LevellingRun, KeepsTheWeightOfEveryCrossingInTheFit) {
+    for (const bool robust : {false, true}) {
+        SCOPED_TRACE(robust ? "robust" : "plain");
+        OpenSession s;
+        s.Cross(Example("lines.xyz"));
+        s.session.regionVariation = "1";  // a tolerance of 3 nT
+        const LineSurvey& survey = *s.session.Survey();
+        const Crossing& listed = survey.crossings[1];
+        LevellingRequest request;
+        request.method = LevellingMethod::Network;
+        request.model = LevellingModel::Constant;
+        request.options.robust = robust;
+        request.excludeBeyondTolerance = true;
+        request.leftOut = {{std::to_string(listed.controlLine), std::to_string(listed.surveyLine),
+                            listed.x, listed.y}};
+        LevelSurvey(s.session, request);
+        const SurveyLevelling& levelling = *s.session.LastLevelling();
+        ASSERT_EQ(levelling.crossingWeights.size(), survey.crossings.size());
+        EXPECT_EQ(levelling.leftOut, std::vector<std::size_t>{1});
+        EXPECT_TRUE(levelling.excludeBeyondTolerance);
+        EXPECT_EQ(levelling.options.robust, robust);
+        std::size_t fitted = 0;
+        std::size_t beyond = 0;
+        for (std::size_t c = 0; c < survey.crossings.size(); ++c) {
+            const Crossing& crossing = survey.crossings[c];
+            const bool out = std::fabs(crossing.control.reading - crossing.survey.reading) > 3;
+            beyond += out && c != 1 ? 1 : 0;
+            if (c == 1 || out) {
+                EXPECT_EQ(levelling.crossingWeights[c], 0) << c;
+                continue;
+            }
+            const double expected = robust ? levelling.levelling.weights.at(fitted) : 1.0;
+            EXPECT_EQ(levelling.crossingWeights[c], expected) << c;
+            ++fitted;
+        }
+        EXPECT_GT(beyond, 0u);
+        EXPECT_EQ(fitted + beyond + 1, survey.crossings.size());
+        if (robust) {
+            EXPECT_EQ(levelling.levelling.weights.size(), fitted);
+        }
+    }
+}
+
 // Every crossing left out leaves nothing to level: the clear refusal, and the session keeps
 // what it had.
 TEST(LevellingRun, LeavingEveryCrossingOutIsRefused) {

@@ -1,11 +1,17 @@
 #include "window_fixture.h"
 
+#include <QSettings>
+
 #include "survey_fixture.h"
 
 namespace kraneol::test {
 
 void WindowTest::OpenWindow(int records) {
     MakeDatabase(directory_, SampleCrossings(records));
+    // Each window starts from no settings kept by an earlier one.
+    QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("Kelmaro"),
+              QStringLiteral("Kraneol"))
+        .clear();
     window_ = std::make_unique<MainWindow>(directory_, dialogs_);
     // The cases are written with "." whatever the machine's regional settings.
     window_->CurrentSession().tables.SetNumberFormat({'.'});
