@@ -6,6 +6,7 @@
 #include "block_median.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
+#include "length_unit.h"
 
 namespace kraneol {
 
@@ -31,7 +32,7 @@ SurveyGrid GridSurvey(const LineData& data, std::span<const double> values,
     } else {
         const double cell =
             request.cell ? *request.cell : RoundedCell(kCellOfSpacing * result.layout->spacing);
-        result.grid.geometry = GeometryCovering(data.points, values, cell);
+        result.grid.geometry = GeometryCovering(data.points, values, cell, LengthUnit(data));
     }
     const std::vector<GridReading> medians = BlockMedian(data.points, values, result.grid.geometry);
     result.cellsWithReadings = medians.size();
