@@ -64,7 +64,46 @@
     </message>
 </context>
 <context>
+    <name>FieldChannelBox</name>
+    <message>
+        <source>Без поля</source>
+        <translation>No field</translation>
+    </message>
+    <message>
+        <source>Поле до выравнивания</source>
+        <translation>Field before levelling</translation>
+    </message>
+    <message>
+        <source>Поле после выравнивания</source>
+        <translation>Field after levelling</translation>
+    </message>
+    <message>
+        <source>Поле после микровыравнивания</source>
+        <translation>Field after micro-levelling</translation>
+    </message>
+    <message>
+        <source>Поле съёмки под галсами: сетка отсчетов до или после выравнивания</source>
+        <translation>The survey's field under the lines: the grid of the readings before or after levelling</translation>
+    </message>
+    <message>
+        <source>Разность: после минус до выравнивания</source>
+        <translation>Difference: after less before levelling</translation>
+    </message>
+</context>
+<context>
     <name>Grid</name>
+    <message>
+        <source>Сетки выровненного поля нет: сначала выровняйте съёмку</source>
+        <translation>No grid of the levelled field: level the survey first</translation>
+    </message>
+    <message>
+        <source>Сетки микровыровненного поля нет: сначала микровыровняйте съёмку</source>
+        <translation>No grid of the micro-levelled field: micro-level the survey first</translation>
+    </message>
+    <message>
+        <source>Сетки нет: сначала найдите пересечения в данных галсов</source>
+        <translation>No grid: find the crossings in line data first</translation>
+    </message>
     <message>
         <source>Микровыравнивание: срез %1 %7, предел %2 нТл; поправка: СКЗ %3 нТл, наибольшая %4 нТл, на пределе %5 отсчетов из %6</source>
         <translation>Micro-levelling: cutoff %1 %7, limit %2 nT; correction: RMS %3 nT, largest %4 nT, %5 readings of %6 at the limit</translation>

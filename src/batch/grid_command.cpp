@@ -31,7 +31,6 @@
 namespace kraneol {
 namespace {
 
-enum class GridChannel { Field, Levelled, Micro };
 enum class GridView { Both, After, Difference };
 
 struct GridOptions {
@@ -223,9 +222,7 @@ void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
 }
 
 std::vector<double> LevelledReadings(const BatchRun& r) {
-    const SurveyLevelling* last = r.session.LastLevelling();
-    if (last == nullptr || last->survey == nullptr || last->survey != r.session.Survey()) return {};
-    return LevelledReadings(*last->survey, last->pointCorrections);
+    return SessionLevelledReadings(r.session);
 }
 
 void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {

@@ -17,7 +17,7 @@ double RoundedCell(double cell) {
 }
 
 SurveyGrid GridSurvey(const LineData& data, std::span<const double> values,
-                      const GridRequest& request) {
+                      const GridRequest& request, Progress& progress) {
     if (values.size() != data.points.size())
         throw Error("GridSurvey: " + std::to_string(values.size()) + " values for " +
                     std::to_string(data.points.size()) + " points");
@@ -36,7 +36,7 @@ SurveyGrid GridSurvey(const LineData& data, std::span<const double> values,
     }
     const std::vector<GridReading> medians = BlockMedian(data.points, values, result.grid.geometry);
     result.cellsWithReadings = medians.size();
-    result.surface = MinimumCurvature(medians, result.grid.geometry, request.surface);
+    result.surface = MinimumCurvature(medians, result.grid.geometry, request.surface, progress);
     result.grid.values = std::move(result.surface.values);
     result.surface.values = {};
     BlankBeyond(result.grid, medians, result.blank);

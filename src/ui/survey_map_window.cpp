@@ -1,17 +1,21 @@
 #include "survey_map_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
 
+#include "command_progress.h"
 #include "crossover/line_data.h"
 #include "data/hour_count.h"
 #include "dialogs.h"
 #include "error_box.h"
+#include "field_channel_box.h"
 #include "levelling/survey_session.h"
 #include "survey_map_view.h"
 #include "variation_plot_window.h"
@@ -60,7 +64,7 @@ QString SurveyMapWindow::CrossingText(const MapCrossing& c, bool levelled, Numbe
     return text;
 }
 
-SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, const SurveySession& session, QWidget* parent)
+SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, SurveySession& session, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs), session_(session) {
     setObjectName(QStringLiteral("surveyMapWindow"));
     setWindowTitle(SurveyMapTitle());
@@ -80,6 +84,10 @@ SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, const SurveySession& session,
     afterAloneCheck->setObjectName(QStringLiteral("afterAloneCheck"));
     connect(afterAloneCheck, &QCheckBox::toggled, this, [this] { mapView->SetPanels(Panels()); });
 
+    fieldChannelBox = MakeFieldChannelBox(this);
+    ListFieldChannels(*fieldChannelBox, session_);
+    connect(fieldChannelBox, &QComboBox::currentIndexChanged, this, &SurveyMapWindow::ShowField);
+
     saveButton = new QPushButton(tr("Сохранить..."), this);
     saveButton->setObjectName(QStringLiteral("saveButton"));
     saveButton->setToolTip(tr("Сохраняет карту всей съёмки в файл PNG или SVG"));
@@ -95,6 +103,7 @@ SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, const SurveySession& session,
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(fitButton);
     buttons->addWidget(afterAloneCheck);
+    buttons->addWidget(fieldChannelBox);
     buttons->addWidget(saveButton);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
@@ -107,7 +116,8 @@ SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, const SurveySession& session,
 }
 
 SurveyMapWindow::~SurveyMapWindow() {
-    // The view points into map_.
+    // The view points into map_ and field_.
+    mapView->SetField(nullptr);
     mapView->SetMap(nullptr, MapPanels::BeforeAlone);
 }
 
@@ -123,13 +133,39 @@ void SurveyMapWindow::SetData(SurveyMapData data) {
     afterAloneCheck->setEnabled(data_->levelled);
     mapView->SetMap(map_.get(), Panels());
     hoverLabel->clear();
+    ListFieldChannels(*fieldChannelBox, session_);
+    ShowField();
 }
 
 void SurveyMapWindow::ClearData() {
+    mapView->SetField(nullptr);
+    field_.reset();
     mapView->SetMap(nullptr, MapPanels::BeforeAlone);
     map_.reset();
     data_.reset();
     hoverLabel->clear();
+    ListFieldChannels(*fieldChannelBox, session_);
+}
+
+void SurveyMapWindow::ShowField() {
+    mapView->SetField(nullptr);
+    field_.reset();
+    const MapFieldChannel channel = ChosenFieldChannel(*fieldChannelBox);
+    if (!data_ || channel == MapFieldChannel::None) return;
+    try {
+        CommandProgress progress(dialogs_, fieldChannelBox->currentText(), {});
+        field_ = MakeMapField(session_, channel, progress);
+    } catch (const CommandCancelled&) {
+        const QSignalBlocker quiet(fieldChannelBox);
+        fieldChannelBox->setCurrentIndex(0);
+        return;
+    } catch (const std::exception& error) {
+        const QSignalBlocker quiet(fieldChannelBox);
+        fieldChannelBox->setCurrentIndex(0);
+        ShowErrorBox(dialogs_, error.what());
+        return;
+    }
+    mapView->SetField(field_.get());
 }
 
 void SurveyMapWindow::SavePicture() {
@@ -137,7 +173,7 @@ void SurveyMapWindow::SavePicture() {
     const auto path = dialogs_.GetSavePictureName(VariationPlotWindow::PictureFilters());
     if (!path) return;
     try {
-        SaveSurveyMap(*map_, Panels(), *path, SessionKeptFiles(session_));
+        SaveSurveyMap(*map_, Panels(), *path, SessionKeptFiles(session_), {}, field_.get());
     } catch (const std::exception& error) {
         ShowErrorBox(dialogs_, error.what());
     }

@@ -9,6 +9,7 @@
 #include "plot/survey_map_data.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -19,27 +20,34 @@ class SurveySession;
 class SurveyMapView;
 
 // The "Карта съёмки" window: the map of the session's line survey (SurveyMapView) with
-// "Вся съёмка" (also the Home key), "Только после выравнивания" (after a levelling) and
-// "Сохранить...", and under the map what the pointer is over. Closing the window only hides it.
+// "Вся съёмка" (also the Home key), "Только после выравнивания" (after a levelling), the choice
+// of the field under the tracks (MakeFieldChannelBox) and "Сохранить...", and under the map what
+// the pointer is over. Closing the window only hides it.
 class SurveyMapWindow : public QWidget {
     Q_OBJECT
 public:
-    // `session` tells the files a picture may not replace.
-    SurveyMapWindow(Dialogs& dialogs, const SurveySession& session, QWidget* parent = nullptr);
+    // `session` tells the files a picture may not replace, and keeps the grids of the fields
+    // shown.
+    SurveyMapWindow(Dialogs& dialogs, SurveySession& session, QWidget* parent = nullptr);
     ~SurveyMapWindow() override;
 
     QPushButton* fitButton;
     QCheckBox* afterAloneCheck;
+    QComboBox* fieldChannelBox;
     QPushButton* saveButton;
     SurveyMapView* mapView;
     QLabel* hoverLabel;
 
+    // Shows the map of `data`, the field chosen made again from the session (its grid may have
+    // changed with the data).
     void SetData(SurveyMapData data);
     void ClearData();
+    // The field under the map, or null.
+    const MapField* Field() const { return field_.get(); }
     const std::optional<SurveyMapData>& Data() const { return data_; }
 
     // "Сохранить...": asks for a PNG or SVG file name and writes the whole survey there, at the
-    // size kraneol-batch's map writes; a failure goes to the error box.
+    // size kraneol-batch's map writes, with the field shown; a failure goes to the error box.
     void SavePicture();
 
     // What the window tells of a crossing: its lines, both times, both readings and its mis-tie
@@ -53,11 +61,15 @@ public:
 private:
     MapPanels Panels() const;
     void ShowCrossing(std::optional<std::size_t> crossing);
+    // Puts the field chosen under the map, its grid made (under the progress box, "Отмена"
+    // back to none) where the session keeps none; a failure goes to the error box.
+    void ShowField();
 
     Dialogs& dialogs_;
-    const SurveySession& session_;
+    SurveySession& session_;
     std::optional<SurveyMapData> data_;
     std::unique_ptr<SurveyMap> map_;
+    std::unique_ptr<MapField> field_;
 };
 
 }  // namespace kraneol

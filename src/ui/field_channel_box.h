@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "data/progress.h"
+#include "plot/map_field.h"
+
+class QComboBox;
+class QWidget;
+
+namespace kraneol {
+
+class SurveySession;
+
+// What the survey map shows under its tracks: no field, the grid of one of the session's
+// channels, or the levelled field less the field as read.
+enum class MapFieldChannel { None, Before, After, Micro, Difference };
+
+// The choices `session` has, in this order: none always; before once it has a survey; after and
+// the difference once it has a levelling of that survey; micro-levelled once it has a "level
+// micro" of it.
+std::vector<MapFieldChannel> MapFieldChannels(const SurveySession& session);
+
+// The text of `channel` in the choice, also the field's caption in the map's legend.
+QString MapFieldChannelText(MapFieldChannel channel);
+
+// The choice of the field under the survey map, for a window to host beside its map (object
+// name "fieldChannelBox"); it lists no channel until ListFieldChannels.
+QComboBox* MakeFieldChannelBox(QWidget* parent);
+// Lists in `box` the choices of `session`, keeping the one chosen while it is still one of them
+// (none otherwise), without signalling a change.
+void ListFieldChannels(QComboBox& box, const SurveySession& session);
+MapFieldChannel ChosenFieldChannel(const QComboBox& box);
+
+// The field of `channel` (not None) for the map, from the session's grids, which are made and
+// kept in the session first where it keeps none (SessionGrid, told to `progress`). Raises
+// kraneol::Error as SessionGrid does, CommandCancelled when stopped.
+std::unique_ptr<MapField> MakeMapField(SurveySession& session, MapFieldChannel channel,
+                                       Progress& progress);
+
+}  // namespace kraneol
