@@ -1,10 +1,12 @@
 // kraneol_map_bench: the survey map of a line data file in the window, offscreen: the time from
-// "Карта съёмки" to the drawn map, a zoom step and a pan step, the PNG file, and the peak memory
-// of the process with the line data loaded.
+// "Карта съёмки" to the drawn map, a zoom step and a pan step, the PNG file, the field under the
+// tracks (its grid made, the layer opened from the kept grid, zoom and pan steps over it), and
+// the peak memory of the process with the line data loaded.
 
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "dbf/dbf.h"
+#include "field_channel_box.h"
 #include "instant_dialogs.h"
 #include "main_window.h"
 #include "peak_memory.h"
@@ -31,7 +34,9 @@ constexpr const char* kUsage =
     "In the main window, offscreen: finds the crossings of LINES.xyz, levels them (network,\n"
     "constant), opens \"Карта съёмки\" and draws it, then times N zoom steps and N pan steps\n"
     "(each drawn; default 20) and the map written as a PNG of 2000 x 1500 pixels (to FILE, by\n"
-    "default map-bench.png in the temporary folder), and prints the peak memory.\n";
+    "default map-bench.png in the temporary folder); then chooses the levelled field under the\n"
+    "tracks (its grid made), none, and the field again (the layer from the kept grid), and times\n"
+    "N zoom and N pan steps over it; and prints the peak memory.\n";
 
 void PrintStage(const char* name, StageTime time, double target) {
     std::printf("%-46s %9.3f %9.3f   < %.2f\n", name, time.wall, time.processor, target);
@@ -134,6 +139,55 @@ int Run(int argc, char** argv) {
         PrintStage("PNG of 2000 x 1500 written", Seconds(write), 1.0);
         std::printf("  %s: %ju bytes\n", png.string().c_str(),
                     static_cast<std::uintmax_t>(std::filesystem::file_size(png)));
+
+        // The field under the tracks: its grid made once, then the layer from the kept grid.
+        QComboBox& box = *map.fieldChannelBox;
+        const int after = box.findData(static_cast<int>(MapFieldChannel::After));
+        Stopwatch made;
+        box.setCurrentIndex(after);
+        view.repaint();
+        dialogs.RaiseError();
+        PrintStage("levelled field gridded and drawn", Seconds(made), 10.0);
+        const Grid* grid = window.CurrentSession().KeptGrid(GridChannel::Levelled);
+        if (grid == nullptr || view.Field() == nullptr) throw Error("no field under the map");
+        std::printf("  %zu x %zu = %zu cells of %g\n", grid->geometry.columns, grid->geometry.rows,
+                    grid->geometry.Count(), grid->geometry.cell);
+        box.setCurrentIndex(0);
+        view.repaint();
+        std::vector<StageTime> opens;
+        for (int i = 0; i < std::max(1, steps / 4); ++i) {
+            box.setCurrentIndex(0);
+            Stopwatch open;
+            box.setCurrentIndex(after);
+            view.repaint();
+            opens.push_back(Seconds(open));
+        }
+        PrintStage("field layer opened from the kept grid (median)", Median(opens), 0.5);
+        std::vector<StageTime> fieldZooms;
+        for (int i = 0; i < steps; ++i) {
+            Stopwatch step;
+            view.ZoomAt(QPointF(view.width() * 0.3, view.height() * 0.6), i % 2 == 0 ? 1.25 : 1.2);
+            view.repaint();
+            fieldZooms.push_back(Seconds(step));
+        }
+        PrintStage("zoom step over the field (median)", Median(fieldZooms), 0.05);
+        std::vector<StageTime> fieldPans;
+        for (int i = 0; i < steps; ++i) {
+            Stopwatch step;
+            view.PanBy(QPointF(i % 2 == 0 ? 40 : -25, 15));
+            view.repaint();
+            fieldPans.push_back(Seconds(step));
+        }
+        PrintStage("pan step over the field (median)", Median(fieldPans), 0.05);
+        view.FitWhole();
+        std::vector<StageTime> fieldFits;
+        for (int i = 0; i < std::max(1, steps / 4); ++i) {
+            Stopwatch step;
+            view.repaint();
+            fieldFits.push_back(Seconds(step));
+        }
+        PrintStage("whole survey over the field (median)", Median(fieldFits), 0.05);
+
         std::printf("peak memory of the process: %.0f MB (target < 1500 MB)\n",
                     static_cast<double>(PeakMemoryBytes()) / 1e6);
         window.CloseTables();
