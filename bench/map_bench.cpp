@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,9 @@ constexpr const char* kUsage =
     "constant), opens \"Карта съёмки\" and draws it, then times N zoom steps and N pan steps\n"
     "(each drawn; default 20) and the map written as a PNG of 2000 x 1500 pixels (to FILE, by\n"
     "default map-bench.png in the temporary folder); then chooses the levelled field under the\n"
-    "tracks (its grid made), none, and the field again (the layer from the kept grid), and times\n"
-    "N zoom and N pan steps over it; and prints the peak memory.\n";
+    "tracks (its grid made), none, and the field again (the layer from the kept grid), times\n"
+    "N zoom and N pan steps over it and the PNG with it (FILE with -field added to its name);\n"
+    "and prints the peak memory.\n";
 
 void PrintStage(const char* name, StageTime time, double target) {
     std::printf("%-46s %9.3f %9.3f   < %.2f\n", name, time.wall, time.processor, target);
@@ -52,6 +55,34 @@ StageTime Median(std::vector<StageTime> times) {
         return values[values.size() / 2];
     };
     return {middle(&StageTime::wall), middle(&StageTime::processor)};
+}
+
+// Times `steps` zoom steps and `steps` pan steps of `view`, each drawn, then the whole survey
+// drawn again a quarter as many times, printing the medians under `names` against `target`.
+void ZoomPanAndFit(SurveyMapView& view, int steps, const std::array<const char*, 3>& names,
+                   double target) {
+    const auto median = [&](int count, const std::function<void(int)>& move) {
+        std::vector<StageTime> times;
+        for (int i = 0; i < count; ++i) {
+            Stopwatch step;
+            move(i);
+            view.repaint();
+            times.push_back(Seconds(step));
+        }
+        return Median(times);
+    };
+    PrintStage(names[0],
+               median(steps,
+                      [&](int i) {
+                          view.ZoomAt(QPointF(view.width() * 0.3, view.height() * 0.6),
+                                      i % 2 == 0 ? 1.25 : 1.2);
+                      }),
+               target);
+    PrintStage(names[1],
+               median(steps, [&](int i) { view.PanBy(QPointF(i % 2 == 0 ? 40 : -25, 15)); }),
+               target);
+    view.FitWhole();
+    PrintStage(names[2], median(std::max(1, steps / 4), [](int) {}), target);
 }
 
 int Run(int argc, char** argv) {
@@ -108,30 +139,9 @@ int Run(int argc, char** argv) {
         std::printf("  view %d x %d, panels side by side: %s\n", view.width(), view.height(),
                     view.Panels() == MapPanels::BeforeAndAfter ? "yes" : "no");
 
-        std::vector<StageTime> zooms;
-        for (int i = 0; i < steps; ++i) {
-            Stopwatch step;
-            view.ZoomAt(QPointF(view.width() * 0.3, view.height() * 0.6), i % 2 == 0 ? 1.25 : 1.2);
-            view.repaint();
-            zooms.push_back(Seconds(step));
-        }
-        PrintStage("zoom step (median)", Median(zooms), 0.1);
-        std::vector<StageTime> pans;
-        for (int i = 0; i < steps; ++i) {
-            Stopwatch step;
-            view.PanBy(QPointF(i % 2 == 0 ? 40 : -25, 15));
-            view.repaint();
-            pans.push_back(Seconds(step));
-        }
-        PrintStage("pan step (median)", Median(pans), 0.1);
-        view.FitWhole();
-        std::vector<StageTime> fits;
-        for (int i = 0; i < std::max(1, steps / 4); ++i) {
-            Stopwatch step;
-            view.repaint();
-            fits.push_back(Seconds(step));
-        }
-        PrintStage("whole survey redrawn (median)", Median(fits), 0.1);
+        ZoomPanAndFit(view, steps,
+                      {"zoom step (median)", "pan step (median)", "whole survey redrawn (median)"},
+                      0.1);
 
         Stopwatch write;
         const SurveyMap picture(*map.Data());
@@ -163,30 +173,17 @@ int Run(int argc, char** argv) {
             opens.push_back(Seconds(open));
         }
         PrintStage("field layer opened from the kept grid (median)", Median(opens), 0.5);
-        std::vector<StageTime> fieldZooms;
-        for (int i = 0; i < steps; ++i) {
-            Stopwatch step;
-            view.ZoomAt(QPointF(view.width() * 0.3, view.height() * 0.6), i % 2 == 0 ? 1.25 : 1.2);
-            view.repaint();
-            fieldZooms.push_back(Seconds(step));
-        }
-        PrintStage("zoom step over the field (median)", Median(fieldZooms), 0.05);
-        std::vector<StageTime> fieldPans;
-        for (int i = 0; i < steps; ++i) {
-            Stopwatch step;
-            view.PanBy(QPointF(i % 2 == 0 ? 40 : -25, 15));
-            view.repaint();
-            fieldPans.push_back(Seconds(step));
-        }
-        PrintStage("pan step over the field (median)", Median(fieldPans), 0.05);
-        view.FitWhole();
-        std::vector<StageTime> fieldFits;
-        for (int i = 0; i < std::max(1, steps / 4); ++i) {
-            Stopwatch step;
-            view.repaint();
-            fieldFits.push_back(Seconds(step));
-        }
-        PrintStage("whole survey over the field (median)", Median(fieldFits), 0.05);
+        ZoomPanAndFit(view, steps,
+                      {"zoom step over the field (median)", "pan step over the field (median)",
+                       "whole survey over the field (median)"},
+                      0.05);
+        std::filesystem::path fieldPng = png;
+        fieldPng.replace_filename(png.stem().string() + "-field.png");
+        Stopwatch writeField;
+        SaveSurveyMap(picture, view.Panels(), fieldPng, {}, QSize(2000, 1500), view.Field());
+        PrintStage("PNG of 2000 x 1500 with the field written", Seconds(writeField), 1.0);
+        std::printf("  %s: %ju bytes\n", fieldPng.string().c_str(),
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(fieldPng)));
 
         std::printf("peak memory of the process: %.0f MB (target < 1500 MB)\n",
                     static_cast<double>(PeakMemoryBytes()) / 1e6);

@@ -14,11 +14,6 @@
 #include <gdal.h>
 #endif
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 namespace kraneol {
 namespace {
 
@@ -156,37 +151,26 @@ TEST(WriteGridFile, AKillAnywhereLeavesBothErMapperFilesOldOrBothNew) {
     WriteGridFile(grid, header, ers);
     const std::string newHeader = test::ReadFileBytes(header);
     const std::string newData = test::ReadFileBytes(data);
-    int stops = 0;
-    for (std::uint64_t nth = 1;; ++nth) {
-        SCOPED_TRACE(nth);
-        ASSERT_LT(nth, 100u);
-        test::WriteFileBytes(header, "old header");
-        test::WriteFileBytes(data, "old data");
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            FileFaults::Arm(FileFaults::Kind::StopBeforeWrite, nth);
-            WriteGridFile(grid, header, ers);
-            std::_Exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) != FileFaults::kStopStatus) break;
-        ++stops;
-        {
-            FileReplacement next(data, FileReplacement::NewFile::Private);
-            next.HoldTarget("create file");
-            next.CreateNew();
-        }
-        const std::string nowHeader = test::ReadFileBytes(header);
-        const std::string nowData = test::ReadFileBytes(data);
-        const bool bothOld = nowHeader == "old header" && nowData == "old data";
-        const bool bothNew = nowHeader == newHeader && nowData == newData;
-        EXPECT_TRUE(bothOld || bothNew) << nowHeader.substr(0, 20);
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            EXPECT_FALSE(entry.path().string().ends_with(".kraneol-pair")) << entry.path();
-    }
+    const int stops = test::StopBeforeEveryWrite(
+        [&] {
+            test::WriteFileBytes(header, "old header");
+            test::WriteFileBytes(data, "old data");
+        },
+        [&] { WriteGridFile(grid, header, ers); },
+        [&] {
+            {
+                FileReplacement next(data, FileReplacement::NewFile::Private);
+                next.HoldTarget("create file");
+                next.CreateNew();
+            }
+            const std::string nowHeader = test::ReadFileBytes(header);
+            const std::string nowData = test::ReadFileBytes(data);
+            const bool bothOld = nowHeader == "old header" && nowData == "old data";
+            const bool bothNew = nowHeader == newHeader && nowData == newData;
+            EXPECT_TRUE(bothOld || bothNew) << nowHeader.substr(0, 20);
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                EXPECT_FALSE(entry.path().string().ends_with(".kraneol-pair")) << entry.path();
+        });
     EXPECT_GE(stops, 3);
 }
 #endif
