@@ -43,6 +43,8 @@ std::vector<double> MicroLevelled(const Survey& s, const MicroLevellingOptions& 
     return MicroLevel(s.data, s.readings, grid.grid, *grid.layout, options);
 }
 
+#ifdef KRANEOL_WITH_FFTW
+
 // What micro-levelling took out, as a grid: the grid of the micro-levelled readings less that of
 // the readings, on the same nodes.
 struct TakenOut {
@@ -65,8 +67,6 @@ TakenOut TakenOutOf(const Survey& s) {
     taken.rms = std::sqrt(squares / static_cast<double>(taken.difference.values.size()));
     return taken;
 }
-
-#ifdef KRANEOL_WITH_FFTW
 
 double RmsError(const std::vector<double>& values, const std::vector<double>& truth) {
     double squares = 0;
@@ -221,6 +221,10 @@ TEST(MicroLevel, RefusedWithoutFftw) {
     const Survey s = SurveyOf([](double, double) { return 50000.0; }, [](int) { return 0.0; });
     EXPECT_FALSE(MicroLevellingAvailable());
     EXPECT_THROW(MicroLevelled(s), Error);
+    Grid grid;
+    grid.geometry = {0, 100, 10, 4, 4};
+    grid.values.assign(16, 1.0);
+    EXPECT_THROW(PowerAcrossLines(grid, 0, 400), Error);
 }
 
 #endif
