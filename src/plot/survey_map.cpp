@@ -193,7 +193,7 @@ void SurveyMap::RenderPanel(QPainter& painter, const QRectF& panel, bool after, 
                             const MapField* field) const {
     DrawPanelTitle(painter, panel, after);
     DrawAxes(painter, panel, view);
-    if (field != nullptr) field->Render(painter, panel, view);
+    if (field != nullptr) field->Render(painter, panel, view, after);
 
     painter.save();
     painter.setClipRect(panel, Qt::IntersectClip);

@@ -69,29 +69,22 @@ MapFieldChannel ChosenFieldChannel(const QComboBox& box) {
 std::unique_ptr<MapField> MakeMapField(SurveySession& session, MapFieldChannel channel,
                                        Progress& progress) {
     const QString caption = MapFieldChannelText(channel);
-    switch (channel) {
-        case MapFieldChannel::None:
-            break;
-        case MapFieldChannel::Before:
-            return std::make_unique<MapField>(SessionGrid(session, GridChannel::Field, progress),
-                                              FieldColourScale::Kind::Equalised, caption);
-        case MapFieldChannel::After:
-            return std::make_unique<MapField>(SessionGrid(session, GridChannel::Levelled, progress),
-                                              FieldColourScale::Kind::Equalised, caption);
-        case MapFieldChannel::Micro:
-            return std::make_unique<MapField>(SessionGrid(session, GridChannel::Micro, progress),
-                                              FieldColourScale::Kind::Equalised, caption);
-        case MapFieldChannel::Difference: {
-            // Two grids of one geometry, the second made as a second stage.
-            PassProgress first(progress, 0, 1, 2);
-            const Grid& before = SessionGrid(session, GridChannel::Field, first);
-            PassProgress second(progress, 1, 1, 2);
-            const Grid& after = SessionGrid(session, GridChannel::Levelled, second);
-            return std::make_unique<MapField>(GridDifference(after, before),
-                                              FieldColourScale::Kind::Difference, caption);
-        }
-    }
-    return nullptr;
+    if (channel == MapFieldChannel::None) return nullptr;
+    if (channel == MapFieldChannel::Before)
+        return std::make_unique<MapField>(SessionGrid(session, GridChannel::Field, progress),
+                                          FieldColourScale::Kind::Equalised, caption);
+    // The field as read and the levelled or micro-levelled one, of one geometry, each a stage.
+    PassProgress first(progress, 0, 1, 2);
+    const Grid& before = SessionGrid(session, GridChannel::Field, first);
+    PassProgress second(progress, 1, 1, 2);
+    const Grid& after = SessionGrid(
+        session, channel == MapFieldChannel::Micro ? GridChannel::Micro : GridChannel::Levelled,
+        second);
+    if (channel == MapFieldChannel::Difference)
+        return std::make_unique<MapField>(GridDifference(after, before),
+                                          FieldColourScale::Kind::Difference, caption);
+    // Under the panel before the levelling the field as read, under the one after the chosen.
+    return std::make_unique<MapField>(before, after, FieldColourScale::Kind::Equalised, caption);
 }
 
 }  // namespace kraneol

@@ -34,9 +34,11 @@ QComboBox* MakeFieldChannelBox(QWidget* parent);
 void ListFieldChannels(QComboBox& box, const SurveySession& session);
 MapFieldChannel ChosenFieldChannel(const QComboBox& box);
 
-// The field of `channel` (not None) for the map, from the session's grids, which are made and
-// kept in the session first where it keeps none (SessionGrid, told to `progress`). Raises
-// kraneol::Error as SessionGrid does, CommandCancelled when stopped.
+// The field of `channel` for the map (null for None), from the session's grids, which are made
+// and kept in the session first where it keeps none (SessionGrid, told to `progress`): before
+// alone and the difference under every panel; after and micro-levelled under the panel after the
+// levelling, the field as read under the one before, on one colour scale. Raises kraneol::Error
+// as SessionGrid does, CommandCancelled when stopped.
 std::unique_ptr<MapField> MakeMapField(SurveySession& session, MapFieldChannel channel,
                                        Progress& progress);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "plot/survey_map.h"
@@ -93,6 +94,50 @@ TEST(MapField, EachCellInItsPlaceInThePicturesColoursEmptyCellsTransparent) {
     const QImage away = Rendered(field, panel, {5000, 5000, 0.25});
     for (int y = 0; y < away.height(); y += 7)
         for (int x = 0; x < away.width(); x += 7) ASSERT_EQ(qAlpha(away.pixel(x, y)), 0);
+}
+
+// Before and after on one colour scale: each panel shows its own grid in the colours that scale
+// gives it, so that the same value is the same colour in both.
+TEST(MapField, BeforeAndAfterEachUnderItsPanelOnOneScale) {
+    const Grid before = SmallField();
+    Grid after = before;
+    for (double& value : after.values) value += 4;
+    const MapField field(before, after, FieldColourScale::Kind::Equalised, "после");
+    // The scale spans both: from the lowest before to the highest after.
+    double lowest = 1e9;
+    double highest = -1e9;
+    for (std::size_t n = 0; n < before.values.size(); ++n) {
+        if (IsEmptyNode(before.values[n])) continue;
+        lowest = std::min(lowest, before.values[n]);
+        highest = std::max(highest, after.values[n]);
+    }
+    EXPECT_DOUBLE_EQ(field.Scale().Lowest(), lowest);
+    EXPECT_DOUBLE_EQ(field.Scale().Highest(), highest);
+    const QRectF panel(0, 0, 240, 160);
+    const MapView view{125, 215, 0.25};  // 40 pixels a cell, the grid filling the panel
+    for (const bool isAfter : {false, true}) {
+        SCOPED_TRACE(isAfter ? "after" : "before");
+        const Grid& grid = isAfter ? after : before;
+        const QImage expected = ShadedGridImage(grid, field.Scale(), HillShade(grid));
+        EXPECT_EQ(field.Image(isAfter), expected);
+        QImage image(panel.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        field.Render(painter, panel, view, isAfter);
+        painter.end();
+        for (std::size_t r = 0; r < grid.geometry.rows; ++r)
+            for (std::size_t c = 0; c < grid.geometry.columns; ++c) {
+                const QPoint pixel =
+                    MapPixel(panel, view, grid.geometry.X(c), grid.geometry.Y(r)).toPoint();
+                EXPECT_EQ(image.pixel(pixel),
+                          expected.pixel(static_cast<int>(c), static_cast<int>(r)))
+                    << c << ", " << r;
+            }
+    }
+    EXPECT_NE(field.Image(false), field.Image(true));
+    // A field of one grid shows it under either panel.
+    const MapField one(before, FieldColourScale::Kind::Equalised, "до");
+    EXPECT_EQ(one.Image(true), one.Image(false));
 }
 
 TEST(MapField, TheExtentIsTheCellsOuterEdges) {

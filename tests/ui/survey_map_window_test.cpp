@@ -287,6 +287,13 @@ TEST_F(SurveyMapWindowTest, TheFieldChoiceListsWhatTheSessionHasAndPutsTheFieldU
                            "Разность: после минус до выравнивания"}));
     EXPECT_EQ(ChosenFieldChannel(*box), MapFieldChannel::Before);
     ASSERT_NE(View().Field(), nullptr);
+    EXPECT_EQ(View().Field()->Image(false), View().Field()->Image(true));
+    // After the levelling: the field as read under the panel before, the levelled one after.
+    box->setCurrentIndex(2);
+    ASSERT_NE(View().Field(), nullptr);
+    EXPECT_EQ(View().Panels(), MapPanels::BeforeAndAfter);
+    EXPECT_NE(View().Field()->Image(false), View().Field()->Image(true));
+    EXPECT_EQ(window_->CurrentSession().KeptGrid(GridChannel::Field), kept);
     box->setCurrentIndex(3);
     ASSERT_NE(View().Field(), nullptr);
     EXPECT_EQ(View().Field()->Scale().ScaleKind(), FieldColourScale::Kind::Difference);
