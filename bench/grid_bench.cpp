@@ -12,6 +12,7 @@
 #include "grid/blanking.h"
 #include "grid/block_median.h"
 #include "grid/grid_file.h"
+#include "grid/length_unit.h"
 #include "grid/line_spacing.h"
 #include "grid/minimum_curvature.h"
 #include "grid/survey_grid.h"
@@ -60,7 +61,8 @@ int Run(int argc, char** argv) {
     for (const LinePoint& point : data.points) values.push_back(point.reading);
     Grid grid;
     grid.geometry = GeometryCovering(data.points, values,
-                                     cell ? *cell : RoundedCell(kCellOfSpacing * layout.spacing));
+                                     cell ? *cell : RoundedCell(kCellOfSpacing * layout.spacing),
+                                     LengthUnit(data));
     const std::vector<GridReading> medians = BlockMedian(data.points, values, grid.geometry);
     PrintStage("block median", Seconds(stage));
     stage = Stopwatch();

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -9,7 +11,49 @@
 #include <sstream>
 #include <stdexcept>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace kraneol::test {
+
+#ifndef _WIN32
+int StopBeforeEveryWrite(const std::function<void()>& prepare, const std::function<void()>& command,
+                         const std::function<void()>& afterStop, std::uint64_t most) {
+    int stops = 0;
+    for (std::uint64_t nth = 1; nth <= most; ++nth) {
+        SCOPED_TRACE(nth);
+        prepare();
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            FileFaults::Arm(FileFaults::Kind::StopBeforeWrite, nth);
+            try {
+                command();
+            } catch (...) {
+                std::_Exit(1);
+            }
+            std::_Exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status)) {
+            ADD_FAILURE() << "the command did not exit";
+            return stops;
+        }
+        if (WEXITSTATUS(status) == 0) return stops;
+        if (WEXITSTATUS(status) != FileFaults::kStopStatus) {
+            ADD_FAILURE() << "the command failed with status " << WEXITSTATUS(status);
+            return stops;
+        }
+        ++stops;
+        afterStop();
+    }
+    ADD_FAILURE() << "more than " << most << " runs";
+    return stops;
+}
+#endif
 
 TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};

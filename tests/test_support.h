@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +26,16 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+#ifndef _WIN32
+// Runs `command` in a child process that stops (FileFaults::Kind::StopBeforeWrite, as a kill
+// there would) before its first write, then before its second, and so on until a run finishes
+// without a stop: `prepare` before each run, `afterStop` after each stop. Returns the count of
+// stops; a run that ends otherwise than by a stop or finishing, or more than `most` runs, fails
+// the test.
+int StopBeforeEveryWrite(const std::function<void()>& prepare, const std::function<void()>& command,
+                         const std::function<void()>& afterStop, std::uint64_t most = 100);
+#endif
 
 // Whole-file helpers; they throw std::runtime_error when the file cannot be read or written.
 std::string ReadFileBytes(const std::filesystem::path& path);

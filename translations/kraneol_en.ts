@@ -108,10 +108,49 @@
     </message>
 </context>
 <context>
+    <name>FieldChannelBox</name>
+    <message>
+        <source>Без поля</source>
+        <translation>No field</translation>
+    </message>
+    <message>
+        <source>Поле до выравнивания</source>
+        <translation>Field before levelling</translation>
+    </message>
+    <message>
+        <source>Поле после выравнивания</source>
+        <translation>Field after levelling</translation>
+    </message>
+    <message>
+        <source>Поле после микровыравнивания</source>
+        <translation>Field after micro-levelling</translation>
+    </message>
+    <message>
+        <source>Поле съёмки под галсами: сетка отсчетов до или после выравнивания</source>
+        <translation>The survey's field under the lines: the grid of the readings before or after levelling</translation>
+    </message>
+    <message>
+        <source>Разность: после минус до выравнивания</source>
+        <translation>Difference: after less before levelling</translation>
+    </message>
+</context>
+<context>
     <name>Grid</name>
     <message>
-        <source>Микровыравнивание: срез %1 м, предел %2 нТл; поправка: СКЗ %3 нТл, наибольшая %4 нТл, на пределе %5 отсчетов из %6</source>
-        <translation>Micro-levelling: cutoff %1 m, limit %2 nT; correction: RMS %3 nT, largest %4 nT, %5 readings of %6 at the limit</translation>
+        <source>Сетки выровненного поля нет: сначала выровняйте съёмку</source>
+        <translation>No grid of the levelled field: level the survey first</translation>
+    </message>
+    <message>
+        <source>Сетки микровыровненного поля нет: сначала микровыровняйте съёмку</source>
+        <translation>No grid of the micro-levelled field: micro-level the survey first</translation>
+    </message>
+    <message>
+        <source>Сетки нет: сначала найдите пересечения в данных галсов</source>
+        <translation>No grid: find the crossings in line data first</translation>
+    </message>
+    <message>
+        <source>Микровыравнивание: срез %1 %7, предел %2 нТл; поправка: СКЗ %3 нТл, наибольшая %4 нТл, на пределе %5 отсчетов из %6</source>
+        <translation>Micro-levelling: cutoff %1 %7, limit %2 nT; correction: RMS %3 nT, largest %4 nT, %5 readings of %6 at the limit</translation>
     </message>
     <message>
         <source>Микровыравнивание в этой сборке недоступно: она собрана без FFTW</source>
@@ -122,16 +161,16 @@
         <translation>The micro-levelling&apos;s cutoff and limit must be above 0</translation>
     </message>
     <message>
-        <source>Сетка: %1 x %2 узлов, ячейка %3 м, натяжение %4</source>
-        <translation>Grid: %1 x %2 nodes, cell %3 m, tension %4</translation>
+        <source>Сетка: %1 x %2 узлов, ячейка %3 %5, натяжение %4</source>
+        <translation>Grid: %1 x %2 nodes, cell %3 %5, tension %4</translation>
     </message>
     <message>
-        <source>Расстояние между галсами %1 м, азимут галсов %2°</source>
-        <translation>Line spacing %1 m, line azimuth %2°</translation>
+        <source>Расстояние между галсами %1 %3, азимут галсов %2°</source>
+        <translation>Line spacing %1 %3, line azimuth %2°</translation>
     </message>
     <message>
-        <source>Ячеек с отсчетами: %1; пустых узлов (дальше %2 м от отсчета): %3</source>
-        <translation>Cells with readings: %1; empty nodes (further than %2 m from a reading): %3</translation>
+        <source>Ячеек с отсчетами: %1; пустых узлов (дальше %2 %4 от отсчета): %3</source>
+        <translation>Cells with readings: %1; empty nodes (further than %2 %4 from a reading): %3</translation>
     </message>
     <message>
         <source>Сошлось за %1 итераций: изменение %2 нТл при допуске %3 нТл</source>
@@ -178,8 +217,20 @@
         <translation>The distance of the empty cells must be above 0</translation>
     </message>
     <message>
-        <source>Сетка с ячейкой %1 м имела бы больше %2 узлов: задайте ячейку крупнее</source>
-        <translation>A grid with a cell of %1 m would have more than %2 nodes: give a larger cell</translation>
+        <source>Сетка с ячейкой %1 %3 имела бы больше %2 узлов: задайте ячейку крупнее (--cell)</source>
+        <translation>A grid with a cell of %1 %3 would have more than %2 nodes: give a larger cell (--cell)</translation>
+    </message>
+    <message>
+        <source>Сетка с ячейкой %1 %2 имела бы %3 узлов на %4 отсчетов (больше %5 на отсчет): задайте ячейку крупнее (--cell)</source>
+        <translation>A grid with a cell of %1 %2 would have %3 nodes for %4 readings (more than %5 a reading): give a larger cell (--cell)</translation>
+    </message>
+    <message>
+        <source>ед. съёмки</source>
+        <translation>survey units</translation>
+    </message>
+    <message>
+        <source>м</source>
+        <translation>m</translation>
     </message>
     <message>
         <source>Слишком много отсчетов для одной сетки</source>
@@ -712,14 +763,6 @@
     <message>
         <source>Карта съёмки</source>
         <translation>Survey map</translation>
-    </message>
-    <message>
-        <source>ед. съёмки</source>
-        <translation>survey units</translation>
-    </message>
-    <message>
-        <source>м</source>
-        <translation>m</translation>
     </message>
     <message>
         <source>После выравнивания: %1</source>

@@ -16,6 +16,7 @@
 #include "exchange/line_data_writer.h"
 #include "grid/block_median.h"
 #include "grid/grid_file.h"
+#include "grid/length_unit.h"
 #include "grid/micro_levelling.h"
 #include "grid/survey_grid.h"
 #include "levelling/levelling_network.h"
@@ -30,7 +31,6 @@
 namespace kraneol {
 namespace {
 
-enum class GridChannel { Field, Levelled, Micro };
 enum class GridView { Both, After, Difference };
 
 struct GridOptions {
@@ -120,27 +120,29 @@ std::string Fixed(double value, int decimals) {
     return std::string(text, result.ptr);
 }
 
-void ReportGrid(ReportLines& report, const SurveyGrid& grid, const GridRequest& request) {
+// The report of `grid`, its lengths in `unit` (LengthUnit of the line data gridded).
+void ReportGrid(ReportLines& report, const SurveyGrid& grid, const GridRequest& request,
+                const std::string& unit) {
     const GridGeometry& g = grid.grid.geometry;
     report.Clear();
-    report.Add(FilledText(Translated("Grid", "Сетка: %1 x %2 узлов, ячейка %3 м, натяжение %4"),
+    report.Add(FilledText(Translated("Grid", "Сетка: %1 x %2 узлов, ячейка %3 %5, натяжение %4"),
                           {std::to_string(g.columns), std::to_string(g.rows), ShortestText(g.cell),
-                           ShortestText(request.surface.tension)}));
+                           ShortestText(request.surface.tension), unit}));
     if (grid.layout) {
         // Azimuth: degrees clockwise from north, of a line run either way.
         double azimuth = 90 - grid.layout->heading * 180 / std::numbers::pi;
         azimuth -= 180 * std::floor(azimuth / 180);
         if (Fixed(azimuth, 1) == "180.0") azimuth = 0;
         report.Add(
-            FilledText(Translated("Grid", "Расстояние между галсами %1 м, азимут галсов %2°"),
-                       {Fixed(grid.layout->spacing, 1), Fixed(azimuth, 1)}));
+            FilledText(Translated("Grid", "Расстояние между галсами %1 %3, азимут галсов %2°"),
+                       {Fixed(grid.layout->spacing, 1), Fixed(azimuth, 1), unit}));
     }
     std::size_t empty = 0;
     for (const double value : grid.grid.values) empty += IsEmptyNode(value) ? 1 : 0;
     report.Add(FilledText(
-        Translated("Grid", "Ячеек с отсчетами: %1; пустых узлов (дальше %2 м от отсчета): %3"),
+        Translated("Grid", "Ячеек с отсчетами: %1; пустых узлов (дальше %2 %4 от отсчета): %3"),
         {std::to_string(grid.cellsWithReadings),
-         std::isfinite(grid.blank) ? Fixed(grid.blank, 1) : "∞", std::to_string(empty)}));
+         std::isfinite(grid.blank) ? Fixed(grid.blank, 1) : "∞", std::to_string(empty), unit}));
     report.Add(FilledText(
         grid.surface.converged
             ? Translated("Grid", "Сошлось за %1 итераций: изменение %2 нТл при допуске %3 нТл")
@@ -209,19 +211,18 @@ void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
     r.session.report.Clear();
     r.session.report.Add(
         FilledText(Translated("Grid",
-                              "Микровыравнивание: срез %1 м, предел %2 нТл; поправка: СКЗ %3 нТл, "
+                              "Микровыравнивание: срез %1 %7, предел %2 нТл; поправка: СКЗ %3 нТл, "
                               "наибольшая %4 нТл, на пределе %5 отсчетов из %6"),
                    {Fixed(cutoff, 1), ShortestText(options.limit),
                     Fixed(count > 0 ? std::sqrt(squares / static_cast<double>(count)) : 0, 3),
-                    Fixed(largest, 3), std::to_string(atLimit), std::to_string(count)}));
+                    Fixed(largest, 3), std::to_string(atLimit), std::to_string(count),
+                    LengthUnit(survey.data)}));
     if (!out.empty()) WriteMicroLevelled(survey, values, micro, levelledToo, out);
     r.session.KeepMicroLevelling(std::move(micro));
 }
 
 std::vector<double> LevelledReadings(const BatchRun& r) {
-    const SurveyLevelling* last = r.session.LastLevelling();
-    if (last == nullptr || last->survey == nullptr || last->survey != r.session.Survey()) return {};
-    return LevelledReadings(*last->survey, last->pointCorrections);
+    return SessionLevelledReadings(r.session);
 }
 
 void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
@@ -296,7 +297,7 @@ void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
         }
     }
 #endif
-    ReportGrid(r.session.report, grid, options.request);
+    ReportGrid(r.session.report, grid, options.request, LengthUnit(survey.data));
 }
 
 }  // namespace kraneol

@@ -37,15 +37,17 @@ std::string ShortestText(double value) {
 }
 
 GridGeometry GeometryCovering(std::span<const LinePoint> points, std::span<const double> values,
-                              double cell) {
+                              double cell, std::string_view unit) {
     if (!(cell > 0) || !std::isfinite(cell))
         throw Error(Translated("Grid", "Размер ячейки сетки должен быть больше 0"));
     double west = std::numeric_limits<double>::infinity();
     double east = -west;
     double south = west;
     double north = -west;
+    std::size_t usable = 0;
     for (std::size_t p = 0; p < points.size(); ++p) {
         if (!Usable(points[p], values[p])) continue;
+        ++usable;
         west = std::min(west, points[p].x);
         east = std::max(east, points[p].x);
         south = std::min(south, points[p].y);
@@ -59,12 +61,23 @@ GridGeometry GeometryCovering(std::span<const LinePoint> points, std::span<const
     const double top = std::ceil(north / cell);
     const double columns = last - first + 1;
     const double rows = top - bottom + 1;
+    const double nodes = columns * rows;
     const double largest = static_cast<double>(kLargestGridNodes);
-    if (!(columns * rows <= largest))
+    if (!(nodes <= largest))
         throw Error(FilledText(Translated("Grid",
-                                          "Сетка с ячейкой %1 м имела бы больше %2 узлов: "
-                                          "задайте ячейку крупнее"),
-                               {ShortestText(cell), std::to_string(kLargestGridNodes)}));
+                                          "Сетка с ячейкой %1 %3 имела бы больше %2 узлов: "
+                                          "задайте ячейку крупнее (--cell)"),
+                               {ShortestText(cell), std::to_string(kLargestGridNodes), unit}));
+    const double borne =
+        std::max(static_cast<double>(kNodesAlwaysAllowed),
+                 static_cast<double>(kNodesPerReading) * static_cast<double>(usable));
+    if (nodes > borne)
+        throw Error(
+            FilledText(Translated("Grid",
+                                  "Сетка с ячейкой %1 %2 имела бы %3 узлов на %4 отсчетов (больше "
+                                  "%5 на отсчет): задайте ячейку крупнее (--cell)"),
+                       {ShortestText(cell), unit, std::to_string(static_cast<std::size_t>(nodes)),
+                        std::to_string(usable), std::to_string(kNodesPerReading)}));
     GridGeometry geometry;
     geometry.cell = cell;
     geometry.west = first * cell;

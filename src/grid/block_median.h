@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "crossover/line_data.h"
@@ -14,12 +15,20 @@ namespace kraneol {
 // largest grid stays within 2 GB.
 inline constexpr std::size_t kLargestGridNodes = 50'000'000;
 
-// The grid of nodes `cell` metres apart whose edges lie on whole multiples of `cell` and that
-// covers every usable reading of `points` (finite coordinates and a finite value; `values[p]`
-// is the value of `points[p]`). Raises kraneol::Error when no reading is usable, when `cell` is
-// not a length above 0, or when the grid would have more than kLargestGridNodes nodes.
+// Nor may a grid have more nodes than this many for each usable reading, beyond the first
+// kNodesAlwaysAllowed: a cell far finer than the readings' spacing only multiplies the time and
+// memory of the surface (a survey of 400 readings at a cell of 0.1 m asked for 50 million).
+inline constexpr std::size_t kNodesPerReading = 100;
+inline constexpr std::size_t kNodesAlwaysAllowed = 1'000'000;
+
+// The grid of nodes `cell` apart (in the plane's units, which messages call `unit`) whose edges
+// lie on whole multiples of `cell` and that covers every usable reading of `points` (finite
+// coordinates and a finite value; `values[p]` is the value of `points[p]`). Raises
+// kraneol::Error when no reading is usable, when `cell` is not a length above 0, or when the grid
+// would have more than kLargestGridNodes nodes or more than the readings bear (kNodesPerReading),
+// with a message that gives the cell and the count of nodes and asks for a larger cell.
 GridGeometry GeometryCovering(std::span<const LinePoint> points, std::span<const double> values,
-                              double cell);
+                              double cell, std::string_view unit);
 
 // The readings of each cell reduced to one: the median of their x, of their y and of their
 // values (of an even count, the mean of the two middle ones), as `gmt blockmedian` reduces

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "block_median.h"
 #include "data/full_file_name.h"
@@ -99,6 +101,18 @@ private:
     std::filesystem::path path_;
 };
 
+// All of `from` written into `to` from its start.
+void CopyFileInto(OsFile& from, OsFile& to) {
+    std::vector<char> buffer(1 << 20);
+    std::uint64_t offset = 0;
+    for (;;) {
+        const std::size_t read = from.ReadAt(offset, buffer.data(), buffer.size());
+        if (read == 0) break;
+        to.WriteAt(offset, buffer.data(), read);
+        offset += read;
+    }
+}
+
 // The CRS `crs` (as GDAL takes it) given to `dataset`; raises the user's text when GDAL cannot.
 void SetCoordinateSystem(GDALDatasetH dataset, const std::string& crs,
                          const std::filesystem::path& path) {
@@ -187,17 +201,21 @@ void WriteWithGdal(const Grid& grid, const std::filesystem::path& path,
         if (CPLGetLastErrorType() >= CE_Failure)
             throw Error("Cannot write file " + FullFileName(path) + ": " + quiet.Reason());
     }
-    // The data file before the header that names it.
-    for (std::size_t k = targets.size(); k-- > 0;) {
+    // Each file GDAL made is copied into its target's new file beside it; a format of two files
+    // (ER Mapper's header and the data file it names) goes in place as a pair, so that a failure
+    // or a kill never leaves a new header naming an old data file.
+    for (std::size_t k = 0; k < targets.size(); ++k) {
         const std::filesystem::path made = folder.Path() / targets[k].filename();
         OsFile file;
         if (!file.Open(made, "write file"))
             throw Error("Cannot write file " + FullFileName(targets[k]) + ": GDAL made no file");
         file.NameInMessages(targets[k]);
-        file.Sync();
-        file.Close();
-        replacements[k]->CommitFrom(made);
+        CopyFileInto(file, replacements[k]->CreateNew());
     }
+    if (replacements.size() == 2)
+        FileReplacement::CommitPair(*replacements[1], *replacements[0]);
+    else
+        replacements.front()->Commit();
 }
 
 #endif

@@ -308,7 +308,8 @@ void Interpolate(const Level& coarse, Level& fine) {
 
 MinimumCurvatureResult MinimumCurvature(const std::vector<GridReading>& readings,
                                         const GridGeometry& geometry,
-                                        const MinimumCurvatureOptions& options) {
+                                        const MinimumCurvatureOptions& options,
+                                        Progress& progress) {
     if (!(options.tension >= 0 && options.tension <= 1))
         throw Error(Translated("Grid", "Натяжение сетки должно быть от 0 до 1"));
     if (!(options.tolerance > 0) || !std::isfinite(options.tolerance))
@@ -342,12 +343,16 @@ MinimumCurvatureResult MinimumCurvature(const std::vector<GridReading>& readings
     }
 
     std::size_t stride = 1;
-    while (NodesAt(geometry.columns, stride * 2) >= 3 && NodesAt(geometry.rows, stride * 2) >= 3)
+    std::size_t levels = 1;
+    while (NodesAt(geometry.columns, stride * 2) >= 3 && NodesAt(geometry.rows, stride * 2) >= 3) {
         stride *= 2;
+        ++levels;
+    }
     const Solver solver(options.tension);
     const double tolerance = options.tolerance * rms;
     std::unique_ptr<Level> coarse;
-    for (;; stride /= 2) {
+    for (std::size_t stage = 1;; stride /= 2, ++stage) {
+        if (levels > 1) progress.Stage(stage, levels);
         auto level = std::make_unique<Level>(NodesAt(geometry.columns, stride),
                                              NodesAt(geometry.rows, stride));
         if (coarse) Interpolate(*coarse, *level);
@@ -359,6 +364,7 @@ MinimumCurvatureResult MinimumCurvature(const std::vector<GridReading>& readings
         std::size_t sweeps = 0;
         double change = 0;
         do {
+            progress.Step(sweeps, most);
             change = solver.Sweep(*level, held);
             ++sweeps;
         } while (change > limit && sweeps < most);

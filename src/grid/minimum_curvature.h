@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "data/progress.h"
 #include "grid.h"
 
 namespace kraneol {
@@ -37,10 +38,12 @@ struct MinimumCurvatureResult {
 // the node through Briggs' (1974) expression of the curvature, one within a twentieth of a cell
 // of it fixes it. The edges are free: (1 - T) ∂²z/∂n² + T ∂z/∂n = 0, ∂∇²z/∂n = 0 and
 // ∂²z/∂x∂y = 0 at the corners. A plane is reproduced exactly. The memory grows with the nodes
-// (and the readings). Raises kraneol::Error when there is no reading, the tension is not within
-// [0, 1] or the tolerance is not above 0.
+// (and the readings). Each level is a stage of `progress`, its sweeps the steps of the most it may
+// take. Raises kraneol::Error when there is no reading, the tension is not within [0, 1] or the
+// tolerance is not above 0, and CommandCancelled when `progress` is stopped.
 MinimumCurvatureResult MinimumCurvature(const std::vector<GridReading>& readings,
                                         const GridGeometry& geometry,
-                                        const MinimumCurvatureOptions& options = {});
+                                        const MinimumCurvatureOptions& options = {},
+                                        Progress& progress = Progress::None());
 
 }  // namespace kraneol

@@ -6,6 +6,7 @@
 #include "block_median.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
+#include "length_unit.h"
 
 namespace kraneol {
 
@@ -16,7 +17,7 @@ double RoundedCell(double cell) {
 }
 
 SurveyGrid GridSurvey(const LineData& data, std::span<const double> values,
-                      const GridRequest& request) {
+                      const GridRequest& request, Progress& progress) {
     if (values.size() != data.points.size())
         throw Error("GridSurvey: " + std::to_string(values.size()) + " values for " +
                     std::to_string(data.points.size()) + " points");
@@ -31,11 +32,11 @@ SurveyGrid GridSurvey(const LineData& data, std::span<const double> values,
     } else {
         const double cell =
             request.cell ? *request.cell : RoundedCell(kCellOfSpacing * result.layout->spacing);
-        result.grid.geometry = GeometryCovering(data.points, values, cell);
+        result.grid.geometry = GeometryCovering(data.points, values, cell, LengthUnit(data));
     }
     const std::vector<GridReading> medians = BlockMedian(data.points, values, result.grid.geometry);
     result.cellsWithReadings = medians.size();
-    result.surface = MinimumCurvature(medians, result.grid.geometry, request.surface);
+    result.surface = MinimumCurvature(medians, result.grid.geometry, request.surface, progress);
     result.grid.values = std::move(result.surface.values);
     result.surface.values = {};
     BlankBeyond(result.grid, medians, result.blank);

@@ -41,9 +41,9 @@ struct SurveyGrid {
 // The grid of `values` (one per point of `data`, in its order; NaN for none) reduced to a
 // median per cell (BlockMedian), gridded by MinimumCurvature and emptied beyond the blank
 // distance (BlankBeyond). Raises kraneol::Error as those do, and when the line spacing is needed
-// and cannot be found.
+// and cannot be found; the surface reports to `progress` and stops with it.
 SurveyGrid GridSurvey(const LineData& data, std::span<const double> values,
-                      const GridRequest& request);
+                      const GridRequest& request, Progress& progress = Progress::None());
 
 // `after` less `before` at every node, empty where either is; the two of one geometry.
 Grid GridDifference(const Grid& after, const Grid& before);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "data/session.h"
 #include "exchange/find_crossing_lines.h"
 #include "exchange/session_kept_files.h"
+#include "grid/grid.h"
 #include "levelling.h"
 
 namespace kraneol {
@@ -38,6 +41,11 @@ struct SurveyLevelling {
     bool excludeBeyondTolerance = false;
 };
 
+// The readings of the session's line data that it grids: the field as read, levelled by the last
+// levelling of the present survey, micro-levelled by its last "level micro".
+enum class GridChannel { Field, Levelled, Micro };
+inline constexpr std::size_t kGridChannels = 3;
+
 // The session that the front ends hold: the data session and the results that one command leaves
 // for later ones. The rule of what a command clears:
 // - a command that fails or is stopped changes no result, except "Расчет" (below);
@@ -50,6 +58,9 @@ struct SurveyLevelling {
 //   none) and clears the micro-levelling;
 // - "level micro" that completes keeps the micro-levelled readings of the present survey, until
 //   a new survey or levelling clears them;
+// - the grid of a channel (SessionGrid) is kept until its readings change: that of the field as
+//   read until a new survey, the levelled one until a new survey or levelling, the
+//   micro-levelled one until either of those or a new "level micro";
 // - every other command changes no result.
 class SurveySession : public Session {
 public:
@@ -75,17 +86,38 @@ public:
     void KeepLevelling(SurveyLevelling levelling) {
         levelling_ = std::move(levelling);
         micro_.reset();
+        ClearGrid(GridChannel::Levelled);
+        ClearGrid(GridChannel::Micro);
     }
     // The readings of the last "level micro" of the present survey, as the rule keeps them; null
     // otherwise.
     const std::vector<double>* MicroLevelled() const { return micro_ ? &*micro_ : nullptr; }
-    void KeepMicroLevelling(std::vector<double> readings) { micro_ = std::move(readings); }
+    void KeepMicroLevelling(std::vector<double> readings) {
+        micro_ = std::move(readings);
+        ClearGrid(GridChannel::Micro);
+    }
+
+    // The grid of `channel` made earlier, as the rule keeps it; null otherwise. The kept grids
+    // share one geometry, and one blank distance (metres), that of the first made.
+    const Grid* KeptGrid(GridChannel channel) const {
+        const auto& grid = grids_[static_cast<std::size_t>(channel)];
+        return grid ? &*grid : nullptr;
+    }
+    double KeptGridBlank() const { return gridBlank_; }
+    void KeepGrid(GridChannel channel, Grid grid, double blank) {
+        grids_[static_cast<std::size_t>(channel)] = std::move(grid);
+        gridBlank_ = blank;
+    }
 
 private:
+    void ClearGrid(GridChannel channel) { grids_[static_cast<std::size_t>(channel)].reset(); }
+
     std::shared_ptr<const LineSurvey> survey_;
     std::optional<CorrectionRun> correction_;
     std::optional<SurveyLevelling> levelling_;
     std::optional<std::vector<double>> micro_;
+    std::array<std::optional<Grid>, kGridChannels> grids_;
+    double gridBlank_ = 0;
 };
 
 // The files no output of a command of `session` may replace: its tables and its line data.
@@ -97,6 +129,21 @@ inline std::vector<KeptFile> SessionKeptFiles(const SurveySession& session) {
 void FindSessionCrossingLines(SurveySession& session, const std::filesystem::path& file,
                               const CrossingLinesOptions& options, Notifier& notifier,
                               Progress& progress = Progress::None());
+
+// The levelled reading of every point of the session's line survey by its last levelling (NaN
+// where it has none); empty when that levelling was not of the present survey, or there is none.
+std::vector<double> SessionLevelledReadings(const SurveySession& session);
+
+// The channels the session has readings of: the field as read once a survey is found, levelled
+// after a levelling of it, micro-levelled after a "level micro" of it; in that order.
+std::vector<GridChannel> SessionGridChannels(const SurveySession& session);
+
+// The grid of `channel` of the session's survey (GridSurvey with its default cell and blank
+// distance, or on the nodes and blank distance of the grids kept already), made and kept when the
+// session keeps none, `progress` told and heeded while it is made. Raises kraneol::Error when the
+// session has no readings of the channel, and as GridSurvey does; a failure keeps nothing.
+const Grid& SessionGrid(SurveySession& session, GridChannel channel,
+                        Progress& progress = Progress::None());
 
 // "Расчет" on the session (VariationCorrection), keeping its values; returns them.
 const CorrectionRun& CorrectSession(SurveySession& session, Progress& progress = Progress::None());

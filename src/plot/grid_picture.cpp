@@ -258,6 +258,43 @@ QImage ShadedGridImage(const Grid& grid, const FieldColourScale& scale,
     return image;
 }
 
+QString FieldScaleTitle(FieldColourScale::Kind kind) {
+    return kind == FieldColourScale::Kind::Difference
+               ? Text(Translated("GridPicture", "Разность, нТл"))
+               : Text(Translated("GridPicture", "Поле, нТл"));
+}
+
+void DrawFieldColourBar(QPainter& painter, const QRectF& bar, const FieldColourScale& scale,
+                        const QString& title, double width) {
+    const int steps = std::max(1, static_cast<int>(bar.height()));
+    for (int k = 0; k < steps; ++k) {
+        const double position = 1 - (k + 0.5) / steps;
+        painter.fillRect(QRectF(bar.left(), bar.top() + k, bar.width(), 1.0),
+                         scale.Colour(scale.ValueAt(position)));
+    }
+    painter.setPen(kFrame);
+    painter.drawRect(bar);
+    painter.setPen(kInk);
+    painter.setFont(PlotFont(12, true));
+    painter.drawText(QRectF(bar.left() - 16, bar.top() - 30, width - 30, 22),
+                     Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.setFont(PlotFont(11));
+    // Labels a dozen along the bar, at round values of its positions (equalised: uneven apart).
+    constexpr int kLabels = 10;
+    double lastY = -1e9;
+    for (int k = 0; k <= kLabels; ++k) {
+        const double raw = scale.ValueAt(static_cast<double>(k) / kLabels);
+        const double step = NiceStep((scale.Highest() - scale.Lowest()) / 50);
+        const double value = std::round(raw / step) * step;
+        const double y = bar.bottom() - scale.Position(value) * bar.height();
+        if (std::fabs(y - lastY) < 16) continue;
+        lastY = y;
+        painter.drawLine(QPointF(bar.right(), y), QPointF(bar.right() + 4, y));
+        painter.drawText(QRectF(bar.right() + 7, y - 8, width, 16),
+                         Qt::AlignLeft | Qt::AlignVCenter, Number(value, DecimalsOf(step)));
+    }
+}
+
 GridPicture::GridPicture(std::vector<GridPanel> panels, FieldColourScale::Kind kind)
     : panels_(std::move(panels)), scale_([&] {
           std::vector<const Grid*> grids;
@@ -343,38 +380,8 @@ void GridPicture::Render(QPainter& painter, const QRectF& area) const {
         painter.drawRect(frame);
     }
 
-    // The colour bar: the ramp by position, labelled with the values at nice steps.
-    const QRectF bar = layout.colourBar;
-    const int steps = std::max(1, static_cast<int>(bar.height()));
-    for (int k = 0; k < steps; ++k) {
-        const double position = 1 - (k + 0.5) / steps;
-        painter.fillRect(QRectF(bar.left(), bar.top() + k, bar.width(), 1.0),
-                         scale_.Colour(scale_.ValueAt(position)));
-    }
-    painter.setPen(kFrame);
-    painter.drawRect(bar);
-    painter.setPen(kInk);
-    painter.setFont(PlotFont(12, true));
-    painter.drawText(QRectF(bar.left() - 16, bar.top() - 30, kLegendWidth - 30, 22),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     scale_.ScaleKind() == FieldColourScale::Kind::Difference
-                         ? Text(Translated("GridPicture", "Разность, нТл"))
-                         : Text(Translated("GridPicture", "Поле, нТл")));
-    painter.setFont(PlotFont(11));
-    // Labels a dozen along the bar, at round values of its positions (equalised: uneven apart).
-    constexpr int kLabels = 10;
-    double lastY = -1e9;
-    for (int k = 0; k <= kLabels; ++k) {
-        const double raw = scale_.ValueAt(static_cast<double>(k) / kLabels);
-        const double step = NiceStep((scale_.Highest() - scale_.Lowest()) / 50);
-        const double value = std::round(raw / step) * step;
-        const double y = bar.bottom() - scale_.Position(value) * bar.height();
-        if (std::fabs(y - lastY) < 16) continue;
-        lastY = y;
-        painter.drawLine(QPointF(bar.right(), y), QPointF(bar.right() + 4, y));
-        painter.drawText(QRectF(bar.right() + 7, y - 8, kLegendWidth, 16),
-                         Qt::AlignLeft | Qt::AlignVCenter, Number(value, DecimalsOf(step)));
-    }
+    DrawFieldColourBar(painter, layout.colourBar, scale_, FieldScaleTitle(scale_.ScaleKind()),
+                       kLegendWidth);
     painter.restore();
 }
 

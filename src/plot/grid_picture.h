@@ -53,6 +53,14 @@ std::vector<float> HillShade(const Grid& grid, double azimuth = 45, double eleva
 QImage ShadedGridImage(const Grid& grid, const FieldColourScale& scale,
                        const std::vector<float>& shade);
 
+// The title of a colour bar of `kind`: the field, or the difference, in nT.
+QString FieldScaleTitle(FieldColourScale::Kind kind);
+
+// The colour bar of `scale` in `bar`: the colours from the lowest (bottom) to the highest, `title`
+// above it and the values at round steps right of it, in texts at most `width` wide.
+void DrawFieldColourBar(QPainter& painter, const QRectF& bar, const FieldColourScale& scale,
+                        const QString& title, double width);
+
 // One panel of a grid picture: the grid and its title.
 struct GridPanel {
     const Grid* grid;

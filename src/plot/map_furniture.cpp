@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "data/text_language.h"
+#include "grid/length_unit.h"
 #include "plot_axis.h"
 #include "plot_font.h"
 #include "survey_map_style.h"
@@ -15,10 +16,8 @@ namespace kraneol {
 using namespace map_style;
 
 QString ScaleUnit(const LineData& data) {
-    if (data.coordinateSystem.empty()) return Text(Translated("SurveyMap", "ед. съёмки"));
-    const QString unit = data.coordinateUnit.empty() || data.coordinateUnit == "metre"
-                             ? Text(Translated("SurveyMap", "м"))
-                             : QString::fromStdString(data.coordinateUnit);
+    const QString unit = QString::fromStdString(LengthUnit(data));
+    if (data.coordinateSystem.empty()) return unit;
     return unit + QStringLiteral(", ") + QString::fromStdString(data.coordinateSystem);
 }
 

@@ -115,7 +115,7 @@ SurveyMap::SurveyMap(const SurveyMapData& data)
       afterDots_(data.crossings, true),
       dotImages_(DivergingScale(ColourLimitOf(beforeDots_, afterDots_))) {}
 
-MapLayout SurveyMap::Layout(const QRectF& area, MapPanels panels) const {
+MapLayout SurveyMap::Layout(const QRectF& area, MapPanels panels, const MapField* field) const {
     MapLayout layout;
     layout.title = QRectF(area.left() + kMargin, area.top() + kMargin, area.width() - 2 * kMargin,
                           kTitleHeight);
@@ -129,8 +129,17 @@ MapLayout SurveyMap::Layout(const QRectF& area, MapPanels panels) const {
         const double width = columnWidth - kAxisLabelWidth - kPanelGap;
         layout.panels.emplace_back(left, top, std::max(width, 1.0), std::max(bottom - top, 1.0));
     }
-    const double barHeight = std::clamp((bottom - top) * 0.5, 60.0, 320.0);
+    if (field == nullptr) {
+        const double barHeight = std::clamp((bottom - top) * 0.5, 60.0, 320.0);
+        layout.colourBar = QRectF(right + 24, top + 24, 22, barHeight);
+        return layout;
+    }
+    // The mis-ties' bar shorter; below the marks of the legend, the field's.
+    const double barHeight = std::clamp((bottom - top) * 0.3, 60.0, 220.0);
     layout.colourBar = QRectF(right + 24, top + 24, 22, barHeight);
+    // Room for the field's caption (two lines) and its bar's title.
+    const double fieldTop = layout.colourBar.bottom() + kLegendMarksHeight + 80;
+    layout.fieldBar = QRectF(right + 24, fieldTop, 22, std::max(60.0, bottom - fieldTop));
     return layout;
 }
 
@@ -155,9 +164,9 @@ MapView SurveyMap::FitView(const QSizeF& panel) const {
     return view;
 }
 
-void SurveyMap::Render(QPainter& painter, const QRectF& area, MapPanels panels,
-                       const MapView& view) const {
-    const MapLayout layout = Layout(area, panels);
+void SurveyMap::Render(QPainter& painter, const QRectF& area, MapPanels panels, const MapView& view,
+                       const MapField* field) const {
+    const MapLayout layout = Layout(area, panels, field);
     painter.save();
     painter.setPen(kInk);
     painter.setFont(PlotFont(17, true));
@@ -169,16 +178,28 @@ void SurveyMap::Render(QPainter& painter, const QRectF& area, MapPanels panels,
     for (std::size_t i = 0; i < layout.panels.size(); ++i) {
         const bool after = panels == MapPanels::AfterAlone || i == 1;
         RenderPanel(painter, layout.panels[i], after, view, tracks,
-                    layout.panels[i].topLeft() - layout.panels.front().topLeft());
+                    layout.panels[i].topLeft() - layout.panels.front().topLeft(), field);
     }
     DrawSurveyMapLegend(painter, layout.colourBar, area, dotImages_.Scale(), data_.tolerance);
+    if (field != nullptr) {
+        // What the field is, above its bar and the bar's own title.
+        const QRectF& bar = layout.fieldBar;
+        painter.setPen(kInk);
+        painter.setFont(PlotFont(11));
+        painter.drawText(QRectF(bar.left() - 16, bar.top() - 70, kLegendWidth, 38),
+                         Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, field->Caption());
+        DrawFieldColourBar(painter, bar, field->Scale(),
+                           FieldScaleTitle(field->Scale().ScaleKind()), kLegendWidth);
+    }
     painter.restore();
 }
 
 void SurveyMap::RenderPanel(QPainter& painter, const QRectF& panel, bool after, const MapView& view,
-                            const ReducedTracks& tracks, QPointF offset) const {
+                            const ReducedTracks& tracks, QPointF offset,
+                            const MapField* field) const {
     DrawPanelTitle(painter, panel, after, data_.levelledBy);
     DrawAxes(painter, panel, view);
+    if (field != nullptr) field->Render(painter, panel, view, after);
 
     painter.save();
     painter.setClipRect(panel, Qt::IntersectClip);
@@ -220,7 +241,7 @@ QSize SurveyMapSize(const SurveyMap& map, MapPanels panels) {
 QString SurveyMapTitle() { return Text(Translated("SurveyMap", "Карта съёмки")); }
 
 void SaveSurveyMap(const SurveyMap& map, MapPanels panels, const std::filesystem::path& path,
-                   std::vector<KeptFile> kept, QSize size) {
+                   std::vector<KeptFile> kept, QSize size, const MapField* field) {
     // The user's survey is never replaced by its picture, whatever the caller keeps.
     kept.push_back({map.Data().survey->file, "the survey's line data"});
     if (size.isEmpty()) size = SurveyMapSize(map, panels);
@@ -228,7 +249,9 @@ void SaveSurveyMap(const SurveyMap& map, MapPanels panels, const std::filesystem
     const MapView view = map.FitView(layout.panels.front().size());
     SavePicture(
         path, size, SurveyMapTitle(),
-        [&](QPainter& painter, const QRectF& area) { map.Render(painter, area, panels, view); },
+        [&](QPainter& painter, const QRectF& area) {
+            map.Render(painter, area, panels, view, field);
+        },
         kept);
 }
 

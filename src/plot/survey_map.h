@@ -12,6 +12,7 @@
 #include "colour_scale.h"
 #include "crossing_dots.h"
 #include "data/output_target.h"
+#include "map_field.h"
 #include "map_tracks.h"
 #include "map_view.h"
 #include "survey_map_data.h"
@@ -29,12 +30,13 @@ enum class MapPanels { BeforeAndAfter, AfterAlone, BeforeAlone };
 MapPanels PanelsOf(const SurveyMapData& data, bool afterAlone);
 
 // Where the parts of a map drawn into an area lie: the title, each panel's plot (the axes'
-// labels outside it), and the colour bar of the legend (its top is +ColourLimit, its bottom
-// -ColourLimit).
+// labels outside it), the colour bar of the legend (its top is +ColourLimit, its bottom
+// -ColourLimit) and, with a field under the tracks, the field's colour bar below the legend.
 struct MapLayout {
     QRectF title;
     std::vector<QRectF> panels;
     QRectF colourBar;
+    QRectF fieldBar;  // empty without a field
 };
 
 // The colour of a mis-tie of `value` nT: DivergingColour.
@@ -52,7 +54,8 @@ public:
     // percentile, so that a few blunders do not wash out the rest), rounded up to a round value.
     double ColourLimit() const { return dotImages_.Scale().Limit(); }
 
-    MapLayout Layout(const QRectF& area, MapPanels panels) const;
+    // The panels are where they are with a field or without; the legend makes room for its bar.
+    MapLayout Layout(const QRectF& area, MapPanels panels, const MapField* field = nullptr) const;
     // The view that shows the whole survey in a panel of this size.
     MapView FitView(const QSizeF& panel) const;
     // The survey's height over its width (1 when it has no width).
@@ -61,8 +64,10 @@ public:
     // Draws the map into `area`: the title, each panel with the survey lines as thin tracks, the
     // control lines thicker in another colour, the crossings as dots coloured by their mis-tie
     // (the largest on top), ringed beyond the tolerance, axes and a scale bar in the survey's
-    // units and a north arrow; then the legend. Tracks are reduced to what the pixels show.
-    void Render(QPainter& painter, const QRectF& area, MapPanels panels, const MapView& view) const;
+    // units and a north arrow; then the legend. Tracks are reduced to what the pixels show. With
+    // `field`, each panel shows it under the tracks, and the legend its colour bar.
+    void Render(QPainter& painter, const QRectF& area, MapPanels panels, const MapView& view,
+                const MapField* field = nullptr) const;
 
     // The crossing drawn at `pixel` (the one on top), or none.
     std::optional<std::size_t> CrossingAt(const QPointF& pixel, const QRectF& area,
@@ -70,7 +75,7 @@ public:
 
 private:
     void RenderPanel(QPainter& painter, const QRectF& panel, bool after, const MapView& view,
-                     const ReducedTracks& tracks, QPointF offset) const;
+                     const ReducedTracks& tracks, QPointF offset, const MapField* field) const;
     const CrossingDots& Dots(bool after) const { return after ? afterDots_ : beforeDots_; }
 
     const SurveyMapData& data_;
@@ -89,10 +94,11 @@ QSize SurveyMapSize(const SurveyMap& map, MapPanels panels);
 QString SurveyMapTitle();
 
 // Writes the map, the whole survey in sight, to `path` as SavePicture does (PNG or SVG), at
-// `size` or, when empty, at SurveyMapSize. The file the map's line data came from is kept besides
-// `kept` (CheckOutputTarget: "Cannot create file <full name>: it is <line data>, the survey's line
-// data").
+// `size` or, when empty, at SurveyMapSize, with `field` under its tracks when given. The file the
+// map's line data came from is kept besides `kept` (CheckOutputTarget: "Cannot create file <full
+// name>: it is <line data>, the survey's line data").
 void SaveSurveyMap(const SurveyMap& map, MapPanels panels, const std::filesystem::path& path,
-                   std::vector<KeptFile> kept = {}, QSize size = {});
+                   std::vector<KeptFile> kept = {}, QSize size = {},
+                   const MapField* field = nullptr);
 
 }  // namespace kraneol

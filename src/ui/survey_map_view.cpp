@@ -45,6 +45,11 @@ void SurveyMapView::SetPanels(MapPanels panels) {
         update();
 }
 
+void SurveyMapView::SetField(const MapField* field) {
+    field_ = field;
+    update();
+}
+
 void SurveyMapView::FitWhole() {
     fitted_ = true;
     if (map_ != nullptr)
@@ -88,7 +93,7 @@ std::optional<std::size_t> SurveyMapView::CrossingAt(const QPointF& pixel) const
 void SurveyMapView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    if (map_ != nullptr) map_->Render(painter, QRectF(rect()), panels_, view_);
+    if (map_ != nullptr) map_->Render(painter, QRectF(rect()), panels_, view_, field_);
 }
 
 void SurveyMapView::resizeEvent(QResizeEvent* event) {

@@ -11,7 +11,8 @@ namespace kraneol {
 
 // Draws a survey map over its whole area and lets the user move about it: the wheel zooms about
 // the pointer, dragging with the left button pans, FitWhole shows the whole survey. Hovering a
-// crossing tells it through CrossingHovered. Draws nothing without a map.
+// crossing tells it through CrossingHovered. Draws nothing without a map; with a field
+// (SetField), the field under the map's tracks.
 class SurveyMapView : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,9 @@ public:
     // `map` must outlive the view or be replaced first; nullptr for none. Shows the whole survey.
     void SetMap(const SurveyMap* map, MapPanels panels);
     void SetPanels(MapPanels panels);
+    // `field` must outlive the view or be replaced first; nullptr for none. The view stays.
+    void SetField(const MapField* field);
+    const MapField* Field() const { return field_; }
     MapPanels Panels() const { return panels_; }
 
     const MapView& View() const { return view_; }
@@ -50,6 +54,7 @@ private:
     void Hover(std::optional<std::size_t> crossing);
 
     const SurveyMap* map_ = nullptr;
+    const MapField* field_ = nullptr;
     MapPanels panels_ = MapPanels::BeforeAlone;
     MapView view_;
     bool fitted_ = true;  // showing the whole survey: a resize fits it again

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
@@ -20,10 +21,12 @@
 #include <exception>
 #include <limits>
 
+#include "command_progress.h"
 #include "crossover/line_data.h"
 #include "data/hour_count.h"
 #include "dialogs.h"
 #include "error_box.h"
+#include "field_channel_box.h"
 #include "levelling/leave_out_crossings.h"
 #include "levelling/survey_session.h"
 #include "line_profile_view.h"
@@ -105,7 +108,7 @@ QString SurveyMapWindow::CrossingText(const MapCrossing& c, bool levelled, Numbe
     return text;
 }
 
-SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, const SurveySession& session, QWidget* parent)
+SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, SurveySession& session, QWidget* parent)
     : QMainWindow(parent, Qt::Window), dialogs_(dialogs), session_(session) {
     setObjectName(QStringLiteral("surveyMapWindow"));
     setWindowTitle(SurveyMapTitle());
@@ -127,6 +130,10 @@ SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, const SurveySession& session,
     afterAloneCheck->setObjectName(QStringLiteral("afterAloneCheck"));
     connect(afterAloneCheck, &QCheckBox::toggled, this, [this] { mapView->SetPanels(Panels()); });
 
+    fieldChannelBox = MakeFieldChannelBox(this);
+    ListFieldChannels(*fieldChannelBox, session_);
+    connect(fieldChannelBox, &QComboBox::currentIndexChanged, this, &SurveyMapWindow::ShowField);
+
     saveButton = new QPushButton(tr("Сохранить..."), this);
     saveButton->setObjectName(QStringLiteral("saveButton"));
     saveButton->setToolTip(tr("Сохраняет карту всей съёмки в файл PNG или SVG"));
@@ -143,6 +150,7 @@ SurveyMapWindow::SurveyMapWindow(Dialogs& dialogs, const SurveySession& session,
     mapToolBar->setObjectName(QStringLiteral("mapToolBar"));
     mapToolBar->addWidget(fitButton);
     mapToolBar->addWidget(afterAloneCheck);
+    mapToolBar->addWidget(fieldChannelBox);
     mapToolBar->addWidget(saveButton);
 
     auto* layout = new QVBoxLayout(centre);
@@ -266,8 +274,10 @@ void SurveyMapWindow::closeEvent(QCloseEvent* event) {
 SurveyMapWindow::~SurveyMapWindow() {
     // The program ends with the workspace open: its layout is kept as a close keeps it.
     if (isVisible()) SaveLayout(*ProgramSettings());
-    // The view, the overlay, the models and the profile point into map_, data_ and lines_.
+    // The view, the overlay, the models and the profile point into map_, field_, data_ and
+    // lines_.
     mapView->removeEventFilter(this);
+    mapView->SetField(nullptr);
     mapView->SetMap(nullptr, MapPanels::BeforeAlone);
     mapOverlay->SetMap(nullptr);
     linesModel->SetSurvey(nullptr, nullptr, {});
@@ -301,6 +311,8 @@ void SurveyMapWindow::SetData(SurveyMapData data) {
     lines_ = IndexSurveyLines(*data_->survey, after);
     ShowModels();
     ShowReport();
+    ListFieldChannels(*fieldChannelBox, session_);
+    ShowField();
     if (!same) return;
     ShowView(view);
     if (crossing)
@@ -356,6 +368,8 @@ void SurveyMapWindow::ShowReport() {
 }
 
 void SurveyMapWindow::ClearData() {
+    mapView->SetField(nullptr);
+    field_.reset();
     mapView->SetMap(nullptr, MapPanels::BeforeAlone);
     mapOverlay->SetMap(nullptr);
     linesModel->SetSurvey(nullptr, nullptr, {});
@@ -368,6 +382,28 @@ void SurveyMapWindow::ClearData() {
     data_.reset();
     hoverLabel->clear();
     reportView->clear();
+    ListFieldChannels(*fieldChannelBox, session_);
+}
+
+void SurveyMapWindow::ShowField() {
+    mapView->SetField(nullptr);
+    field_.reset();
+    const MapFieldChannel channel = ChosenFieldChannel(*fieldChannelBox);
+    if (!data_ || channel == MapFieldChannel::None) return;
+    try {
+        CommandProgress progress(dialogs_, fieldChannelBox->currentText(), {});
+        field_ = MakeMapField(session_, channel, progress);
+    } catch (const CommandCancelled&) {
+        const QSignalBlocker quiet(fieldChannelBox);
+        fieldChannelBox->setCurrentIndex(0);
+        return;
+    } catch (const std::exception& error) {
+        const QSignalBlocker quiet(fieldChannelBox);
+        fieldChannelBox->setCurrentIndex(0);
+        ShowErrorBox(dialogs_, error.what());
+        return;
+    }
+    mapView->SetField(field_.get());
 }
 
 ProfileSources SurveyMapWindow::Sources() const {
@@ -558,7 +594,7 @@ void SurveyMapWindow::SavePicture() {
     const auto path = dialogs_.GetSavePictureName(VariationPlotWindow::PictureFilters());
     if (!path) return;
     try {
-        SaveSurveyMap(*map_, Panels(), *path, SessionKeptFiles(session_));
+        SaveSurveyMap(*map_, Panels(), *path, SessionKeptFiles(session_), {}, field_.get());
     } catch (const std::exception& error) {
         ShowErrorBox(dialogs_, error.what());
     }

@@ -43,16 +43,19 @@ class SurveyLinesModel;
 // its lines' profiles there; the pointer over the profile marks its place on the map, and over
 // the map the nearest point of the profiled lines. The panes' places, the
 // window's size and the choices made in it are kept in the settings from one start to the next.
+// The tool bar also holds the choice of the field under the tracks (MakeFieldChannelBox).
 // Closing the window only hides it.
 class SurveyMapWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // `session` tells the files a picture may not replace.
-    SurveyMapWindow(Dialogs& dialogs, const SurveySession& session, QWidget* parent = nullptr);
+    // `session` tells the files a picture may not replace, and keeps the grids of the fields
+    // shown.
+    SurveyMapWindow(Dialogs& dialogs, SurveySession& session, QWidget* parent = nullptr);
     ~SurveyMapWindow() override;
 
     QPushButton* fitButton;
     QCheckBox* afterAloneCheck;
+    QComboBox* fieldChannelBox;
     QPushButton* saveButton;
     SurveyMapView* mapView;
     QLabel* hoverLabel;
@@ -77,6 +80,8 @@ public:
 
     void SetData(SurveyMapData data);
     void ClearData();
+    // The field under the map, or null.
+    const MapField* Field() const { return field_.get(); }
     const std::optional<SurveyMapData>& Data() const { return data_; }
     // The index of the lines of the map's survey; none without a map.
     const std::optional<SurveyLineIndex>& Lines() const { return lines_; }
@@ -138,11 +143,15 @@ private:
     std::optional<std::size_t> ChosenCrossing() const;
     void UpdateLeaveOutButtons();
     void ShowCrossing(std::optional<std::size_t> crossing);
+    // Puts the field chosen under the map, its grid made (under the progress box, "Отмена"
+    // back to none) where the session keeps none; a failure goes to the error box.
+    void ShowField();
 
     Dialogs& dialogs_;
-    const SurveySession& session_;
+    SurveySession& session_;
     std::optional<SurveyMapData> data_;
     std::unique_ptr<SurveyMap> map_;
+    std::unique_ptr<MapField> field_;
     std::optional<SurveyLineIndex> lines_;
     std::optional<std::size_t> chosenLine_;
     std::vector<char> leftOutMask_;  // parallel to the map's crossings: left out by the list

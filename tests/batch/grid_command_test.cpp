@@ -38,15 +38,18 @@ TEST_F(GridCommand, ReportsTheGridAndItsDefaults) {
     const BatchResult run = Run("cross " + Survey() + " grid --out " + Path("g.tif"));
 #ifdef KRANEOL_WITH_GDAL
     ASSERT_EQ(run.status, 0) << run.err;
-    // The fixture's survey lines are 30 m apart: a cell of 7.5 m, empty beyond 45 m.
-    EXPECT_NE(run.out.find("ячейка 7.5 м, натяжение 0.25"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Расстояние между галсами 30.0 м"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("дальше 45.0 м от отсчета"), std::string::npos) << run.out;
+    // The fixture's survey lines are 30 units of its plane apart (it names no CRS): a cell of
+    // 7.5, empty beyond 45.
+    EXPECT_NE(run.out.find("ячейка 7.5 ед. съёмки, натяжение 0.25"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Расстояние между галсами 30.0 ед. съёмки"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("дальше 45.0 ед. съёмки от отсчета"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Сошлось за"), std::string::npos) << run.out;
     const BatchResult english =
         Run("--lang en cross " + Survey() + " grid --cell 5 --tension 0.5 --out " + Path("e.tif"));
     ASSERT_EQ(english.status, 0) << english.err;
-    EXPECT_NE(english.out.find("cell 5 m, tension 0.5"), std::string::npos) << english.out;
+    EXPECT_NE(english.out.find("cell 5 survey units, tension 0.5"), std::string::npos)
+        << english.out;
 #else
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Файлы сеток в этой сборке не пишутся: она собрана без GDAL.\n");
@@ -108,7 +111,7 @@ TEST_F(GridCommand, GridFilesByExtensionOrFormatReadBack) {
         const ReadBack grid = ReadGrid(Scratch(c.file));
         EXPECT_EQ(grid.driver, c.driver);
         EXPECT_NE(run.out.find("Сетка: " + std::to_string(grid.columns) + " x " +
-                               std::to_string(grid.rows) + " узлов, ячейка 10 м"),
+                               std::to_string(grid.rows) + " узлов, ячейка 10 ед. съёмки"),
                   std::string::npos)
             << run.out;
         EXPECT_NEAR(grid.transform[1], 10, 1e-9);
@@ -137,6 +140,9 @@ TEST_F(GridCommand, AGridOfProjectedLineDataCarriesItsCoordinateSystem) {
         ASSERT_EQ(run.status, 0) << run.err;
         const std::string crs = ReadGrid(Scratch(file)).crs;
         EXPECT_NE(crs.find("UTM zone 33N"), std::string::npos) << crs;
+        // A CRS in metres: the report's lengths in metres.
+        EXPECT_NE(run.out.find("ячейка 10 м, натяжение"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Расстояние между галсами"), std::string::npos) << run.out;
     }
 }
 
@@ -226,7 +232,12 @@ TEST_F(GridCommand, RefusalsWriteNoFile) {
          "--blank: '0' is not a length above 0.\n"},
         {"cross " + Survey() + " grid", "grid needs --out FILE or --picture FILE.\n"},
         {"cross " + Survey() + " grid --cell 0.001 --picture " + Path("p.png"),
-         "Сетка с ячейкой 0.001 м имела бы больше 50000000 узлов: задайте ячейку крупнее.\n"},
+         "Сетка с ячейкой 0.001 ед. съёмки имела бы больше 50000000 узлов: задайте ячейку "
+         "крупнее (--cell)\n"},
+        // Far more nodes than the survey's 11 readings bear, though within the largest grid.
+        {"cross " + Survey() + " grid --cell 0.05 --picture " + Path("p.png"),
+         "Сетка с ячейкой 0.05 ед. съёмки имела бы 4804401 узлов на 11 отсчетов (больше 100 на "
+         "отсчет): задайте ячейку крупнее (--cell)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commands);
@@ -277,7 +288,8 @@ TEST_F(GridCommand, PicturesOfTheFieldBeforeAndAfter) {
 TEST_F(GridCommand, MicroLevelledChannel) {
     const BatchResult micro = Run("cross " + Survey() + " level network level micro --cutoff 300");
     ASSERT_EQ(micro.status, 0) << micro.err;
-    EXPECT_EQ(micro.out.rfind("Микровыравнивание: срез 300.0 м, предел 5 нТл; поправка: СКЗ ", 0),
+    EXPECT_EQ(micro.out.rfind(
+                  "Микровыравнивание: срез 300.0 ед. съёмки, предел 5 нТл; поправка: СКЗ ", 0),
               0u)
         << micro.out;
     const BatchResult picture =

@@ -23,7 +23,7 @@ std::vector<double> Values(const std::vector<LinePoint>& points) {
 TEST(GeometryCovering, EdgesOnWholeCellsAroundTheReadings) {
     const std::vector<LinePoint> points = {
         {12.5, 7, 0, 1}, {47, 33.2, 0, 2}, {kNaN, 1000, 0, 3}, {-500, 500, 0, kNaN}};
-    const GridGeometry g = GeometryCovering(points, Values(points), 10);
+    const GridGeometry g = GeometryCovering(points, Values(points), 10, "м");
     EXPECT_EQ(g.west, 10);
     EXPECT_EQ(g.north, 40);
     EXPECT_EQ(g.East(), 50);
@@ -48,7 +48,60 @@ TEST(GeometryCovering, RefusesWhatCannotBeAGrid) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(GeometryCovering(c.points, Values(c.points), c.cell), Error);
+        EXPECT_THROW(GeometryCovering(c.points, Values(c.points), c.cell, "м"), Error);
+    }
+}
+
+// The nodes a grid may have grow with its readings: a few readings at a fine cell are refused
+// with the cell and the count of nodes, while the same cell over many readings, or a small grid
+// of few readings, is a grid.
+TEST(GeometryCovering, BoundsTheNodesByTheReadings) {
+    // `count` readings on a diagonal from (0, 0) to (extent, extent).
+    const auto diagonal = [](std::size_t count, double extent) {
+        std::vector<LinePoint> points;
+        for (std::size_t k = 0; k < count; ++k) {
+            const double at = extent * static_cast<double>(k) / static_cast<double>(count - 1);
+            points.push_back({at, at, 0, 1});
+        }
+        return points;
+    };
+    struct Case {
+        const char* name;
+        std::size_t readings;
+        double extent;
+        double cell;
+        bool refused;
+    };
+    const Case cases[] = {
+        // 1001 x 1001 nodes: beyond the first million for 2 readings.
+        {"two readings, a million nodes", 2, 1000, 1, true},
+        {"two readings, a quarter million nodes", 2, 50, 0.1, false},
+        // 2001 x 2001 nodes, 100 for each of 10,000 readings allowed.
+        {"400 nodes a reading", 10'000, 10'000, 5, true},
+        // 1001 x 1001 nodes, 100 for each of 20,000 readings allowed.
+        {"50 nodes a reading", 20'000, 10'000, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<LinePoint> points = diagonal(c.readings, c.extent);
+        if (!c.refused) {
+            EXPECT_NO_THROW(GeometryCovering(points, Values(points), c.cell, "м"));
+            continue;
+        }
+        try {
+            GeometryCovering(points, Values(points), c.cell, "м");
+            ADD_FAILURE() << "not refused";
+        } catch (const Error& error) {
+            const std::string nodes = std::to_string(
+                static_cast<std::size_t>(std::pow(std::floor(c.extent / c.cell) + 1, 2)));
+            const std::string message = error.what();
+            EXPECT_NE(message.find("ячейкой " + ShortestText(c.cell) + " м"), std::string::npos)
+                << message;
+            EXPECT_NE(message.find(nodes + " узлов на " + std::to_string(c.readings)),
+                      std::string::npos)
+                << message;
+            EXPECT_NE(message.find("--cell"), std::string::npos) << message;
+        }
     }
 }
 
@@ -69,7 +122,7 @@ TEST(BlockMedian, OneMedianOfXYAndValuePerCell) {
         {kNaN, 0, 0, 5},
         // node (0, 10): one reading
         {0, 10, 0, 7}};
-    const GridGeometry g = GeometryCovering(points, Values(points), 10);
+    const GridGeometry g = GeometryCovering(points, Values(points), 10, "м");
     const std::vector<GridReading> medians = BlockMedian(points, Values(points), g);
     ASSERT_EQ(medians.size(), 3u);
     // In the order of the nodes: the north row first.

@@ -139,6 +139,42 @@ TEST(WriteGridFile, ReplacesAnOldFileWholeAndKeepsItWhenTheWriteFails) {
     EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"field", "field.tif", "folder.tif"}));
 }
 
+#ifndef _WIN32
+// ER Mapper's header and data file go in place as a pair: a kill at any write leaves both old
+// or, once the next write of the header's data file has looked, both new.
+TEST(WriteGridFile, AKillAnywhereLeavesBothErMapperFilesOldOrBothNew) {
+    const Grid grid = SmallGrid();
+    const GridFileFormat& ers = GridFileFormatOf("a.ers", std::nullopt);
+    test::TempDir dir;
+    const std::filesystem::path header = dir / "field.ers";
+    const std::filesystem::path data = dir / "field";
+    WriteGridFile(grid, header, ers);
+    const std::string newHeader = test::ReadFileBytes(header);
+    const std::string newData = test::ReadFileBytes(data);
+    const int stops = test::StopBeforeEveryWrite(
+        [&] {
+            test::WriteFileBytes(header, "old header");
+            test::WriteFileBytes(data, "old data");
+        },
+        [&] { WriteGridFile(grid, header, ers); },
+        [&] {
+            {
+                FileReplacement next(data, FileReplacement::NewFile::Private);
+                next.HoldTarget("create file");
+                next.CreateNew();
+            }
+            const std::string nowHeader = test::ReadFileBytes(header);
+            const std::string nowData = test::ReadFileBytes(data);
+            const bool bothOld = nowHeader == "old header" && nowData == "old data";
+            const bool bothNew = nowHeader == newHeader && nowData == newData;
+            EXPECT_TRUE(bothOld || bothNew) << nowHeader.substr(0, 20);
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                EXPECT_FALSE(entry.path().string().ends_with(".kraneol-pair")) << entry.path();
+        });
+    EXPECT_GE(stops, 3);
+}
+#endif
+
 #else
 
 TEST(WriteGridFile, RefusedWithoutGdal) {

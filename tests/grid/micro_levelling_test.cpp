@@ -45,6 +45,29 @@ std::vector<double> MicroLevelled(const Survey& s, const MicroLevellingOptions& 
 
 #ifdef KRANEOL_WITH_FFTW
 
+// What micro-levelling took out, as a grid: the grid of the micro-levelled readings less that of
+// the readings, on the same nodes.
+struct TakenOut {
+    Grid difference;
+    LineLayout layout;
+    double rms = 0;  // of the difference's nodes, nT
+};
+
+TakenOut TakenOutOf(const Survey& s) {
+    GridRequest request;
+    request.blank = std::numeric_limits<double>::infinity();
+    const SurveyGrid before = GridSurvey(s.data, s.readings, request);
+    const std::vector<double> micro =
+        MicroLevel(s.data, s.readings, before.grid, *before.layout, {});
+    request.geometry = before.grid.geometry;
+    const SurveyGrid after = GridSurvey(s.data, micro, request);
+    TakenOut taken{GridDifference(after.grid, before.grid), *before.layout, 0};
+    double squares = 0;
+    for (const double value : taken.difference.values) squares += value * value;
+    taken.rms = std::sqrt(squares / static_cast<double>(taken.difference.values.size()));
+    return taken;
+}
+
 double RmsError(const std::vector<double>& values, const std::vector<double>& truth) {
     double squares = 0;
     for (std::size_t p = 0; p < values.size(); ++p)
@@ -109,6 +132,83 @@ TEST(MicroLevel, AGaussianAnomalySurvives) {
         ASSERT_LE(std::fabs(micro[p] - s.readings[p]), 5 + 1e-9);
 }
 
+// The power of a grid at long wavelengths across the lines: a plane and a slow swell across the
+// lines are all of it, a corrugation of two or three line spacings none, and a swell along the
+// lines (wavenumber 0 across them) all of it whichever way the lines run.
+TEST(PowerAcrossLines, ThePowerBeyondAWavelengthAcrossTheLines) {
+    constexpr double kSpacing = 100;
+    const double north = std::numbers::pi / 2;
+    const struct {
+        const char* name;
+        double heading;
+        std::function<double(double, double)> field;
+        double lowest;
+        double highest;
+    } cases[] = {
+        {"a plane", north, [](double x, double y) { return 0.02 * x - 0.01 * y + 3; }, 0.999, 1},
+        {"a swell across the lines, 8 spacings long", north,
+         [](double x, double) { return std::sin(2 * std::numbers::pi * x / 800); }, 0.99, 1},
+        {"a corrugation of every other line", north,
+         [](double x, double) { return std::cos(std::numbers::pi * x / kSpacing); }, 0, 0.01},
+        {"a corrugation three lines long", north,
+         [](double x, double) { return std::cos(2 * std::numbers::pi * x / 300); }, 0, 0.01},
+        {"the same corrugation along lines that run east", 0,
+         [](double x, double) { return std::cos(2 * std::numbers::pi * x / 300); }, 0.99, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid grid;
+        grid.geometry = {0, 3000, 25, 121, 121};
+        for (std::size_t r = 0; r < grid.geometry.rows; ++r)
+            for (std::size_t k = 0; k < grid.geometry.columns; ++k)
+                grid.values.push_back(c.field(grid.geometry.X(k), grid.geometry.Y(r)));
+        const AcrossLinePower power = PowerAcrossLines(grid, c.heading, 4 * kSpacing);
+        EXPECT_GT(power.total, 0);
+        EXPECT_GE(power.Share(), c.lowest);
+        EXPECT_LE(power.Share(), c.highest);
+    }
+    Grid empty;
+    empty.geometry = {0, 100, 10, 4, 4};
+    empty.values.assign(16, kEmptyNode);
+    EXPECT_EQ(PowerAcrossLines(empty, north, 400).Share(), 0);
+    EXPECT_THROW(PowerAcrossLines(empty, north, 0), Error);
+}
+
+// What micro-levelling takes out has no power at wavelengths across the lines beyond four line
+// spacings: of a plane nothing, of a Gaussian anomaly with offset lines over it the corrugation
+// alone, of a corrugation the corrugation.
+TEST(MicroLevel, TakesOutNothingLongerAcrossTheLinesThanFourSpacings) {
+    const auto anomaly = [](double x, double y) {
+        const double r2 = (x - 1500) * (x - 1500) + (y - 1500) * (y - 1500);
+        return 50000 + 200 * std::exp(-r2 / (2 * 250 * 250));
+    };
+    const struct {
+        const char* name;
+        std::function<double(double, double)> field;
+        std::function<double(int)> offset;
+        double mostRms;  // nT of all that was taken out
+    } cases[] = {
+        {"a plane", [](double x, double y) { return 50000 + 0.02 * x - 0.01 * y; },
+         [](int) { return 0.0; }, 0.01},
+        {"a Gaussian anomaly", anomaly, [](int) { return 0.0; }, 0.01},
+        {"a Gaussian anomaly under lines 1 nT up and down", anomaly,
+         [](int line) { return line % 2 == 0 ? 1.0 : -1.0; }, 1.5},
+        {"a corrugation three lines long",
+         [](double x, double y) { return 50000 + 30 * std::sin(x / 900) * std::cos(y / 700); },
+         [](int line) { return 2 * std::sin(2 * std::numbers::pi * line / 3); }, 2.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TakenOut taken = TakenOutOf(SurveyOf(c.field, c.offset));
+        EXPECT_LT(taken.rms, c.mostRms);
+        const AcrossLinePower power =
+            PowerAcrossLines(taken.difference, taken.layout.heading, 4 * taken.layout.spacing);
+        // The root mean square of the part beyond four spacings, nT.
+        const double beyond = std::sqrt(power.Share()) * taken.rms;
+        EXPECT_LT(beyond, 0.02) << "share " << power.Share() << " of " << taken.rms << " nT";
+    }
+}
+
 TEST(MicroLevel, RefusesBadOptions) {
     const Survey s = SurveyOf([](double, double) { return 50000.0; }, [](int) { return 0.0; });
     EXPECT_THROW(MicroLevelled(s, {-1.0, 5}), Error);
@@ -121,6 +221,10 @@ TEST(MicroLevel, RefusedWithoutFftw) {
     const Survey s = SurveyOf([](double, double) { return 50000.0; }, [](int) { return 0.0; });
     EXPECT_FALSE(MicroLevellingAvailable());
     EXPECT_THROW(MicroLevelled(s), Error);
+    Grid grid;
+    grid.geometry = {0, 100, 10, 4, 4};
+    grid.values.assign(16, 1.0);
+    EXPECT_THROW(PowerAcrossLines(grid, 0, 400), Error);
 }
 
 #endif

@@ -70,7 +70,7 @@ TEST(MinimumCurvature, ASmoothFieldSampledDenselyIsReproduced) {
         SCOPED_TRACE(tension);
         const LineData data = test::ParallelLines(41, 50, 2000, 5, 0, field);
         const std::vector<double> values = test::ReadingsOf(data);
-        const GridGeometry g = GeometryCovering(data.points, values, 12.5);
+        const GridGeometry g = GeometryCovering(data.points, values, 12.5, "м");
         const std::vector<GridReading> medians = BlockMedian(data.points, values, g);
         const MinimumCurvatureResult result = MinimumCurvature(medians, g, {tension});
         EXPECT_TRUE(result.converged);

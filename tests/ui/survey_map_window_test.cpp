@@ -1,10 +1,12 @@
 // "Карта съёмки": the map window over the session's line survey, its zoom, pan and fit, what
-// hovering a crossing tells, its panels after a levelling and its "Сохранить...".
+// hovering a crossing tells, its panels after a levelling, the field under its tracks and its
+// "Сохранить...".
 #include "survey_map_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
@@ -14,6 +16,8 @@
 #include <QWheelEvent>
 
 #include "dbf/dbf.h"
+#include "field_channel_box.h"
+#include "levelling/survey_session.h"
 #include "qt_printers.h"
 #include "survey_map_view.h"
 #include "window_fixture.h"
@@ -229,6 +233,96 @@ TEST_F(SurveyMapWindowTest, HiddenMapLetsGoOfAReplacedSurvey) {
     window_->ShowSurveyMap();
     ASSERT_TRUE(Map().Data().has_value());
     EXPECT_EQ(Map().Data()->survey, window_->CurrentSession().Survey());
+}
+
+QStringList ItemsOf(const QComboBox& box) {
+    QStringList items;
+    for (int k = 0; k < box.count(); ++k) items << box.itemText(k);
+    return items;
+}
+
+TEST_F(SurveyMapWindowTest, TheFieldChoiceListsWhatTheSessionHasAndPutsTheFieldUnderTheTracks) {
+    FindCrossings();
+    window_->ShowSurveyMap();
+    QComboBox* box = Find<QComboBox>(Map(), "fieldChannelBox");
+    ASSERT_EQ(box, Map().fieldChannelBox);
+    EXPECT_EQ(ItemsOf(*box), QStringList({"Без поля", "Поле до выравнивания"}));
+    EXPECT_EQ(View().Field(), nullptr);
+
+    box->setCurrentIndex(1);
+    ASSERT_NE(View().Field(), nullptr);
+    EXPECT_EQ(View().Field(), Map().Field());
+    EXPECT_TRUE(dialogs_.Errors().empty());
+    // The grid is the session's, kept for the next time.
+    const Grid* kept = window_->CurrentSession().KeptGrid(GridChannel::Field);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(View().Field()->Extent().width(),
+              static_cast<double>(kept->geometry.columns) * kept->geometry.cell);
+    // The view shows it: a node of the grid is drawn in a colour of the field, not the panel's
+    // white.
+    const QImage shown = View().grab().toImage();
+    const SurveyMap map(*Map().Data());
+    const QRectF panel =
+        map.Layout(QRectF(View().rect()), View().Panels(), View().Field()).panels.front();
+    std::size_t coloured = 0;
+    std::size_t nodes = 0;
+    for (std::size_t r = 0; r < kept->geometry.rows; r += 3)
+        for (std::size_t c = 0; c < kept->geometry.columns; c += 3) {
+            if (IsEmptyNode(kept->At(c, r))) continue;
+            const QPoint pixel =
+                MapPixel(panel, View().View(), kept->geometry.X(c), kept->geometry.Y(r)).toPoint();
+            ++nodes;
+            coloured += shown.pixelColor(pixel) != QColor(Qt::white) ? 1 : 0;
+        }
+    EXPECT_GT(nodes, 10u);
+    EXPECT_EQ(coloured, nodes);
+
+    // A levelling while the map is shown: after and the difference listed, the choice kept and
+    // its field made again.
+    dialogs_.levellings = {
+        LevellingChoice{{LevellingMethod::Network, LevellingModel::Constant, {}, {}, {}}, false}};
+    window_->LevelSurvey();
+    ASSERT_TRUE(dialogs_.Errors().empty());
+    EXPECT_EQ(ItemsOf(*box),
+              QStringList({"Без поля", "Поле до выравнивания", "Поле после выравнивания",
+                           "Разность: после минус до выравнивания"}));
+    EXPECT_EQ(ChosenFieldChannel(*box), MapFieldChannel::Before);
+    ASSERT_NE(View().Field(), nullptr);
+    EXPECT_EQ(View().Field()->Image(false), View().Field()->Image(true));
+    // After the levelling: the field as read under the panel before, the levelled one after.
+    box->setCurrentIndex(2);
+    ASSERT_NE(View().Field(), nullptr);
+    EXPECT_EQ(View().Panels(), MapPanels::BeforeAndAfter);
+    EXPECT_NE(View().Field()->Image(false), View().Field()->Image(true));
+    EXPECT_EQ(window_->CurrentSession().KeptGrid(GridChannel::Field), kept);
+    box->setCurrentIndex(3);
+    ASSERT_NE(View().Field(), nullptr);
+    EXPECT_EQ(View().Field()->Scale().ScaleKind(), FieldColourScale::Kind::Difference);
+    EXPECT_NE(window_->CurrentSession().KeptGrid(GridChannel::Levelled), nullptr);
+
+    // "Сохранить..." writes the field with the map.
+    const auto withField = temp_ / "with.png";
+    const auto without = temp_ / "without.png";
+    dialogs_.files = {withField};
+    Map().saveButton->click();
+    box->setCurrentIndex(0);
+    EXPECT_EQ(View().Field(), nullptr);
+    dialogs_.files = {without};
+    Map().saveButton->click();
+    ASSERT_TRUE(dialogs_.Errors().empty());
+    QImage a;
+    QImage b;
+    ASSERT_TRUE(a.load(QString::fromStdString(withField.string()), "PNG"));
+    ASSERT_TRUE(b.load(QString::fromStdString(without.string()), "PNG"));
+    EXPECT_EQ(a.size(), b.size());
+    EXPECT_NE(a, b);
+
+    // A new survey has no levelling: a difference chosen goes back to none.
+    box->setCurrentIndex(3);
+    FindCrossings();
+    EXPECT_EQ(ItemsOf(*box), QStringList({"Без поля", "Поле до выравнивания"}));
+    EXPECT_EQ(ChosenFieldChannel(*box), MapFieldChannel::None);
+    EXPECT_EQ(View().Field(), nullptr);
 }
 
 TEST_F(SurveyMapWindowTest, SaveWritesPngOrSvgAndAFailureGoesToTheErrorBox) {
