@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -136,13 +137,19 @@ ControlSegments CollectControlSegments(const LineData& data, double maxSquared) 
     return segments;
 }
 
+// The reading `fraction` (0 to below 1) of the way from `first` to `next`: the one
+// interpolation of a crossing's reading, so that readings put in anew give the same numbers.
+double ReadingBetween(double first, double next, double fraction) {
+    return first + fraction * (next - first);
+}
+
 CrossingSide Side(const std::vector<LinePoint>& points, std::size_t point, double fraction) {
     const LinePoint& a = points[point];
     if (fraction <= 0) return {point, 0, a.time, a.reading};
     if (fraction >= 1) return {point + 1, 0, points[point + 1].time, points[point + 1].reading};
     const LinePoint& b = points[point + 1];
     return {point, fraction, a.time + fraction * (TimeAfter(a.time, b.time) - a.time),
-            a.reading + fraction * (b.reading - a.reading)};
+            ReadingBetween(a.reading, b.reading, fraction)};
 }
 
 auto SortKey(const Crossing& c) {
@@ -391,7 +398,42 @@ private:
     Index surveySegment_ = 0;
 };
 
+// Whether every point keeps its validity with its new reading (a point whose place or time is
+// a gap stays invalid whatever its reading), and no new reading passes what the search's
+// arithmetic carries.
+bool SameTracks(const LineData& data, const std::vector<double>& readings) {
+    for (std::size_t p = 0; p < data.points.size(); ++p) {
+        const LinePoint& point = data.points[p];
+        const double reading = readings[p];
+        if (!WithinSize(reading, kLargestValue)) return false;
+        if (std::isfinite(point.reading) == std::isfinite(reading)) continue;
+        if (std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.time))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<std::vector<Crossing>> CrossingsWithReadings(const LineData& data,
+                                                           const std::vector<Crossing>& found,
+                                                           const std::vector<double>& readings) {
+    if (readings.size() != data.points.size())
+        throw std::invalid_argument("CrossingsWithReadings: not one reading a point");
+    if (!SameTracks(data, readings)) return std::nullopt;
+    std::vector<Crossing> crossings(found);
+    const auto readingAt = [&](const CrossingSide& side) {
+        if (side.fraction == 0) return readings[side.point];
+        return ReadingBetween(readings[side.point], readings[side.point + 1], side.fraction);
+    };
+    for (Crossing& crossing : crossings) {
+        crossing.control.reading = readingAt(crossing.control);
+        crossing.survey.reading = readingAt(crossing.survey);
+        if (!std::isfinite(crossing.control.reading) || !std::isfinite(crossing.survey.reading))
+            return std::nullopt;
+    }
+    return crossings;
+}
 
 CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options,
                              const SearchProgress& progress) {

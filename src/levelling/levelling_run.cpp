@@ -184,6 +184,14 @@ std::vector<double> LevelledReadings(const LineSurvey& survey, const LineDataNet
 
 std::vector<Crossing> LevelledCrossings(const LineSurvey& survey,
                                         const std::vector<double>& levelled) {
+    if (std::optional<std::vector<Crossing>> crossings =
+            CrossingsWithReadings(survey.data, survey.crossings, levelled))
+        return std::move(*crossings);
+    return CrossingsFoundAnew(survey, levelled);
+}
+
+std::vector<Crossing> CrossingsFoundAnew(const LineSurvey& survey,
+                                         const std::vector<double>& levelled) {
     LineData data;
     data.lines = survey.data.lines;
     data.points = survey.data.points;

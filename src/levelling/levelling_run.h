@@ -35,9 +35,17 @@ std::vector<double> LevelledReadings(const LineSurvey& survey,
 std::vector<double> LevelledReadings(const LineSurvey& survey, const LineDataNetwork& lines,
                                      const std::vector<double>& times, const Levelling& levelling);
 
-// The crossings of `survey`'s lines found anew with the levelled readings in place of the read.
+// The crossings of `survey`'s lines with the levelled readings in place of the read: those the
+// survey found, their readings interpolated anew from `levelled` (CrossingsWithReadings), or,
+// when a levelled reading changes which points the tracks run through, those found anew.
 std::vector<Crossing> LevelledCrossings(const LineSurvey& survey,
                                         const std::vector<double>& levelled);
+
+// The crossings of `survey`'s lines found by a whole new search on a copy of its line data with
+// the levelled readings in place of the read: what LevelledCrossings gives, at the cost of a
+// search and of a copy of the points.
+std::vector<Crossing> CrossingsFoundAnew(const LineSurvey& survey,
+                                         const std::vector<double>& levelled);
 
 // Levels the session's survey: the line data and crossings of its last "Найти пересечения..."
 // or, with none, the crossings table, with the session's last "Расчет" for the hourly method.

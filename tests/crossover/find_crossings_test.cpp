@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -370,6 +371,132 @@ TEST(CrossingSearch, SameAsEveryPairOnRandomTracks) {
         EXPECT_NEAR(std::get<2>(got[k]), std::get<2>(expected[k]), 1e-6);
         EXPECT_NEAR(std::get<3>(got[k]), std::get<3>(expected[k]), 1e-6);
     }
+}
+
+void ExpectSameSide(const CrossingSide& got, const CrossingSide& expected) {
+    EXPECT_EQ(got.point, expected.point);
+    EXPECT_EQ(got.fraction, expected.fraction);
+    EXPECT_EQ(got.time, expected.time);
+    EXPECT_EQ(got.reading, expected.reading);
+}
+
+// The same crossings to the bit, in the same order.
+void ExpectSameCrossings(const std::vector<Crossing>& got, const std::vector<Crossing>& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(got[k].controlLine, expected[k].controlLine);
+        EXPECT_EQ(got[k].surveyLine, expected[k].surveyLine);
+        EXPECT_EQ(got[k].x, expected[k].x);
+        EXPECT_EQ(got[k].y, expected[k].y);
+        ExpectSameSide(got[k].control, expected[k].control);
+        ExpectSameSide(got[k].survey, expected[k].survey);
+    }
+}
+
+// Crossings inside segments and at vertices, a control line that comes back to a spot it
+// crossed, a point whose time is a gap and one whose reading is.
+LineData ReadingsSurvey() {
+    return Tracks({Control(),
+                   {1, true, {P(0, 20), P(10, 30), P(10, 20), P(0, 30), P(10, 30), P(0, 20)}},
+                   {7, false, {P(2, -1), P(2, 1)}},
+                   {8, false, {P(4, -1), P(5, 0), P(6, 1)}},
+                   {9, false, {P(7, -1), P(7, 1), {7.5, 2, kGap, 9}, P(8, 1), P(8, -1)}},
+                   {10, false, {P(9, 1), {9, 0.5, 9000.5, kGap}, P(9, -1)}},
+                   {11, false, {P(0, 25), P(10, 25)}}});
+}
+
+struct ReadingsCase {
+    const char* name;
+    // Sets the new readings, one a point of ReadingsSurvey (indices into its points).
+    void (*change)(std::vector<double>& readings);
+    bool sameTracks;
+};
+
+void PrintTo(const ReadingsCase& c, std::ostream* out) { *out << c.name; }
+
+class CrossingReadings : public ::testing::TestWithParam<ReadingsCase> {};
+
+// The point of ReadingsSurvey at `place` on line `number`.
+std::size_t PointAt(const LineData& data, std::int32_t number, double x, double y) {
+    for (const SurveyLine& line : data.lines) {
+        if (line.number != number) continue;
+        for (std::size_t p = line.begin; p < line.end; ++p)
+            if (data.points[p].x == x && data.points[p].y == y) return p;
+    }
+    ADD_FAILURE() << "no point at " << x << ", " << y << " of line " << number;
+    return 0;
+}
+
+TEST_P(CrossingReadings, SameAsASearchOnTheNewReadingsOrNone) {
+    const ReadingsCase& c = GetParam();
+    const LineData data = ReadingsSurvey();
+    const CrossingSearch found = FindCrossings(data);
+    ASSERT_EQ(found.crossings.size(), 6u);
+    std::vector<double> readings;
+    for (const LinePoint& point : data.points) readings.push_back(point.reading);
+    c.change(readings);
+
+    const std::optional<std::vector<Crossing>> got =
+        CrossingsWithReadings(data, found.crossings, readings);
+    ASSERT_EQ(got.has_value(), c.sameTracks);
+    if (!c.sameTracks) return;
+    LineData changed = data;
+    for (std::size_t p = 0; p < changed.points.size(); ++p) changed.points[p].reading = readings[p];
+    ExpectSameCrossings(*got, FindCrossings(changed).crossings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CrossingReadings,
+    ::testing::Values(
+        ReadingsCase{"OffsetAndDriftOfEveryPoint",
+                     [](std::vector<double>& r) {
+                         for (std::size_t p = 0; p < r.size(); ++p) r[p] -= 0.5 + 0.37 * p;
+                     },
+                     true},
+        ReadingsCase{"SameReadings", [](std::vector<double>&) {}, true},
+        ReadingsCase{"AReadingWhereTheTimeIsAGapBecomesAGap",
+                     [](std::vector<double>& r) { r[PointAt(ReadingsSurvey(), 9, 7.5, 2)] = kGap; },
+                     true},
+        ReadingsCase{
+            "AGapReadingStaysAGapUnderAnotherNaN",
+            [](std::vector<double>& r) { r[PointAt(ReadingsSurvey(), 10, 9, 0.5)] = -kGap; }, true},
+        ReadingsCase{"AValidReadingOnTheSpotReturnedToBecomesAGap",
+                     [](std::vector<double>& r) { r[PointAt(ReadingsSurvey(), 1, 10, 30)] = kGap; },
+                     false},
+        ReadingsCase{"AGapReadingAtAValidPlaceAndTimeBecomesANumber",
+                     [](std::vector<double>& r) { r[PointAt(ReadingsSurvey(), 10, 9, 0.5)] = 3; },
+                     false},
+        ReadingsCase{"AReadingBecomesInfinite",
+                     [](std::vector<double>& r) {
+                         r[PointAt(ReadingsSurvey(), 7, 2, 1)] =
+                             std::numeric_limits<double>::infinity();
+                     },
+                     false},
+        ReadingsCase{"AReadingBeyondWhatTheSearchComputes",
+                     [](std::vector<double>& r) {
+                         r[PointAt(ReadingsSurvey(), 9, 7.5, 2)] = 2 * kLargestValue;
+                     },
+                     false}));
+
+// Where the new readings break a track, the search finds other crossings than those with
+// readings put in anew: the spot returned to is then crossed first by a later pass.
+TEST(CrossingReadings, ABrokenTrackGivesOtherCrossings) {
+    const LineData data = ReadingsSurvey();
+    LineData changed = data;
+    changed.points[PointAt(data, 1, 10, 30)].reading = kGap;
+    const auto onSpot = [](const CrossingSearch& search) {
+        for (const Crossing& c : search.crossings)
+            if (c.controlLine == 1 && c.x == 5 && c.y == 25) return c.control.point;
+        return std::size_t{0};
+    };
+    EXPECT_NE(onSpot(FindCrossings(changed)), onSpot(FindCrossings(data)));
+}
+
+TEST(CrossingReadings, NotOneReadingAPointIsAFault) {
+    const LineData data = ReadingsSurvey();
+    const CrossingSearch found = FindCrossings(data);
+    EXPECT_THROW(CrossingsWithReadings(data, found.crossings, {1, 2, 3}), std::invalid_argument);
 }
 
 }  // namespace

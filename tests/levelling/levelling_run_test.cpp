@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -58,6 +59,51 @@ TEST(LevellingRun, CrossingsFoundAnewAgreeWithTheModelsResiduals) {
             EXPECT_NEAR(found, levelling.Residual(lines.network, lines.network.ties[k]), 1e-7);
         }
         EXPECT_GT(largest, 0);
+    }
+}
+
+void ExpectSameSide(const CrossingSide& got, const CrossingSide& expected) {
+    EXPECT_EQ(got.point, expected.point);
+    EXPECT_EQ(got.fraction, expected.fraction);
+    EXPECT_EQ(got.time, expected.time);
+    EXPECT_EQ(got.reading, expected.reading);
+}
+
+void ExpectSameCrossings(const std::vector<Crossing>& got, const std::vector<Crossing>& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(got[k].controlLine, expected[k].controlLine);
+        EXPECT_EQ(got[k].surveyLine, expected[k].surveyLine);
+        EXPECT_EQ(got[k].x, expected[k].x);
+        EXPECT_EQ(got[k].y, expected[k].y);
+        ExpectSameSide(got[k].control, expected[k].control);
+        ExpectSameSide(got[k].survey, expected[k].survey);
+    }
+}
+
+// The crossings after a levelling, taken from those found before, are to the bit those of a new
+// search on the levelled readings; so are they where a levelled reading breaks a track.
+TEST(LevellingRun, CrossingsAfterAreThoseOfANewSearch) {
+    OpenSession s;
+    s.Cross(Example("lines.xyz"));
+    const LineSurvey& survey = *s.session.Survey();
+    const std::vector<double> times = TimesAlongLines(survey.data);
+    const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
+    for (const MethodModel& m : {MethodModel{LevellingMethod::Lines, LevellingModel::Constant},
+                                 MethodModel{LevellingMethod::Lines, LevellingModel::Drift},
+                                 MethodModel{LevellingMethod::Network, LevellingModel::Constant},
+                                 MethodModel{LevellingMethod::Network, LevellingModel::Drift}}) {
+        SCOPED_TRACE(std::string(MethodName(m.method)) + " " + std::string(ModelName(m.model)));
+        const Levelling levelling = LevelNetwork(lines.network, m.method, m.model, nullptr);
+        std::vector<double> levelled = LevelledReadings(survey, lines, times, levelling);
+        ExpectSameCrossings(LevelledCrossings(survey, levelled),
+                            CrossingsFoundAnew(survey, levelled));
+        // A gap in the levelled readings at the first crossing's control point.
+        levelled[survey.crossings.front().control.point] = std::numeric_limits<double>::quiet_NaN();
+        const std::vector<Crossing> broken = LevelledCrossings(survey, levelled);
+        EXPECT_LT(broken.size(), survey.crossings.size());
+        ExpectSameCrossings(broken, CrossingsFoundAnew(survey, levelled));
     }
 }
 
