@@ -221,7 +221,7 @@ void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
 std::vector<double> LevelledReadings(const BatchRun& r) {
     const SurveyLevelling* last = r.session.LastLevelling();
     if (last == nullptr || last->survey == nullptr || last->survey != r.session.Survey()) return {};
-    return LevelledReadings(*last->survey, last->pointCorrections);
+    return LevelledReadings(*last->survey, PointCorrections(*last));
 }
 
 void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {

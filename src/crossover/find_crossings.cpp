@@ -401,10 +401,10 @@ private:
 // Whether every point keeps its validity with its new reading (a point whose place or time is
 // a gap stays invalid whatever its reading), and no new reading passes what the search's
 // arithmetic carries.
-bool SameTracks(const LineData& data, const std::vector<double>& readings) {
+bool SameTracks(const LineData& data, const std::function<double(std::size_t)>& readingAt) {
     for (std::size_t p = 0; p < data.points.size(); ++p) {
         const LinePoint& point = data.points[p];
-        const double reading = readings[p];
+        const double reading = readingAt(p);
         if (!WithinSize(reading, kLargestValue)) return false;
         if (std::isfinite(point.reading) == std::isfinite(reading)) continue;
         if (std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.time))
@@ -420,15 +420,21 @@ std::optional<std::vector<Crossing>> CrossingsWithReadings(const LineData& data,
                                                            const std::vector<double>& readings) {
     if (readings.size() != data.points.size())
         throw std::invalid_argument("CrossingsWithReadings: not one reading a point");
-    if (!SameTracks(data, readings)) return std::nullopt;
+    return CrossingsWithReadings(data, found, [&readings](std::size_t p) { return readings[p]; });
+}
+
+std::optional<std::vector<Crossing>> CrossingsWithReadings(
+    const LineData& data, const std::vector<Crossing>& found,
+    const std::function<double(std::size_t point)>& readingAt) {
+    if (!SameTracks(data, readingAt)) return std::nullopt;
     std::vector<Crossing> crossings(found);
-    const auto readingAt = [&](const CrossingSide& side) {
-        if (side.fraction == 0) return readings[side.point];
-        return ReadingBetween(readings[side.point], readings[side.point + 1], side.fraction);
+    const auto sideReading = [&](const CrossingSide& side) {
+        if (side.fraction == 0) return readingAt(side.point);
+        return ReadingBetween(readingAt(side.point), readingAt(side.point + 1), side.fraction);
     };
     for (Crossing& crossing : crossings) {
-        crossing.control.reading = readingAt(crossing.control);
-        crossing.survey.reading = readingAt(crossing.survey);
+        crossing.control.reading = sideReading(crossing.control);
+        crossing.survey.reading = sideReading(crossing.survey);
         if (!std::isfinite(crossing.control.reading) || !std::isfinite(crossing.survey.reading))
             return std::nullopt;
     }

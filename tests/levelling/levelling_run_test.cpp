@@ -39,7 +39,7 @@ TEST(LevellingRun, CrossingsFoundAnewAgreeWithTheModelsResiduals) {
     OpenSession s;
     s.Cross(Example("lines.xyz"));
     const LineSurvey& survey = *s.session.Survey();
-    const std::vector<double> times = TimesAlongLines(survey.data);
+    const LineTimes times = TimesAlongLines(survey.data);
     const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
     for (const MethodModel& m : {MethodModel{LevellingMethod::Lines, LevellingModel::Constant},
                                  MethodModel{LevellingMethod::Lines, LevellingModel::Drift},
@@ -88,7 +88,7 @@ TEST(LevellingRun, CrossingsAfterAreThoseOfANewSearch) {
     OpenSession s;
     s.Cross(Example("lines.xyz"));
     const LineSurvey& survey = *s.session.Survey();
-    const std::vector<double> times = TimesAlongLines(survey.data);
+    const LineTimes times = TimesAlongLines(survey.data);
     const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
     for (const MethodModel& m : {MethodModel{LevellingMethod::Lines, LevellingModel::Constant},
                                  MethodModel{LevellingMethod::Lines, LevellingModel::Drift},
@@ -120,7 +120,7 @@ TEST(LevellingRun, StepFormGivesTheReadingsOfTheCorrectedTable) {
     VariationCorrection(tables, s.session.hours, s.session.report, "18", &run);
 
     const LineSurvey& survey = *s.session.Survey();
-    const std::vector<double> times = TimesAlongLines(survey.data);
+    const LineTimes times = TimesAlongLines(survey.data);
     const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
     const Levelling step =
         LevelNetwork(lines.network, LevellingMethod::Hourly, LevellingModel::Step, &run);
@@ -312,7 +312,7 @@ TEST(LevellingRun, KeepsTheLevelledCrossingsOfItsSurveyUntilANewCross) {
     const std::vector<Crossing>* kept = s.session.CrossingsAfterLevelling();
     ASSERT_NE(kept, nullptr);
     const LineSurvey& survey = *s.session.Survey();
-    const std::vector<double> times = TimesAlongLines(survey.data);
+    const LineTimes times = TimesAlongLines(survey.data);
     const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
     const Levelling levelling =
         LevelNetwork(lines.network, LevellingMethod::Network, LevellingModel::Constant, nullptr);

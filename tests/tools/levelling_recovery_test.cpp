@@ -58,7 +58,7 @@ TEST_P(LevellingRecovery, RecoversTheKnownOffsetsAndDrifts) {
     ReportLines report;
     QuietNotifier notifier;
     FindCrossingLines(dir / "survey.xyz", {}, report, notifier, &survey);
-    const std::vector<double> times = TimesAlongLines(survey->data);
+    const LineTimes times = TimesAlongLines(survey->data);
     const LineDataNetwork lines = NetworkOfLineData(survey->data, times, survey->crossings);
     const Levelling levelling = LevelNetwork(lines.network, c.method, c.model, nullptr);
 
