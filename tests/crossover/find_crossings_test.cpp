@@ -12,6 +12,10 @@
 
 #include "test_support.h"
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace kraneol {
 namespace {
 
@@ -491,6 +495,84 @@ TEST(CrossingReadings, ABrokenTrackGivesOtherCrossings) {
         return std::size_t{0};
     };
     EXPECT_NE(onSpot(FindCrossings(changed)), onSpot(FindCrossings(data)));
+}
+
+// Runs `search` on `threads` threads (on one in a build without OpenMP).
+template <typename Search>
+auto OnThreads(int threads, Search&& search) {
+#ifdef _OPENMP
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    struct Restore {
+        int threads;
+        ~Restore() { omp_set_num_threads(threads); }
+    } restore{before};
+#else
+    (void)threads;
+#endif
+    return search();
+}
+
+// Many survey lines (tens of pieces of the search) over a grid of control lines, some of them
+// passing one spot again and again across the pieces, some with gaps and long strides.
+LineData ManyLines() {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> jitter(-0.4, 0.4);
+    std::vector<Track> tracks;
+    for (int k = 0; k < 12; ++k) {
+        Track control{1000 + k, true, {}};
+        for (int i = 0; i <= 400; ++i)
+            control.points.push_back(P(i * 2.5 + jitter(random), 40.0 * k + jitter(random)));
+        tracks.push_back(control);
+    }
+    for (int k = 0; k < 60; ++k) {
+        Track survey{k, false, {}};
+        const double x = 1000.0 * k / 60;
+        for (int i = 0; i < 8000; ++i) {
+            if (k % 10 == 3) {
+                // Back and forth over the crossing with control line 1002, at one spot.
+                survey.points.push_back(i % 2 == 0 ? P(x, 70) : P(x + 3, 90));
+            } else if (k % 10 == 7 && i % 50 == 25) {
+                survey.points.push_back({x, 0, kGap, 1});
+            } else {
+                survey.points.push_back(P(x + jitter(random), i * 0.06 + jitter(random)));
+            }
+        }
+        tracks.push_back(survey);
+    }
+    return Tracks(tracks);
+}
+
+TEST(CrossingSearch, SameCrossingsOnOneThreadAndOnEight) {
+    const LineData data = ManyLines();
+    const CrossingSearch one = OnThreads(1, [&] { return FindCrossings(data); });
+    const CrossingSearch eight = OnThreads(8, [&] { return FindCrossings(data); });
+    ASSERT_GT(one.crossings.size(), 1000u);
+    ExpectSameCrossings(eight.crossings, one.crossings);
+    EXPECT_EQ(eight.collinearOverlaps, one.collinearOverlaps);
+    // The spot passed 8,000 times by each line gives one crossing of it.
+    std::size_t atSpot = 0;
+    for (const Crossing& c : one.crossings) atSpot += c.surveyLine == 3 && c.controlLine == 1002;
+    EXPECT_EQ(atSpot, 1u);
+}
+
+// A stop the user asks for, raised by the progress, ends the search on any number of threads.
+TEST(CrossingSearch, AStopEndsTheSearchOnEveryThread) {
+    const LineData data = ManyLines();
+    struct Stop {};
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        std::size_t steps = 0;
+        std::size_t lastDone = 0;
+        const auto progress = [&](std::size_t done, std::size_t total) {
+            EXPECT_LE(done, total);
+            EXPECT_GE(done, lastDone);
+            lastDone = done;
+            if (++steps == 20) throw Stop{};
+        };
+        EXPECT_THROW(OnThreads(threads, [&] { return FindCrossings(data, {}, progress); }), Stop);
+        EXPECT_EQ(steps, 20u);
+    }
 }
 
 TEST(CrossingReadings, NotOneReadingAPointIsAFault) {
