@@ -18,6 +18,9 @@
 #ifdef _OPENMP
 #include <omp.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kraneol {
 namespace {
@@ -516,6 +519,9 @@ public:
         }
         if (stop) std::rethrow_exception(stop);
         if (firstFailed < pieceCount) std::rethrow_exception(failures[firstFailed]);
+        std::size_t count = 0;
+        for (const std::vector<Crossing>& crossings : found) count += crossings.size();
+        search.crossings.reserve(count);
         for (std::size_t piece = 0; piece < pieceCount; ++piece) {
             search.collinearOverlaps += overlaps[piece];
             search.crossings.insert(search.crossings.end(), found[piece].begin(),
@@ -523,6 +529,11 @@ public:
             std::vector<Crossing>().swap(found[piece]);
         }
         FoundCrossings(search.crossings).DropRepeats();
+#ifdef __GLIBC__
+        // The pieces' lists were kept by the threads' own heaps, which hold on to what they
+        // freed: give it back, so that ten million points cost no more than on one thread.
+        malloc_trim(0);
+#endif
     }
 
 private:
@@ -546,15 +557,22 @@ private:
 // a gap stays invalid whatever its reading), and no new reading passes what the search's
 // arithmetic carries.
 bool SameTracks(const LineData& data, const std::function<double(std::size_t)>& readingAt) {
-    for (std::size_t p = 0; p < data.points.size(); ++p) {
+    const auto same = [&](std::size_t p) {
         const LinePoint& point = data.points[p];
         const double reading = readingAt(p);
         if (!WithinSize(reading, kLargestValue)) return false;
-        if (std::isfinite(point.reading) == std::isfinite(reading)) continue;
-        if (std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.time))
-            return false;
-    }
-    return true;
+        if (std::isfinite(point.reading) == std::isfinite(reading)) return true;
+        return !(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.time));
+    };
+    // Fewer points are tested on the calling thread alone.
+    constexpr std::ptrdiff_t kPointsOfAThread = std::ptrdiff_t{1} << 16;
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(data.points.size());
+    bool all = true;
+#ifdef _OPENMP
+#pragma omp parallel for reduction(&& : all) schedule(static) if (count > 2 * kPointsOfAThread)
+#endif
+    for (std::ptrdiff_t p = 0; p < count; ++p) all = all && same(static_cast<std::size_t>(p));
+    return all;
 }
 
 }  // namespace

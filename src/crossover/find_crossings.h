@@ -79,7 +79,8 @@ CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& option
 std::optional<std::vector<Crossing>> CrossingsWithReadings(const LineData& data,
                                                            const std::vector<Crossing>& found,
                                                            const std::vector<double>& readings);
-// The same with the new reading of each point given by `readingAt` (an index into data.points).
+// The same with the new reading of each point given by `readingAt` (an index into data.points),
+// which is called from several threads at once.
 std::optional<std::vector<Crossing>> CrossingsWithReadings(
     const LineData& data, const std::vector<Crossing>& found,
     const std::function<double(std::size_t point)>& readingAt);
