@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -469,6 +471,7 @@ public:
         std::atomic<std::size_t> firstFailed{pieceCount};
         std::atomic<bool> stopped{false};
         std::atomic<std::size_t> done{0};
+        std::atomic<std::size_t> finished{0};  // pieces searched or passed over
         std::exception_ptr stop;
         // The progress is told on the calling thread only: at the start, then by the thread of
         // the team that is the caller.
@@ -482,12 +485,16 @@ public:
             Index surveySegment = 0;
 #ifdef _OPENMP
             const bool reports = omp_get_thread_num() == 0;
-#pragma omp for schedule(dynamic, 1)
+#pragma omp for schedule(dynamic, 1) nowait
 #else
             const bool reports = true;
 #endif
             for (std::size_t piece = 0; piece < pieceCount; ++piece) {
-                if (stopped || piece > firstFailed) continue;
+                const auto finish = [&] { ++finished; };
+                if (stopped || piece > firstFailed) {
+                    finish();
+                    continue;
+                }
                 PieceScan scan(data_, control_, grid_, maxSquared_, lastTested, surveySegment);
                 try {
                     segments_.ForEachRun(
@@ -515,6 +522,19 @@ public:
                 }
                 found[piece] = std::move(scan.crossings);
                 overlaps[piece] = scan.collinearOverlaps;
+                finish();
+            }
+            // The caller's thread, its own pieces done, tells the progress of the others until
+            // they are done too, at least once.
+            while (reports && progress_ && !stopped) {
+                try {
+                    progress_(done, total);
+                } catch (...) {
+                    stop = std::current_exception();
+                    stopped = true;
+                }
+                if (finished == pieceCount) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         }
         if (stop) std::rethrow_exception(stop);

@@ -10,14 +10,14 @@
 #include <random>
 #include <vector>
 
+#include "same_crossings.h"
 #include "test_support.h"
-
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 namespace kraneol {
 namespace {
+
+using test::ExpectSameCrossings;
+using test::OnThreads;
 
 constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
 
@@ -377,27 +377,6 @@ TEST(CrossingSearch, SameAsEveryPairOnRandomTracks) {
     }
 }
 
-void ExpectSameSide(const CrossingSide& got, const CrossingSide& expected) {
-    EXPECT_EQ(got.point, expected.point);
-    EXPECT_EQ(got.fraction, expected.fraction);
-    EXPECT_EQ(got.time, expected.time);
-    EXPECT_EQ(got.reading, expected.reading);
-}
-
-// The same crossings to the bit, in the same order.
-void ExpectSameCrossings(const std::vector<Crossing>& got, const std::vector<Crossing>& expected) {
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t k = 0; k < got.size(); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(got[k].controlLine, expected[k].controlLine);
-        EXPECT_EQ(got[k].surveyLine, expected[k].surveyLine);
-        EXPECT_EQ(got[k].x, expected[k].x);
-        EXPECT_EQ(got[k].y, expected[k].y);
-        ExpectSameSide(got[k].control, expected[k].control);
-        ExpectSameSide(got[k].survey, expected[k].survey);
-    }
-}
-
 // Crossings inside segments and at vertices, a control line that comes back to a spot it
 // crossed, a point whose time is a gap and one whose reading is.
 LineData ReadingsSurvey() {
@@ -497,22 +476,6 @@ TEST(CrossingReadings, ABrokenTrackGivesOtherCrossings) {
     EXPECT_NE(onSpot(FindCrossings(changed)), onSpot(FindCrossings(data)));
 }
 
-// Runs `search` on `threads` threads (on one in a build without OpenMP).
-template <typename Search>
-auto OnThreads(int threads, Search&& search) {
-#ifdef _OPENMP
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(threads);
-    struct Restore {
-        int threads;
-        ~Restore() { omp_set_num_threads(threads); }
-    } restore{before};
-#else
-    (void)threads;
-#endif
-    return search();
-}
-
 // Many survey lines (tens of pieces of the search) over a grid of control lines, some of them
 // passing one spot again and again across the pieces, some with gaps and long strides.
 LineData ManyLines() {
@@ -556,22 +519,34 @@ TEST(CrossingSearch, SameCrossingsOnOneThreadAndOnEight) {
     EXPECT_EQ(atSpot, 1u);
 }
 
-// A stop the user asks for, raised by the progress, ends the search on any number of threads.
-TEST(CrossingSearch, AStopEndsTheSearchOnEveryThread) {
+// The progress goes forward to the whole of the survey segments, and a stop the user asks for,
+// raised by the progress, ends the search, on any number of threads.
+TEST(CrossingSearch, TheProgressGoesToTheEndAndAStopEndsTheSearch) {
     const LineData data = ManyLines();
     struct Stop {};
     for (const int threads : {1, 8}) {
         SCOPED_TRACE(threads);
         std::size_t steps = 0;
         std::size_t lastDone = 0;
+        std::size_t lastTotal = 0;
         const auto progress = [&](std::size_t done, std::size_t total) {
             EXPECT_LE(done, total);
             EXPECT_GE(done, lastDone);
             lastDone = done;
-            if (++steps == 20) throw Stop{};
+            lastTotal = total;
+            ++steps;
         };
-        EXPECT_THROW(OnThreads(threads, [&] { return FindCrossings(data, {}, progress); }), Stop);
-        EXPECT_EQ(steps, 20u);
+        OnThreads(threads, [&] { return FindCrossings(data, {}, progress); });
+        EXPECT_GE(steps, 2u);
+        EXPECT_GT(lastTotal, 0u);
+        EXPECT_EQ(lastDone, lastTotal);
+
+        steps = 0;
+        const auto stopping = [&](std::size_t, std::size_t) {
+            if (++steps == 2) throw Stop{};
+        };
+        EXPECT_THROW(OnThreads(threads, [&] { return FindCrossings(data, {}, stopping); }), Stop);
+        EXPECT_EQ(steps, 2u);
     }
 }
 

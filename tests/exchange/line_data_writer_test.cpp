@@ -13,11 +13,8 @@
 #include "dbf/dbf.h"
 #include "exchange/line_data_format.h"
 #include "exchange/line_data_reader.h"
+#include "same_crossings.h"
 #include "test_support.h"
-
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 namespace kraneol {
 namespace {
@@ -79,22 +76,6 @@ TEST(LevelledLineDataWriter, TheWrittenFileReadsBackWithTheSameLines) {
     EXPECT_EQ(levelled.points[3].reading, 50000.25);
 }
 
-// Runs `write` on `threads` threads (on one in a build without OpenMP).
-template <typename Write>
-void OnThreads(int threads, Write&& write) {
-#ifdef _OPENMP
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(threads);
-    struct Restore {
-        int threads;
-        ~Restore() { omp_set_num_threads(threads); }
-    } restore{before};
-#else
-    (void)threads;
-#endif
-    write();
-}
-
 // A file of many batches and pieces of rows, with blocks, blank lines, a comment and each kind
 // of line break, written on one thread and on eight: the same bytes, each row with its value.
 TEST(LevelledLineDataWriter, SameBytesOnOneThreadAndOnEight) {
@@ -121,8 +102,8 @@ TEST(LevelledLineDataWriter, SameBytesOnOneThreadAndOnEight) {
     }
     ASSERT_GT(input.size(), std::size_t{4} << 20);  // more than one batch
     test::WriteFileBytes(dir / "in.xyz", input);
-    OnThreads(1, [&] { WriteLevelled(dir / "in.xyz", levelled, dir / "one.xyz"); });
-    OnThreads(8, [&] { WriteLevelled(dir / "in.xyz", levelled, dir / "eight.xyz"); });
+    test::OnThreads(1, [&] { WriteLevelled(dir / "in.xyz", levelled, dir / "one.xyz"); });
+    test::OnThreads(8, [&] { WriteLevelled(dir / "in.xyz", levelled, dir / "eight.xyz"); });
     const std::string one = test::ReadFileBytes(dir / "one.xyz");
     EXPECT_TRUE(one == expected);
     EXPECT_TRUE(test::ReadFileBytes(dir / "eight.xyz") == one);

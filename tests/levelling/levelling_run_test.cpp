@@ -20,6 +20,7 @@
 #include "exchange/crossing_line_text.h"
 #include "exchange/write_crossing_lines.h"
 #include "open_session.h"
+#include "same_crossings.h"
 #include "survey_test_tables.h"
 #include "test_support.h"
 
@@ -27,6 +28,7 @@ namespace kraneol {
 namespace {
 
 using test::Example;
+using test::ExpectSameCrossings;
 using test::OpenSession;
 using test::QuietNotifier;
 
@@ -62,26 +64,6 @@ TEST(LevellingRun, CrossingsFoundAnewAgreeWithTheModelsResiduals) {
     }
 }
 
-void ExpectSameSide(const CrossingSide& got, const CrossingSide& expected) {
-    EXPECT_EQ(got.point, expected.point);
-    EXPECT_EQ(got.fraction, expected.fraction);
-    EXPECT_EQ(got.time, expected.time);
-    EXPECT_EQ(got.reading, expected.reading);
-}
-
-void ExpectSameCrossings(const std::vector<Crossing>& got, const std::vector<Crossing>& expected) {
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t k = 0; k < got.size(); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(got[k].controlLine, expected[k].controlLine);
-        EXPECT_EQ(got[k].surveyLine, expected[k].surveyLine);
-        EXPECT_EQ(got[k].x, expected[k].x);
-        EXPECT_EQ(got[k].y, expected[k].y);
-        ExpectSameSide(got[k].control, expected[k].control);
-        ExpectSameSide(got[k].survey, expected[k].survey);
-    }
-}
-
 // The crossings after a levelling, taken from those found before, are to the bit those of a new
 // search on the levelled readings; so are they where a levelled reading breaks a track.
 TEST(LevellingRun, CrossingsAfterAreThoseOfANewSearch) {
@@ -104,6 +86,56 @@ TEST(LevellingRun, CrossingsAfterAreThoseOfANewSearch) {
         const std::vector<Crossing> broken = LevelledCrossings(survey, levelled);
         EXPECT_LT(broken.size(), survey.crossings.size());
         ExpectSameCrossings(broken, CrossingsFoundAnew(survey, levelled));
+    }
+}
+
+// Each point takes the correction of the run that holds it, the last one listed where runs
+// overlap; a point of no run, and one without a reading, none.
+TEST(LevellingRun, EachPointTakesTheCorrectionOfItsRun) {
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<SurveyLine> runs;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {"in order, with points of no run",
+         {{1, false, 1, 3}, {2, false, 4, 6}},
+         {kNone, 10, 10, kNone, 20, kNone, kNone}},
+        {"out of order and overlapping",
+         {{2, false, 4, 6}, {1, false, 1, 3}, {3, false, 2, 6}},
+         {kNone, 10, 30, 30, 30, kNone, kNone}},
+        {"a run of no point beside the next",
+         {{1, false, 2, 2}, {2, false, 2, 5}},
+         {kNone, kNone, 20, 20, 20, kNone, kNone}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineSurvey survey;
+        for (int p = 0; p < 7; ++p)
+            survey.data.points.push_back({0, 1.0 * p, 3600.0 * p, p == 5 ? kNone : 50000.0});
+        survey.data.lines = c.runs;
+        LineDataNetwork lines;
+        Levelling levelling{LevellingMethod::Network, LevellingModel::Constant, {}, {}, 0, {}, 0};
+        for (std::size_t k = 0; k < c.runs.size(); ++k) {
+            lines.network.lines.push_back({c.runs[k].number, false, 0});
+            lines.lineOfRun.push_back(k);
+            levelling.lines.emplace_back();
+            levelling.lines.back().coefficients[0] = 10.0 * c.runs[k].number;
+        }
+        const LineTimes times = TimesAlongLines(survey.data);
+        const std::vector<double> corrections = PointCorrections(survey, lines, times, levelling);
+        const PointCorrector correction(survey, lines, times, levelling);
+        ASSERT_EQ(corrections.size(), c.expected.size());
+        for (std::size_t p = 0; p < c.expected.size(); ++p) {
+            if (std::isnan(c.expected[p])) {
+                EXPECT_TRUE(std::isnan(corrections[p])) << p;
+                EXPECT_TRUE(std::isnan(correction(p))) << p;
+            } else {
+                EXPECT_EQ(corrections[p], c.expected[p]) << p;
+                EXPECT_EQ(correction(p), c.expected[p]) << p;
+            }
+        }
     }
 }
 
