@@ -1,10 +1,14 @@
 #include "cross_bench.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,6 +19,10 @@
 #include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"
 #include "exchange/line_data_reader.h"
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace kraneol::bench {
 namespace {
@@ -69,6 +77,73 @@ std::size_t ReadAndConvert(const std::filesystem::path& path) {
     return numbers.size();
 }
 
+// The numbers of one piece of a file's text, as ReadAndConvert converts them, into an array of
+// the piece's own; returns their count.
+std::size_t ConvertPiece(const char* p, const char* stop) {
+    std::vector<double> numbers;
+    numbers.reserve(static_cast<std::size_t>(stop - p) / 8 + 1);
+    AskForLargePages(numbers.data(), numbers.capacity() * sizeof(double));
+    for (;;) {
+        while (p != stop && IsBlank(*p)) ++p;
+        if (p == stop) break;
+        const char* word = p;
+        while (p != stop && !IsBlank(*p)) ++p;
+        double value = 0;
+        const auto [last, ec] = std::from_chars(word, p, value);
+        if (ec == std::errc() && last == p) numbers.push_back(value);
+    }
+    return numbers.size();
+}
+
+// The floor of a reader on every core: the file mapped, cut at line breaks into a piece a
+// thread, each piece converted as ReadAndConvert does, on its own thread. Returns the count.
+std::size_t ParseOnEveryCore(const std::filesystem::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) throw std::runtime_error("cannot open " + path.string());
+    const std::size_t size = std::filesystem::file_size(path);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (mapped == MAP_FAILED) throw std::runtime_error("cannot map " + path.string());
+    const char* text = static_cast<const char*>(mapped);
+#ifdef _OPENMP
+    const std::size_t pieces = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+#else
+    const std::size_t pieces = 1;
+#endif
+    std::vector<const char*> cuts(pieces + 1, text + size);
+    cuts[0] = text;
+    for (std::size_t k = 1; k < pieces; ++k) {
+        const char* at = std::max(cuts[k - 1], text + size * k / pieces);
+        const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(text + size - at));
+        cuts[k] = feed ? static_cast<const char*>(feed) + 1 : text + size;
+    }
+    std::size_t count = 0;
+#ifdef _OPENMP
+#pragma omp parallel for reduction(+ : count) schedule(static, 1)
+#endif
+    for (std::size_t k = 0; k < pieces; ++k) count += ConvertPiece(cuts[k], cuts[k + 1]);
+    munmap(mapped, size);
+    return count;
+}
+
+// Runs `run` on one thread.
+template <typename Run>
+void OnOneThread(Run&& run) {
+#ifdef _OPENMP
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(1);
+    try {
+        run();
+    } catch (...) {
+        omp_set_num_threads(before);
+        throw;
+    }
+    omp_set_num_threads(before);
+#else
+    run();
+#endif
+}
+
 }  // namespace
 
 std::vector<Measurement> RunCrossBench(const std::filesystem::path& lineData, int runs) {
@@ -79,6 +154,13 @@ std::vector<Measurement> RunCrossBench(const std::filesystem::path& lineData, in
     rows.push_back(timer.Measure(
         "read+convert", [&] { numbers = ReadAndConvert(lineData); },
         [&] { return std::to_string(numbers) + " numbers"; }));
+    std::size_t parsed = 0;
+    rows.push_back(timer.Measure(
+        "parse floor", [&] { parsed = ParseOnEveryCore(lineData); },
+        [&] {
+            if (parsed != numbers) throw std::runtime_error("the floor missed numbers");
+            return std::to_string(parsed) + " numbers on every core";
+        }));
     std::size_t points = 0, lines = 0;
     rows.push_back(timer.Measure(
         "read lines",
@@ -104,6 +186,13 @@ std::vector<Measurement> RunCrossBench(const std::filesystem::path& lineData, in
 
     ReportLines report;
     CountingNotifier notifier;
+    rows.push_back(timer.Measure(
+        "cross 1 core",
+        [&] { OnOneThread([&] { FindCrossingLines(lineData, {}, report, notifier); }); },
+        [&] {
+            if (report.Count() == 0) throw std::runtime_error("cross found no crossing");
+            return std::to_string(report.Count()) + " crossing lines";
+        }));
     rows.push_back(timer.Measure(
         "cross", [&] { FindCrossingLines(lineData, {}, report, notifier); },
         [&] {

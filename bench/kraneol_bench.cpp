@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "batch_bench.h"
@@ -63,6 +64,9 @@ constexpr double kPeakTargetBytes = 1e9;
 constexpr std::size_t kCrossTargetPoints = 10000000;
 constexpr double kCrossTargetSeconds = 3.0;
 constexpr double kCrossReadFactor = 2.0;
+// ... and times the parse floor on every core, and how much faster than on one core.
+constexpr double kCrossFloorFactor = 1.5;
+constexpr double kCrossCoreSpeedUp = 4.0;
 // The progress box and the repaints under it: a command with them within 1.1 times the same
 // without.
 constexpr double kProgressFactor = 1.1;
@@ -391,12 +395,14 @@ bool RunCross(const Options& options, const std::filesystem::path& work, bool pe
         peakPerCommand ? "during the step's runs" : "of the process since it started");
     std::printf("%-13s  %8s  %8s  %8s  %-40s  %s\n", "step", "seconds", "cpu s", "peak MB",
                 "target", "result");
-    double readSeconds = 0, readCpuSeconds = 0;
+    double readSeconds = 0, readCpuSeconds = 0, floorSeconds = 0, oneCoreSeconds = 0;
     for (const Measurement& m : rows) {
         if (m.command == "read+convert") {
             readSeconds = m.seconds;
             readCpuSeconds = m.cpuSeconds;
         }
+        if (m.command == "parse floor") floorSeconds = m.seconds;
+        if (m.command == "cross 1 core") oneCoreSeconds = m.seconds;
         char target[96] = "";
         if (m.command == "cross") {
             const bool atTarget = survey.points == kCrossTargetPoints;
@@ -412,6 +418,13 @@ bool RunCross(const Options& options, const std::filesystem::path& work, bool pe
         }
         std::printf("%-13s  %8.3f  %8.3f  %8.1f  %-40s  %s\n", m.command.c_str(), m.seconds,
                     m.cpuSeconds, static_cast<double>(m.peakBytes) / 1e6, target, m.note.c_str());
+        if (m.command == "cross" && floorSeconds > 0 && oneCoreSeconds > 0) {
+            std::printf(
+                "cross: %.2f x the parse floor on every core (target <= %.1f), %.2f x "
+                "faster than on one core (target >= %.0f on 8 cores); %u cores\n",
+                m.seconds / floorSeconds, kCrossFloorFactor, oneCoreSeconds / m.seconds,
+                kCrossCoreSpeedUp, std::thread::hardware_concurrency());
+        }
     }
     if (survey.points == kCrossTargetPoints)
         std::printf(

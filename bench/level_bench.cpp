@@ -106,7 +106,7 @@ int Run(int argc, char** argv) {
     const StageTime crossSeconds = Seconds(start);
 
     start = Stopwatch();
-    const std::vector<double> times = TimesAlongLines(survey->data);
+    const LineTimes times = TimesAlongLines(survey->data);
     const LineDataNetwork lines = NetworkOfLineData(survey->data, times, survey->crossings);
     const StageTime networkSeconds = Seconds(start);
 

@@ -2,15 +2,27 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
 #include "cell_grid.h"
 #include "dbf/dbf.h"
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kraneol {
 namespace {
@@ -136,13 +148,19 @@ ControlSegments CollectControlSegments(const LineData& data, double maxSquared) 
     return segments;
 }
 
+// The reading `fraction` (0 to below 1) of the way from `first` to `next`: the one
+// interpolation of a crossing's reading, so that readings put in anew give the same numbers.
+double ReadingBetween(double first, double next, double fraction) {
+    return first + fraction * (next - first);
+}
+
 CrossingSide Side(const std::vector<LinePoint>& points, std::size_t point, double fraction) {
     const LinePoint& a = points[point];
     if (fraction <= 0) return {point, 0, a.time, a.reading};
     if (fraction >= 1) return {point + 1, 0, points[point + 1].time, points[point + 1].reading};
     const LinePoint& b = points[point + 1];
     return {point, fraction, a.time + fraction * (TimeAfter(a.time, b.time) - a.time),
-            a.reading + fraction * (b.reading - a.reading)};
+            ReadingBetween(a.reading, b.reading, fraction)};
 }
 
 auto SortKey(const Crossing& c) {
@@ -319,33 +337,62 @@ void CheckLineData(const LineData& data) {
     }
 }
 
-// Tests the survey lines' segments against the control segments listed in the cells they touch.
-class SurveyScan {
+// The survey lines' segments, counted one after another in the order of the lines: the search
+// is cut into pieces of consecutive segments, each searched apart (on every core) and their
+// crossings merged. A crossing's place and sides come from its two segments alone, and the merge
+// keeps the same one of each place as a search in one piece: the result does not depend on how
+// the search was cut.
+class SurveySegments {
 public:
-    SurveyScan(const LineData& data, const ControlSegments& control, const CellGrid& grid,
-               double maxSquared, CrossingSearch& search, const SearchProgress& progress)
-        : progress_(progress),
-          data_(data),
-          control_(control),
-          grid_(grid),
-          maxSquared_(maxSquared),
-          found_(search.crossings),
-          tester_{data.points, found_, search.collinearOverlaps},
-          lastTested_(control.starts.size(), 0) {}
-
-    void TestSurveyLines() {
-        constexpr std::size_t kRunSegments = 32;
-        for (const SurveyLine& line : data_.lines) {
+    explicit SurveySegments(const LineData& data) {
+        for (std::size_t k = 0; k < data.lines.size(); ++k) {
+            const SurveyLine& line = data.lines[k];
             if (line.control || line.end - line.begin < 2) continue;
-            for (std::size_t first = line.begin; first + 1 < line.end; first += kRunSegments) {
-                if (progress_) progress_(first, data_.points.size());
-                TestRun(first, std::min(first + kRunSegments, line.end - 1), line.number);
-            }
+            lines_.push_back(k);
+            firsts_.push_back(count_);
+            count_ += line.end - line.begin - 1;
         }
-        found_.DropRepeats();
+    }
+
+    std::size_t Count() const { return count_; }
+
+    // Calls `run(first, last, line)` for each run of at most `runSegments` segments (points
+    // first to last of survey line `line`) among segments [from, to) of the count.
+    template <typename Run>
+    void ForEachRun(const LineData& data, std::size_t from, std::size_t to, std::size_t runSegments,
+                    Run&& run) const {
+        std::size_t k = static_cast<std::size_t>(
+            std::upper_bound(firsts_.begin(), firsts_.end(), from) - firsts_.begin());
+        for (k = k == 0 ? 0 : k - 1; k < lines_.size() && firsts_[k] < to; ++k) {
+            const SurveyLine& line = data.lines[lines_[k]];
+            const std::size_t begin = line.begin + (std::max(from, firsts_[k]) - firsts_[k]);
+            const std::size_t end =
+                line.begin + (std::min(to, firsts_[k] + (line.end - line.begin - 1)) - firsts_[k]);
+            for (std::size_t first = begin; first < end; first += runSegments)
+                run(first, std::min(first + runSegments, end), line.number);
+        }
     }
 
 private:
+    std::vector<std::size_t> lines_;   // the survey lines of data.lines with a segment
+    std::vector<std::size_t> firsts_;  // the count of the first segment of each
+    std::size_t count_ = 0;
+};
+
+// The search of one piece of the survey segments, with marks of its own.
+class PieceScan {
+public:
+    PieceScan(const LineData& data, const ControlSegments& control, const CellGrid& grid,
+              double maxSquared, std::vector<Index>& lastTested, Index& surveySegment)
+        : data_(data),
+          control_(control),
+          grid_(grid),
+          maxSquared_(maxSquared),
+          found_(crossings),
+          tester_{data.points, found_, collinearOverlaps},
+          lastTested_(lastTested),
+          surveySegment_(surveySegment) {}
+
     // Most of a survey line runs through cells that list no control segment: a run of its
     // points whose cells list none is passed over whole, and one whose cells list some is
     // halved until its pieces are single segments, in the order of the line.
@@ -360,6 +407,12 @@ private:
         TestRun(middle, last, surveyLine);
     }
 
+    void Finish() { found_.DropRepeats(); }
+
+    std::vector<Crossing> crossings;
+    std::size_t collinearOverlaps = 0;
+
+private:
     void TestSegment(std::size_t j, std::int32_t surveyLine) {
         const LinePoint& c = data_.points[j];
         const LinePoint& d = data_.points[j + 1];
@@ -378,7 +431,6 @@ private:
         });
     }
 
-    const SearchProgress& progress_;
     const LineData& data_;
     const ControlSegments& control_;
     const CellGrid& grid_;
@@ -387,11 +439,189 @@ private:
     PairTester tester_;
     // A control segment listed in several cells that one survey segment touches is tested once:
     // lastTested_ holds the survey segment that tested it last (counted from 1).
-    std::vector<Index> lastTested_;
-    Index surveySegment_ = 0;
+    std::vector<Index>& lastTested_;
+    Index& surveySegment_;
 };
 
+// Tests the survey lines' segments against the control segments listed in the cells they touch,
+// in pieces on every core. A failure is that of the first piece, in the order of the lines, that
+// failed, as a search in one piece meets it; a stop raised by `progress` ends every piece.
+class SurveyScan {
+public:
+    SurveyScan(const LineData& data, const ControlSegments& control, const CellGrid& grid,
+               double maxSquared, const SearchProgress& progress)
+        : progress_(progress),
+          data_(data),
+          control_(control),
+          grid_(grid),
+          maxSquared_(maxSquared),
+          segments_(data) {}
+
+    void TestSurveyLines(CrossingSearch& search) {
+        constexpr std::size_t kRunSegments = 32;
+        // Pieces of at least this many segments, several for each thread, so that threads that
+        // meet few crossings take over the pieces of the others.
+        constexpr std::size_t kSmallestPiece = std::size_t{1} << 14;
+        const std::size_t total = segments_.Count();
+        const std::size_t pieceCount =
+            std::max<std::size_t>(1, std::min(total / kSmallestPiece, 16 * Threads()));
+        std::vector<std::vector<Crossing>> found(pieceCount);
+        std::vector<std::size_t> overlaps(pieceCount, 0);
+        std::vector<std::exception_ptr> failures(pieceCount);
+        std::atomic<std::size_t> firstFailed{pieceCount};
+        std::atomic<bool> stopped{false};
+        std::atomic<std::size_t> done{0};
+        std::atomic<std::size_t> finished{0};  // pieces searched or passed over
+        std::exception_ptr stop;
+        // The progress is told on the calling thread only: at the start, then by the thread of
+        // the team that is the caller.
+        if (progress_) progress_(0, total);
+
+#ifdef _OPENMP
+#pragma omp parallel if (pieceCount > 1)
+#endif
+        {
+            std::vector<Index> lastTested(control_.starts.size(), 0);
+            Index surveySegment = 0;
+#ifdef _OPENMP
+            const bool reports = omp_get_thread_num() == 0;
+#pragma omp for schedule(dynamic, 1) nowait
+#else
+            const bool reports = true;
+#endif
+            for (std::size_t piece = 0; piece < pieceCount; ++piece) {
+                const auto finish = [&] { ++finished; };
+                if (stopped || piece > firstFailed) {
+                    finish();
+                    continue;
+                }
+                PieceScan scan(data_, control_, grid_, maxSquared_, lastTested, surveySegment);
+                try {
+                    segments_.ForEachRun(
+                        data_, total * piece / pieceCount, total * (piece + 1) / pieceCount,
+                        kRunSegments, [&](std::size_t first, std::size_t last, std::int32_t line) {
+                            if (stopped || piece > firstFailed) return;
+                            if (reports && progress_) {
+                                try {
+                                    progress_(done, total);
+                                } catch (...) {
+                                    stop = std::current_exception();
+                                    stopped = true;
+                                    return;
+                                }
+                            }
+                            scan.TestRun(first, last, line);
+                            done += last - first;
+                        });
+                    scan.Finish();
+                } catch (...) {
+                    failures[piece] = std::current_exception();
+                    std::size_t failed = firstFailed;
+                    while (piece < failed && !firstFailed.compare_exchange_weak(failed, piece)) {
+                    }
+                }
+                found[piece] = std::move(scan.crossings);
+                overlaps[piece] = scan.collinearOverlaps;
+                finish();
+            }
+            // The caller's thread, its own pieces done, tells the progress of the others until
+            // they are done too, at least once.
+            while (reports && progress_ && !stopped) {
+                try {
+                    progress_(done, total);
+                } catch (...) {
+                    stop = std::current_exception();
+                    stopped = true;
+                }
+                if (finished == pieceCount) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        if (stop) std::rethrow_exception(stop);
+        if (firstFailed < pieceCount) std::rethrow_exception(failures[firstFailed]);
+        std::size_t count = 0;
+        for (const std::vector<Crossing>& crossings : found) count += crossings.size();
+        search.crossings.reserve(count);
+        for (std::size_t piece = 0; piece < pieceCount; ++piece) {
+            search.collinearOverlaps += overlaps[piece];
+            search.crossings.insert(search.crossings.end(), found[piece].begin(),
+                                    found[piece].end());
+            std::vector<Crossing>().swap(found[piece]);
+        }
+        FoundCrossings(search.crossings).DropRepeats();
+#ifdef __GLIBC__
+        // The pieces' lists were kept by the threads' own heaps, which hold on to what they
+        // freed: give it back, so that ten million points cost no more than on one thread.
+        malloc_trim(0);
+#endif
+    }
+
+private:
+    static std::size_t Threads() {
+#ifdef _OPENMP
+        return static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+#else
+        return 1;
+#endif
+    }
+
+    const SearchProgress& progress_;
+    const LineData& data_;
+    const ControlSegments& control_;
+    const CellGrid& grid_;
+    double maxSquared_;
+    SurveySegments segments_;
+};
+
+// Whether every point keeps its validity with its new reading (a point whose place or time is
+// a gap stays invalid whatever its reading), and no new reading passes what the search's
+// arithmetic carries.
+bool SameTracks(const LineData& data, const std::function<double(std::size_t)>& readingAt) {
+    const auto same = [&](std::size_t p) {
+        const LinePoint& point = data.points[p];
+        const double reading = readingAt(p);
+        if (!WithinSize(reading, kLargestValue)) return false;
+        if (std::isfinite(point.reading) == std::isfinite(reading)) return true;
+        return !(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.time));
+    };
+    // Fewer points are tested on the calling thread alone.
+    constexpr std::ptrdiff_t kPointsOfAThread = std::ptrdiff_t{1} << 16;
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(data.points.size());
+    bool all = true;
+#ifdef _OPENMP
+#pragma omp parallel for reduction(&& : all) schedule(static) if (count > 2 * kPointsOfAThread)
+#endif
+    for (std::ptrdiff_t p = 0; p < count; ++p) all = all && same(static_cast<std::size_t>(p));
+    return all;
+}
+
 }  // namespace
+
+std::optional<std::vector<Crossing>> CrossingsWithReadings(const LineData& data,
+                                                           const std::vector<Crossing>& found,
+                                                           const std::vector<double>& readings) {
+    if (readings.size() != data.points.size())
+        throw std::invalid_argument("CrossingsWithReadings: not one reading a point");
+    return CrossingsWithReadings(data, found, [&readings](std::size_t p) { return readings[p]; });
+}
+
+std::optional<std::vector<Crossing>> CrossingsWithReadings(
+    const LineData& data, const std::vector<Crossing>& found,
+    const std::function<double(std::size_t point)>& readingAt) {
+    if (!SameTracks(data, readingAt)) return std::nullopt;
+    std::vector<Crossing> crossings(found);
+    const auto sideReading = [&](const CrossingSide& side) {
+        if (side.fraction == 0) return readingAt(side.point);
+        return ReadingBetween(readingAt(side.point), readingAt(side.point + 1), side.fraction);
+    };
+    for (Crossing& crossing : crossings) {
+        crossing.control.reading = sideReading(crossing.control);
+        crossing.survey.reading = sideReading(crossing.survey);
+        if (!std::isfinite(crossing.control.reading) || !std::isfinite(crossing.survey.reading))
+            return std::nullopt;
+    }
+    return crossings;
+}
 
 CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options,
                              const SearchProgress& progress) {
@@ -401,7 +631,7 @@ CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& option
     const ControlSegments control = CollectControlSegments(data, maxSquared);
     if (control.starts.empty()) return search;
     const CellGrid grid(data.points, control.starts);
-    SurveyScan(data, control, grid, maxSquared, search, progress).TestSurveyLines();
+    SurveyScan(data, control, grid, maxSquared, progress).TestSurveyLines(search);
     return search;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "crossover/line_data.h"
@@ -68,5 +69,20 @@ using SearchProgress = std::function<void(std::size_t done, std::size_t total)>;
 // `progress`, when given, is told every few dozen segments.
 CrossingSearch FindCrossings(const LineData& data, const CrossingOptions& options = {},
                              const SearchProgress& progress = {});
+
+// The crossings `found` by FindCrossings on `data`, as the same search would give them on `data`
+// with `readings` (one a point) in place of the points' readings: the tracks and so the places,
+// segments and times stay; only each side's reading is interpolated anew, as the search does.
+// None when the search could give other crossings or an error: a point valid before but not
+// with its new reading (or the other way round), or a new reading beyond kLargestValue. Raises
+// std::invalid_argument when `readings` is not one a point.
+std::optional<std::vector<Crossing>> CrossingsWithReadings(const LineData& data,
+                                                           const std::vector<Crossing>& found,
+                                                           const std::vector<double>& readings);
+// The same with the new reading of each point given by `readingAt` (an index into data.points),
+// which is called from several threads at once.
+std::optional<std::vector<Crossing>> CrossingsWithReadings(
+    const LineData& data, const std::vector<Crossing>& found,
+    const std::function<double(std::size_t point)>& readingAt);
 
 }  // namespace kraneol

@@ -20,7 +20,8 @@ class LineDataParser;
 // A channel added to every row of line data that are written out: its name (in lower case; a
 // layout that writes its column names in capitals writes it so) and the value of each point, by
 // the point's index in the order of the file (the points of ReadLineData). A value that is not
-// finite is written as the layout's gap.
+// finite is written as the layout's gap. `valueAt` is called for the rows of a file in no set
+// order and from several threads at once: it must only read what it is given.
 struct AddedColumn {
     std::string name;
     std::function<double(std::size_t point)> valueAt;

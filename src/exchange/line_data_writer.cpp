@@ -1,8 +1,10 @@
 #include "line_data_writer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <system_error>
 
 #include "dbf/dbf.h"
@@ -10,39 +12,116 @@
 #include "replaced_text_file.h"
 #include "text_line_source.h"
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace kraneol {
 namespace {
 
 // Appends the shortest text of `value` that reads back as it.
-void AppendShortest(ReplacedTextFile& file, double value) {
+void AppendShortest(std::string& out, double value) {
     char text[64];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    if (ec == std::errc())
-        file.Append(std::string_view(text, static_cast<std::size_t>(end - text)));
+    if (ec == std::errc()) out.append(text, end);
 }
 
-void AppendNames(ReplacedTextFile& file, const std::vector<AddedColumn>& columns,
+void AppendNames(std::string& out, const std::vector<AddedColumn>& columns,
                  const AddedColumnsLayout& layout) {
     for (const AddedColumn& column : columns) {
         std::string name = column.name;
         if (layout.capitalNames)
             for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        file.Append(std::string_view(&layout.separator, 1));
-        file.Append(name);
+        out += layout.separator;
+        out += name;
     }
 }
 
-void AppendValues(ReplacedTextFile& file, const std::vector<AddedColumn>& columns,
-                  std::size_t point, const AddedColumnsLayout& layout) {
+void AppendValues(std::string& out, const std::vector<AddedColumn>& columns, std::size_t point,
+                  const AddedColumnsLayout& layout) {
     for (const AddedColumn& column : columns) {
         const double value = column.valueAt(point);
-        file.Append(std::string_view(&layout.separator, 1));
+        out += layout.separator;
         if (std::isfinite(value))
-            AppendShortest(file, value);
+            AppendShortest(out, value);
         else
-            file.Append(layout.gap);
+            out += layout.gap;
     }
 }
+
+// Lines of the input copied into one buffer, with what each is to the copy: the values of the
+// rows are formatted apart from the reading of the lines, on every core.
+class CopiedLines {
+public:
+    void Add(std::string_view text, std::string_view lineBreak, CopiedLine kind, std::size_t row) {
+        lines_.push_back({text_.size(), text.size(), lineBreak.size(), kind, row});
+        text_ += text;
+        text_ += lineBreak;
+    }
+
+    std::size_t Bytes() const { return text_.size(); }
+
+    // Appends the lines to `file`, the rows with the values of `columns`, and empties them.
+    void WriteTo(ReplacedTextFile& file, const std::vector<AddedColumn>& columns,
+                 const AddedColumnsLayout& layout) {
+        const std::size_t count = lines_.size();
+        const std::size_t pieces = count < kLinesOfAPiece ? 1 : Threads();
+        parts_.resize(pieces);
+        std::vector<std::exception_ptr> failures(pieces);
+#ifdef _OPENMP
+#pragma omp parallel for schedule(static, 1) if (pieces > 1)
+#endif
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            try {
+                Format(count * piece / pieces, count * (piece + 1) / pieces, columns, layout,
+                       parts_[piece]);
+            } catch (...) {
+                failures[piece] = std::current_exception();
+            }
+        }
+        for (const std::exception_ptr& failure : failures)
+            if (failure) std::rethrow_exception(failure);
+        for (std::size_t piece = 0; piece < pieces; ++piece) file.Append(parts_[piece]);
+        text_.clear();
+        lines_.clear();
+    }
+
+private:
+    struct Line {
+        std::size_t begin;
+        std::size_t textSize;
+        std::size_t breakSize;
+        CopiedLine kind;
+        std::size_t row;
+    };
+
+    // Fewer lines than this are formatted on one thread.
+    static constexpr std::size_t kLinesOfAPiece = 4096;
+
+    static std::size_t Threads() {
+#ifdef _OPENMP
+        return static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+#else
+        return 1;
+#endif
+    }
+
+    void Format(std::size_t from, std::size_t to, const std::vector<AddedColumn>& columns,
+                const AddedColumnsLayout& layout, std::string& out) const {
+        out.clear();
+        for (std::size_t k = from; k < to; ++k) {
+            const Line& line = lines_[k];
+            out.append(text_, line.begin, line.textSize);
+            if (line.kind == CopiedLine::Names) AppendNames(out, columns, layout);
+            if (line.kind == CopiedLine::Row) AppendValues(out, columns, line.row, layout);
+            out.append(text_, line.begin + line.textSize, line.breakSize);
+        }
+    }
+
+    std::string text_;
+    std::vector<Line> lines_;
+    std::vector<std::string> parts_;
+};
 
 // The layout of `input`, from its first line that is not blank; none when there is no such line
 // or no layout takes it.
@@ -75,25 +154,27 @@ void CopyWithColumns(
     const std::filesystem::path& output, const AddedColumnsLayout& layout,
     const std::function<CopiedLine(std::size_t number, std::string_view trimmed)>& kindOf,
     Progress& progress, ReplacedTextFile* pairedWith) {
+    // Lines are copied in batches of this many bytes or a little more.
+    constexpr std::size_t kBatchBytes = std::size_t{2} << 20;
     ReplacedTextFile file(output);
     TextLineSource lines(input);
+    CopiedLines batch;
     std::string_view text;
     std::string_view lineBreak;
     std::size_t row = 0;
     while (lines.Next(text, lineBreak)) {
-        file.Append(text);
         const std::string_view trimmed = TrimBlanks(WithoutByteOrderMark(text, lines.LineNumber()));
-        if (!trimmed.empty()) {
-            const CopiedLine kind = kindOf(lines.LineNumber(), trimmed);
-            if (kind == CopiedLine::Names) AppendNames(file, columns, layout);
-            if (kind == CopiedLine::Row) {
-                if (row >= points) throw ChangedError(input);
-                progress.Step(row, points);
-                AppendValues(file, columns, row++, layout);
-            }
+        CopiedLine kind = CopiedLine::Other;
+        if (!trimmed.empty()) kind = kindOf(lines.LineNumber(), trimmed);
+        if (kind == CopiedLine::Row) {
+            if (row >= points) throw ChangedError(input);
+            progress.Step(row, points);
         }
-        file.Append(lineBreak);
+        batch.Add(text, lineBreak, kind, row);
+        if (kind == CopiedLine::Row) ++row;
+        if (batch.Bytes() >= kBatchBytes) batch.WriteTo(file, columns, layout);
     }
+    batch.WriteTo(file, columns, layout);
     if (row != points) throw ChangedError(input);
     if (pairedWith != nullptr)
         ReplacedTextFile::CommitTogether(file, *pairedWith);

@@ -1,6 +1,8 @@
 #include "levelling_network.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <utility>
@@ -30,7 +32,7 @@ private:
 
 // The time of one side of a crossing, counted on along its line as `times` counts.
 double TimeAlongLine(const CrossingSide& side, const std::vector<LinePoint>& points,
-                     const std::vector<double>& times) {
+                     const LineTimes& times) {
     // The finder counts a segment that passes midnight on from its start; the start's own day
     // comes from the count along the line.
     return side.time + (times[side.point] - points[side.point].time);
@@ -38,23 +40,58 @@ double TimeAlongLine(const CrossingSide& side, const std::vector<LinePoint>& poi
 
 }  // namespace
 
-std::vector<double> TimesAlongLines(const LineData& data) {
-    std::vector<double> times(data.points.size(), std::numeric_limits<double>::quiet_NaN());
+LineTimes::LineTimes(const LineData& data) : points_(&data.points) {
+    constexpr double kNoTime = std::numeric_limits<double>::quiet_NaN();
+    bool inOrder = true;
+    std::size_t covered = 0;  // the points before this are of runs already seen, or of none
     for (const SurveyLine& run : data.lines) {
+        if (run.begin < covered || run.end < run.begin) inOrder = false;
+        covered = std::max(covered, run.end);
+    }
+    const auto daysFrom = [this](std::size_t point, double days) {
+        const double before = changes_.empty() ? 0 : changes_.back().days;
+        if (!changes_.empty() && changes_.back().point == point)
+            changes_.back().days = days;
+        else if (!(before == days))
+            changes_.push_back({point, days});
+    };
+    if (!inOrder) everyTime_.assign(data.points.size(), kNoTime);
+    std::size_t end = 0;
+    for (const SurveyLine& run : data.lines) {
+        if (inOrder) {
+            if (end < run.begin) daysFrom(end, kNoTime);
+            daysFrom(run.begin, 0);
+            end = run.end;
+        }
         double days = 0;
-        double last = std::numeric_limits<double>::quiet_NaN();
+        double last = kNoTime;
         for (std::size_t p = run.begin; p < run.end; ++p) {
             const double time = data.points[p].time;
             if (!std::isfinite(time)) continue;
-            if (std::isfinite(last) && PassesMidnight(last, time)) days += kSecondsPerDay;
+            if (std::isfinite(last) && PassesMidnight(last, time)) {
+                days += kSecondsPerDay;
+                if (inOrder) daysFrom(p, days);
+            }
             last = time;
-            times[p] = time + days;
+            if (!inOrder) everyTime_[p] = time + days;
         }
     }
-    return times;
+    if (inOrder && end < data.points.size()) daysFrom(end, kNoTime);
 }
 
-LineDataNetwork NetworkOfLineData(const LineData& data, const std::vector<double>& times,
+double LineTimes::operator[](std::size_t point) const {
+    if (!everyTime_.empty()) return everyTime_[point];
+    const double time = (*points_)[point].time;
+    if (changes_.empty() || !std::isfinite(time)) return time;
+    const auto after =
+        std::upper_bound(changes_.begin(), changes_.end(), point,
+                         [](std::size_t p, const DaysFrom& c) { return p < c.point; });
+    return after == changes_.begin() ? time : time + std::prev(after)->days;
+}
+
+LineTimes TimesAlongLines(const LineData& data) { return LineTimes(data); }
+
+LineDataNetwork NetworkOfLineData(const LineData& data, const LineTimes& times,
                                   const std::vector<Crossing>& crossings) {
     LineDataNetwork result;
     LineIndex index(result.network);

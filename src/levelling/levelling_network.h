@@ -44,10 +44,29 @@ struct LevellingNetwork {
     std::vector<MisTie> ties;
 };
 
-// The times of the points of `data`, counted on past midnight along each run of a line: a time
-// lower than the last valid one before it by more than half a day is of the next day (86400 s
-// more). Gaps stay NaN.
-std::vector<double> TimesAlongLines(const LineData& data);
+// The times of the points of a LineData, counted on past midnight along each run of a line: a
+// time lower than the last valid one before it by more than half a day is of the next day (86400
+// s more). Gaps, and points of no run, stay NaN. It keeps only the points where the count of days
+// changes, not a time a point, and reads the points' own times: the LineData must outlive it.
+class LineTimes {
+public:
+    explicit LineTimes(const LineData& data);
+
+    double operator[](std::size_t point) const;
+    std::size_t size() const { return points_->size(); }
+
+private:
+    struct DaysFrom {
+        std::size_t point;
+        double days;  // seconds added to the times from `point` on; NaN outside every run
+    };
+    const std::vector<LinePoint>* points_;
+    std::vector<DaysFrom> changes_;  // ordered by point
+    // Runs that overlap or are not in the order of their points keep a time a point.
+    std::vector<double> everyTime_;
+};
+
+LineTimes TimesAlongLines(const LineData& data);
 
 // The line of `data` that each run of `data.lines` belongs to (an index into `network.lines`),
 // and the network of the crossings found on it. Every line of the data is a line of the network,
@@ -56,7 +75,7 @@ struct LineDataNetwork {
     LevellingNetwork network;
     std::vector<std::size_t> lineOfRun;
 };
-LineDataNetwork NetworkOfLineData(const LineData& data, const std::vector<double>& times,
+LineDataNetwork NetworkOfLineData(const LineData& data, const LineTimes& times,
                                   const std::vector<Crossing>& crossings);
 
 // The network of the crossings table: each record a mis-tie between its control line (KG) and

@@ -29,17 +29,17 @@ constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 // What a levelling works on: the session's line data and crossings, or the crossings table.
 struct LevellingSource {
     std::shared_ptr<const LineSurvey> survey;
-    std::vector<double> times;  // of the survey's points, counted on along each line
-    LineDataNetwork lines;      // with the crossings table alone, only `lines.network`
+    std::optional<LineTimes> times;  // of the survey's points, counted on along each line
+    LineDataNetwork lines;           // with the crossings table alone, only `lines.network`
 };
 
 LevellingSource SourceOf(SurveySession& session) {
     LevellingSource source;
     source.survey = session.Survey();
     if (source.survey != nullptr) {
-        source.times = TimesAlongLines(source.survey->data);
+        source.times.emplace(source.survey->data);
         source.lines =
-            NetworkOfLineData(source.survey->data, source.times, source.survey->crossings);
+            NetworkOfLineData(source.survey->data, *source.times, source.survey->crossings);
     } else {
         source.lines.network = NetworkOfCrossingsTable(session.tables);
     }
@@ -72,10 +72,14 @@ std::shared_ptr<const BaseStation> BaseStationOf(const LevellingSource& source,
     if (channel.points.size() != source.survey->data.points.size())
         throw ChangedError(source.survey->file);
     std::vector<double> values(channel.points.size());
-    for (std::size_t p = 0; p < values.size(); ++p) values[p] = channel.points[p].reading;
-    return std::make_shared<const BaseStation>(
-        request.channel, BaseRecordOfChannel(source.times, values, request.channel), request.datum,
-        request.longestGap);
+    std::vector<double> times(channel.points.size());
+    for (std::size_t p = 0; p < values.size(); ++p) {
+        values[p] = channel.points[p].reading;
+        times[p] = (*source.times)[p];
+    }
+    return std::make_shared<const BaseStation>(request.channel,
+                                               BaseRecordOfChannel(times, values, request.channel),
+                                               request.datum, request.longestGap);
 }
 
 // The readings (of the line data, or at the crossings of the table) that the base record does
@@ -85,8 +89,8 @@ std::size_t UncoveredReadings(const LevellingSource& source, const BaseStation& 
     if (source.survey != nullptr) {
         const std::vector<LinePoint>& points = source.survey->data.points;
         for (std::size_t p = 0; p < points.size(); ++p)
-            if (std::isfinite(points[p].reading) && std::isfinite(source.times[p]) &&
-                !base.VariationAt(source.times[p]))
+            if (std::isfinite(points[p].reading) && std::isfinite((*source.times)[p]) &&
+                !base.VariationAt((*source.times)[p]))
                 ++count;
         return count;
     }
@@ -99,8 +103,6 @@ std::size_t UncoveredReadings(const LevellingSource& source, const BaseStation& 
 // One levelling of the source, with what the report and the session need of it.
 struct LevellingOutcome {
     Levelling levelling;
-    std::vector<double> corrections;  // of each point of the line data; empty without
-    std::vector<double> levelled;     // the levelled readings; empty without line data
     std::vector<Crossing> crossingsAfter;
     LevellingFigures figures;
     std::vector<std::size_t> leftOut;  // the ties of the source's network left out
@@ -126,8 +128,7 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
             }
     }
     const LevellingNetwork& fitted = excludeBeyondTolerance ? within : network;
-    LevellingOutcome outcome{
-        LevelNetwork(fitted, method, model, lastRun, options), {}, {}, {}, {}, {}, {}};
+    LevellingOutcome outcome{LevelNetwork(fitted, method, model, lastRun, options), {}, {}, {}, {}};
     // The index in the source's network of each tie kept: those the list left out are skipped.
     std::vector<std::size_t> keptTies;
     keptTies.reserve(network.ties.size());
@@ -146,10 +147,9 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
     }
     std::vector<double> after;
     if (source.survey != nullptr) {
-        outcome.corrections =
-            PointCorrections(*source.survey, source.lines, source.times, outcome.levelling);
-        outcome.levelled = LevelledReadings(*source.survey, outcome.corrections);
-        outcome.crossingsAfter = LevelledCrossings(*source.survey, outcome.levelled);
+        outcome.crossingsAfter = CorrectedCrossings(
+            *source.survey,
+            PointCorrector(*source.survey, source.lines, *source.times, outcome.levelling));
         if (outcome.crossingsAfter.empty())
             throw Error(Translated("Message",
                                    "В выровненных данных линий не осталось пересечений: в их "
@@ -243,22 +243,59 @@ void CheckLevellingOutputs(const SurveySession& session, const LevellingSource& 
 
 }  // namespace
 
-std::vector<double> PointCorrections(const LineSurvey& survey, const LineDataNetwork& lines,
-                                     const std::vector<double>& times, const Levelling& levelling) {
-    const LineData& data = survey.data;
-    const auto correctionAt = ModelRow(levelling.model).correctionAt;
-    std::vector<double> corrections(data.points.size(), kNoValue);
-    for (std::size_t run = 0; run < data.lines.size(); ++run) {
-        const std::size_t line = lines.lineOfRun[run];
-        for (std::size_t p = data.lines[run].begin; p < data.lines[run].end; ++p) {
-            const LinePoint& point = data.points[p];
-            if (!std::isfinite(point.reading)) continue;
-            const int hour = std::isfinite(point.time) ? HourOfDay(point.time) : -1;
-            corrections[p] =
-                correctionAt(levelling, lines.network, {line, times[p], hour, p, point.x, point.y});
-        }
+PointCorrector::PointCorrector(const LineSurvey& survey, const LineDataNetwork& lines,
+                               const LineTimes& times, const Levelling& levelling)
+    : data_(survey.data),
+      lines_(lines),
+      times_(times),
+      levelling_(levelling),
+      correctionAt_(ModelRow(levelling.model).correctionAt) {
+    std::size_t covered = 0;
+    for (const SurveyLine& run : data_.lines) {
+        if (run.begin < covered || run.end < run.begin) runsInOrder_ = false;
+        covered = std::max(covered, run.end);
     }
+}
+
+std::size_t PointCorrector::RunOf(std::size_t point) const {
+    const std::vector<SurveyLine>& runs = data_.lines;
+    if (runsInOrder_) {
+        const auto after =
+            std::upper_bound(runs.begin(), runs.end(), point,
+                             [](std::size_t p, const SurveyLine& run) { return p < run.begin; });
+        // Runs of no point may share their begin with the next: the last that begins at or
+        // before the point is the one that holds it, if any does.
+        if (after == runs.begin() || point >= std::prev(after)->end) return runs.size();
+        return static_cast<std::size_t>(std::prev(after) - runs.begin());
+    }
+    // Runs that overlap: the last that holds the point gives its correction.
+    for (std::size_t run = runs.size(); run-- > 0;)
+        if (runs[run].begin <= point && point < runs[run].end) return run;
+    return runs.size();
+}
+
+double PointCorrector::operator()(std::size_t point) const {
+    const LinePoint& at = data_.points[point];
+    if (!std::isfinite(at.reading)) return kNoValue;
+    const std::size_t run = RunOf(point);
+    if (run == data_.lines.size()) return kNoValue;
+    const int hour = std::isfinite(at.time) ? HourOfDay(at.time) : -1;
+    return correctionAt_(levelling_, lines_.network,
+                         {lines_.lineOfRun[run], times_[point], hour, point, at.x, at.y});
+}
+
+std::vector<double> PointCorrections(const LineSurvey& survey, const LineDataNetwork& lines,
+                                     const LineTimes& times, const Levelling& levelling) {
+    const PointCorrector correction(survey, lines, times, levelling);
+    std::vector<double> corrections(survey.data.points.size());
+    for (std::size_t p = 0; p < corrections.size(); ++p) corrections[p] = correction(p);
     return corrections;
+}
+
+std::vector<double> PointCorrections(const SurveyLevelling& kept) {
+    if (kept.survey == nullptr) return {};
+    const LineDataNetwork lines{{kept.lines, {}}, kept.lineOfRun};
+    return PointCorrections(*kept.survey, lines, LineTimes(kept.survey->data), kept.levelling);
 }
 
 std::vector<double> LevelledReadings(const LineSurvey& survey,
@@ -270,12 +307,32 @@ std::vector<double> LevelledReadings(const LineSurvey& survey,
 }
 
 std::vector<double> LevelledReadings(const LineSurvey& survey, const LineDataNetwork& lines,
-                                     const std::vector<double>& times, const Levelling& levelling) {
+                                     const LineTimes& times, const Levelling& levelling) {
     return LevelledReadings(survey, PointCorrections(survey, lines, times, levelling));
 }
 
 std::vector<Crossing> LevelledCrossings(const LineSurvey& survey,
                                         const std::vector<double>& levelled) {
+    if (std::optional<std::vector<Crossing>> crossings =
+            CrossingsWithReadings(survey.data, survey.crossings, levelled))
+        return std::move(*crossings);
+    return CrossingsFoundAnew(survey, levelled);
+}
+
+std::vector<Crossing> CorrectedCrossings(const LineSurvey& survey,
+                                         const PointCorrector& correction) {
+    const std::vector<LinePoint>& points = survey.data.points;
+    if (std::optional<std::vector<Crossing>> crossings =
+            CrossingsWithReadings(survey.data, survey.crossings,
+                                  [&](std::size_t p) { return points[p].reading - correction(p); }))
+        return std::move(*crossings);
+    std::vector<double> levelled(points.size());
+    for (std::size_t p = 0; p < points.size(); ++p) levelled[p] = points[p].reading - correction(p);
+    return CrossingsFoundAnew(survey, levelled);
+}
+
+std::vector<Crossing> CrossingsFoundAnew(const LineSurvey& survey,
+                                         const std::vector<double>& levelled) {
     LineData data;
     data.lines = survey.data.lines;
     data.points = survey.data.points;
@@ -302,19 +359,21 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
         corrections->Append(CorrectionsTable(source.lines.network.lines, outcome.levelling));
     }
     if (!request.levelledFile.empty()) {
-        const std::vector<double>& levelled = outcome.levelled;
+        const std::vector<LinePoint>& points = source.survey->data.points;
+        const PointCorrector correction(*source.survey, source.lines, *source.times,
+                                        outcome.levelling);
         // Both files go in place as a pair: both old or both new.
-        WriteLineDataWithColumns(source.survey->file, source.survey->lineData, levelled.size(),
-                                 {{"levelled", [&levelled](std::size_t p) { return levelled[p]; }}},
-                                 request.levelledFile, progress,
-                                 corrections ? &*corrections : nullptr);
+        WriteLineDataWithColumns(
+            source.survey->file, source.survey->lineData, points.size(),
+            {{"levelled", [&](std::size_t p) { return points[p].reading - correction(p); }}},
+            request.levelledFile, progress, corrections ? &*corrections : nullptr);
     } else if (corrections) {
         corrections->Commit();
     }
     session.report = LevellingReport(ReportTitle(source), {outcome.figures}, false, tolerance,
                                      session.tables.Format());
     session.KeepLevelling({std::move(outcome.levelling), source.lines.network.lines, source.survey,
-                           std::move(outcome.corrections), std::move(outcome.crossingsAfter),
+                           source.lines.lineOfRun, std::move(outcome.crossingsAfter),
                            std::move(outcome.leftOut), std::move(outcome.tieWeights),
                            request.options, request.excludeBeyondTolerance});
 }

@@ -45,21 +45,57 @@ struct LevellingRequest {
     BaseRequest base{};
 };
 
-// What each point of `survey` loses by `levelling` (NaN where the reading, or a time the model
-// needs, is a gap), in the order of its points; `times` as TimesAlongLines counts them.
+// What a point of `survey` loses by `levelling` (NaN where the reading, or a time the model
+// needs, is a gap, and at a point of no run), computed when asked, so that a survey of ten
+// million points holds no array of them; `times` as TimesAlongLines counts them. The four
+// arguments must outlive it.
+class PointCorrector {
+public:
+    PointCorrector(const LineSurvey& survey, const LineDataNetwork& lines, const LineTimes& times,
+                   const Levelling& levelling);
+
+    double operator()(std::size_t point) const;
+
+private:
+    // The index of the run of data_.lines that holds `point`; data_.lines.size() for none.
+    std::size_t RunOf(std::size_t point) const;
+
+    const LineData& data_;
+    const LineDataNetwork& lines_;
+    const LineTimes& times_;
+    const Levelling& levelling_;
+    double (*correctionAt_)(const Levelling&, const LevellingNetwork&, const LevellingPoint&);
+    bool runsInOrder_ = true;
+};
+
+// What each point of `survey` loses by `levelling`, in the order of its points (PointCorrector).
 std::vector<double> PointCorrections(const LineSurvey& survey, const LineDataNetwork& lines,
-                                     const std::vector<double>& times, const Levelling& levelling);
+                                     const LineTimes& times, const Levelling& levelling);
+// The same of a levelling the session keeps; empty of one of the crossings table.
+std::vector<double> PointCorrections(const SurveyLevelling& kept);
 
 // The levelled reading of every point of `survey`: its reading less its correction (NaN where
 // either is).
 std::vector<double> LevelledReadings(const LineSurvey& survey,
                                      const std::vector<double>& corrections);
 std::vector<double> LevelledReadings(const LineSurvey& survey, const LineDataNetwork& lines,
-                                     const std::vector<double>& times, const Levelling& levelling);
+                                     const LineTimes& times, const Levelling& levelling);
 
-// The crossings of `survey`'s lines found anew with the levelled readings in place of the read.
+// The crossings of `survey`'s lines with the levelled readings in place of the read: those the
+// survey found, their readings interpolated anew from `levelled` (CrossingsWithReadings), or,
+// when a levelled reading changes which points the tracks run through, those found anew.
 std::vector<Crossing> LevelledCrossings(const LineSurvey& survey,
                                         const std::vector<double>& levelled);
+
+// LevelledCrossings of the readings less `correction`'s, without an array of them.
+std::vector<Crossing> CorrectedCrossings(const LineSurvey& survey,
+                                         const PointCorrector& correction);
+
+// The crossings of `survey`'s lines found by a whole new search on a copy of its line data with
+// the levelled readings in place of the read: what LevelledCrossings gives, at the cost of a
+// search and of a copy of the points.
+std::vector<Crossing> CrossingsFoundAnew(const LineSurvey& survey,
+                                         const std::vector<double>& levelled);
 
 // Levels the session's survey: the line data and crossings of its last "Найти пересечения..."
 // or, with none, the crossings table, with the session's last "Расчет" for the hourly method.

@@ -38,7 +38,7 @@ void FindSessionCrossingLines(SurveySession& session, const std::filesystem::pat
 std::vector<double> SessionLevelledReadings(const SurveySession& session) {
     const SurveyLevelling* last = session.LastLevelling();
     if (last == nullptr || last->survey == nullptr || last->survey != session.Survey()) return {};
-    return LevelledReadings(*last->survey, last->pointCorrections);
+    return LevelledReadings(*last->survey, PointCorrections(*last));
 }
 
 std::vector<GridChannel> SessionGridChannels(const SurveySession& session) {

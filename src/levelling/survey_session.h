@@ -19,16 +19,17 @@
 
 namespace kraneol {
 
-// What the last levelling that completed left: the correction of each line (with its figures)
-// and of each point of the line data it levelled, and the crossings found anew on the levelled
-// readings.
+// What the last levelling that completed left: the correction of each line (with its figures),
+// from which that of each point of the line data it levelled follows (PointCorrections in
+// levelling_run.h), and the crossings after it on the levelled readings.
 struct SurveyLevelling {
     Levelling levelling;
     std::vector<LevellingLine> lines;  // parallel to levelling.lines
-    // Of line data: the survey levelled, what each of its points lost (NaN where it has no
-    // levelled reading) and its crossings found anew. Of the crossings table: null and empty.
+    // Of line data: the survey levelled, the line (an index into `lines`) of each run of its
+    // line data, and its crossings on the levelled readings. Of the crossings table: null and
+    // empty.
     std::shared_ptr<const LineSurvey> survey;
-    std::vector<double> pointCorrections;
+    std::vector<std::size_t> lineOfRun;
     std::vector<Crossing> crossingsAfter;
     // The crossings that the request's list left out, as indices into the network's ties: of line
     // data the survey's crossings, of the crossings table its records, in their order.

@@ -377,6 +377,7 @@ void SurveyMapWindow::ClearData() {
     profileView->Clear();
     chosenLine_.reset();
     leftOutMask_.clear();
+    corrections_.clear();
     lines_.reset();
     map_.reset();
     data_.reset();
@@ -411,9 +412,12 @@ ProfileSources SurveyMapWindow::Sources() const {
     if (!data_) return sources;
     sources.data = &data_->survey->data;
     const SurveyLevelling* levelling = session_.LastLevelling();
-    if (levelling != nullptr && levelling->survey == data_->survey &&
-        levelling->pointCorrections.size() == sources.data->points.size())
-        sources.corrections = &levelling->pointCorrections;
+    if (levelling != nullptr && levelling->survey == data_->survey) {
+        // The session keeps no correction a point: they are made once, when a profile first
+        // asks, and dropped with the map's data.
+        if (corrections_.empty()) corrections_ = PointCorrections(*levelling);
+        if (corrections_.size() == sources.data->points.size()) sources.corrections = &corrections_;
+    }
     const std::vector<double>* micro = session_.MicroLevelled();
     if (micro != nullptr && micro->size() == sources.data->points.size())
         sources.microLevelled = micro;

@@ -155,6 +155,8 @@ private:
     std::optional<SurveyLineIndex> lines_;
     std::optional<std::size_t> chosenLine_;
     std::vector<char> leftOutMask_;  // parallel to the map's crossings: left out by the list
+    // What each point of the survey lost in the levelling shown, made when a profile first asks.
+    mutable std::vector<double> corrections_;
 };
 
 // The list of the crossings `ties` (indices into `network`'s ties) as a levelling leaves them out:

@@ -6,13 +6,18 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
+#include "same_crossings.h"
 #include "test_support.h"
 
 namespace kraneol {
 namespace {
+
+using test::ExpectSameCrossings;
+using test::OnThreads;
 
 constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
 
@@ -370,6 +375,185 @@ TEST(CrossingSearch, SameAsEveryPairOnRandomTracks) {
         EXPECT_NEAR(std::get<2>(got[k]), std::get<2>(expected[k]), 1e-6);
         EXPECT_NEAR(std::get<3>(got[k]), std::get<3>(expected[k]), 1e-6);
     }
+}
+
+// Crossings inside segments and at vertices, a control line that comes back to a spot it
+// crossed, a point whose time is a gap and one whose reading is.
+LineData ReadingsSurvey() {
+    return Tracks({Control(),
+                   {1, true, {P(0, 20), P(10, 30), P(10, 20), P(0, 30), P(10, 30), P(0, 20)}},
+                   {7, false, {P(2, -1), P(2, 1)}},
+                   {8, false, {P(4, -1), P(5, 0), P(6, 1)}},
+                   {9, false, {P(7, -1), P(7, 1), {7.5, 2, kGap, 9}, P(8, 1), P(8, -1)}},
+                   {10, false, {P(9, 1), {9, 0.5, 9000.5, kGap}, P(9, -1)}},
+                   {11, false, {P(0, 25), P(10, 25)}}});
+}
+
+struct ReadingsCase {
+    const char* name;
+    // Sets the new readings, one a point of ReadingsSurvey (indices into its points).
+    void (*change)(std::vector<double>& readings);
+    bool sameTracks;
+};
+
+void PrintTo(const ReadingsCase& c, std::ostream* out) { *out << c.name; }
+
+class CrossingReadings : public ::testing::TestWithParam<ReadingsCase> {};
+
+// The point of ReadingsSurvey at `place` on line `number`.
+std::size_t PointAt(const LineData& data, std::int32_t number, double x, double y) {
+    for (const SurveyLine& line : data.lines) {
+        if (line.number != number) continue;
+        for (std::size_t p = line.begin; p < line.end; ++p)
+            if (data.points[p].x == x && data.points[p].y == y) return p;
+    }
+    ADD_FAILURE() << "no point at " << x << ", " << y << " of line " << number;
+    return 0;
+}
+
+TEST_P(CrossingReadings, SameAsASearchOnTheNewReadingsOrNone) {
+    const ReadingsCase& c = GetParam();
+    const LineData data = ReadingsSurvey();
+    const CrossingSearch found = FindCrossings(data);
+    ASSERT_EQ(found.crossings.size(), 6u);
+    std::vector<double> readings;
+    for (const LinePoint& point : data.points) readings.push_back(point.reading);
+    c.change(readings);
+
+    const std::optional<std::vector<Crossing>> got =
+        CrossingsWithReadings(data, found.crossings, readings);
+    ASSERT_EQ(got.has_value(), c.sameTracks);
+    if (!c.sameTracks) return;
+    LineData changed = data;
+    for (std::size_t p = 0; p < changed.points.size(); ++p) changed.points[p].reading = readings[p];
+    ExpectSameCrossings(*got, FindCrossings(changed).crossings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CrossingReadings,
+    ::testing::Values(
+        ReadingsCase{"OffsetAndDriftOfEveryPoint",
+                     [](std::vector<double>& r) {
+                         for (std::size_t p = 0; p < r.size(); ++p) r[p] -= 0.5 + 0.37 * p;
+                     },
+                     true},
+        ReadingsCase{"SameReadings", [](std::vector<double>&) {}, true},
+        ReadingsCase{"AReadingWhereTheTimeIsAGapBecomesAGap",
+                     [](std::vector<double>& r) { r[PointAt(ReadingsSurvey(), 9, 7.5, 2)] = kGap; },
+                     true},
+        ReadingsCase{
+            "AGapReadingStaysAGapUnderAnotherNaN",
+            [](std::vector<double>& r) { r[PointAt(ReadingsSurvey(), 10, 9, 0.5)] = -kGap; }, true},
+        ReadingsCase{"AValidReadingOnTheSpotReturnedToBecomesAGap",
+                     [](std::vector<double>& r) { r[PointAt(ReadingsSurvey(), 1, 10, 30)] = kGap; },
+                     false},
+        ReadingsCase{"AGapReadingAtAValidPlaceAndTimeBecomesANumber",
+                     [](std::vector<double>& r) { r[PointAt(ReadingsSurvey(), 10, 9, 0.5)] = 3; },
+                     false},
+        ReadingsCase{"AReadingBecomesInfinite",
+                     [](std::vector<double>& r) {
+                         r[PointAt(ReadingsSurvey(), 7, 2, 1)] =
+                             std::numeric_limits<double>::infinity();
+                     },
+                     false},
+        ReadingsCase{"AReadingBeyondWhatTheSearchComputes",
+                     [](std::vector<double>& r) {
+                         r[PointAt(ReadingsSurvey(), 9, 7.5, 2)] = 2 * kLargestValue;
+                     },
+                     false}));
+
+// Where the new readings break a track, the search finds other crossings than those with
+// readings put in anew: the spot returned to is then crossed first by a later pass.
+TEST(CrossingReadings, ABrokenTrackGivesOtherCrossings) {
+    const LineData data = ReadingsSurvey();
+    LineData changed = data;
+    changed.points[PointAt(data, 1, 10, 30)].reading = kGap;
+    const auto onSpot = [](const CrossingSearch& search) {
+        for (const Crossing& c : search.crossings)
+            if (c.controlLine == 1 && c.x == 5 && c.y == 25) return c.control.point;
+        return std::size_t{0};
+    };
+    EXPECT_NE(onSpot(FindCrossings(changed)), onSpot(FindCrossings(data)));
+}
+
+// Many survey lines (tens of pieces of the search) over a grid of control lines, some of them
+// passing one spot again and again across the pieces, some with gaps and long strides.
+LineData ManyLines() {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> jitter(-0.4, 0.4);
+    std::vector<Track> tracks;
+    for (int k = 0; k < 12; ++k) {
+        Track control{1000 + k, true, {}};
+        for (int i = 0; i <= 400; ++i)
+            control.points.push_back(P(i * 2.5 + jitter(random), 40.0 * k + jitter(random)));
+        tracks.push_back(control);
+    }
+    for (int k = 0; k < 60; ++k) {
+        Track survey{k, false, {}};
+        const double x = 1000.0 * k / 60;
+        for (int i = 0; i < 8000; ++i) {
+            if (k % 10 == 3) {
+                // Back and forth over the crossing with control line 1002, at one spot.
+                survey.points.push_back(i % 2 == 0 ? P(x, 70) : P(x + 3, 90));
+            } else if (k % 10 == 7 && i % 50 == 25) {
+                survey.points.push_back({x, 0, kGap, 1});
+            } else {
+                survey.points.push_back(P(x + jitter(random), i * 0.06 + jitter(random)));
+            }
+        }
+        tracks.push_back(survey);
+    }
+    return Tracks(tracks);
+}
+
+TEST(CrossingSearch, SameCrossingsOnOneThreadAndOnEight) {
+    const LineData data = ManyLines();
+    const CrossingSearch one = OnThreads(1, [&] { return FindCrossings(data); });
+    const CrossingSearch eight = OnThreads(8, [&] { return FindCrossings(data); });
+    ASSERT_GT(one.crossings.size(), 1000u);
+    ExpectSameCrossings(eight.crossings, one.crossings);
+    EXPECT_EQ(eight.collinearOverlaps, one.collinearOverlaps);
+    // The spot passed 8,000 times by each line gives one crossing of it.
+    std::size_t atSpot = 0;
+    for (const Crossing& c : one.crossings) atSpot += c.surveyLine == 3 && c.controlLine == 1002;
+    EXPECT_EQ(atSpot, 1u);
+}
+
+// The progress goes forward to the whole of the survey segments, and a stop the user asks for,
+// raised by the progress, ends the search, on any number of threads.
+TEST(CrossingSearch, TheProgressGoesToTheEndAndAStopEndsTheSearch) {
+    const LineData data = ManyLines();
+    struct Stop {};
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        std::size_t steps = 0;
+        std::size_t lastDone = 0;
+        std::size_t lastTotal = 0;
+        const auto progress = [&](std::size_t done, std::size_t total) {
+            EXPECT_LE(done, total);
+            EXPECT_GE(done, lastDone);
+            lastDone = done;
+            lastTotal = total;
+            ++steps;
+        };
+        OnThreads(threads, [&] { return FindCrossings(data, {}, progress); });
+        EXPECT_GE(steps, 2u);
+        EXPECT_GT(lastTotal, 0u);
+        EXPECT_EQ(lastDone, lastTotal);
+
+        steps = 0;
+        const auto stopping = [&](std::size_t, std::size_t) {
+            if (++steps == 2) throw Stop{};
+        };
+        EXPECT_THROW(OnThreads(threads, [&] { return FindCrossings(data, {}, stopping); }), Stop);
+        EXPECT_EQ(steps, 2u);
+    }
+}
+
+TEST(CrossingReadings, NotOneReadingAPointIsAFault) {
+    const LineData data = ReadingsSurvey();
+    const CrossingSearch found = FindCrossings(data);
+    EXPECT_THROW(CrossingsWithReadings(data, found.crossings, {1, 2, 3}), std::invalid_argument);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "dbf/dbf.h"
 #include "exchange/line_data_format.h"
 #include "exchange/line_data_reader.h"
+#include "same_crossings.h"
 #include "test_support.h"
 
 namespace kraneol {
@@ -73,6 +74,39 @@ TEST(LevelledLineDataWriter, TheWrittenFileReadsBackWithTheSameLines) {
     const LineData levelled = ReadLineData(dir / "out.xyz", levelledField);
     EXPECT_EQ(levelled.points[2].reading, 1e-7);
     EXPECT_EQ(levelled.points[3].reading, 50000.25);
+}
+
+// A file of many batches and pieces of rows, with blocks, blank lines, a comment and each kind
+// of line break, written on one thread and on eight: the same bytes, each row with its value.
+TEST(LevelledLineDataWriter, SameBytesOnOneThreadAndOnEight) {
+    test::TempDir dir;
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    std::string input = "/ X Y TIME FIELD\r\n";
+    std::string expected = "/ X Y TIME FIELD LEVELLED\r\n";
+    std::vector<double> levelled;
+    for (int line = 0; line < 40; ++line) {
+        const std::string block = (line % 7 == 0 ? "Tie " : "Line ") + std::to_string(line);
+        input += block + "\r\n\r\n";
+        expected += block + "\r\n\r\n";
+        for (int k = 0; k < 6000; ++k) {
+            const std::string row = std::to_string(line * 100 + k % 13) + " " + std::to_string(k) +
+                                    " " + std::to_string(36000 + k) + "  " +
+                                    std::to_string(50000 + k % 101) + ".5 ";
+            const double value = k % 97 == 5 ? kGap : (line * 6000 + k) * 0.125 - 7e3;
+            levelled.push_back(value);
+            const char* lineBreak = breaks[(line + k) % 3];
+            input += row + lineBreak;
+            expected +=
+                row + " " + (std::isnan(value) ? "*" : ShortestNumberText(value)) + lineBreak;
+        }
+    }
+    ASSERT_GT(input.size(), std::size_t{4} << 20);  // more than one batch
+    test::WriteFileBytes(dir / "in.xyz", input);
+    test::OnThreads(1, [&] { WriteLevelled(dir / "in.xyz", levelled, dir / "one.xyz"); });
+    test::OnThreads(8, [&] { WriteLevelled(dir / "in.xyz", levelled, dir / "eight.xyz"); });
+    const std::string one = test::ReadFileBytes(dir / "one.xyz");
+    EXPECT_TRUE(one == expected);
+    EXPECT_TRUE(test::ReadFileBytes(dir / "eight.xyz") == one);
 }
 
 TEST(LevelledLineDataWriter, ShortestNumberTextReadsBackEqual) {

@@ -29,13 +29,38 @@ TEST(TimesAlongLines, CountDaysOnPastMidnightWithinEachRun) {
     const std::vector<double> expected = {86000, 86300, 86500, 86800,  //
                                           86000, kGap,  86600, 172700, 172900,
                                           100,   200,   3600,  3500};
-    const std::vector<double> times = TimesAlongLines(data);
+    const LineTimes times = TimesAlongLines(data);
     ASSERT_EQ(times.size(), expected.size());
     for (std::size_t p = 0; p < times.size(); ++p) {
         if (std::isnan(expected[p]))
             EXPECT_TRUE(std::isnan(times[p])) << p;
         else
             EXPECT_EQ(times[p], expected[p]) << p;
+    }
+}
+
+// Points that no run holds have no time along a line; runs listed out of the order of their
+// points count the same days.
+TEST(TimesAlongLines, PointsOfNoRunAndRunsOutOfOrder) {
+    LineData data;
+    for (const double t : {100.0, 86000.0, 86300.0, 100.0, 400.0, 50.0, 100.0, 86399.0, 5.0, 7.0})
+        data.points.push_back({0, 0, t, 50000});
+    const SurveyLine first{1, false, 1, 5};
+    const SurveyLine second{2, false, 6, 9};
+    const std::vector<double> expected = {kGap, 86000, 86300, 86500, 86800,
+                                          kGap, 100,   86399, 86405, kGap};
+    for (const bool inOrder : {true, false}) {
+        SCOPED_TRACE(inOrder ? "in order" : "out of order");
+        data.lines = inOrder ? std::vector<SurveyLine>{first, second}
+                             : std::vector<SurveyLine>{second, first};
+        const LineTimes times = TimesAlongLines(data);
+        ASSERT_EQ(times.size(), expected.size());
+        for (std::size_t p = 0; p < times.size(); ++p) {
+            if (std::isnan(expected[p]))
+                EXPECT_TRUE(std::isnan(times[p])) << p;
+            else
+                EXPECT_EQ(times[p], expected[p]) << p;
+        }
     }
 }
 
@@ -58,7 +83,7 @@ TEST(TimesAlongLines, KeepTheDriftOfALinePastMidnight) {
          {0, 2000, 3600, drifted(2)}});
     add(901, true, {{-100, 500, 40000, 50000}, {100, 500, 40010, 50000}});
     add(902, true, {{-100, 1500, 40000, 50000}, {100, 1500, 40010, 50000}});
-    const std::vector<double> times = TimesAlongLines(data);
+    const LineTimes times = TimesAlongLines(data);
     const std::vector<Crossing> crossings = FindCrossings(data).crossings;
     ASSERT_EQ(crossings.size(), 2u);
     const LineDataNetwork lines = NetworkOfLineData(data, times, crossings);

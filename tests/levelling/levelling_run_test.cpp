@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include "exchange/crossing_line_text.h"
 #include "exchange/write_crossing_lines.h"
 #include "open_session.h"
+#include "same_crossings.h"
 #include "survey_test_tables.h"
 #include "test_support.h"
 
@@ -26,6 +28,7 @@ namespace kraneol {
 namespace {
 
 using test::Example;
+using test::ExpectSameCrossings;
 using test::OpenSession;
 using test::QuietNotifier;
 
@@ -38,7 +41,7 @@ TEST(LevellingRun, CrossingsFoundAnewAgreeWithTheModelsResiduals) {
     OpenSession s;
     s.Cross(Example("lines.xyz"));
     const LineSurvey& survey = *s.session.Survey();
-    const std::vector<double> times = TimesAlongLines(survey.data);
+    const LineTimes times = TimesAlongLines(survey.data);
     const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
     for (const MethodModel& m : {MethodModel{LevellingMethod::Lines, LevellingModel::Constant},
                                  MethodModel{LevellingMethod::Lines, LevellingModel::Drift},
@@ -61,6 +64,81 @@ TEST(LevellingRun, CrossingsFoundAnewAgreeWithTheModelsResiduals) {
     }
 }
 
+// The crossings after a levelling, taken from those found before, are to the bit those of a new
+// search on the levelled readings; so are they where a levelled reading breaks a track.
+TEST(LevellingRun, CrossingsAfterAreThoseOfANewSearch) {
+    OpenSession s;
+    s.Cross(Example("lines.xyz"));
+    const LineSurvey& survey = *s.session.Survey();
+    const LineTimes times = TimesAlongLines(survey.data);
+    const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
+    for (const MethodModel& m : {MethodModel{LevellingMethod::Lines, LevellingModel::Constant},
+                                 MethodModel{LevellingMethod::Lines, LevellingModel::Drift},
+                                 MethodModel{LevellingMethod::Network, LevellingModel::Constant},
+                                 MethodModel{LevellingMethod::Network, LevellingModel::Drift}}) {
+        SCOPED_TRACE(std::string(MethodName(m.method)) + " " + std::string(ModelName(m.model)));
+        const Levelling levelling = LevelNetwork(lines.network, m.method, m.model, nullptr);
+        std::vector<double> levelled = LevelledReadings(survey, lines, times, levelling);
+        ExpectSameCrossings(LevelledCrossings(survey, levelled),
+                            CrossingsFoundAnew(survey, levelled));
+        // A gap in the levelled readings at the first crossing's control point.
+        levelled[survey.crossings.front().control.point] = std::numeric_limits<double>::quiet_NaN();
+        const std::vector<Crossing> broken = LevelledCrossings(survey, levelled);
+        EXPECT_LT(broken.size(), survey.crossings.size());
+        ExpectSameCrossings(broken, CrossingsFoundAnew(survey, levelled));
+    }
+}
+
+// Each point takes the correction of the run that holds it, the last one listed where runs
+// overlap; a point of no run, and one without a reading, none.
+TEST(LevellingRun, EachPointTakesTheCorrectionOfItsRun) {
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<SurveyLine> runs;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {"in order, with points of no run",
+         {{1, false, 1, 3}, {2, false, 4, 6}},
+         {kNone, 10, 10, kNone, 20, kNone, kNone}},
+        {"out of order and overlapping",
+         {{2, false, 4, 6}, {1, false, 1, 3}, {3, false, 2, 6}},
+         {kNone, 10, 30, 30, 30, kNone, kNone}},
+        {"a run of no point beside the next",
+         {{1, false, 2, 2}, {2, false, 2, 5}},
+         {kNone, kNone, 20, 20, 20, kNone, kNone}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineSurvey survey;
+        for (int p = 0; p < 7; ++p)
+            survey.data.points.push_back({0, 1.0 * p, 3600.0 * p, p == 5 ? kNone : 50000.0});
+        survey.data.lines = c.runs;
+        LineDataNetwork lines;
+        Levelling levelling{LevellingMethod::Network, LevellingModel::Constant, {}, {}, 0, {}, 0};
+        for (std::size_t k = 0; k < c.runs.size(); ++k) {
+            lines.network.lines.push_back({c.runs[k].number, false, 0});
+            lines.lineOfRun.push_back(k);
+            levelling.lines.emplace_back();
+            levelling.lines.back().coefficients[0] = 10.0 * c.runs[k].number;
+        }
+        const LineTimes times = TimesAlongLines(survey.data);
+        const std::vector<double> corrections = PointCorrections(survey, lines, times, levelling);
+        const PointCorrector correction(survey, lines, times, levelling);
+        ASSERT_EQ(corrections.size(), c.expected.size());
+        for (std::size_t p = 0; p < c.expected.size(); ++p) {
+            if (std::isnan(c.expected[p])) {
+                EXPECT_TRUE(std::isnan(corrections[p])) << p;
+                EXPECT_TRUE(std::isnan(correction(p))) << p;
+            } else {
+                EXPECT_EQ(corrections[p], c.expected[p]) << p;
+                EXPECT_EQ(correction(p), c.expected[p]) << p;
+            }
+        }
+    }
+}
+
 // At a crossing whose segment ends lie in the crossing's hour on both lines, the step form's
 // levelled readings are the corrected readings of Cross_1.dbf.
 TEST(LevellingRun, StepFormGivesTheReadingsOfTheCorrectedTable) {
@@ -74,7 +152,7 @@ TEST(LevellingRun, StepFormGivesTheReadingsOfTheCorrectedTable) {
     VariationCorrection(tables, s.session.hours, s.session.report, "18", &run);
 
     const LineSurvey& survey = *s.session.Survey();
-    const std::vector<double> times = TimesAlongLines(survey.data);
+    const LineTimes times = TimesAlongLines(survey.data);
     const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
     const Levelling step =
         LevelNetwork(lines.network, LevellingMethod::Hourly, LevellingModel::Step, &run);
@@ -266,7 +344,7 @@ TEST(LevellingRun, KeepsTheLevelledCrossingsOfItsSurveyUntilANewCross) {
     const std::vector<Crossing>* kept = s.session.CrossingsAfterLevelling();
     ASSERT_NE(kept, nullptr);
     const LineSurvey& survey = *s.session.Survey();
-    const std::vector<double> times = TimesAlongLines(survey.data);
+    const LineTimes times = TimesAlongLines(survey.data);
     const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
     const Levelling levelling =
         LevelNetwork(lines.network, LevellingMethod::Network, LevellingModel::Constant, nullptr);
@@ -350,7 +428,7 @@ TEST(LevellingRun, LeavingCrossingsOutIsLevellingWithoutThem) {
             EXPECT_EQ(a.levelling.lines[line].coefficients, b.levelling.lines[line].coefficients);
             EXPECT_EQ(a.levelling.lines[line].crossings, b.levelling.lines[line].crossings);
         }
-        EXPECT_TRUE(SameNumbers(a.pointCorrections, b.pointCorrections));
+        EXPECT_TRUE(SameNumbers(PointCorrections(a), PointCorrections(b)));
         EXPECT_EQ(a.crossingsAfter.size(), survey.crossings.size());
 
         const std::vector<std::string> reportA = LinesOf(listed.session.report);
@@ -371,6 +449,16 @@ TEST(LevellingRun, LeavingCrossingsOutIsLevellingWithoutThem) {
             return l.rfind("Точность:", 0) == 0;
         });
         ASSERT_NE(rule, reportB.end());
+        // The crossings after a levelling are those of the survey with their levelled readings:
+        // the survey without the two has two fewer, the listed one counts them all.
+        const std::string fewer = " " + std::to_string(survey.crossings.size() - 2) + " ";
+        const std::string all = " " + std::to_string(survey.crossings.size()) + " ";
+        std::string& row = *(rule - 1);
+        const std::size_t fitted = row.find(fewer);
+        ASSERT_NE(fitted, std::string::npos) << row;
+        const std::size_t after = row.find(fewer, fitted + fewer.size());
+        ASSERT_NE(after, std::string::npos) << row;
+        row.replace(after, fewer.size(), all);
         reportB.insert(rule + 1, added.begin(), added.end());
         EXPECT_EQ(reportA, reportB);
     }

@@ -80,16 +80,17 @@ TEST(SurveySession, ACompletedLevellingKeepsItsCorrectionsOfEveryPoint) {
     const SurveyLevelling* kept = s.session.LastLevelling();
     ASSERT_NE(kept, nullptr);
     const LineSurvey& survey = *s.session.Survey();
-    ASSERT_EQ(kept->pointCorrections.size(), survey.data.points.size());
+    const std::vector<double> pointCorrections = PointCorrections(*kept);
+    ASSERT_EQ(pointCorrections.size(), survey.data.points.size());
     ASSERT_EQ(kept->lines.size(), kept->levelling.lines.size());
-    const std::vector<double> times = TimesAlongLines(survey.data);
+    const LineTimes times = TimesAlongLines(survey.data);
     const LineDataNetwork lines = NetworkOfLineData(survey.data, times, survey.crossings);
     std::size_t corrected = 0;
     for (std::size_t run = 0; run < survey.data.lines.size(); ++run) {
         const std::size_t line = lines.lineOfRun[run];
         const LineCorrection& c = kept->levelling.lines[line];
         for (std::size_t p = survey.data.lines[run].begin; p < survey.data.lines[run].end; ++p) {
-            const double correction = kept->pointCorrections[p];
+            const double correction = pointCorrections[p];
             if (!std::isfinite(survey.data.points[p].reading)) {
                 EXPECT_TRUE(std::isnan(correction)) << p;
                 continue;
@@ -209,7 +210,7 @@ TEST(SurveySession, ALevellingOfTheCrossingsTableHasNoCrossingsForTheMap) {
     LevelSurvey(table.session, kNetwork);
     ASSERT_NE(table.session.LastLevelling(), nullptr);
     EXPECT_EQ(table.session.LastLevelling()->survey, nullptr);
-    EXPECT_TRUE(table.session.LastLevelling()->pointCorrections.empty());
+    EXPECT_TRUE(PointCorrections(*table.session.LastLevelling()).empty());
     EXPECT_EQ(table.session.CrossingsAfterLevelling(), nullptr);
 }
 

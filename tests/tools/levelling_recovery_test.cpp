@@ -63,7 +63,7 @@ TEST_P(LevellingRecovery, RecoversTheKnownOffsetsAndDrifts) {
     ReportLines report;
     QuietNotifier notifier;
     FindCrossingLines(dir / "survey.xyz", {}, report, notifier, &survey);
-    const std::vector<double> times = TimesAlongLines(survey->data);
+    const LineTimes times = TimesAlongLines(survey->data);
     const LineDataNetwork lines = NetworkOfLineData(survey->data, times, survey->crossings);
     const Levelling levelling = LevelNetwork(lines.network, c.method, c.model, nullptr);
 
@@ -221,7 +221,7 @@ TEST_P(BaseRecovery, TakesTheKnownVariationOut) {
     QuietNotifier notifier;
     FindCrossingLines(dir / "survey.xyz", {}, report, notifier, &survey);
     const LineData clean = ReadLineData(dir / "clean.xyz");
-    const std::vector<double> times = TimesAlongLines(survey->data);
+    const LineTimes times = TimesAlongLines(survey->data);
     const LineDataNetwork lines = NetworkOfLineData(survey->data, times, survey->crossings);
     LevellingOptions levellingOptions;
     levellingOptions.base = std::make_shared<const BaseStation>(
