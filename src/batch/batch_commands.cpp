@@ -17,6 +17,7 @@
 #include "exchange/write_crossing_lines.h"
 #include "grid_command.h"
 #include "levelling/levelling_run.h"
+#include "line_names/line_names.h"
 
 #ifdef KRANEOL_WITH_PLOT
 #include "plot/drawing_application.h"
@@ -83,7 +84,8 @@ std::vector<std::string> CommaList(const std::string& text) {
     }
 }
 
-// The options of "cross": --sheet TEXT, --control N,N,..., --columns ROLE=COLUMN,...,
+// The options of "cross": --sheet TEXT, --control N,N,..., --ties PATTERN,..., --columns
+// ROLE=COLUMN,...,
 // --time seconds|hours|clock, --max-segment LENGTH, --crs CRS, --crs-to CRS.
 CrossingLinesOptions CrossOptions(const BatchArguments& arguments) {
     CrossingLinesOptions options;
@@ -92,9 +94,13 @@ CrossingLinesOptions CrossOptions(const BatchArguments& arguments) {
             options.sheet = value;
         } else if (name == "--control") {
             for (const std::string& item : CommaList(value)) {
-                const auto number = ParseLineNumber(item);
-                if (!number) throw Error("--control: '" + item + "' is not a line number");
-                options.lineData.controlLines.push_back(*number);
+                if (!IsLineName(item)) throw Error("--control: '" + item + "' is not a line name");
+                options.lineData.controlLines.push_back(item);
+            }
+        } else if (name == "--ties") {
+            for (const std::string& item : CommaList(value)) {
+                if (item.empty()) throw Error("--ties: an empty pattern names no line");
+                options.lineData.tiePatterns.push_back(item);
             }
         } else if (name == "--columns") {
             for (const std::string& item : CommaList(value)) {
@@ -264,11 +270,12 @@ const std::vector<BatchCommand>& BatchCommands() {
         {"cross",
          true,
          RunCross,
-         {"--sheet", "--control", "--columns", "--time", "--max-segment", "--crs", "--crs-to"}},
+         {"--sheet", "--control", "--ties", "--columns", "--time", "--max-segment", "--crs",
+          "--crs-to"}},
         {"lines",
          true,
          RunLines,
-         {"--control", "--columns", "--time", "--crs", "--crs-to"},
+         {"--control", "--ties", "--columns", "--time", "--crs", "--crs-to"},
          "lines FILE [CROSS OPTIONS]"},
         {"write", false,
          [](BatchRun& r, const BatchArguments&) {

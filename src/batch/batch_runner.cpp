@@ -44,8 +44,10 @@ constexpr const char* kLineDataRules =
 constexpr const char* kUsageTail =
     "  --sheet TEXT        the map sheet of every crossing line (default: FILE's name without\n"
     "                      its extension, cut to 25 characters)\n"
-    "  --control N,N,...   these lines are control lines (as are the \"Tie\" blocks, and in CSV\n"
-    "                      the rows marked in a control column)\n"
+    "  --control N,N,...   these lines are control lines, by name (as are the \"Tie\" and\n"
+    "                      \"Trend\" blocks, and in CSV the rows marked in a control column)\n"
+    "  --ties PATTERN,...  the lines whose names match a shell-style pattern (* any run, ? one\n"
+    "                      character, [...] one of a set) are control lines: --ties 'TL*,CL*'\n"
     "  --columns ROLE=COLUMN,...  the column of a role, by name or 1-based position; roles x, y,\n"
     "                      time, field, line (CSV) and control (CSV: a column holding 1 on the\n"
     "                      rows of control lines, 0 on the others; a column named control\n"

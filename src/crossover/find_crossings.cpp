@@ -312,7 +312,7 @@ void CheckLineData(const LineData& data) {
             if (!WithinSize(p.x, kLargestCoordinate) || !WithinSize(p.y, kLargestCoordinate) ||
                 !WithinSize(p.time, kLargestValue) || !WithinSize(p.reading, kLargestValue)) {
                 throw Error("Point " + std::to_string(i - line.begin + 1) + " of line " +
-                            std::to_string(line.number) +
+                            LineName(data.names, line.number) +
                             " lies beyond the numbers the crossing search can compute");
             }
         }

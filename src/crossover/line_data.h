@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "line_names/line_names.h"
+
 namespace kraneol {
 
 // One reading along a line: position in the survey's plane coordinates, time in seconds of the
@@ -40,7 +42,8 @@ inline double TimeAfter(double earlier, double later) {
 }
 
 // One line of the survey: its points are points[begin, end) of its LineData, in the order the
-// line was run. A line number may occur in several runs (a line flown in parts).
+// line was run. A line number may occur in several runs (a line flown in parts). The line is
+// shown by LineName(LineData::names, number).
 struct SurveyLine {
     std::int32_t number;
     bool control;  // a control (tie) line; otherwise an ordinary survey line
@@ -53,6 +56,8 @@ struct SurveyLine {
 struct LineData {
     std::vector<LinePoint> points;
     std::vector<SurveyLine> lines;
+    // The names of the lines that are not shown by their numbers.
+    LineNames names;
     // The coordinate reference system of x and y as PROJ names it, when one is known (the
     // survey was read as longitude and latitude, or declared); empty for plane coordinates of
     // the survey's own.

@@ -44,11 +44,6 @@ public:
                           std::to_string(widest_ + 1) + ": '" + QuotedExcerpt(text) + "'");
         }
         const std::string_view lineText = columns_[lineColumn_];
-        const auto number = ParseLineNumber(lineText);
-        if (!number) {
-            builder_.Fail("'" + QuotedExcerpt(lineText) + "' is not a line number (column " +
-                          lineName_ + "): a whole number of 1 to 9 digits");
-        }
         bool control = false;
         if (controlColumn_) {
             const std::string_view markText = columns_[*controlColumn_];
@@ -60,14 +55,12 @@ public:
             }
             control = *mark;
         }
-        if (!builder_.HasLine() || *number != currentLine_) {
-            builder_.BeginLine(*number, control);
-            currentLine_ = *number;
+        if (builder_.BeginLineWhenChanged(lineText, control, lineLabel_)) {
             currentMark_ = control;
         } else if (control != currentMark_) {
             builder_.Fail("the control mark '" + QuotedExcerpt(columns_[*controlColumn_]) +
                           "' differs from that of the earlier rows of line " +
-                          std::to_string(*number));
+                          std::string(lineText));
         }
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = columns_[pointColumns_[k]];
@@ -117,6 +110,7 @@ private:
 
     void ReadHeader() {
         lineColumn_ = Find("line", lineName_);
+        lineLabel_ = "column " + lineName_;
         const bool geographic = FindGeographic();
         for (std::size_t k = geographic ? std::size_t{kTime} : 0; k < kPointValues; ++k)
             pointColumns_[k] = Find(kPointRoles[k], pointNames_[k]);
@@ -141,8 +135,8 @@ private:
     std::array<std::size_t, kPointValues> pointColumns_{};
     std::array<std::string, kPointValues> pointNames_;
     std::size_t widest_ = 0;
-    std::int32_t currentLine_ = 0;
     bool currentMark_ = false;
+    std::string lineLabel_;  // the line's column as the messages name it
     std::vector<std::string_view> columns_;
 };
 

@@ -98,24 +98,15 @@ public:
         for (std::size_t k = 0; k < kPointValues; ++k)
             names_[k] = definition_.channels[point_[k]].name;
         line_ = Find(kLineRoleNames, options, true);
+        lineLabel_ = "channel " + definition_.channels[line_].name;
     }
 
     void Line(std::string_view text) override {
         if (TrimBlanks(text).empty() || definition_.IsOtherRecord(text)) return;
         SplitGdf2Record(text, definition_, values_);
         const std::string_view lineText = values_[line_];
-        if (!lineText.empty() || !builder_.HasLine()) {
-            const auto number = ParseLineNumber(lineText);
-            if (!number) {
-                builder_.Fail("'" + QuotedExcerpt(lineText) + "' is not a line number (channel " +
-                              definition_.channels[line_].name +
-                              "): a whole number of 1 to 9 digits");
-            }
-            if (!builder_.HasLine() || *number != currentLine_) {
-                builder_.BeginLine(*number, false);
-                currentLine_ = *number;
-            }
-        }
+        if (!lineText.empty() || !builder_.HasLine())
+            builder_.BeginLineWhenChanged(lineText, false, lineLabel_);
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = Value(point_[k]);
         builder_.AddPoint(values, names_);
@@ -198,7 +189,7 @@ private:
     std::array<std::size_t, kPointValues> point_{};
     std::array<std::string, kPointValues> names_;
     std::size_t line_ = 0;
-    std::int32_t currentLine_ = 0;
+    std::string lineLabel_;  // the line's channel as the messages name it
     std::vector<std::string_view> values_;
 };
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "dbf/dbf.h"
+#include "line_names/shell_pattern.h"
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -136,11 +137,30 @@ void LineDataBuilder::Fail(const std::string& what) const {
     throw Error(fileName_ + ", line " + std::to_string(lineNumber_) + ": " + what);
 }
 
-void LineDataBuilder::BeginLine(std::int32_t number, bool control) {
+void LineDataBuilder::BeginLine(std::string_view name, bool control) {
     const auto& listed = options_.controlLines;
-    control = control || std::find(listed.begin(), listed.end(), number) != listed.end();
-    const std::size_t at = data_.points.size();
-    data_.lines.push_back({number, control, at, at});
+    const auto& patterns = options_.tiePatterns;
+    control = control ||
+              std::any_of(listed.begin(), listed.end(),
+                          [&](const std::string& item) { return ListedLineName(item, name); }) ||
+              std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
+                  return MatchesShellPattern(pattern, name);
+              });
+    std::string key(name);
+    const auto [at, added] = nameIndex_.try_emplace(key, static_cast<std::int32_t>(names_.size()));
+    if (added) names_.push_back(key);
+    currentName_ = std::move(key);
+    const std::size_t first = data_.points.size();
+    data_.lines.push_back({at->second, control, first, first});
+}
+
+bool LineDataBuilder::BeginLineWhenChanged(std::string_view name, bool control,
+                                           const std::string& column) {
+    if (HasLine() && name == currentName_) return false;
+    if (!IsLineName(name))
+        Fail("'" + QuotedExcerpt(name) + "' is not a line name (" + column + ")");
+    BeginLine(name, control);
+    return true;
 }
 
 void LineDataBuilder::FailTooLarge(std::string_view text, double largest,
@@ -207,6 +227,13 @@ LineData LineDataBuilder::Finish() {
     if (recognised_ && timeForm_ == TimeForm::DecimalHours && largestTime_ <= kLargestDecimalHour) {
         for (LinePoint& point : data_.points) point.time *= kSecondsPerHour;
     }
+    const std::vector<std::int32_t> numbers = NumbersOfLineNames(names_);
+    for (SurveyLine& line : data_.lines)
+        line.number = numbers[static_cast<std::size_t>(line.number)];
+    std::vector<LineNames::Entry> entries;
+    for (std::size_t k = 0; k < names_.size(); ++k)
+        entries.emplace_back(numbers[k], std::move(names_[k]));
+    data_.names = LineNames(std::move(entries));
     return std::move(data_);
 }
 

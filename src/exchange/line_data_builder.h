@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "crossover/line_data.h"
@@ -33,9 +34,17 @@ public:
     // Raises "<file name>, line <n>: <what>".
     [[noreturn]] void Fail(const std::string& what) const;
 
-    // Starts the block of a line; `control` is or'ed with the control line list of the options.
-    void BeginLine(std::int32_t number, bool control);
+    // Starts the block of the line `name` (as the file writes it; the reader has checked it with
+    // IsLineName); `control` is or'ed with the control lines and patterns of the options.
+    void BeginLine(std::string_view name, bool control);
+    // For a layout that carries the line in a column: starts a new line where the column's value
+    // `name` differs from the row before, and returns whether it did. Fails with "'<name>' is not
+    // a line name (<column>)" for an empty value or one with a control character.
+    bool BeginLineWhenChanged(std::string_view name, bool control, const std::string& column);
     bool HasLine() const { return !data_.lines.empty(); }
+    // A block of rows that belong to no line of the survey is passed over; they are counted.
+    void SkipBlock() { ++skippedBlocks_; }
+    std::size_t SkippedBlocks() const { return skippedBlocks_; }
     // The coordinates are longitude (x) and latitude (y) in degrees, of WGS 84.
     void MarkGeographic() { data_.coordinateSystem = kGeographicCrs; }
     // Adds a row of the current line; `columns` names the columns in messages.
@@ -43,8 +52,9 @@ public:
                   const std::array<std::string, kPointValues>& columns);
     // The columns of x, y, time and field as the first row's parser named them; empty before.
     const std::array<std::string, kPointValues>& Columns() const { return columns_; }
-    // Finishes the times (a file of decimal hours is turned into seconds) and hands the data
-    // over. Fails when the file holds no line.
+    // Finishes the times (a file of decimal hours is turned into seconds), numbers the lines by
+    // their names (NumbersOfLineNames) and hands the data over. Fails when the file holds no
+    // line.
     LineData Finish();
 
 private:
@@ -61,6 +71,12 @@ private:
     TimeForm timeForm_;
     bool recognised_ = false;  // the form of the times was recognised from the file
     double largestTime_ = 0;
+    // The distinct names of the lines in the order they first come; until Finish, each line's
+    // number is the index of its name here.
+    std::vector<std::string> names_;
+    std::unordered_map<std::string, std::int32_t> nameIndex_;
+    std::string currentName_;  // of the last line begun
+    std::size_t skippedBlocks_ = 0;
 };
 
 // The names of columns that hold longitude (for kX) or latitude (for kY) in degrees, taken where

@@ -24,9 +24,14 @@ public:
     virtual void Line(std::string_view text) = 0;
 };
 
-// Whether a trimmed line starts a "Line" or "Tie" block of the XYZ layout: its first word is one
-// of them.
-bool IsBlockLine(std::string_view trimmed);
+// What a trimmed line of the XYZ layout is by its first word (in any letter case): the start of a
+// block of a survey line ("Line"), of a control line ("Tie", "Trend"), of rows that belong to no
+// line of the survey ("Test", "Base", "Random", "Special"), or none of them (a row).
+enum class XyzBlock { None, Survey, Control, Skipped };
+XyzBlock XyzBlockOf(std::string_view trimmed);
+
+// Whether a trimmed line starts a block of the XYZ layout.
+inline bool IsBlockLine(std::string_view trimmed) { return XyzBlockOf(trimmed) != XyzBlock::None; }
 
 // The text of the option for `role`, or empty when not given.
 std::string ColumnOption(const LineDataOptions& options, std::string_view role);

@@ -95,14 +95,24 @@ LineData ReadLines(TextLineSource& source, const std::filesystem::path& path,
         parser->Line(line);
     }
     description.columns = builder.Columns();
+    description.skippedBlocks = builder.SkippedBlocks();
     return builder.Finish();
 }
 
 }  // namespace
 
-bool IsBlockLine(std::string_view trimmed) {
+XyzBlock XyzBlockOf(std::string_view trimmed) {
     const std::string_view first = trimmed.substr(0, trimmed.find_first_of(" \t"));
-    return SameColumnName(first, "line") || SameColumnName(first, "tie");
+    // A row starts with a number, and these keywords with a letter: most rows are told at once.
+    if (first.empty() || (first.front() >= '0' && first.front() <= '9') || first.front() == '-')
+        return XyzBlock::None;
+    static constexpr std::pair<std::string_view, XyzBlock> kKeywords[] = {
+        {"line", XyzBlock::Survey},    {"tie", XyzBlock::Control},  {"trend", XyzBlock::Control},
+        {"test", XyzBlock::Skipped},   {"base", XyzBlock::Skipped}, {"random", XyzBlock::Skipped},
+        {"special", XyzBlock::Skipped}};
+    for (const auto& [word, block] : kKeywords)
+        if (SameColumnName(first, word)) return block;
+    return XyzBlock::None;
 }
 
 std::string_view WithoutByteOrderMark(std::string_view line, std::size_t lineNumber) {

@@ -28,8 +28,12 @@ struct LineDataOptions {
     // take their own name in CSV; in the XYZ layout they take the names X, Y, TIME and FIELD when a
     // comment line names the columns, else the positions 1 to 4.
     std::vector<std::pair<std::string, std::string>> columns;
-    // Line numbers that are control lines, besides the "Tie" blocks of the XYZ layout.
-    std::vector<std::int32_t> controlLines;
+    // The names of lines that are control lines (ListedLineName), besides the "Tie" and "Trend"
+    // blocks of the XYZ layout and the control marks of CSV.
+    std::vector<std::string> controlLines;
+    // Shell-style patterns on the names of lines (MatchesShellPattern): a line whose name
+    // matches any of them is a control line.
+    std::vector<std::string> tiePatterns;
     TimeForm time = TimeForm::Recognised;
     // The CRS of the coordinates as PROJ names it ("EPSG:4326", "EPSG:28355"); empty: plane
     // coordinates of the survey's own, or longitude and latitude where the columns are named so.
@@ -55,6 +59,9 @@ LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& 
 struct LineDataDescription {
     std::string format;                  // the layout's short name ("XYZ")
     std::array<std::string, 4> columns;  // of x, y, time and field, as the messages name them
+    // The blocks of the XYZ layout that hold no line of the survey ("Test", "Base", "Random",
+    // "Special"), passed over with their rows.
+    std::size_t skippedBlocks = 0;
 };
 
 // ReadLineData, telling what it found in `description` too.

@@ -11,14 +11,28 @@ namespace {
 constexpr std::array<const char*, kPointValues> kXyzRoles = {"x", "y", "time", "field"};
 constexpr std::array<const char*, kPointValues> kXyzNames = {"X", "Y", "TIME", "FIELD"};
 
+// The column that carries the line's name in a file without blocks, by default.
+constexpr const char* kXyzLineName = "LINE";
+
 // The 0-based positions of x, y, time and field that an XYZ comment (the text after its "/")
 // names, when it lists every column asked for by name; none otherwise, or when every column is
 // asked for by position. Of the comments before the first row, the last that names them does.
+// `line` gets the position of the line's column when the comment names it (LINE, or the column
+// given for the role "line").
 std::optional<std::array<std::size_t, kPointValues>> XyzColumnsNamed(
-    std::string_view comment, const LineDataOptions& options) {
+    std::string_view comment, const LineDataOptions& options,
+    std::optional<std::size_t>* line = nullptr) {
     std::array<std::size_t, kPointValues> found{0, 1, 2, 3};
     std::vector<std::string_view> words;
     SplitColumns(TrimBlanks(comment), 0, words);
+    if (line != nullptr) {
+        const std::string given = ColumnOption(options, "line");
+        const std::string name = given.empty() ? kXyzLineName : given;
+        const auto at = std::find_if(words.begin(), words.end(),
+                                     [&](std::string_view w) { return SameColumnName(w, name); });
+        *line = at == words.end() ? std::nullopt
+                                  : std::optional(static_cast<std::size_t>(at - words.begin()));
+    }
     bool byName = false;
     for (std::size_t k = 0; k < kPointValues; ++k) {
         const std::string given = ColumnOption(options, kXyzRoles[k]);
@@ -51,6 +65,12 @@ public:
                 byName_ = true;
             }
         }
+        const std::string line = ColumnOption(options, "line");
+        if (const auto position = ColumnPosition(line)) {
+            lineColumn_ = *position - 1;
+            lineByPosition_ = true;
+            lineLabel_ = "column " + line;
+        }
     }
 
     void Line(std::string_view text) override {
@@ -60,14 +80,17 @@ public:
             if (!resolved_) TakeNamingComment(trimmed.substr(1));
             return;
         }
-        // A "Line"/"Tie" line has two words; a row is split no further than its last column used.
+        // A block's line has two words; a row is split no further than its last column used.
         constexpr std::size_t kBlockWords = 3;
         SplitColumns(trimmed, 0, columns_, std::max(kBlockWords, widest_ + 1));
-        if (SameColumnName(columns_[0], "line") || SameColumnName(columns_[0], "tie")) {
-            BeginBlock(trimmed);
+        if (const XyzBlock block = XyzBlockOf(trimmed); block != XyzBlock::None) {
+            BeginBlock(trimmed, block);
             return;
         }
-        if (!builder_.HasLine())
+        if (skipping_) return;
+        // Without blocks, a column named LINE (or given for the role "line") carries the line.
+        const bool lineInColumn = !blocks_ && lineColumn_;
+        if (!lineInColumn && !builder_.HasLine())
             builder_.Fail("a row before the first \"Line\" or \"Tie\" line: '" +
                           QuotedExcerpt(trimmed) + "'");
         if (!resolved_) {
@@ -78,27 +101,38 @@ public:
             builder_.Fail("the row has " + std::to_string(columns_.size()) + " columns; it needs " +
                           std::to_string(widest_ + 1) + ": '" + QuotedExcerpt(trimmed) + "'");
         }
+        if (lineInColumn) builder_.BeginLineWhenChanged(columns_[*lineColumn_], false, lineLabel_);
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = columns_[positions_[k]];
         builder_.AddPoint(values, names_);
     }
 
 private:
-    void BeginBlock(std::string_view trimmed) {
-        const auto number = columns_.size() == 2 ? ParseLineNumber(columns_[1]) : std::nullopt;
-        if (!number) {
+    void BeginBlock(std::string_view trimmed, XyzBlock block) {
+        if (columns_.size() != 2 || !IsLineName(columns_[1])) {
             builder_.Fail("'" + QuotedExcerpt(trimmed) +
-                          "' does not start a line: \"Line\" or \"Tie\" and a whole line number "
-                          "of 1 to 9 digits");
+                          "' does not start a line: \"Line\", \"Tie\" or another block word and "
+                          "the line's name");
         }
-        builder_.BeginLine(*number, SameColumnName(columns_[0], "tie"));
+        blocks_ = true;
+        skipping_ = block == XyzBlock::Skipped;
+        if (skipping_) {
+            builder_.SkipBlock();
+            return;
+        }
+        builder_.BeginLine(columns_[1], block == XyzBlock::Control);
     }
 
     // A comment that lists every column asked for by name names the columns.
     void TakeNamingComment(std::string_view comment) {
-        if (const auto found = XyzColumnsNamed(comment, options_)) {
+        std::optional<std::size_t> line;
+        if (const auto found = XyzColumnsNamed(comment, options_, &line)) {
             positions_ = *found;
             named_ = true;
+            if (lineByPosition_) return;
+            lineColumn_ = line;
+            const std::string given = ColumnOption(options_, "line");
+            lineLabel_ = "column " + (given.empty() ? std::string(kXyzLineName) : given);
         }
     }
 
@@ -119,6 +153,7 @@ private:
                 builder_.Fail("no comment line before the first row names the columns " + asked);
         }
         widest_ = *std::max_element(positions_.begin(), positions_.end());
+        if (lineColumn_) widest_ = std::max(widest_, *lineColumn_);
         resolved_ = true;
     }
 
@@ -129,6 +164,11 @@ private:
     bool byName_ = false;
     bool named_ = false;
     bool resolved_ = false;
+    bool blocks_ = false;                    // the file starts its lines with blocks
+    bool skipping_ = false;                  // in a block that holds no line of the survey
+    std::optional<std::size_t> lineColumn_;  // the column of the line in a file without blocks
+    bool lineByPosition_ = false;
+    std::string lineLabel_;
     std::size_t widest_ = 3;
     std::vector<std::string_view> columns_;
 };
@@ -179,10 +219,12 @@ public:
         const std::size_t namingLine = NamingCommentLine(input, options);
         CopyWithColumns(
             input, points, columns, output, {' ', "*", true},
-            [namingLine](std::size_t number, std::string_view trimmed) {
+            [namingLine, skipping = false](std::size_t number, std::string_view trimmed) mutable {
                 if (trimmed.front() == '/')
                     return number == namingLine ? CopiedLine::Names : CopiedLine::Other;
-                return IsBlockLine(trimmed) ? CopiedLine::Other : CopiedLine::Row;
+                const XyzBlock block = XyzBlockOf(trimmed);
+                if (block != XyzBlock::None) skipping = block == XyzBlock::Skipped;
+                return block != XyzBlock::None || skipping ? CopiedLine::Other : CopiedLine::Row;
             },
             progress, pairedWith);
     }

@@ -108,9 +108,6 @@ struct LevellingOptions {
     bool standardErrors = true;
 };
 
-// Whether `text` matches the shell-style `pattern` (* any run, ? one character, [abc], [a-z],
-// [!abc] one of or none of a set), the whole of it.
-bool MatchesShellPattern(std::string_view pattern, std::string_view text);
 // Which lines of `network` `options.hold` names.
 std::vector<bool> HeldLines(const LevellingNetwork& network, const LevellingOptions& options);
 

@@ -50,30 +50,31 @@ const FailureCase kFailures[] = {
      "/ X Y TIME FIELD\n1 2 3 4\n",
      {},
      "a.xyz, line 2: a row before the first \"Line\" or \"Tie\" line: '1 2 3 4'"},
-    {"LineNumberNotWhole",
-     "a.xyz",
-     "Line 12a\n",
-     {},
-     "a.xyz, line 1: 'Line 12a' does not start a line: \"Line\" or \"Tie\" and a whole line "
-     "number of 1 to 9 digits"},
-    {"LineNumberOfTenDigits",
-     "a.xyz",
-     "Line 1\n1 2 3 4\nTie 1234567890\n",
-     {},
-     "a.xyz, line 3: 'Tie 1234567890' does not start a line: \"Line\" or \"Tie\" and a whole "
-     "line number of 1 to 9 digits"},
-    {"LineWithoutNumber",
+    {"LineWithoutName",
      "a.xyz",
      "tie\n",
      {},
-     "a.xyz, line 1: 'tie' does not start a line: \"Line\" or \"Tie\" and a whole line number "
-     "of 1 to 9 digits"},
-    {"LineWithTwoNumbers",
+     "a.xyz, line 1: 'tie' does not start a line: \"Line\", \"Tie\" or another block word and "
+     "the line's name"},
+    {"LineWithTwoNames",
      "a.xyz",
      "Line 1 2\n",
      {},
-     "a.xyz, line 1: 'Line 1 2' does not start a line: \"Line\" or \"Tie\" and a whole line "
-     "number of 1 to 9 digits"},
+     "a.xyz, line 1: 'Line 1 2' does not start a line: \"Line\", \"Tie\" or another block word "
+     "and the line's name"},
+    {"SkippedBlockWithoutName",
+     "a.xyz",
+     "Line 1\n1 2 3 4\nBase\n",
+     {},
+     "a.xyz, line 3: 'Base' does not start a line: \"Line\", \"Tie\" or another block word and "
+     "the line's name"},
+    {"LineColumnRowTooShort",
+     "a.xyz",
+     "/ LINE X Y TIME FIELD\nL1 1 2 3 4\n 1 2 3\n",
+     {},
+     "a.xyz, line 3: the row has 3 columns; it needs 5: '1 2 3'"},
+    {"LineColumnByPositionBeyondTheRow", "a.xyz", "1 2 3 4\n", Columns({{"line", "5"}}),
+     "a.xyz, line 1: the row has 4 columns; it needs 5: '1 2 3 4'"},
     {"TooFewColumns",
      "a.xyz",
      "Line 1\n1 2 3 4\n\n1 2 3\n",
@@ -145,17 +146,11 @@ const FailureCase kFailures[] = {
      "line,x,y,time,field\n1,2,3,4,5\n1,2,3,4\n",
      {},
      "a.csv, line 3: the row has 4 fields; it needs 5: '1,2,3,4'"},
-    {"CsvLineNotWhole",
-     "a.csv",
-     "line,x,y,time,field\n1.5,2,3,4,5\n",
-     {},
-     "a.csv, line 2: '1.5' is not a line number (column line): a whole number of 1 to 9 "
-     "digits"},
     {"CsvLineMissing",
      "a.csv",
      "line,x,y,time,field\n,2,3,4,5\n",
      {},
-     "a.csv, line 2: '' is not a line number (column line): a whole number of 1 to 9 digits"},
+     "a.csv, line 2: '' is not a line name (column line)"},
     {"CsvControlMarkUnknown", "a.csv", "line,x,y,time,field,tie\n1,2,3,4,5,maybe\n",
      Columns({{"control", "tie"}}),
      "a.csv, line 2: 'maybe' does not mark a control line (column tie): 1 or 0"},
@@ -374,7 +369,7 @@ TEST(LineDataXyz, GapsBecomeNotANumber) {
 
 TEST(LineDataXyz, ListedLinesAreControlLines) {
     LineDataOptions options;
-    options.controlLines = {2};
+    options.controlLines = {"2"};
     const LineData data = Read("s.xyz", "Line 1\n1 2 3 4\nLine 2\n1 2 3 4\n", options);
     EXPECT_FALSE(data.lines[0].control);
     EXPECT_TRUE(data.lines[1].control);
@@ -418,7 +413,7 @@ TEST(LineDataTime, RecognisedPerFileFromTheLargestTime) {
 
 TEST(LineDataCsv, HeaderNamesTheColumnsAndLinesFollowTheLineColumn) {
     LineDataOptions options;
-    options.controlLines = {7};
+    options.controlLines = {"7"};
     const LineData data = Read("s.csv",
                                "\"LINE\", Time ,X,Y,Field\n"
                                "3,36000,1,2,50000.5\n"

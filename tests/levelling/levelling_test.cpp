@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "line_names/shell_pattern.h"
 #include "mis_tie.h"
 #include "test_support.h"
 
