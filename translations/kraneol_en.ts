@@ -455,6 +455,10 @@
         <translation>survey lines </translation>
     </message>
     <message>
+        <source>пропущено блоков Test, Base, Random, Special: </source>
+        <translation>blocks Test, Base, Random, Special passed over: </translation>
+    </message>
+    <message>
         <source>точек </source>
         <translation>points </translation>
     </message>

@@ -279,7 +279,8 @@ const std::vector<BatchCommand>& BatchCommands() {
          "lines FILE [CROSS OPTIONS]"},
         {"write", false,
          [](BatchRun& r, const BatchArguments&) {
-             WriteCrossingLines(r.session.report, r.session.tables);
+             WriteCrossingLines(r.session.report, r.session.tables, Progress::None(),
+                                r.session.SurveyLineNames());
          }},
         {"differences", false,
          [](BatchRun& r, const BatchArguments&) {

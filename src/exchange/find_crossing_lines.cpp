@@ -44,8 +44,14 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     const std::string sheet = options.sheet ? *options.sheet : DefaultMapSheet(file);
     CheckMapSheet(sheet);
     PassProgress reading(progress, 0, 1, 3);
-    LineData data = ReadLineData(file, options.lineData, reading);
+    LineDataDescription description;
+    LineData data = ReadLineData(file, options.lineData, reading, description);
     const std::string name = PathText(file.filename());
+    if (description.skippedBlocks != 0) {
+        notifier.Message(name + ": " + std::to_string(description.skippedBlocks) +
+                         " blocks Test, Base, Random or Special hold no line of the survey and "
+                         "were passed over");
+    }
     const auto hasLine = [&](bool control) {
         return std::any_of(data.lines.begin(), data.lines.end(),
                            [control](const SurveyLine& line) { return line.control == control; });

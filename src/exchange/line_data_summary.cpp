@@ -11,11 +11,17 @@
 namespace kraneol {
 namespace {
 
-// Line numbers in the order they first come, consecutive ones joined ("1-10, 21, 1001-1012").
-std::string NumberList(const std::vector<std::int32_t>& numbers) {
+// The lines in the order of their numbers: of a survey of numbered lines the numbers,
+// consecutive ones joined ("1-10, 21, 1001-1012"); otherwise every line by its name.
+std::string LineList(const std::vector<std::int32_t>& numbers, const LineNames& names) {
     std::vector<std::int32_t> sorted = numbers;
     std::sort(sorted.begin(), sorted.end());
     std::string text;
+    if (!names.Empty()) {
+        for (const std::int32_t number : sorted)
+            text += (text.empty() ? "" : ", ") + LineName(names, number);
+        return text;
+    }
     for (std::size_t i = 0; i < sorted.size();) {
         std::size_t j = i;
         while (j + 1 < sorted.size() && sorted[j + 1] == sorted[j] + 1) ++j;
@@ -91,10 +97,16 @@ std::vector<std::string> LineDataSummary(const std::string& fileName, const Line
                     std::to_string(data.lines.size()));
     lines.push_back(std::string(Translated("Report", "контрольных линий ")) +
                     std::to_string(control.size()) +
-                    (control.empty() ? std::string() : ": " + NumberList(control)));
+                    (control.empty() ? std::string() : ": " + LineList(control, data.names)));
     lines.push_back(std::string(Translated("Report", "съёмочных линий ")) +
                     std::to_string(survey.size()) +
-                    (survey.empty() ? std::string() : ": " + NumberList(survey)));
+                    (survey.empty() ? std::string() : ": " + LineList(survey, data.names)));
+    if (description.skippedBlocks != 0) {
+        lines.push_back(std::string(Translated("Report",
+                                               "пропущено блоков Test, Base, Random, "
+                                               "Special: ")) +
+                        std::to_string(description.skippedBlocks));
+    }
     lines.push_back(std::string(Translated("Report", "точек ")) +
                     std::to_string(data.points.size()) +
                     std::string(Translated("Report", ", пропусков ")) + std::to_string(gaps));

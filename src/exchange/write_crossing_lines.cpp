@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "dbf/dbf.h"
+#include "replaced_text_file.h"
 
 namespace kraneol {
 namespace {
@@ -104,9 +106,36 @@ void CheckFieldsHoldTheNumbers(const std::vector<CrossingLine>& crossings, Surve
     table.Cancel();
 }
 
+// Of `names`, those of the lines that `crossings` name as KG or GALS.
+LineNames NamesOfCrossings(const std::vector<CrossingLine>& crossings, const LineNames& names) {
+    if (names.Empty()) return {};
+    std::unordered_set<double> numbers;
+    for (const CrossingLine& crossing : crossings) {
+        numbers.insert(crossing.numbers[0]);
+        numbers.insert(crossing.numbers[1]);
+    }
+    std::vector<LineNames::Entry> named;
+    for (const LineNames::Entry& entry : names.Entries())
+        if (numbers.count(entry.first) != 0) named.push_back(entry);
+    return LineNames(std::move(named));
+}
+
+void ReplaceLineNamesFile(const std::filesystem::path& path, const LineNames& names) {
+    if (names.Empty()) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        if (error) throw Error("Cannot remove file " + PathText(path));
+        return;
+    }
+    ReplacedTextFile file(path);
+    file.Append(LineNamesFileText(names));
+    file.Commit();
+}
+
 }  // namespace
 
-void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progress& progress) {
+void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progress& progress,
+                        const LineNames& names) {
     // Every line is converted before the table is touched: one bad line must not cost the
     // survey the crossings it already holds.
     std::vector<CrossingLine> crossings;
@@ -144,6 +173,7 @@ void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progres
         table.Post();
     }
     table.CommitReplacement();
+    ReplaceLineNamesFile(table.Directory() / kLineNamesFile, NamesOfCrossings(crossings, names));
 }
 
 }  // namespace kraneol

@@ -209,9 +209,9 @@ std::vector<bool> HeldLines(const LevellingNetwork& network, const LevellingOpti
     std::vector<bool> held(network.lines.size(), false);
     if (options.hold.empty()) return held;
     for (std::size_t line = 0; line < network.lines.size(); ++line) {
-        const std::string number = std::to_string(network.lines[line].number);
+        const std::string name = LineName(network.names, network.lines[line].number);
         for (const std::string& pattern : options.hold)
-            if (MatchesShellPattern(pattern, number)) held[line] = true;
+            if (MatchesShellPattern(pattern, name)) held[line] = true;
     }
     return held;
 }

@@ -99,7 +99,7 @@ struct LevellingOptions {
     // A per-line method fits by iteratively reweighted least squares with Huber's weights: 1 up
     // to kRobustThreshold robust spreads of the residuals, then the threshold over |residual|.
     bool robust = false;
-    // Shell-style patterns (*, ?, [...], [!...]) on the text of a line's number: the lines that
+    // Shell-style patterns (*, ?, [...], [!...]) on the name a line is shown by: the lines that
     // match any of them keep a zero correction (a trusted tie, a block levelled before), and the
     // connected part they are in takes its level from them rather than from the mean.
     std::vector<std::string> hold{};

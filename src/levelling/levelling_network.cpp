@@ -57,6 +57,7 @@ std::vector<double> TimesAlongLines(const LineData& data) {
 LineDataNetwork NetworkOfLineData(const LineData& data, const std::vector<double>& times,
                                   const std::vector<Crossing>& crossings) {
     LineDataNetwork result;
+    result.network.names = data.names;
     LineIndex index(result.network);
     for (const SurveyLine& run : data.lines) {
         double first = std::numeric_limits<double>::quiet_NaN();
@@ -91,6 +92,7 @@ LineDataNetwork NetworkOfLineData(const LineData& data, const std::vector<double
 
 LevellingNetwork NetworkOfCrossingsTable(SurveyTables& tables) {
     LevellingNetwork network;
+    network.names = ReadLineNamesFile(tables.crossings.Directory() / kLineNamesFile);
     LineIndex index(network);
     CrossingFields& field = tables.crossing;
     for (tables.crossings.First(); !tables.crossings.Eof(); tables.crossings.Next()) {

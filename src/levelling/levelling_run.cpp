@@ -93,9 +93,10 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
     for (std::size_t t = 0; t < weights.size(); ++t) {
         if (weights[t] >= 1) continue;
         const MisTie& tie = fitted.ties[t];
-        outcome.figures.downWeighted.push_back({fitted.lines[tie.controlLine].number,
-                                                fitted.lines[tie.surveyLine].number, tie.x, tie.y,
-                                                tie.Error(), weights[t]});
+        outcome.figures.downWeighted.push_back(
+            {LineName(network.names, fitted.lines[tie.controlLine].number),
+             LineName(network.names, fitted.lines[tie.surveyLine].number), tie.x, tie.y,
+             tie.Error(), weights[t]});
     }
     std::stable_sort(outcome.figures.downWeighted.begin(), outcome.figures.downWeighted.end(),
                      [](const auto& a, const auto& b) { return a.weight < b.weight; });
@@ -204,7 +205,8 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     std::optional<ReplacedTextFile> corrections;
     if (!request.correctionsFile.empty()) {
         corrections.emplace(request.correctionsFile);
-        corrections->Append(CorrectionsTable(source.lines.network.lines, outcome.levelling));
+        corrections->Append(CorrectionsTable(source.lines.network.lines, outcome.levelling,
+                                             source.lines.network.names));
     }
     if (!request.levelledFile.empty()) {
         const std::vector<double>& levelled = outcome.levelled;

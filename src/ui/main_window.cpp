@@ -394,7 +394,7 @@ void MainWindow::OpenCrossingLines() {
 
 void MainWindow::WriteToDatabase() {
     RunCommand(writeAction_->text(), [this](Progress& progress) {
-        WriteCrossingLines(session_.report, session_.tables, progress);
+        WriteCrossingLines(session_.report, session_.tables, progress, session_.SurveyLineNames());
     });
 }
 

@@ -48,11 +48,12 @@ QString SurveyMapWindow::NoSurveyText() {
     return tr("Карты нет: сначала найдите пересечения в данных галсов (\"Найти пересечения...\")");
 }
 
-QString SurveyMapWindow::CrossingText(const MapCrossing& c, bool levelled, NumberFormat format) {
+QString SurveyMapWindow::CrossingText(const MapCrossing& c, bool levelled, NumberFormat format,
+                                      const LineNames& names) {
     QString text = tr("Контрольный галс %1, галс %2; время %3 и %4; отсчёты %5 и %6 нТл; "
                       "невязка до выравнивания %7 нТл")
-                       .arg(c.controlLine)
-                       .arg(c.surveyLine)
+                       .arg(QString::fromStdString(LineName(names, c.controlLine)),
+                            QString::fromStdString(LineName(names, c.surveyLine)))
                        .arg(ClockText(c.controlTime), ClockText(c.surveyTime),
                             Reading(c.controlReading, format), Reading(c.surveyReading, format),
                             Reading(c.before, format));
@@ -149,8 +150,8 @@ void SurveyMapWindow::ShowCrossing(std::optional<std::size_t> crossing) {
         mapView->setToolTip(QString());
         return;
     }
-    const QString text =
-        CrossingText(data_->crossings[*crossing], data_->levelled, session_.tables.Format());
+    const QString text = CrossingText(data_->crossings[*crossing], data_->levelled,
+                                      session_.tables.Format(), data_->survey->data.names);
     hoverLabel->setText(text);
     mapView->setToolTip(text);
 }
