@@ -119,5 +119,32 @@ TEST_F(FindCrossingsWindowTest, CollinearOverlapIsToldInAMessage) {
     EXPECT_EQ(Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText(), QString());
 }
 
+// "Записать в БД" after crossings of named lines keeps the names beside the table, so that
+// "Отчет" shows them; blocks of no line are told in a message.
+TEST_F(FindCrossingsWindowTest, NamedLinesReachTheReportThroughTheDatabase) {
+    std::string survey = ReadFileBytes(FixturePath("linedata/survey.xyz"));
+    for (const char* tie : {"Tie 900", "Tie 901"}) survey.replace(survey.find(tie), 4, "Tie TL-");
+    const auto file = temp_ / "named.xyz";
+    WriteFileBytes(file, survey + "Base B1\n1 2 3 4\n");
+    dialogs_.files = {file};
+    window_->FindCrossings();
+    ASSERT_TRUE(dialogs_.Errors().empty());
+    const auto messages = dialogs_.OfKind(FakeDialogs::Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              QString("named.xyz: 1 blocks Test, Base, Random or Special hold no line of the "
+                      "survey and were passed over"));
+    window_->WriteToDatabase();
+    EXPECT_EQ(ReadFileBytes(directory_ / "Cross_names.txt"),
+              "Kraneol line names\n1\tTL-900\n2\tTL-901\n3\t1\n4\t2\n5\t3\n");
+    window_->ReportByControlLine();
+    const QString report = Find<QPlainTextEdit>(*window_, "reportEditor")->toPlainText();
+    EXPECT_TRUE(
+        report.startsWith(QStringLiteral("      Контрольный галс TL-900     Планшет named")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\n         1           8 ")))
+        << report.toStdString();
+}
+
 }  // namespace
 }  // namespace kraneol::test
