@@ -1,13 +1,10 @@
 #include "control_line_report.h"
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <string>
 
+#include "data/table_line_names.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
-#include "line_names/line_names.h"
 
 namespace kraneol {
 namespace {
@@ -22,20 +19,6 @@ void AppendPiece(std::string& line, std::size_t count, const std::string& text) 
     line += text;
 }
 
-// The text of a line field (KG, GALS): the line's name where the names file gives one, otherwise
-// the field's own text.
-std::string LineText(Field& field, const LineNames& names) {
-    if (!names.Empty()) {
-        const double number = field.AsNumber();
-        if (number >= std::numeric_limits<std::int32_t>::min() &&
-            number <= std::numeric_limits<std::int32_t>::max() && number == std::trunc(number)) {
-            if (const std::string* name = names.Find(static_cast<std::int32_t>(number)))
-                return *name;
-        }
-    }
-    return field.AsText();
-}
-
 }  // namespace
 
 void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& progress) {
@@ -43,7 +26,7 @@ void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& prog
     Field& kg = tables.crossing.kg;
 
     report.Clear();
-    const LineNames names = ReadLineNamesFile(table.Directory() / kLineNamesFile);
+    const LineNames names = CrossingsTableLineNames(tables);
     const char* headerLead = Translated("Report", kHeaderLead);
     const char* headerSheet = Translated("Report", kHeaderSheet);
     double total = 0.0;
@@ -54,7 +37,7 @@ void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& prog
     while (!table.Eof()) {
         const double groupKey = kg.AsNumber();
         line.assign(headerLead);
-        line += LineText(kg, names);
+        line += LineFieldText(kg, names);
         line += headerSheet;
         line += tables.crossing.planshet.AsText();
         report.Add(line);
@@ -69,7 +52,7 @@ void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& prog
 
             line.clear();
             line += tables.crossing.number.AsText();
-            AppendPiece(line, 9, LineText(tables.crossing.gals, names));
+            AppendPiece(line, 9, LineFieldText(tables.crossing.gals, names));
             AppendPiece(line, 11, tables.crossing.timekg.AsText());
             AppendPiece(line, 9, tables.crossing.tkg.AsText());
             AppendPiece(line, 12, tables.crossing.timeg.AsText());

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "data/table_line_names.h"
 #include "dbf/dbf.h"
 #include "exchange/crossing_line_text.h"
 
@@ -92,7 +93,7 @@ LineDataNetwork NetworkOfLineData(const LineData& data, const std::vector<double
 
 LevellingNetwork NetworkOfCrossingsTable(SurveyTables& tables) {
     LevellingNetwork network;
-    network.names = ReadLineNamesFile(tables.crossings.Directory() / kLineNamesFile);
+    network.names = CrossingsTableLineNames(tables);
     LineIndex index(network);
     CrossingFields& field = tables.crossing;
     for (tables.crossings.First(); !tables.crossings.Eof(); tables.crossings.Next()) {

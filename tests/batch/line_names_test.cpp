@@ -102,6 +102,16 @@ TEST_F(BatchNamedSurvey, TheReportAndLaterRunsOnTheTableShowTheNames) {
         EXPECT_NE(corrections.find(row), std::string::npos) << row << corrections;
 }
 
+TEST_F(BatchNamedSurvey, CrossingsBeyondTheToleranceAreToldByName) {
+    const BatchResult run = Run("--variation 1 cross " + Survey() + " write differences");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "Разница на пересечении превышает допустимую точность: планшет survey, контрольный "
+              "галс TL-901, галс FL1-1, разность -8\n"
+              "Разница на пересечении превышает допустимую точность: планшет survey, контрольный "
+              "галс TL-901, галс FL3-1, разность -12\n");
+}
+
 TEST_F(BatchNamedSurvey, TheLevelledOutputAndTheCorrectionsShowTheNames) {
     const std::string out = PathText(Scratch("levelled.xyz"));
     const std::string corrections = PathText(Scratch("corrections.csv"));
