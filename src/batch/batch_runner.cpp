@@ -119,7 +119,7 @@ constexpr const char* kUsageEnd =
     "down-weighted\n"
     "  --exclude-beyond-tolerance  leaves the crossings beyond the tolerance out of the fit and\n"
     "                      counts them\n"
-    "  --hold PATTERN[,PATTERN]  lines, network: the lines whose number matches a pattern (*, ?,\n"
+    "  --hold PATTERN[,PATTERN]  lines, network: the lines whose name matches a pattern (*, ?,\n"
     "                      [...]) keep their readings; their part takes its level from them\n"
     "  --damping LAMBDA    network: adds LAMBDA (h^2) times the sum of the squared drifts\n"
     "                      (nT/h) to the sum of the squared mis-ties (default 0: the plain least\n"

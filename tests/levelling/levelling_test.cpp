@@ -365,6 +365,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"10?"},
                  {0, 0, -2, -4},
                  {false, false, true, true}},
+        // A line with a name is held by its name, not by the number it was given.
+        HoldCase{"ControlHeldByItsName",
+                 [] {
+                     LevellingNetwork named = Loop();
+                     named.names = LineNames({{101, "TL-1"}, {102, "TL-2"}});
+                     return named;
+                 }(),
+                 LevellingMethod::Network,
+                 {"TL-1", "102"},
+                 {0, 3, -0.5, -2.5},
+                 {false, true, true, true}},
         HoldCase{"SurveyLineHeldByTheLines",
                  Loop(),
                  LevellingMethod::Lines,
