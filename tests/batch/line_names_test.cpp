@@ -155,6 +155,43 @@ TEST_F(BatchNamedSurvey, ASurveyOfNumberedLinesRemovesTheNames) {
               "      Контрольный галс 900     Планшет survey");
 }
 
+// After "Вернуть прежнюю таблицу" the names beside the table are of the other one: the table
+// restored is shown by its numbers, never by another survey's names.
+TEST_F(BatchNamedSurvey, RestoringThePreviousTableDropsTheNames) {
+    ASSERT_EQ(Run("cross " + Survey() + " write").status, 0);
+    std::string other = ReadFileBytes(Scratch("survey.xyz"));
+    for (std::size_t at; (at = other.find("TL-")) != std::string::npos;)
+        other.replace(at, 3, "XL-");
+    WriteFileBytes(Scratch("survey.xyz"), other);
+    const BatchResult renamed = Run("cross " + Survey() + " write report");
+    ASSERT_EQ(renamed.out.substr(0, renamed.out.find('\n')),
+              "      Контрольный галс XL-900     Планшет survey");
+    const BatchResult restored = Run("restore report");
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_FALSE(std::filesystem::exists(NamesFile()));
+    EXPECT_EQ(restored.out.substr(0, restored.out.find('\n')),
+              "      Контрольный галс 1     Планшет survey");
+}
+
+// The names file is one of the files no output may replace, by name or through a link.
+TEST_F(BatchNamedSurvey, NoOutputReplacesTheNamesFile) {
+    ASSERT_EQ(Run("cross " + Survey() + " write").status, 0);
+    const std::string names = ReadFileBytes(NamesFile());
+    std::filesystem::create_symlink(NamesFile(), Scratch("link.csv"));
+    for (const std::filesystem::path& target : {NamesFile(), Scratch("link.csv")}) {
+        for (const std::string& command :
+             {std::string("report save "),
+              std::string("cross ") + Survey() + " level network --corrections "}) {
+            const BatchResult run = Run(command + Quoted(PathText(target)));
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "Cannot create file " + PathText(target) + ": it is " +
+                                   PathText(NamesFile()) +
+                                   ", the names of the lines of the crossings table.\n");
+            EXPECT_EQ(ReadFileBytes(NamesFile()), names);
+        }
+    }
+}
+
 // --ties takes the ties by the pattern of their names: the same crossings as "Tie" blocks give.
 TEST_F(BatchNamedSurvey, TiesByPatternFindTheSameCrossings) {
     std::string lines = ReadFileBytes(Scratch("survey.xyz"));
