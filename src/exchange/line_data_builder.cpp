@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <new>
 #include <utility>
@@ -91,6 +92,17 @@ bool ParseClock(std::string_view text, double& seconds) {
 
 }  // namespace
 
+namespace {
+
+// The number a name is the plain text of: 1 to 9 digits, no leading zero; none for any other
+// name.
+std::optional<std::int32_t> PlainLineNumber(std::string_view name) {
+    if (name.size() > 1 && name.front() == '0') return std::nullopt;
+    return ParseLineNumber(name);
+}
+
+}  // namespace
+
 std::optional<std::int32_t> ParseLineNumber(std::string_view text) {
     if (text.empty() || text.size() > 9) return std::nullopt;
     std::int32_t number = 0;
@@ -146,12 +158,49 @@ void LineDataBuilder::BeginLine(std::string_view name, bool control) {
               std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
                   return MatchesShellPattern(pattern, name);
               });
-    std::string key(name);
-    const auto [at, added] = nameIndex_.try_emplace(key, static_cast<std::int32_t>(names_.size()));
-    if (added) names_.push_back(key);
-    currentName_ = std::move(key);
+    currentName_.assign(name);
     const std::size_t first = data_.points.size();
-    data_.lines.push_back({at->second, control, first, first});
+    if (!named_) {
+        if (const auto number = PlainLineNumber(name)) {
+            data_.lines.push_back({*number, control, first, first});
+            return;
+        }
+        TakeNamesOfNumberedLines();
+    }
+    data_.lines.push_back({IndexOfName(currentName_), control, first, first});
+}
+
+std::int32_t LineDataBuilder::IndexOfName(std::string_view name) {
+    if (2 * (names_.size() + 1) > nameSlots_.size()) GrowNameSlots();
+    const std::size_t mask = nameSlots_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>{}(name)&mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t held = nameSlots_[slot];
+        if (held == 0) {
+            if (names_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+                Fail("more lines than the program can number");
+            names_.emplace_back(name);
+            nameSlots_[slot] = static_cast<std::uint32_t>(names_.size());
+            return static_cast<std::int32_t>(names_.size() - 1);
+        }
+        if (names_[held - 1] == name) return static_cast<std::int32_t>(held - 1);
+    }
+}
+
+void LineDataBuilder::GrowNameSlots() {
+    constexpr std::size_t kFewestSlots = 64;
+    std::vector<std::uint32_t> slots(std::max(kFewestSlots, 2 * nameSlots_.size()), 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+        std::size_t slot = std::hash<std::string_view>{}(names_[k]) & mask;
+        while (slots[slot] != 0) slot = (slot + 1) & mask;
+        slots[slot] = static_cast<std::uint32_t>(k + 1);
+    }
+    nameSlots_ = std::move(slots);
+}
+
+void LineDataBuilder::TakeNamesOfNumberedLines() {
+    named_ = true;
+    for (SurveyLine& line : data_.lines) line.number = IndexOfName(std::to_string(line.number));
 }
 
 bool LineDataBuilder::BeginLineWhenChanged(std::string_view name, bool control,
@@ -227,12 +276,17 @@ LineData LineDataBuilder::Finish() {
     if (recognised_ && timeForm_ == TimeForm::DecimalHours && largestTime_ <= kLargestDecimalHour) {
         for (LinePoint& point : data_.points) point.time *= kSecondsPerHour;
     }
+    // A survey of numbered lines keeps their numbers and has no names.
+    if (!named_) return std::move(data_);
+    nameSlots_ = {};
     const std::vector<std::int32_t> numbers = NumbersOfLineNames(names_);
     for (SurveyLine& line : data_.lines)
         line.number = numbers[static_cast<std::size_t>(line.number)];
     std::vector<LineNames::Entry> entries;
+    entries.reserve(names_.size());
     for (std::size_t k = 0; k < names_.size(); ++k)
         entries.emplace_back(numbers[k], std::move(names_[k]));
+    names_ = {};
     data_.names = LineNames(std::move(entries));
     return std::move(data_);
 }

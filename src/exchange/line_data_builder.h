@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "crossover/line_data.h"
@@ -61,6 +60,12 @@ private:
     [[noreturn]] void FailTooLarge(std::string_view text, double largest,
                                    const std::string& column) const;
     double ReadTime(std::string_view text, const std::string& column);
+    // The index of `name` in names_, added when new.
+    std::int32_t IndexOfName(std::string_view name);
+    void GrowNameSlots();
+    // At the first line whose name is not a plain number: the lines begun so far get the
+    // indices of their numbers' texts.
+    void TakeNamesOfNumberedLines();
 
     std::string fileName_;
     std::array<std::string, kPointValues> columns_;
@@ -71,10 +76,16 @@ private:
     TimeForm timeForm_;
     bool recognised_ = false;  // the form of the times was recognised from the file
     double largestTime_ = 0;
-    // The distinct names of the lines in the order they first come; until Finish, each line's
-    // number is the index of its name here.
+    // Whether a line's name was other than a plain number (PlainLineNumber). Until then each
+    // line holds its number and names_ is empty, so that a survey of numbered lines costs no
+    // memory for names. From then on names_ holds the distinct names of the lines in the order
+    // they first come, and until Finish each line's number is the index of its name there.
+    bool named_ = false;
     std::vector<std::string> names_;
-    std::unordered_map<std::string, std::int32_t> nameIndex_;
+    // The index of names_: of each slot, the index in names_ of the name there plus 1, or 0 for an
+    // empty slot; open addressing on the names' hashes, at most half of the slots used, so that a
+    // survey of millions of named lines costs a few bytes a line besides its names.
+    std::vector<std::uint32_t> nameSlots_;
     std::string currentName_;  // of the last line begun
     std::size_t skippedBlocks_ = 0;
 };

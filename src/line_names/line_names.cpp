@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <unordered_set>
 
 namespace kraneol {
 namespace {
@@ -26,13 +25,15 @@ std::optional<std::int32_t> PlainNumber(std::string_view digits) {
 }  // namespace
 
 LineNames::LineNames(std::vector<Entry> entries) : entries_(std::move(entries)) {
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    const auto byNumber = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+    if (!std::is_sorted(entries_.begin(), entries_.end(), byNumber))
+        std::stable_sort(entries_.begin(), entries_.end(), byNumber);
     const auto last =
         std::unique(entries_.begin(), entries_.end(),
                     [](const Entry& a, const Entry& b) { return a.first == b.first; });
     entries_.erase(last, entries_.end());
     std::erase_if(entries_, [](const Entry& e) { return e.second == std::to_string(e.first); });
+    entries_.shrink_to_fit();
 }
 
 const std::string* LineNames::Find(std::int32_t number) const {
@@ -63,13 +64,16 @@ std::optional<std::int32_t> NumberInLineName(std::string_view name) {
 std::vector<std::int32_t> NumbersOfLineNames(const std::vector<std::string>& names) {
     std::vector<std::int32_t> numbers;
     numbers.reserve(names.size());
-    std::unordered_set<std::int32_t> taken;
     for (const std::string& name : names) {
         const auto number = NumberInLineName(name);
-        if (!number || !taken.insert(*number).second) break;
+        if (!number) break;
         numbers.push_back(*number);
     }
-    if (numbers.size() == names.size()) return numbers;
+    if (numbers.size() == names.size()) {
+        std::vector<std::int32_t> sorted = numbers;
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return numbers;
+    }
     numbers.clear();
     for (std::size_t k = 0; k < names.size(); ++k)
         numbers.push_back(static_cast<std::int32_t>(k + 1));
