@@ -230,6 +230,32 @@ TEST_F(BatchNamedSurvey, BlocksOfNoLineArePassedOverAndCounted) {
         << lines.out;
 }
 
+// An ASEG-GDF2 survey whose line channel holds text, ties taken by pattern.
+TEST_F(BatchLineNames, AGdf2SurveyWithATextLineChannel) {
+    WriteFileBytes(Scratch("n.dfn"),
+                   "DEFN 1 ST=RECORD,RT=DATA;LINE:A8\nDEFN 2 ST=RECORD,RT=DATA;EASTING:F10.2\n"
+                   "DEFN 3 ST=RECORD,RT=DATA;NORTHING:F10.2\nDEFN 4 ST=RECORD,RT=DATA;TIME:F10.2\n"
+                   "DEFN 5 ST=RECORD,RT=DATA;MAG:F10.2\nDEFN 6 ST=RECD,RT=;END DEFN\n");
+    WriteFileBytes(Scratch("n.dat"),
+                   "  TL-1      0.00    -10.00  36000.00  50010.00\n"
+                   "  TL-1      0.00     10.00  36010.00  50012.00\n"
+                   " FL1.5     -10.00      0.00  40000.00  50000.00\n"
+                   " FL1.5      10.00      0.00  40010.00  50004.00\n");
+    const std::string dfn = Quoted(PathText(Scratch("n.dfn")));
+    const BatchResult lines = Run("lines " + dfn + " --ties 'TL*'");
+    EXPECT_EQ(lines.status, 0) << lines.err;
+    EXPECT_NE(lines.out.find("контрольных линий 1: TL-1\nсъёмочных линий 1: FL1.5\n"),
+              std::string::npos)
+        << lines.out;
+    const BatchResult report = Run("cross " + dfn + " --ties 'TL*' write report");
+    EXPECT_EQ(report.status, 0) << report.err;
+    EXPECT_EQ(report.out,
+              "      Контрольный галс TL-1     Планшет n\n"
+              "         FL1.5           10         50011            11          50002            "
+              "           \n"
+              "Общая сумма разностей 0\n");
+}
+
 TEST_F(BatchLineNames, LinesListsTheSglExportByName) {
     const BatchResult run = Run("lines " + Quoted(PathText(FixturePath("xyz/Flt1003_sample.xyz"))) +
                                 " --columns x=UTM-X,y=UTM-Y,field=COMPMAG1");
