@@ -199,12 +199,12 @@ TEST_F(BatchNamedSurvey, TiesByPatternFindTheSameCrossings) {
         lines.replace(at, 4, "Line ");
     WriteFileBytes(Scratch("lines.xyz"), lines);
     const BatchResult blocks = Run("cross " + Survey() + " --sheet s");
-    const BatchResult patterns =
-        Run("cross " + Quoted(PathText(Scratch("lines.xyz"))) + " --sheet s --ties 'CL*,TL-*'");
+    const BatchResult patterns = Run("cross " + Quoted(PathText(Scratch("lines.xyz"))) +
+                                     " --sheet s --ties " + Quoted("CL*,TL-*"));
     EXPECT_EQ(patterns.status, 0) << patterns.err;
     EXPECT_EQ(patterns.out, blocks.out);
     const BatchResult none =
-        Run("cross " + Quoted(PathText(Scratch("lines.xyz"))) + " --ties 'TL*,'");
+        Run("cross " + Quoted(PathText(Scratch("lines.xyz"))) + " --ties " + Quoted("TL*,"));
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, "--ties: an empty pattern names no line.\n");
 }
@@ -242,12 +242,12 @@ TEST_F(BatchLineNames, AGdf2SurveyWithATextLineChannel) {
                    " FL1.5     -10.00      0.00  40000.00  50000.00\n"
                    " FL1.5      10.00      0.00  40010.00  50004.00\n");
     const std::string dfn = Quoted(PathText(Scratch("n.dfn")));
-    const BatchResult lines = Run("lines " + dfn + " --ties 'TL*'");
+    const BatchResult lines = Run("lines " + dfn + " --ties " + Quoted("TL*"));
     EXPECT_EQ(lines.status, 0) << lines.err;
     EXPECT_NE(lines.out.find("контрольных линий 1: TL-1\nсъёмочных линий 1: FL1.5\n"),
               std::string::npos)
         << lines.out;
-    const BatchResult report = Run("cross " + dfn + " --ties 'TL*' write report");
+    const BatchResult report = Run("cross " + dfn + " --ties " + Quoted("TL*") + " write report");
     EXPECT_EQ(report.status, 0) << report.err;
     EXPECT_EQ(report.out,
               "      Контрольный галс TL-1     Планшет n\n"
