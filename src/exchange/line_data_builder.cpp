@@ -90,10 +90,6 @@ bool ParseClock(std::string_view text, double& seconds) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The number a name is the plain text of: 1 to 9 digits, no leading zero; none for any other
 // name.
 std::optional<std::int32_t> PlainLineNumber(std::string_view name) {

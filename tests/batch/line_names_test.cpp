@@ -220,6 +220,16 @@ TEST_F(BatchNamedSurvey, BlocksOfNoLineArePassedOverAndCounted) {
         "skip.xyz: 2 blocks Test, Base, Random or Special hold no line of the survey and were "
         "passed over\n");
 
+    // The levelled copy keeps the blocks passed over as they were, without a levelled value.
+    const BatchResult level =
+        Run("cross " + Quoted(PathText(Scratch("skip.xyz"))) + " level network --out " +
+            Quoted(PathText(Scratch("levelled.xyz"))));
+    EXPECT_EQ(level.status, 0) << level.err;
+    const std::string levelled = ReadFileBytes(Scratch("levelled.xyz"));
+    EXPECT_EQ(levelled.substr(levelled.find("Base B1")), "Base B1\n1 2 3 4\nTest T\n5 6 7 8\n");
+    EXPECT_EQ(levelled.substr(0, levelled.find("Base B1")),
+              Named(ReadFileBytes(FixturePath("levelling/survey_network_constant.xyz"))));
+
     const BatchResult lines = Run("lines " + Quoted(PathText(Scratch("skip.xyz"))));
     EXPECT_EQ(lines.status, 0) << lines.err;
     EXPECT_NE(lines.out.find("контрольных линий 2: TL-900, TL-901\n"
