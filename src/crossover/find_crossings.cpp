@@ -179,13 +179,14 @@ bool IsFinite(const CrossingSide& side) {
 // the crossings that remain, not of every pair of passes.
 class FoundCrossings {
 public:
-    explicit FoundCrossings(std::vector<Crossing>& crossings) : crossings_(crossings) {}
+    FoundCrossings(std::vector<Crossing>& crossings, const LineNames& names)
+        : crossings_(crossings), names_(names) {}
 
     void Add(const Crossing& crossing) {
         if (!std::isfinite(crossing.x) || !std::isfinite(crossing.y) ||
             !IsFinite(crossing.control) || !IsFinite(crossing.survey)) {
-            throw Error("The crossing of control line " + std::to_string(crossing.controlLine) +
-                        " with line " + std::to_string(crossing.surveyLine) +
+            throw Error("The crossing of control line " + LineName(names_, crossing.controlLine) +
+                        " with line " + LineName(names_, crossing.surveyLine) +
                         " lies beyond the numbers the crossing search can compute");
         }
         // The common repeat, a crossing at the place of the one found just before, costs nothing.
@@ -210,6 +211,7 @@ public:
 private:
     static constexpr std::size_t kFirstDrop = std::size_t{1} << 16;
     std::vector<Crossing>& crossings_;
+    const LineNames& names_;  // for the messages
     std::size_t dropAt_ = kFirstDrop;
 };
 
@@ -329,7 +331,7 @@ public:
           control_(control),
           grid_(grid),
           maxSquared_(maxSquared),
-          found_(search.crossings),
+          found_(search.crossings, data.names),
           tester_{data.points, found_, search.collinearOverlaps},
           lastTested_(control.starts.size(), 0) {}
 
