@@ -172,6 +172,10 @@
 <context>
     <name>Message</name>
     <message>
+        <source>%1: в данных линий нет канала времени (time), а модели %2 нужно время каждого отсчёта; выровняйте моделью constant или укажите канал времени (--columns time=ИМЯ)</source>
+        <translation>%1: the line data have no time channel (time), and the model %2 needs the time of every reading; level with the model constant or name the time channel (--columns time=NAME)</translation>
+    </message>
+    <message>
         <source>Разница на пересечении превышает допустимую точность</source>
         <translation>The difference at the crossing exceeds the allowed accuracy</translation>
     </message>
@@ -242,6 +246,14 @@
 </context>
 <context>
     <name>Report</name>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>времени нет</source>
+        <translation>no time</translation>
+    </message>
     <message>
         <source>      Контрольный галс </source>
         <translation>      Control line </translation>

@@ -53,6 +53,11 @@ struct SurveyLine {
 struct LineData {
     std::vector<LinePoint> points;
     std::vector<SurveyLine> lines;
+    // False for a survey read without a time channel: every point's time is then 0, so that the
+    // points stay valid for the crossing search, the map and the grids, whose one rule for a
+    // valid point is that all its values are finite (NaN would break the track at every point).
+    // Whatever needs a time (an hour, a drift) asks this first and refuses.
+    bool timed = true;
     // The coordinate reference system of x and y as PROJ names it, when one is known (the
     // survey was read as longitude and latitude, or declared); empty for plane coordinates of
     // the survey's own.

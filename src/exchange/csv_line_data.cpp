@@ -118,8 +118,14 @@ private:
     void ReadHeader() {
         lineColumn_ = Find("line", lineName_);
         const bool geographic = FindGeographic();
-        for (std::size_t k = geographic ? std::size_t{kTime} : 0; k < kPointValues; ++k)
+        for (std::size_t k = geographic ? std::size_t{kTime} : 0; k < kPointValues; ++k) {
+            // A survey without a time channel is read without times unless one is asked for.
+            if (k == kTime && ColumnOption(options_, "time").empty() && !Named("time")) {
+                builder_.MarkUntimed();
+                continue;
+            }
             pointColumns_[k] = Find(kPointRoles[k], pointNames_[k]);
+        }
         // A column named "control" marks the control lines unless another one is asked for.
         const bool named = std::any_of(columns_.begin(), columns_.end(), [](std::string_view c) {
             return SameColumnName(Unquoted(c), "control");

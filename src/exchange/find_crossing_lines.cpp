@@ -25,11 +25,11 @@ void CheckMapSheet(const std::string& sheet) {
 // The crossing lines of `crossings`, each ended with CR LF; raises "Text exceeds memo capacity"
 // when they outgrow the report area.
 std::string CrossingLinesText(const std::string& sheet, const std::vector<Crossing>& crossings,
-                              NumberFormat format, Progress& progress) {
+                              bool timed, NumberFormat format, Progress& progress) {
     std::string text;
     for (std::size_t i = 0; i < crossings.size(); ++i) {
         progress.Step(i, crossings.size());
-        text += CrossingLineText(sheet, crossings[i], format);
+        text += CrossingLineText(sheet, crossings[i], format, timed);
         text += "\r\n";
         if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
     }
@@ -77,7 +77,8 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
                     "right ones?)");
     }
     PassProgress writing(progress, 2, 1, 3);
-    report.SetText(CrossingLinesText(sheet, search.crossings, options.numberFormat, writing));
+    report.SetText(
+        CrossingLinesText(sheet, search.crossings, data.timed, options.numberFormat, writing));
     if (kept != nullptr) {
         *kept = std::make_shared<const LineSurvey>(LineSurvey{file, options.lineData,
                                                               options.crossing, std::move(data),

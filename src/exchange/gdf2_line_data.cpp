@@ -93,10 +93,13 @@ public:
     Gdf2Parser(LineDataBuilder& builder, const LineDataOptions& options, Gdf2Definition definition)
         : builder_(builder), definition_(std::move(definition)) {
         const bool geographic = FindGeographic(options);
+        // A survey without a time channel is read without times unless one is asked for.
+        if (ColumnOption(options, "time").empty() && !Found(kPointRoleNames[kTime]))
+            builder_.MarkUntimed();
         for (std::size_t k = geographic ? std::size_t{kTime} : 0; k < kPointValues; ++k)
-            point_[k] = Find(kPointRoleNames[k], options, true);
+            if (k != kTime || builder_.Timed()) point_[k] = Find(kPointRoleNames[k], options, true);
         for (std::size_t k = 0; k < kPointValues; ++k)
-            names_[k] = definition_.channels[point_[k]].name;
+            if (k != kTime || builder_.Timed()) names_[k] = definition_.channels[point_[k]].name;
         line_ = Find(kLineRoleNames, options, true);
     }
 

@@ -194,7 +194,7 @@ void LineDataBuilder::AddPoint(const std::array<std::string_view, kPointValues>&
             FailTooLarge(values[k], k == kField ? kLargestValue : kLargestCoordinate, columns[k]);
         }
     }
-    point.time = ReadTime(values[kTime], columns[kTime]);
+    point.time = data_.timed ? ReadTime(values[kTime], columns[kTime]) : 0;
     data_.points.push_back(point);
     data_.lines.back().end = data_.points.size();
 }

@@ -38,6 +38,10 @@ public:
     bool HasLine() const { return !data_.lines.empty(); }
     // The coordinates are longitude (x) and latitude (y) in degrees, of WGS 84.
     void MarkGeographic() { data_.coordinateSystem = kGeographicCrs; }
+    // The file has no time channel: every point gets the time 0 and the value handed over for
+    // the time is not looked at (LineData::timed).
+    void MarkUntimed() { data_.timed = false; }
+    bool Timed() const { return data_.timed; }
     // Adds a row of the current line; `columns` names the columns in messages.
     void AddPoint(const std::array<std::string_view, kPointValues>& values,
                   const std::array<std::string, kPointValues>& columns);

@@ -81,10 +81,11 @@ std::vector<std::string> LineDataSummary(const std::string& fileName, const Line
     std::vector<std::string> lines;
     lines.push_back(std::string(Translated("Report", "Данные линий ")) + fileName + ", " +
                     std::string(Translated("Report", "формат ")) + description.format);
-    lines.push_back(std::string(Translated("Report", "каналы: x ")) + description.columns[0] +
-                    ", y " + description.columns[1] +
-                    std::string(Translated("Report", ", время ")) + description.columns[2] +
-                    std::string(Translated("Report", ", поле ")) + description.columns[3]);
+    lines.push_back(
+        std::string(Translated("Report", "каналы: x ")) + description.columns[0] + ", y " +
+        description.columns[1] + std::string(Translated("Report", ", время ")) +
+        (data.timed ? description.columns[2] : std::string(Translated("Report", "нет"))) +
+        std::string(Translated("Report", ", поле ")) + description.columns[3]);
     lines.push_back(std::string(Translated("Report", "линий ")) +
                     std::to_string(control.size() + survey.size()) +
                     std::string(Translated("Report", ", частей линий ")) +
@@ -105,8 +106,10 @@ std::vector<std::string> LineDataSummary(const std::string& fileName, const Line
                         std::string(Translated("Report", " до ")) + GeneralText(x.high, format) +
                         std::string(Translated("Report", ", y от ")) + GeneralText(y.low, format) +
                         std::string(Translated("Report", " до ")) + GeneralText(y.high, format));
-        lines.push_back(std::string(Translated("Report", "время от ")) + Clock(time.low) +
-                        std::string(Translated("Report", " до ")) + Clock(time.high));
+        lines.push_back(data.timed
+                            ? std::string(Translated("Report", "время от ")) + Clock(time.low) +
+                                  std::string(Translated("Report", " до ")) + Clock(time.high)
+                            : std::string(Translated("Report", "времени нет")));
     }
     lines.push_back(std::string(Translated("Report", "система координат: ")) +
                     (data.coordinateSystem.empty()

@@ -12,26 +12,38 @@ constexpr std::array<const char*, kPointValues> kXyzRoles = {"x", "y", "time", "
 constexpr std::array<const char*, kPointValues> kXyzNames = {"X", "Y", "TIME", "FIELD"};
 
 // The 0-based positions of x, y, time and field that an XYZ comment (the text after its "/")
-// names, when it lists every column asked for by name; none otherwise, or when every column is
-// asked for by position. Of the comments before the first row, the last that names them does.
-std::optional<std::array<std::size_t, kPointValues>> XyzColumnsNamed(
-    std::string_view comment, const LineDataOptions& options) {
-    std::array<std::size_t, kPointValues> found{0, 1, 2, 3};
+// names, and whether it names a time. A comment names the columns when it lists every column
+// asked for by name, the time excepted while no time column is asked for (a survey without a
+// time channel); none otherwise, or when every column is asked for by position. Of the comments
+// before the first row, the last that names them does.
+struct XyzColumns {
+    std::array<std::size_t, kPointValues> positions{0, 1, 2, 3};
+    bool timed = true;
+};
+
+std::optional<XyzColumns> XyzColumnsNamed(std::string_view comment,
+                                          const LineDataOptions& options) {
+    XyzColumns found;
     std::vector<std::string_view> words;
     SplitColumns(TrimBlanks(comment), 0, words);
     bool byName = false;
     for (std::size_t k = 0; k < kPointValues; ++k) {
         const std::string given = ColumnOption(options, kXyzRoles[k]);
         if (const auto position = ColumnPosition(given)) {
-            found[k] = *position - 1;
+            found.positions[k] = *position - 1;
             continue;
         }
         byName = true;
         const std::string name = given.empty() ? kXyzNames[k] : given;
         const auto at = std::find_if(words.begin(), words.end(),
                                      [&](std::string_view w) { return SameColumnName(w, name); });
-        if (at == words.end()) return std::nullopt;
-        found[k] = static_cast<std::size_t>(at - words.begin());
+        if (at == words.end()) {
+            if (k != kTime || !given.empty()) return std::nullopt;
+            found.timed = false;
+            found.positions[k] = 0;  // not looked at
+            continue;
+        }
+        found.positions[k] = static_cast<std::size_t>(at - words.begin());
     }
     if (!byName) return std::nullopt;
     return found;
@@ -97,7 +109,8 @@ private:
     // A comment that lists every column asked for by name names the columns.
     void TakeNamingComment(std::string_view comment) {
         if (const auto found = XyzColumnsNamed(comment, options_)) {
-            positions_ = *found;
+            positions_ = found->positions;
+            timed_ = found->timed;
             named_ = true;
         }
     }
@@ -118,7 +131,10 @@ private:
             if (!asked.empty())
                 builder_.Fail("no comment line before the first row names the columns " + asked);
         }
-        widest_ = *std::max_element(positions_.begin(), positions_.end());
+        if (!timed_) builder_.MarkUntimed();
+        widest_ = 0;
+        for (std::size_t k = 0; k < kPointValues; ++k)
+            if (k != kTime || timed_) widest_ = std::max(widest_, positions_[k]);
         resolved_ = true;
     }
 
@@ -128,6 +144,7 @@ private:
     std::array<std::string, kPointValues> names_;
     bool byName_ = false;
     bool named_ = false;
+    bool timed_ = true;
     bool resolved_ = false;
     std::size_t widest_ = 3;
     std::vector<std::string_view> columns_;

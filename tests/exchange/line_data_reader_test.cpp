@@ -135,9 +135,19 @@ const FailureCase kFailures[] = {
      "a.xyz, line 2: the row has 4 columns; it needs 6: '1 2 3 4'"},
     {"CsvHeaderLacksColumn",
      "a.csv",
-     "line,x,y,t,field\n1,2,3,4,5\n",
+     "line,east,y,time,field\n1,2,3,4,5\n",
      {},
-     "a.csv, line 1: the header has no column 'time'"},
+     "a.csv, line 1: the header has no column 'x'"},
+    {"CsvHeaderLacksTheTimeColumnAskedFor", "a.csv", "line,x,y,t,field\n1,2,3,4,5\n",
+     Columns({{"time", "clock"}}), "a.csv, line 1: the header has no column 'clock'"},
+    {"XyzCommentLacksTheTimeColumnAskedFor", "a.xyz", "/ X Y FIELD\nLine 1\n1 2 3\n",
+     Columns({{"time", "T"}}),
+     "a.xyz, line 3: no comment line before the first row names the columns T"},
+    {"XyzWithoutTimeRowTooShort",
+     "a.xyz",
+     "/ X Y FIELD\nLine 1\n1 2\n",
+     {},
+     "a.xyz, line 3: the row has 2 columns; it needs 3: '1 2'"},
     {"CsvHeaderLacksNamedControlColumn", "a.csv", "line,x,y,time,field\n",
      Columns({{"control", "tie"}}), "a.csv, line 1: the header has no column 'tie'"},
     {"CsvRowTooShort",
@@ -456,6 +466,50 @@ TEST(LineDataCsv, ControlColumnMarksTheControlLines) {
     EXPECT_TRUE(data.lines[1].control);
     EXPECT_FALSE(data.lines[2].control);
     EXPECT_EQ(data.points[2].reading, 5);
+}
+
+// A survey without a time channel, in each layout: read whole, every time 0 and the data marked
+// untimed; a gap still breaks the track where it breaks it in a survey with times.
+struct UntimedCase {
+    const char* name;
+    const char* file;
+    const char* text;
+};
+
+class LineDataUntimed : public ::testing::TestWithParam<UntimedCase> {};
+
+const UntimedCase kUntimed[] = {
+    {"XyzCommentNamesNoTime", "u.xyz",
+     "/ X Y FIELD\nTie 5\n0 0 50000\n0 10 *\nLine 7\n-5 5 50001\n"},
+    {"XyzTimeAmongOtherColumnsNotNamed", "u.xyz",
+     "/ fid field y x\nTie 5\n1 50000 0 0\n2 * 10 0\nLine 7\n3 50001 5 -5\n"},
+    {"CsvHeaderNamesNoTime", "u.csv",
+     "line,control,x,y,field\n5,1,0,0,50000\n5,1,0,10,\n7,0,-5,5,50001\n"},
+};
+
+TEST_P(LineDataUntimed, ReadsEveryRowWithTimeZero) {
+    const UntimedCase& c = GetParam();
+    TempDir dir;
+    WriteFileBytes(dir / c.file, c.text);
+    LineDataDescription description;
+    const LineData data = ReadLineData(dir / c.file, {}, Progress::None(), description);
+    EXPECT_FALSE(data.timed);
+    ASSERT_EQ(data.points.size(), 3u);
+    ASSERT_EQ(data.lines.size(), 2u);
+    EXPECT_TRUE(data.lines[0].control);
+    EXPECT_FALSE(data.lines[1].control);
+    ExpectPoint(data.points[0], 0, 0, 0, 50000);
+    EXPECT_TRUE(std::isnan(data.points[1].reading));
+    EXPECT_EQ(data.points[1].time, 0);
+    ExpectPoint(data.points[2], -5, 5, 0, 50001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LineDataUntimed, ::testing::ValuesIn(kUntimed),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineDataUntimed, AFileWithTimesIsTimed) {
+    EXPECT_TRUE(Read("t.xyz", "/ X Y TIME FIELD\nLine 1\n1 2 3 4\n").timed);
+    EXPECT_TRUE(Read("t.csv", "line,x,y,time,field\n1,1,2,3,4\n").timed);
 }
 
 }  // namespace
