@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ struct LineData {
     // valid point is that all its values are finite (NaN would break the track at every point).
     // Whatever needs a time (an hour, a drift) asks this first and refuses.
     bool timed = true;
+    // When a date channel gave each reading its day: the day of time 0 as days since 1970-01-01,
+    // the times then being seconds from that day's midnight, counted on across days (a survey of
+    // many days, a flight past midnight). None for times of the day alone.
+    std::optional<std::int64_t> firstDay;
     // The coordinate reference system of x and y as PROJ names it, when one is known (the
     // survey was read as longitude and latitude, or declared); empty for plane coordinates of
     // the survey's own.

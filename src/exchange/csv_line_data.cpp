@@ -71,6 +71,7 @@ public:
         }
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = columns_[pointColumns_[k]];
+        SetRowDay(builder_, dates_, columns_);
         builder_.AddPoint(values, pointNames_);
     }
 
@@ -132,7 +133,14 @@ private:
         });
         if (named || !ColumnOption(options_, "control").empty())
             controlColumn_ = Find("control", controlName_);
-        widest_ = std::max(lineColumn_, controlColumn_.value_or(0));
+        if (builder_.Timed()) {
+            std::vector<std::string_view> names;
+            for (const std::string_view column : columns_) names.push_back(Unquoted(column));
+            dates_ = FindDateChannels(names, options_);
+            if (!dates_.missing.empty())
+                builder_.Fail("the header has no column '" + dates_.missing + "'");
+        }
+        widest_ = std::max({lineColumn_, controlColumn_.value_or(0), dates_.Widest()});
         widest_ = std::max(widest_, *std::max_element(pointColumns_.begin(), pointColumns_.end()));
         headerRead_ = true;
     }
@@ -146,6 +154,7 @@ private:
     std::string controlName_;
     std::array<std::size_t, kPointValues> pointColumns_{};
     std::array<std::string, kPointValues> pointNames_;
+    DateChannels dates_;
     std::size_t widest_ = 0;
     std::int32_t currentLine_ = 0;
     bool currentMark_ = false;

@@ -101,6 +101,14 @@ public:
         for (std::size_t k = 0; k < kPointValues; ++k)
             if (k != kTime || builder_.Timed()) names_[k] = definition_.channels[point_[k]].name;
         line_ = Find(kLineRoleNames, options, true);
+        if (builder_.Timed()) {
+            std::vector<std::string_view> names;
+            for (const Gdf2Channel& channel : definition_.channels) names.push_back(channel.name);
+            dates_ = FindDateChannels(names, options);
+            if (!dates_.missing.empty())
+                throw Error(builder_.FileName() + ": no channel " + dates_.missing +
+                            " (the channels: " + ChannelList(definition_) + ")");
+        }
     }
 
     void Line(std::string_view text) override {
@@ -121,6 +129,7 @@ public:
         }
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = Value(point_[k]);
+        SetRowDay(builder_, dates_, values_);
         builder_.AddPoint(values, names_);
     }
 
@@ -201,6 +210,7 @@ private:
     std::array<std::size_t, kPointValues> point_{};
     std::array<std::string, kPointValues> names_;
     std::size_t line_ = 0;
+    DateChannels dates_;
     std::int32_t currentLine_ = 0;
     std::vector<std::string_view> values_;
 };

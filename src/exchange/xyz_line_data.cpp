@@ -19,6 +19,7 @@ constexpr std::array<const char*, kPointValues> kXyzNames = {"X", "Y", "TIME", "
 struct XyzColumns {
     std::array<std::size_t, kPointValues> positions{0, 1, 2, 3};
     bool timed = true;
+    DateChannels dates;
 };
 
 std::optional<XyzColumns> XyzColumnsNamed(std::string_view comment,
@@ -46,6 +47,7 @@ std::optional<XyzColumns> XyzColumnsNamed(std::string_view comment,
         found.positions[k] = static_cast<std::size_t>(at - words.begin());
     }
     if (!byName) return std::nullopt;
+    if (found.timed) found.dates = FindDateChannels(words, options);
     return found;
 }
 
@@ -92,6 +94,7 @@ public:
         }
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = columns_[positions_[k]];
+        SetRowDay(builder_, dates_, columns_);
         builder_.AddPoint(values, names_);
     }
 
@@ -111,6 +114,7 @@ private:
         if (const auto found = XyzColumnsNamed(comment, options_)) {
             positions_ = found->positions;
             timed_ = found->timed;
+            dates_ = found->dates;
             named_ = true;
         }
     }
@@ -132,7 +136,15 @@ private:
                 builder_.Fail("no comment line before the first row names the columns " + asked);
         }
         if (!timed_) builder_.MarkUntimed();
-        widest_ = 0;
+        const bool datesAsked = !ColumnOption(options_, "date").empty() ||
+                                !ColumnOption(options_, "year").empty() ||
+                                !ColumnOption(options_, "day").empty();
+        if (timed_ && datesAsked && !named_)
+            builder_.Fail("no comment line before the first row names the columns of the date");
+        if (!dates_.missing.empty())
+            builder_.Fail("the comment line that names the columns has no column " +
+                          dates_.missing);
+        widest_ = dates_.Widest();
         for (std::size_t k = 0; k < kPointValues; ++k)
             if (k != kTime || timed_) widest_ = std::max(widest_, positions_[k]);
         resolved_ = true;
@@ -145,6 +157,7 @@ private:
     bool byName_ = false;
     bool named_ = false;
     bool timed_ = true;
+    DateChannels dates_;
     bool resolved_ = false;
     std::size_t widest_ = 3;
     std::vector<std::string_view> columns_;
