@@ -247,6 +247,26 @@
 <context>
     <name>Report</name>
     <message>
+        <source>повторных строк </source>
+        <translation>repeated rows </translation>
+    </message>
+    <message>
+        <source> (прочитаны один раз)</source>
+        <translation> (read once)</translation>
+    </message>
+    <message>
+        <source>, повторных блоков </source>
+        <translation>, repeated blocks </translation>
+    </message>
+    <message>
+        <source>, первый в линии </source>
+        <translation>, the first in line </translation>
+    </message>
+    <message>
+        <source>, разрывов трасс </source>
+        <translation>, track breaks </translation>
+    </message>
+    <message>
         <source>нет</source>
         <translation>none</translation>
     </message>

@@ -54,6 +54,7 @@ constexpr const char* kUsageTail =
     "                      date the times run on across days\n"
     "  --time seconds|hours|clock  the form of TIME, instead of recognising it\n"
     "  --max-segment LENGTH  a step longer than this between two points breaks the track\n"
+    "                      (without it, a step of over 50 times its line's median step does)\n"
     "  --crs CRS           the CRS of x and y as PROJ names it (EPSG:4326 for longitude and\n"
     "                      latitude; columns named lon/long/longitude and lat/latitude are\n"
     "                      taken as such unasked)\n"

@@ -6,6 +6,7 @@
 
 #include "crossing_line_text.h"
 #include "dbf/dbf.h"
+#include "line_data_writer.h"
 #include "open_crossing_lines.h"
 
 namespace kraneol {
@@ -36,6 +37,28 @@ std::string CrossingLinesText(const std::string& sheet, const std::vector<Crossi
     return text;
 }
 
+// What the reading left out or broke, which the crossings depend on.
+void TellRepeatsAndBreaks(const std::string& name, const LineData& data,
+                          const LineDataOptions& options, Notifier& notifier) {
+    std::size_t repeated = 0;
+    for (const RepeatedRows& range : data.repeats) repeated += range.count;
+    if (repeated > 0) {
+        std::string message = name + ": " + std::to_string(repeated) +
+                              " rows repeat rows before them and are read once";
+        if (data.repeatedBlocks > 0)
+            message += " (" + std::to_string(data.repeatedBlocks) +
+                       " repeated blocks, the first in line " +
+                       std::to_string(data.firstRepeatedLine) + ")";
+        notifier.Message(message);
+    }
+    if (data.breaks > 0) {
+        notifier.Message(name + ": " + std::to_string(data.breaks) +
+                         " tracks broken where a step is longer than " +
+                         ShortestNumberText(options.jumpFactor) +
+                         " times the median step of its line (--max-segment decides instead)");
+    }
+}
+
 }  // namespace
 
 void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOptions& options,
@@ -53,6 +76,7 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     if (!hasLine(true)) throw Error(name + ": no control line (no \"Tie\" block, none listed)");
     if (!hasLine(false)) throw Error(name + ": no survey line, only control lines");
 
+    TellRepeatsAndBreaks(name, data, options.lineData, notifier);
     PassProgress searching(progress, 1, 1, 3);
     CrossingSearch search;
     try {

@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "crossover/repeated_rows.h"
 #include "dbf/dbf.h"
 
 #ifdef __linux__
@@ -297,6 +298,7 @@ LineData LineDataBuilder::Finish() {
         }
         data_.firstDay = first;
     }
+    DropRepeatedRows(data_);
     return std::move(data_);
 }
 

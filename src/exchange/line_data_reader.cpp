@@ -1,6 +1,7 @@
 #include "line_data_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <new>
 
@@ -216,6 +217,8 @@ LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& 
         LineData data =
             ReadLines(source, path, namedFormat, options, memory, progress, description);
         ProjectLineData(data, options, name);
+        // Steps are measured in the plane the crossings are found in.
+        if (std::isfinite(options.jumpFactor)) BreakTracksAtJumps(data, options.jumpFactor);
         return data;
     } catch (const std::bad_alloc&) {
         throw Error(name + ": not enough memory to read the line data");

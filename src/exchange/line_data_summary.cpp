@@ -125,6 +125,18 @@ std::vector<std::string> LineDataSummary(const std::string& fileName, const Line
     lines.push_back(std::string(Translated("Report", "точек ")) +
                     std::to_string(data.points.size()) +
                     std::string(Translated("Report", ", пропусков ")) + std::to_string(gaps));
+    std::size_t repeated = 0;
+    for (const RepeatedRows& range : data.repeats) repeated += range.count;
+    std::string repeats = std::string(Translated("Report", "повторных строк ")) +
+                          std::to_string(repeated) +
+                          std::string(Translated("Report", " (прочитаны один раз)"));
+    if (data.repeatedBlocks > 0)
+        repeats += std::string(Translated("Report", ", повторных блоков ")) +
+                   std::to_string(data.repeatedBlocks) +
+                   std::string(Translated("Report", ", первый в линии ")) +
+                   std::to_string(data.firstRepeatedLine);
+    lines.push_back(repeats + std::string(Translated("Report", ", разрывов трасс ")) +
+                    std::to_string(data.breaks));
     if (x.Empty()) {
         lines.push_back(std::string(Translated("Report", "ни одной целой точки")));
     } else {

@@ -222,7 +222,7 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     if (!request.levelledFile.empty()) {
         const std::vector<double>& levelled = outcome.levelled;
         // Both files go in place as a pair: both old or both new.
-        WriteLineDataWithColumns(source.survey->file, source.survey->lineData, levelled.size(),
+        WriteLineDataWithColumns(source.survey->file, source.survey->lineData, source.survey->data,
                                  {{"levelled", [&levelled](std::size_t p) { return levelled[p]; }}},
                                  request.levelledFile, progress,
                                  corrections ? &*corrections : nullptr);
