@@ -856,6 +856,10 @@
 <context>
     <name>kraneol::MainWindow</name>
     <message>
+        <source>Данные линий</source>
+        <translation>Line data</translation>
+    </message>
+    <message>
         <source>записей: %1</source>
         <translation>records: %1</translation>
     </message>

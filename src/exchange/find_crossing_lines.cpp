@@ -67,7 +67,8 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     const std::string sheet = options.sheet ? *options.sheet : DefaultMapSheet(file);
     CheckMapSheet(sheet);
     PassProgress reading(progress, 0, 1, 3);
-    LineData data = ReadLineData(file, options.lineData, reading);
+    LineDataDescription description;
+    LineData data = ReadLineData(file, options.lineData, reading, description);
     const std::string name = PathText(file.filename());
     const auto hasLine = [&](bool control) {
         return std::any_of(data.lines.begin(), data.lines.end(),
@@ -104,9 +105,9 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     report.SetText(
         CrossingLinesText(sheet, search.crossings, data.timed, options.numberFormat, writing));
     if (kept != nullptr) {
-        *kept = std::make_shared<const LineSurvey>(LineSurvey{file, options.lineData,
-                                                              options.crossing, std::move(data),
-                                                              std::move(search.crossings)});
+        *kept = std::make_shared<const LineSurvey>(
+            LineSurvey{file, options.lineData, options.crossing, std::move(data),
+                       std::move(search.crossings), std::move(description)});
     }
     tellOverlaps();
 }
