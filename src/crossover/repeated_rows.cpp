@@ -119,36 +119,43 @@ std::size_t PointOfRow(const LineData& data, std::size_t row) {
 void BreakTracksAtJumps(LineData& data, double factor) {
     std::vector<SurveyLine> lines;
     lines.reserve(data.lines.size());
-    std::vector<double> steps;
-    const auto squaredStep = [&data](std::size_t p) {
-        const LinePoint& a = data.points[p - 1];
-        const LinePoint& b = data.points[p];
-        if (!IsValid(a) || !IsValid(b)) return -1.0;
-        const double dx = b.x - a.x;
-        const double dy = b.y - a.y;
-        return dx * dx + dy * dy;
-    };
+    std::vector<double> steps;   // the squared step to each point of a line from the one before;
+                                 // -1 where either is not valid
+    std::vector<double> sorted;  // the valid ones, for their median
     for (const SurveyLine& line : data.lines) {
         steps.clear();
-        for (std::size_t p = line.begin + 1; p < line.end; ++p)
-            if (const double step = squaredStep(p); step >= 0) steps.push_back(step);
+        sorted.clear();
+        for (std::size_t p = line.begin + 1; p < line.end; ++p) {
+            const LinePoint& a = data.points[p - 1];
+            const LinePoint& b = data.points[p];
+            double step = -1;
+            if (IsValid(a) && IsValid(b)) {
+                const double dx = b.x - a.x;
+                const double dy = b.y - a.y;
+                step = dx * dx + dy * dy;
+                sorted.push_back(step);
+            }
+            steps.push_back(step);
+        }
         constexpr std::size_t kFewestSteps = 3;
-        if (steps.size() < kFewestSteps) {
+        if (sorted.size() < kFewestSteps) {
             lines.push_back(line);
             continue;
         }
-        const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
-        std::nth_element(steps.begin(), middle, steps.end());
+        const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+        std::nth_element(sorted.begin(), middle, sorted.end());
         // Squared distances keep their order: the median of the squares is the square of the
         // median. A line standing still (a median of 0) is not broken.
         const double longest = *middle * factor * factor;
         SurveyLine part = line;
-        for (std::size_t p = line.begin + 1; p < line.end; ++p) {
-            if (!(longest > 0) || !(squaredStep(p) > longest)) continue;
-            part.end = p;
-            lines.push_back(part);
-            part.begin = p;
-            ++data.breaks;
+        if (longest > 0) {
+            for (std::size_t k = 0; k < steps.size(); ++k) {
+                if (!(steps[k] > longest)) continue;
+                part.end = line.begin + 1 + k;
+                lines.push_back(part);
+                part.begin = part.end;
+                ++data.breaks;
+            }
         }
         part.end = line.end;
         lines.push_back(part);

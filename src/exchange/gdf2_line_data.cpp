@@ -115,7 +115,10 @@ public:
         if (TrimBlanks(text).empty() || definition_.IsOtherRecord(text)) return;
         SplitGdf2Record(text, definition_, values_);
         const std::string_view lineText = values_[line_];
-        if (!lineText.empty() || !builder_.HasLine()) {
+        // A line runs over many records: its number is read again only where its text changes.
+        if ((!lineText.empty() || !builder_.HasLine()) &&
+            (!builder_.HasLine() || lineText != lineText_)) {
+            lineText_ = lineText;
             const auto number = ParseLineNumber(lineText);
             if (!number) {
                 builder_.Fail("'" + QuotedExcerpt(lineText) + "' is not a line number (channel " +
@@ -168,6 +171,9 @@ private:
         const std::optional<double>& null = definition_.channels[channel].null;
         if (text.empty()) return "*";
         if (!null) return text;
+        // A number of the other sign than the NULL value is not it: most values are told so
+        // without being converted twice.
+        if (*null != 0 && (text.front() == '-') != (*null < 0)) return text;
         double value = 0;
         const auto [next, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (ec == std::errc() && next == text.data() + text.size() && value == *null) return "*";
@@ -210,6 +216,7 @@ private:
     std::array<std::size_t, kPointValues> point_{};
     std::array<std::string, kPointValues> names_;
     std::size_t line_ = 0;
+    std::string lineText_;  // the text of the line channel where the current line began
     DateChannels dates_;
     std::int32_t currentLine_ = 0;
     std::vector<std::string_view> values_;
