@@ -78,15 +78,16 @@ std::string RightAligned(std::string_view text, std::size_t width) {
 }
 
 // The XYZ survey `xyz` written as an ASEG-GDF2 survey `dfn` and its .dat: every row a record of
-// the line and the texts of X, Y, TIME and FIELD right-aligned in fixed widths, as a real survey
-// carries them.
+// the line and the texts of X, Y, TIME and FIELD right-aligned in fixed widths, those of the
+// ASEG's published example of 2009 (eastings F11.2, readings F10.3): two blanks or more before
+// each value of the generated survey.
 void WriteAsGdf2(const std::filesystem::path& xyz, const std::filesystem::path& dfn) {
     std::ofstream definition(dfn, std::ios::binary | std::ios::trunc);
-    definition << "DEFN 1 ST=RECD,RT=DATA;LINE:I8\n"
-                  "DEFN 2 ST=RECD,RT=DATA;X:F14.2:UNIT=m\n"
-                  "DEFN 3 ST=RECD,RT=DATA;Y:F14.2:UNIT=m\n"
-                  "DEFN 4 ST=RECD,RT=DATA;TIME:F12.2:UNIT=s\n"
-                  "DEFN 5 ST=RECD,RT=DATA;MAG:F12.2:UNIT=nT\n"
+    definition << "DEFN 1 ST=RECD,RT=DATA;LINE:I6\n"
+                  "DEFN 2 ST=RECD,RT=DATA;X:F11.2:UNIT=m\n"
+                  "DEFN 3 ST=RECD,RT=DATA;Y:F11.2:UNIT=m\n"
+                  "DEFN 4 ST=RECD,RT=DATA;TIME:F10.2:UNIT=s\n"
+                  "DEFN 5 ST=RECD,RT=DATA;MAG:F10.2:UNIT=nT\n"
                   "DEFN 6 ST=RECD,RT=;END DEFN\n";
     std::ifstream in(xyz, std::ios::binary);
     std::filesystem::path datPath = dfn;
@@ -95,14 +96,14 @@ void WriteAsGdf2(const std::filesystem::path& xyz, const std::filesystem::path& 
     std::string line;
     std::string number;
     std::string record;
-    constexpr std::size_t kWidths[] = {14, 14, 12, 12};
+    constexpr std::size_t kWidths[] = {11, 11, 10, 10};
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '/') continue;
         if (line.rfind("Line ", 0) == 0 || line.rfind("Tie ", 0) == 0) {
             number = line.substr(line.find(' ') + 1);
             continue;
         }
-        record = RightAligned(number, 8);
+        record = RightAligned(number, 6);
         std::size_t at = 0;
         for (const std::size_t width : kWidths) {
             while (at < line.size() && line[at] == ' ') ++at;

@@ -49,21 +49,6 @@ std::string EachBlockTwice(const std::string& xyz, const std::string& shift = ""
     return text;
 }
 
-// The rows of an XYZ file (no comment, no block line), split into words.
-std::vector<std::vector<std::string>> RowsOf(const std::string& xyz) {
-    std::istringstream lines(xyz);
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line[0] == '/' || line.rfind("Line", 0) == 0 ||
-            line.rfind("Tie", 0) == 0)
-            continue;
-        std::istringstream in(line);
-        rows.emplace_back();
-        for (std::string word; in >> word;) rows.back().push_back(word);
-    }
-    return rows;
-}
-
 class BatchRepeatedSurvey : public BatchRepeated {
 protected:
     void SetUp() override {
@@ -96,8 +81,10 @@ TEST_F(BatchRepeatedSurvey, TheLevelledOutputKeepsEveryRowOfTheFile) {
     // levelled, is the levelled file written twice.
     EXPECT_EQ(ReadFileBytes(Scratch("twice_levelled.xyz")),
               EachBlockTwice(ReadFileBytes(Scratch("once_levelled.xyz"))));
-    const auto rows = RowsOf(ReadFileBytes(Scratch("twice_levelled.xyz")));
-    EXPECT_EQ(rows.size(), 2u * 6600u);
+    std::size_t rows = 0;
+    for (const auto& words : test::WordsOfLines(ReadFileBytes(Scratch("twice_levelled.xyz"))))
+        rows += words.size() == 5 ? 1 : 0;  // X Y TIME FIELD LEVELLED
+    EXPECT_EQ(rows, 2u * 6600u);
 }
 
 TEST_F(BatchRepeatedSurvey, LinesTellsTheRepeats) {

@@ -24,10 +24,8 @@ using BatchUntimed = test::BatchProgramTest;
 std::string TimedSurvey() { return PathText(FixturePath("linedata/survey.xyz")); }
 
 std::vector<std::string> Words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
+    const auto lines = test::WordsOfLines(line);
+    return lines.empty() ? std::vector<std::string>{} : lines.front();
 }
 
 std::string Joined(const std::vector<std::string>& words, const std::string& between) {
