@@ -47,6 +47,11 @@ std::optional<XyzColumns> XyzColumnsNamed(std::string_view comment,
         found.positions[k] = static_cast<std::size_t>(at - words.begin());
     }
     if (!byName) return std::nullopt;
+    // A comment of X, Y, another name and FIELD in the order of a file that names no columns is
+    // read by position, its third column the time, as it always was.
+    if (!found.timed && found.positions[kX] == 0 && found.positions[kY] == 1 &&
+        found.positions[kField] == 3)
+        return std::nullopt;
     if (found.timed) found.dates = FindDateChannels(words, options);
     return found;
 }

@@ -610,6 +610,15 @@ TEST(LineDataDated, WithoutATimeTheDateIsNotRead) {
     EXPECT_FALSE(data.firstDay.has_value());
 }
 
+// A comment whose third name is not TIME, the others in their places, keeps the third column
+// as the time, read by position as in a file that names no columns.
+TEST(LineDataUntimed, ACommentInTheDefaultOrderKeepsItsThirdColumnAsTheTime) {
+    const LineData data = Read("p.xyz", "/ X Y T FIELD\nLine 1\n1 2 3600 4\n");
+    EXPECT_TRUE(data.timed);
+    ASSERT_EQ(data.points.size(), 1u);
+    ExpectPoint(data.points[0], 1, 2, 3600, 4);
+}
+
 TEST(LineDataUntimed, AFileWithTimesIsTimed) {
     EXPECT_TRUE(Read("t.xyz", "/ X Y TIME FIELD\nLine 1\n1 2 3 4\n").timed);
     EXPECT_TRUE(Read("t.csv", "line,x,y,time,field\n1,1,2,3,4\n").timed);
