@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "checks/control_line_report.h"
@@ -126,6 +127,8 @@ CrossingLinesOptions CrossOptions(const BatchArguments& arguments) {
             if (ec != std::errc() || end != value.data() + value.size() || !(length > 0))
                 throw Error("--max-segment: '" + value + "' is not a length above 0");
             options.crossing.maxSegmentLength = length;
+            // The maximum segment given decides alone where a track breaks.
+            options.lineData.jumpFactor = std::numeric_limits<double>::infinity();
         } else if (name == "--crs") {
             options.lineData.crs = value;
         } else if (name == "--crs-to") {
@@ -275,7 +278,7 @@ const std::vector<BatchCommand>& BatchCommands() {
         {"lines",
          true,
          RunLines,
-         {"--control", "--ties", "--columns", "--time", "--crs", "--crs-to"},
+         {"--control", "--ties", "--columns", "--time", "--max-segment", "--crs", "--crs-to"},
          "lines FILE [CROSS OPTIONS]"},
         {"write", false,
          [](BatchRun& r, const BatchArguments&) {

@@ -46,6 +46,17 @@ public:
     std::size_t SkippedBlocks() const { return skippedBlocks_; }
     // The coordinates are longitude (x) and latitude (y) in degrees, of WGS 84.
     void MarkGeographic() { data_.coordinateSystem = kGeographicCrs; }
+    // The file has no time channel: every point gets the time 0 and the value handed over for
+    // the time is not looked at (LineData::timed).
+    void MarkUntimed() { data_.timed = false; }
+    bool Timed() const { return data_.timed; }
+    // The day of the row that AddPoint adds next, from a date channel: `date` as yyyymmdd or
+    // yymmdd (years 50 to 99 of the 1900s, 00 to 49 of the 2000s), or a year and the day of that
+    // year (1 to 366). The times of a survey whose rows all have a day run on across days
+    // (LineData::firstDay); `column` names the channel in messages. A gap in the date makes the
+    // row's time a gap.
+    void SetDate(std::string_view date, const std::string& column);
+    void SetYearAndDay(std::string_view year, std::string_view day, const std::string& columns);
     // Adds a row of the current line; `columns` names the columns in messages.
     void AddPoint(const std::array<std::string_view, kPointValues>& values,
                   const std::array<std::string, kPointValues>& columns);
@@ -66,6 +77,18 @@ private:
     // At the first line whose name is not a plain number: the lines begun so far get the
     // indices of their numbers' texts.
     void TakeNamesOfNumberedLines();
+
+    void SetDay(std::int64_t day);
+
+    // The days of the rows, as the first point of each run of rows of one day and that day
+    // (days since 1970-01-01): a survey's days change seldom, so the days cost next to nothing.
+    struct DayRun {
+        std::size_t firstPoint;
+        std::int64_t day;
+    };
+    std::vector<DayRun> days_;
+    bool dated_ = false;
+    bool dayMissing_ = false;  // the next row's date is a gap
 
     std::string fileName_;
     std::array<std::string, kPointValues> columns_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crossover/line_data.h"
+#include "crossover/repeated_rows.h"
 #include "data/progress.h"
 
 namespace kraneol {
@@ -38,6 +39,10 @@ struct LineDataOptions {
     // The CRS of the coordinates as PROJ names it ("EPSG:4326", "EPSG:28355"); empty: plane
     // coordinates of the survey's own, or longitude and latitude where the columns are named so.
     std::string crs;
+    // A step between two consecutive points longer than this many times the median step of its
+    // line breaks the line's track (BreakTracksAtJumps); infinite: no such break (the crossing
+    // search's maximum segment then decides alone).
+    double jumpFactor = kJumpFactor;
     // The CRS the coordinates are projected to; empty: the WGS 84 UTM zone of the survey's centre
     // for longitude and latitude, and none for a projected CRS.
     std::string crsTo;

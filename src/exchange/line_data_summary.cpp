@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "data/text_language.h"
 
@@ -48,6 +49,31 @@ std::string Clock(double seconds) {
     return clock;
 }
 
+// The date of days since 1970-01-01 as yyyy-mm-dd (H. Hinnant's civil_from_days).
+std::string DateText(std::int64_t days) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned shifted = (5 * dayOfYear + 2) / 153;
+    const unsigned day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+    const unsigned month = shifted < 10 ? shifted + 3 : shifted - 9;
+    const std::int64_t year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(year), month, day);
+    return text;
+}
+
+// A time as Clock shows it, or with its date where the survey's days are known.
+std::string TimeText(double seconds, const std::optional<std::int64_t>& firstDay) {
+    if (!firstDay) return Clock(seconds);
+    const double days = std::floor(seconds / kSecondsPerDay);
+    return DateText(*firstDay + static_cast<std::int64_t>(days)) + " " +
+           Clock(seconds - days * kSecondsPerDay);
+}
+
 struct Range {
     double low = std::numeric_limits<double>::infinity();
     double high = -std::numeric_limits<double>::infinity();
@@ -87,10 +113,11 @@ std::vector<std::string> LineDataSummary(const std::string& fileName, const Line
     std::vector<std::string> lines;
     lines.push_back(std::string(Translated("Report", "Данные линий ")) + fileName + ", " +
                     std::string(Translated("Report", "формат ")) + description.format);
-    lines.push_back(std::string(Translated("Report", "каналы: x ")) + description.columns[0] +
-                    ", y " + description.columns[1] +
-                    std::string(Translated("Report", ", время ")) + description.columns[2] +
-                    std::string(Translated("Report", ", поле ")) + description.columns[3]);
+    lines.push_back(
+        std::string(Translated("Report", "каналы: x ")) + description.columns[0] + ", y " +
+        description.columns[1] + std::string(Translated("Report", ", время ")) +
+        (data.timed ? description.columns[2] : std::string(Translated("Report", "нет"))) +
+        std::string(Translated("Report", ", поле ")) + description.columns[3]);
     lines.push_back(std::string(Translated("Report", "линий ")) +
                     std::to_string(control.size() + survey.size()) +
                     std::string(Translated("Report", ", частей линий ")) +
@@ -110,6 +137,18 @@ std::vector<std::string> LineDataSummary(const std::string& fileName, const Line
     lines.push_back(std::string(Translated("Report", "точек ")) +
                     std::to_string(data.points.size()) +
                     std::string(Translated("Report", ", пропусков ")) + std::to_string(gaps));
+    std::size_t repeated = 0;
+    for (const RepeatedRows& range : data.repeats) repeated += range.count;
+    std::string repeats = std::string(Translated("Report", "повторных строк ")) +
+                          std::to_string(repeated) +
+                          std::string(Translated("Report", " (прочитаны один раз)"));
+    if (data.repeatedBlocks > 0)
+        repeats += std::string(Translated("Report", ", повторных блоков ")) +
+                   std::to_string(data.repeatedBlocks) +
+                   std::string(Translated("Report", ", первый в линии ")) +
+                   LineName(data.names, data.firstRepeatedLine);
+    lines.push_back(repeats + std::string(Translated("Report", ", разрывов трасс ")) +
+                    std::to_string(data.breaks));
     if (x.Empty()) {
         lines.push_back(std::string(Translated("Report", "ни одной целой точки")));
     } else {
@@ -117,8 +156,11 @@ std::vector<std::string> LineDataSummary(const std::string& fileName, const Line
                         std::string(Translated("Report", " до ")) + GeneralText(x.high, format) +
                         std::string(Translated("Report", ", y от ")) + GeneralText(y.low, format) +
                         std::string(Translated("Report", " до ")) + GeneralText(y.high, format));
-        lines.push_back(std::string(Translated("Report", "время от ")) + Clock(time.low) +
-                        std::string(Translated("Report", " до ")) + Clock(time.high));
+        lines.push_back(data.timed ? std::string(Translated("Report", "время от ")) +
+                                         TimeText(time.low, data.firstDay) +
+                                         std::string(Translated("Report", " до ")) +
+                                         TimeText(time.high, data.firstDay)
+                                   : std::string(Translated("Report", "времени нет")));
     }
     lines.push_back(std::string(Translated("Report", "система координат: ")) +
                     (data.coordinateSystem.empty()

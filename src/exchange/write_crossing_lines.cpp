@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "crossing_line_text.h"
 #include "dbf/dbf.h"
 #include "replaced_text_file.h"
 
@@ -64,6 +65,11 @@ std::string FieldCountMessage(std::size_t lineIndex, std::size_t count, std::str
 // to 64 bits as the field will hold it.
 CrossingLine ConvertLine(std::size_t line, const std::array<std::string_view, kCrossingFields>& t,
                          NumberFormat format) {
+    if (t[3] == kNoHour || t[5] == kNoHour)
+        throw Error("Line " + std::to_string(line + 1) +
+                    " has no hour: its crossings were found in line data without a time "
+                    "channel, and the table keeps the whole hour of each reading (name the time "
+                    "channel with --columns time=NAME, or read a file that has one)");
     CrossingLine crossing{line, t[0], {}};
     crossing.numbers[0] = ParseInteger(t[1]);
     crossing.numbers[1] = ParseInteger(t[2]);

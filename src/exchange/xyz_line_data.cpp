@@ -15,39 +15,57 @@ constexpr std::array<const char*, kPointValues> kXyzNames = {"X", "Y", "TIME", "
 constexpr const char* kXyzLineName = "LINE";
 
 // The 0-based positions of x, y, time and field that an XYZ comment (the text after its "/")
-// names, when it lists every column asked for by name; none otherwise, or when every column is
-// asked for by position. Of the comments before the first row, the last that names them does.
-// `line` gets the position of the line's column when the comment names it (LINE, or the column
-// given for the role "line").
-std::optional<std::array<std::size_t, kPointValues>> XyzColumnsNamed(
-    std::string_view comment, const LineDataOptions& options,
-    std::optional<std::size_t>* line = nullptr) {
-    std::array<std::size_t, kPointValues> found{0, 1, 2, 3};
+// names, whether it names a time, and the position of the line's column when it names one (LINE,
+// or the column given for the role "line"). A comment names the columns when it lists every
+// column asked for by name, the time excepted while no time column is asked for (a survey without
+// a time channel); none otherwise, or when every column is asked for by position. Of the comments
+// before the first row, the last that names them does.
+struct XyzColumns {
+    std::array<std::size_t, kPointValues> positions{0, 1, 2, 3};
+    bool timed = true;
+    DateChannels dates;
+    std::optional<std::size_t> line;
+};
+
+std::optional<XyzColumns> XyzColumnsNamed(std::string_view comment,
+                                          const LineDataOptions& options) {
+    XyzColumns found;
     std::vector<std::string_view> words;
     SplitColumns(TrimBlanks(comment), 0, words);
-    if (line != nullptr) {
+    {
         const std::string given = ColumnOption(options, "line");
         const std::string name = given.empty() ? kXyzLineName : given;
         const auto at = std::find_if(words.begin(), words.end(),
                                      [&](std::string_view w) { return SameColumnName(w, name); });
-        *line = at == words.end() ? std::nullopt
-                                  : std::optional(static_cast<std::size_t>(at - words.begin()));
+        if (at != words.end()) found.line = static_cast<std::size_t>(at - words.begin());
     }
     bool byName = false;
     for (std::size_t k = 0; k < kPointValues; ++k) {
         const std::string given = ColumnOption(options, kXyzRoles[k]);
         if (const auto position = ColumnPosition(given)) {
-            found[k] = *position - 1;
+            found.positions[k] = *position - 1;
             continue;
         }
         byName = true;
         const std::string name = given.empty() ? kXyzNames[k] : given;
         const auto at = std::find_if(words.begin(), words.end(),
                                      [&](std::string_view w) { return SameColumnName(w, name); });
-        if (at == words.end()) return std::nullopt;
-        found[k] = static_cast<std::size_t>(at - words.begin());
+        if (at == words.end()) {
+            if (k != kTime || !given.empty()) return std::nullopt;
+            found.timed = false;
+            found.positions[k] = 0;  // not looked at
+            continue;
+        }
+        found.positions[k] = static_cast<std::size_t>(at - words.begin());
     }
     if (!byName) return std::nullopt;
+    // A comment of X, Y, another name and FIELD in the order of a file that names no columns is
+    // read by position, its third column the time, as it always was; the line's column there is
+    // the line, not a time.
+    if (!found.timed && found.positions[kX] == 0 && found.positions[kY] == 1 &&
+        found.positions[kField] == 3 && found.line != std::size_t{2})
+        return std::nullopt;
+    if (found.timed) found.dates = FindDateChannels(words, options);
     return found;
 }
 
@@ -104,6 +122,7 @@ public:
         if (lineInColumn) builder_.BeginLineWhenChanged(columns_[*lineColumn_], false, lineLabel_);
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = columns_[positions_[k]];
+        SetRowDay(builder_, dates_, columns_);
         builder_.AddPoint(values, names_);
     }
 
@@ -125,12 +144,13 @@ private:
 
     // A comment that lists every column asked for by name names the columns.
     void TakeNamingComment(std::string_view comment) {
-        std::optional<std::size_t> line;
-        if (const auto found = XyzColumnsNamed(comment, options_, &line)) {
-            positions_ = *found;
+        if (const auto found = XyzColumnsNamed(comment, options_)) {
+            positions_ = found->positions;
+            timed_ = found->timed;
+            dates_ = found->dates;
             named_ = true;
             if (lineByPosition_) return;
-            lineColumn_ = line;
+            lineColumn_ = found->line;
             const std::string given = ColumnOption(options_, "line");
             lineLabel_ = "column " + (given.empty() ? std::string(kXyzLineName) : given);
         }
@@ -152,7 +172,18 @@ private:
             if (!asked.empty())
                 builder_.Fail("no comment line before the first row names the columns " + asked);
         }
-        widest_ = *std::max_element(positions_.begin(), positions_.end());
+        if (!timed_) builder_.MarkUntimed();
+        const bool datesAsked = !ColumnOption(options_, "date").empty() ||
+                                !ColumnOption(options_, "year").empty() ||
+                                !ColumnOption(options_, "day").empty();
+        if (timed_ && datesAsked && !named_)
+            builder_.Fail("no comment line before the first row names the columns of the date");
+        if (!dates_.missing.empty())
+            builder_.Fail("the comment line that names the columns has no column " +
+                          dates_.missing);
+        widest_ = dates_.Widest();
+        for (std::size_t k = 0; k < kPointValues; ++k)
+            if (k != kTime || timed_) widest_ = std::max(widest_, positions_[k]);
         if (lineColumn_) widest_ = std::max(widest_, *lineColumn_);
         resolved_ = true;
     }
@@ -163,6 +194,8 @@ private:
     std::array<std::string, kPointValues> names_;
     bool byName_ = false;
     bool named_ = false;
+    bool timed_ = true;
+    DateChannels dates_;
     bool resolved_ = false;
     bool blocks_ = false;                    // the file starts its lines with blocks
     bool skipping_ = false;                  // in a block that holds no line of the survey

@@ -134,6 +134,9 @@ struct LevellingModelRow {
     // What a reading loses; NaN when the reading lacks what the model needs (a time).
     double (*correctionAt)(const Levelling& levelling, const LevellingNetwork& network,
                            const LevellingPoint& point);
+    // The model's corrections depend on the time of a reading (its hour, or the time along its
+    // line): it cannot level line data without a time channel.
+    bool needsTime;
 };
 
 // A row of the table of methods.

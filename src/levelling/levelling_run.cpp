@@ -150,6 +150,18 @@ void CheckLevellingOutputs(const SurveySession& session, const LevellingSource& 
     check(corrections, levelled);
 }
 
+// The refusal of a model that needs a time on line data read without a time channel; nothing
+// for the others, or for the crossings table, which keeps the hours.
+std::optional<std::string> UntimedRefusal(const LevellingSource& source, LevellingModel model) {
+    if (source.survey == nullptr || source.survey->data.timed || !ModelRow(model).needsTime)
+        return std::nullopt;
+    return FilledText(Translated("Message",
+                                 "%1: в данных линий нет канала времени (time), а модели %2 "
+                                 "нужно время каждого отсчёта; выровняйте моделью constant или "
+                                 "укажите канал времени (--columns time=ИМЯ)"),
+                      {PathText(source.survey->file.filename()), ModelName(model)});
+}
+
 }  // namespace
 
 std::vector<double> PointCorrections(const LineSurvey& survey, const LineDataNetwork& lines,
@@ -196,6 +208,7 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     const long double tolerance =
         CrossingTolerance(session.regionVariation, session.tables.Format());
     const LevellingSource source = SourceOf(session);
+    if (const auto refusal = UntimedRefusal(source, request.model)) throw Error(*refusal);
     CheckLevellingOutputs(session, source, request);
     LevellingOutcome outcome =
         LevelSource(source, request.method, request.model, session.LastCorrection(), tolerance,
@@ -211,7 +224,7 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     if (!request.levelledFile.empty()) {
         const std::vector<double>& levelled = outcome.levelled;
         // Both files go in place as a pair: both old or both new.
-        WriteLineDataWithColumns(source.survey->file, source.survey->lineData, levelled.size(),
+        WriteLineDataWithColumns(source.survey->file, source.survey->lineData, source.survey->data,
                                  {{"levelled", [&levelled](std::size_t p) { return levelled[p]; }}},
                                  request.levelledFile, progress,
                                  corrections ? &*corrections : nullptr);
@@ -232,6 +245,7 @@ void CompareLevellings(SurveySession& session, Progress& progress) {
     std::size_t runs = 0;
     for (const LevellingMethodRow& method : LevellingMethods()) runs += method.models.size();
     std::vector<LevellingFigures> rows;
+    std::vector<std::string> refused;
     std::size_t done = 0;
     for (const LevellingMethodRow& method : LevellingMethods()) {
         if (!method.perLine && lastRun == nullptr) {
@@ -240,6 +254,12 @@ void CompareLevellings(SurveySession& session, Progress& progress) {
         }
         for (const LevellingModel model : method.models) {
             progress.Step(done++, runs);
+            if (const auto refusal = UntimedRefusal(source, model)) {
+                const std::string line = std::string(method.word) + " " +
+                                         std::string(ModelName(model)) + ": " + *refusal;
+                refused.push_back(line);
+                continue;
+            }
             LevellingOutcome outcome =
                 LevelSource(source, method.method, model, lastRun, tolerance);
             LevellingFigures& figures = outcome.figures;
@@ -257,6 +277,7 @@ void CompareLevellings(SurveySession& session, Progress& progress) {
     if (lastRun == nullptr)
         session.report.Add(
             Translated("Report", "hourly: нет завершенного \"Расчет\" в этом сеансе"));
+    for (const std::string& line : refused) session.report.Add(line);
 }
 
 }  // namespace kraneol

@@ -277,8 +277,40 @@ TEST_F(BatchLineNames, LinesListsTheSglExportByName) {
               "контрольных линий 0\n"
               "съёмочных линий 3: 1003.01, 1003.02, 1003.03\n"
               "точек 9, пропусков 0\n"
+              "повторных строк 0 (прочитаны один раз), разрывов трасс 0\n"
               "x от 411491.3 до 448014.77, y от 4961231.25 до 5018131.92\n"
-              "время от 13:50:20 до 15:08:17\n"
+              "время от 2020-06-29 13:50:20 до 2020-06-29 15:08:17\n"
+              "система координат: своя плоскость съёмки\n");
+}
+
+// A Geosoft export of named lines in a LINE column, without a time channel, one line written
+// twice: the crossing is found once, the repeat is told by the line's name, and lines tells the
+// names, the repeat and the missing time together.
+TEST_F(BatchLineNames, AnUntimedExportWithALineWrittenTwice) {
+    WriteFileBytes(Scratch("named.xyz"),
+                   "/ LINE X Y FIELD\nFL1-1 0 0 50\nFL1-1 10 0 51\nFL1-1 20 0 52\n"
+                   "TL3-2 5 -5 60\nTL3-2 5 5 61\nTL3-2 5 10 62\n"
+                   "FL1-1 0 0 50\nFL1-1 10 0 51\nFL1-1 20 0 52\n");
+    const std::string file = Quoted(PathText(Scratch("named.xyz")));
+    const BatchResult cross = Run("cross " + file + " --ties " + Quoted("TL*") + " --sheet S");
+    EXPECT_EQ(cross.status, 0) << cross.err;
+    EXPECT_EQ(cross.out, "S 2 1 - 60.50000000 - 50.50000000\n");
+    EXPECT_EQ(cross.err,
+              "named.xyz: 3 rows repeat rows before them and are read once (1 repeated blocks, "
+              "the first in line FL1-1)\n");
+    const BatchResult lines = Run("lines " + file + " --ties " + Quoted("TL*"));
+    EXPECT_EQ(lines.status, 0) << lines.err;
+    EXPECT_EQ(lines.out,
+              "Данные линий named.xyz, формат XYZ\n"
+              "каналы: x X, y Y, время нет, поле FIELD\n"
+              "линий 2, частей линий 2\n"
+              "контрольных линий 1: TL3-2\n"
+              "съёмочных линий 1: FL1-1\n"
+              "точек 6, пропусков 0\n"
+              "повторных строк 3 (прочитаны один раз), повторных блоков 1, первый в линии "
+              "FL1-1, разрывов трасс 0\n"
+              "x от 0 до 20, y от -5 до 10\n"
+              "времени нет\n"
               "система координат: своя плоскость съёмки\n");
 }
 

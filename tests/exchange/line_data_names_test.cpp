@@ -237,5 +237,133 @@ TEST(LineDataNames, SglExportReadsAsItIs) {
     EXPECT_EQ(description.format, "XYZ");
 }
 
+// Line data of named lines without a time channel: the line's column and the rest are found by
+// name, every time is 0 and the data say they have none.
+struct UntimedNamesCase {
+    const char* name;
+    const char* file;
+    std::string text;
+    std::vector<std::string> runs;
+};
+
+const UntimedNamesCase kUntimedNames[] = {
+    {"GeosoftExportWithALineColumn",
+     "a.xyz",
+     "/\n/   LINE X Y FIELD\n FL1-1 0 0 50\n FL1-1 1 0 51\n TL3-2 0 1 52\n FL1-1 2 0 53\n",
+     {"FL1-1:1:s:2", "TL3-2:2:s:1", "FL1-1:1:s:1"}},
+    // X, Y, a third column and FIELD is read by position with the third the time, unless the third
+    // is the line's.
+    {"LineColumnThirdBetweenYAndField",
+     "a.xyz",
+     "/ X Y LINE FIELD\n0 0 L1010.0 50\n1 0 L1010.0 51\n0 1 T9010.0 52\n",
+     {"L1010.0:1010:s:2", "T9010.0:9010:s:1"}},
+    {"BlocksOfNamedLines",
+     "a.xyz",
+     "/ X Y FIELD\nLine FL1-1\n0 0 50\n1 0 51\nTie TL3-2\n0 1 52\n",
+     {"FL1-1:1:s:2", "TL3-2:2:c:1"}},
+    {"CsvOfNamedLines",
+     "a.csv",
+     "line,x,y,field\nFL 1-1,0,0,50\nFL 1-1,1,0,51\nTL3-2,0,1,52\n",
+     {"FL 1-1:1:s:2", "TL3-2:2:s:1"}},
+};
+
+class LineDataUntimedNames : public ::testing::TestWithParam<UntimedNamesCase> {};
+
+TEST_P(LineDataUntimedNames, AreReadWithoutTimes) {
+    const UntimedNamesCase& c = GetParam();
+    const LineData data = Read(c.file, c.text);
+    EXPECT_FALSE(data.timed);
+    EXPECT_EQ(Runs(data), c.runs);
+    for (const LinePoint& point : data.points) EXPECT_EQ(point.time, 0);
+    ASSERT_GE(data.points.size(), 3u);
+    EXPECT_DOUBLE_EQ(data.points[1].x, 1);
+    EXPECT_DOUBLE_EQ(data.points[2].reading, 52);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LineDataUntimedNames, ::testing::ValuesIn(kUntimedNames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A third column of another name than the line's is still the time by position.
+TEST(LineDataUntimedNames, AThirdColumnOfAnotherNameIsTheTime) {
+    const LineData data = Read("a.xyz", "/ X Y HEIGHT FIELD\nLine FL1\n0 0 100 50\n1 0 200 51\n");
+    EXPECT_TRUE(data.timed);
+    EXPECT_EQ(Runs(data), (std::vector<std::string>{"FL1:1:s:2"}));
+    ASSERT_EQ(data.points.size(), 2u);
+    EXPECT_DOUBLE_EQ(data.points[1].time, 200);
+}
+
+// Repeats are looked for within a line, known by its name: a named line written twice is read
+// once and its first repeated block told by the line's number, which shows its name; rows equal
+// to those of another line are kept, even where the two names give the same digits or the same
+// number with other leading zeros.
+struct NamedRepeatsCase {
+    const char* name;
+    const char* file;
+    std::string text;
+    std::vector<std::string> runs;
+    std::size_t repeatedRows;
+    std::size_t repeatedBlocks;
+    std::string firstRepeatedLine;  // by its name; empty for none
+};
+
+const NamedRepeatsCase kNamedRepeats[] = {
+    {"ANamedLineWrittenTwiceInBlocks",
+     "a.xyz",
+     "Line FL1-1\n0 0 1 50\n1 0 2 51\nTie TL3-2\n0 1 3 52\n0 2 4 53\n"
+     "Line FL1-1\n0 0 1 50\n1 0 2 51\n",
+     {"FL1-1:1:s:2", "TL3-2:2:c:2"},
+     2,
+     1,
+     "FL1-1"},
+    {"ANamedLineWrittenTwiceInItsColumnWithoutTimes",
+     "a.xyz",
+     "/ LINE X Y FIELD\nFL1-1 0 0 50\nFL1-1 1 0 51\nTL3-2 0 1 52\nTL3-2 0 2 53\n"
+     "FL1-1 0 0 50\nFL1-1 1 0 51\n",
+     {"FL1-1:1:s:2", "TL3-2:2:s:2"},
+     2,
+     1,
+     "FL1-1"},
+    {"CsvOfANamedLineWrittenTwice",
+     "a.csv",
+     "line,x,y,time,field\nTL3-2,0,1,3,52\nTL3-2,0,2,4,53\nFL 1-1,0,0,1,50\nFL 1-1,1,0,2,51\n"
+     "TL3-2,0,1,3,52\nTL3-2,0,2,4,53\n",
+     {"TL3-2:1:s:2", "FL 1-1:2:s:2"},
+     2,
+     1,
+     "TL3-2"},
+    {"FlightsThatShareTheirDigitsAreTwoLines",
+     "a.xyz",
+     "Line L1010.0\n0 0 1 50\n1 0 2 51\nLine L1010.1\n0 0 1 50\n1 0 2 51\n",
+     {"L1010.0:1:s:2", "L1010.1:2:s:2"},
+     0,
+     0,
+     ""},
+    {"LeadingZerosNameAnotherLine",
+     "a.xyz",
+     "/ LINE X Y TIME FIELD\n12 0 0 1 50\n12 1 0 2 51\n012 0 0 1 50\n012 1 0 2 51\n",
+     {"12:1:s:2", "012:2:s:2"},
+     0,
+     0,
+     ""},
+};
+
+class LineDataNamedRepeats : public ::testing::TestWithParam<NamedRepeatsCase> {};
+
+TEST_P(LineDataNamedRepeats, AreThoseOfOneLine) {
+    const NamedRepeatsCase& c = GetParam();
+    const LineData data = Read(c.file, c.text);
+    EXPECT_EQ(Runs(data), c.runs);
+    std::size_t repeated = 0;
+    for (const RepeatedRows& range : data.repeats) repeated += range.count;
+    EXPECT_EQ(repeated, c.repeatedRows);
+    EXPECT_EQ(data.repeatedBlocks, c.repeatedBlocks);
+    if (!c.firstRepeatedLine.empty()) {
+        EXPECT_EQ(LineName(data.names, data.firstRepeatedLine), c.firstRepeatedLine);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LineDataNamedRepeats, ::testing::ValuesIn(kNamedRepeats),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kraneol
