@@ -9,15 +9,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "counting_notifier.h"
 #include "crossover/find_crossings.h"
 #include "data/report_lines.h"
 #include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"
+#include "exchange/line_data_projection.h"
 #include "exchange/line_data_reader.h"
 
 #ifdef _OPENMP
@@ -144,6 +147,50 @@ void OnOneThread(Run&& run) {
 #endif
 }
 
+std::string RightAligned(std::string_view text, std::size_t width) {
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + std::string(text);
+}
+
+// The XYZ survey `xyz` written as an ASEG-GDF2 survey `dfn` and its .dat: every row a record of
+// the line and the texts of X, Y, TIME and FIELD right-aligned in fixed widths, those of the
+// ASEG's published example of 2009 (eastings F11.2, readings F10.3): two blanks or more before
+// each value of the generated survey.
+void WriteAsGdf2(const std::filesystem::path& xyz, const std::filesystem::path& dfn) {
+    std::ofstream definition(dfn, std::ios::binary | std::ios::trunc);
+    definition << "DEFN 1 ST=RECD,RT=DATA;LINE:I6\n"
+                  "DEFN 2 ST=RECD,RT=DATA;X:F11.2:UNIT=m\n"
+                  "DEFN 3 ST=RECD,RT=DATA;Y:F11.2:UNIT=m\n"
+                  "DEFN 4 ST=RECD,RT=DATA;TIME:F10.2:UNIT=s\n"
+                  "DEFN 5 ST=RECD,RT=DATA;MAG:F10.2:UNIT=nT\n"
+                  "DEFN 6 ST=RECD,RT=;END DEFN\n";
+    std::ifstream in(xyz, std::ios::binary);
+    std::filesystem::path datPath = dfn;
+    datPath.replace_extension(".dat");
+    std::ofstream dat(datPath, std::ios::binary | std::ios::trunc);
+    std::string line;
+    std::string number;
+    std::string record;
+    constexpr std::size_t kWidths[] = {11, 11, 10, 10};
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '/') continue;
+        if (line.rfind("Line ", 0) == 0 || line.rfind("Tie ", 0) == 0) {
+            number = line.substr(line.find(' ') + 1);
+            continue;
+        }
+        record = RightAligned(number, 6);
+        std::size_t at = 0;
+        for (const std::size_t width : kWidths) {
+            while (at < line.size() && line[at] == ' ') ++at;
+            const std::size_t end = std::min(line.find(' ', at), line.size());
+            record += RightAligned(std::string_view(line).substr(at, end - at), width);
+            at = end;
+        }
+        record += '\n';
+        dat << record;
+    }
+    if (!definition || !dat) throw std::runtime_error("cannot write " + dfn.string());
+}
+
 }  // namespace
 
 std::vector<Measurement> RunCrossBench(const std::filesystem::path& lineData, int runs) {
@@ -175,6 +222,45 @@ std::vector<Measurement> RunCrossBench(const std::filesystem::path& lineData, in
                 throw std::runtime_error("the reader missed numbers");
             return std::to_string(points) + " points, " + std::to_string(lines) + " lines";
         }));
+
+    std::filesystem::path dfn = lineData;
+    dfn.replace_extension(".dfn");
+    WriteAsGdf2(lineData, dfn);
+    std::size_t gdf2Points = 0;
+    rows.push_back(timer.Measure(
+        "read gdf2", [&] { gdf2Points = ReadLineData(dfn).points.size(); },
+        [&] {
+            if (gdf2Points != points) throw std::runtime_error("the GDF2 survey lost points");
+            return std::to_string(gdf2Points) + " points of the same survey";
+        }));
+    std::filesystem::remove(dfn);
+    std::filesystem::remove(std::filesystem::path(dfn).replace_extension(".dat"));
+
+    {
+        // The survey's metres as longitude and latitude near 147 E, 34 S (about the degrees of
+        // the metres there), projected to their UTM zone as a survey read in degrees is.
+        LineData geographic = ReadLineData(lineData);
+        for (LinePoint& point : geographic.points) {
+            point.x = 147 + point.x / 92'000;
+            point.y = -34 + point.y / 111'000;
+        }
+        geographic.coordinateSystem = "EPSG:4326";
+        LineData copy;
+        rows.push_back(timer.Measure(
+            "copy points", [&] { copy = geographic; },
+            [&] { return std::to_string(copy.points.size()) + " points"; }));
+        rows.push_back(timer.Measure(
+            "copy+project",
+            [&] {
+                copy = geographic;
+                ProjectLineData(copy, {}, "bench");
+            },
+            [&] {
+                if (copy.points.empty() || !(copy.points[0].x > 1000))
+                    throw std::runtime_error("the points were not projected");
+                return std::to_string(copy.points.size()) + " points to " + copy.coordinateSystem;
+            }));
+    }
 
     {
         const LineData data = ReadLineData(lineData);

@@ -67,6 +67,10 @@ constexpr double kCrossReadFactor = 2.0;
 // ... and times the parse floor on every core, and how much faster than on one core.
 constexpr double kCrossFloorFactor = 1.5;
 constexpr double kCrossCoreSpeedUp = 4.0;
+// Reading the survey as ASEG-GDF2 within this many times reading it as XYZ; its projection from
+// longitude and latitude under so many seconds per 10,000,000 points.
+constexpr double kGdf2ReadFactor = 1.5;
+constexpr double kProjectionTargetSeconds = 0.5;
 // The progress box and the repaints under it: a command with them within 1.1 times the same
 // without.
 constexpr double kProgressFactor = 1.1;
@@ -430,6 +434,25 @@ bool RunCross(const Options& options, const std::filesystem::path& work, bool pe
         std::printf(
             "targets at %zu points: cross < %.0f s, < 1000 MB, within %.0f x read+convert\n",
             kCrossTargetPoints, kCrossTargetSeconds, kCrossReadFactor);
+    const auto secondsOf = [&rows](const char* command, bool cpu) {
+        for (const Measurement& m : rows)
+            if (m.command == command) return cpu ? m.cpuSeconds : m.seconds;
+        return 0.0;
+    };
+    const double gdf2Ratio = secondsOf("read gdf2", false) / secondsOf("read lines", false);
+    const double gdf2CpuRatio = secondsOf("read gdf2", true) / secondsOf("read lines", true);
+    // The projection's seconds scaled to the 10,000,000 points of its target.
+    const double perTarget =
+        static_cast<double>(kCrossTargetPoints) / static_cast<double>(survey.points);
+    const double projection =
+        (secondsOf("copy+project", false) - secondsOf("copy points", false)) * perTarget;
+    const double projectionCpu =
+        (secondsOf("copy+project", true) - secondsOf("copy points", true)) * perTarget;
+    std::printf("read gdf2: %.2f x read lines (cpu %.2f x), target within %.1f x %s\n", gdf2Ratio,
+                gdf2CpuRatio, kGdf2ReadFactor, gdf2Ratio <= kGdf2ReadFactor ? "ok" : "MISSED");
+    std::printf("projection: %.3f s (cpu %.3f s) per %zu points, target < %.1f s %s\n", projection,
+                projectionCpu, kCrossTargetPoints, kProjectionTargetSeconds,
+                projection < kProjectionTargetSeconds ? "ok" : "MISSED");
     return true;
 }
 

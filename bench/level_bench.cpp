@@ -148,7 +148,7 @@ int Run(int argc, char** argv) {
     StageTime writeSeconds{0, 0};
     if (!outFile.empty()) {
         start = Stopwatch();
-        WriteLineDataWithColumns(survey->file, survey->lineData, levelled.size(),
+        WriteLineDataWithColumns(survey->file, survey->lineData, survey->data,
                                  {{"levelled", [&levelled](std::size_t p) { return levelled[p]; }}},
                                  outFile);
         writeSeconds = Seconds(start);

@@ -75,7 +75,10 @@ kraneol::CrossingLinesOptions OptionsFor(std::size_t size) {
         kraneol::TimeForm::DecimalHours, kraneol::TimeForm::Clock};
     options.lineData.time = kForms[choice & 3];
     if (choice & 4) options.lineData.columns = {{"x", "2"}, {"y", "1"}};
-    if (choice & 8) options.lineData.controlLines = {1, 2};
+    if (choice & 8) {
+        options.lineData.controlLines = {"1", "2"};
+        options.lineData.tiePatterns = {"T*", "[!0-9]?*"};
+    }
     if (choice & 16) options.crossing.maxSegmentLength = 50;
     if (choice & 32) options.sheet = "Лист-1";
     return options;

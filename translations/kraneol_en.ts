@@ -267,6 +267,10 @@
 <context>
     <name>Message</name>
     <message>
+        <source>%1: в данных линий нет канала времени (time), а модели %2 нужно время каждого отсчёта; выровняйте моделью constant или укажите канал времени (--columns time=ИМЯ)</source>
+        <translation>%1: the line data have no time channel (time), and the model %2 needs the time of every reading; level with the model constant or name the time channel (--columns time=NAME)</translation>
+    </message>
+    <message>
         <source>Разница на пересечении превышает допустимую точность</source>
         <translation>The difference at the crossing exceeds the allowed accuracy</translation>
     </message>
@@ -373,6 +377,34 @@
 </context>
 <context>
     <name>Report</name>
+    <message>
+        <source>повторных строк </source>
+        <translation>repeated rows </translation>
+    </message>
+    <message>
+        <source> (прочитаны один раз)</source>
+        <translation> (read once)</translation>
+    </message>
+    <message>
+        <source>, повторных блоков </source>
+        <translation>, repeated blocks </translation>
+    </message>
+    <message>
+        <source>, первый в линии </source>
+        <translation>, the first in line </translation>
+    </message>
+    <message>
+        <source>, разрывов трасс </source>
+        <translation>, track breaks </translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>времени нет</source>
+        <translation>no time</translation>
+    </message>
     <message>
         <source>      Контрольный галс </source>
         <translation>      Control line </translation>
@@ -584,6 +616,10 @@
     <message>
         <source>съёмочных линий </source>
         <translation>survey lines </translation>
+    </message>
+    <message>
+        <source>пропущено блоков Test, Base, Random, Special: </source>
+        <translation>blocks Test, Base, Random, Special passed over: </translation>
     </message>
     <message>
         <source>точек </source>
@@ -1030,6 +1066,10 @@
 </context>
 <context>
     <name>kraneol::MainWindow</name>
+    <message>
+        <source>Данные линий</source>
+        <translation>Line data</translation>
+    </message>
     <message>
         <source>записей: %1</source>
         <translation>records: %1</translation>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -19,6 +20,7 @@
 #include "exchange/write_crossing_lines.h"
 #include "grid_command.h"
 #include "levelling/levelling_run.h"
+#include "line_names/line_names.h"
 
 #ifdef KRANEOL_WITH_PLOT
 #include "plot/drawing_application.h"
@@ -86,7 +88,8 @@ std::vector<std::string> CommaList(const std::string& text) {
     }
 }
 
-// The options of "cross": --sheet TEXT, --control N,N,..., --columns ROLE=COLUMN,...,
+// The options of "cross": --sheet TEXT, --control N,N,..., --ties PATTERN,..., --columns
+// ROLE=COLUMN,...,
 // --time seconds|hours|clock, --max-segment LENGTH, --crs CRS, --crs-to CRS.
 CrossingLinesOptions CrossOptions(const BatchArguments& arguments) {
     CrossingLinesOptions options;
@@ -95,9 +98,13 @@ CrossingLinesOptions CrossOptions(const BatchArguments& arguments) {
             options.sheet = value;
         } else if (name == "--control") {
             for (const std::string& item : CommaList(value)) {
-                const auto number = ParseLineNumber(item);
-                if (!number) throw Error("--control: '" + item + "' is not a line number");
-                options.lineData.controlLines.push_back(*number);
+                if (!IsLineName(item)) throw Error("--control: '" + item + "' is not a line name");
+                options.lineData.controlLines.push_back(item);
+            }
+        } else if (name == "--ties") {
+            for (const std::string& item : CommaList(value)) {
+                if (item.empty()) throw Error("--ties: an empty pattern names no line");
+                options.lineData.tiePatterns.push_back(item);
             }
         } else if (name == "--columns") {
             for (const std::string& item : CommaList(value)) {
@@ -123,6 +130,8 @@ CrossingLinesOptions CrossOptions(const BatchArguments& arguments) {
             if (ec != std::errc() || end != value.data() + value.size() || !(length > 0))
                 throw Error("--max-segment: '" + value + "' is not a length above 0");
             options.crossing.maxSegmentLength = length;
+            // The maximum segment given decides alone where a track breaks.
+            options.lineData.jumpFactor = std::numeric_limits<double>::infinity();
         } else if (name == "--crs") {
             options.lineData.crs = value;
         } else if (name == "--crs-to") {
@@ -316,15 +325,17 @@ const std::vector<BatchCommand>& BatchCommands() {
         {"cross",
          true,
          RunCross,
-         {"--sheet", "--control", "--columns", "--time", "--max-segment", "--crs", "--crs-to"}},
+         {"--sheet", "--control", "--ties", "--columns", "--time", "--max-segment", "--crs",
+          "--crs-to"}},
         {"lines",
          true,
          RunLines,
-         {"--control", "--columns", "--time", "--crs", "--crs-to"},
+         {"--control", "--ties", "--columns", "--time", "--max-segment", "--crs", "--crs-to"},
          "lines FILE [CROSS OPTIONS]"},
         {"write", false,
          [](BatchRun& r, const BatchArguments&) {
-             WriteCrossingLines(r.session.report, r.session.tables);
+             WriteCrossingLines(r.session.report, r.session.tables, Progress::None(),
+                                r.session.SurveyLineNames());
          }},
         {"differences", false,
          [](BatchRun& r, const BatchArguments&) {

@@ -160,7 +160,7 @@ void WriteMicroLevelled(const LineSurvey& survey, const std::vector<double>& lev
     if (levelledToo)
         columns.push_back({"levelled", [&levelled](std::size_t p) { return levelled[p]; }});
     columns.push_back({"microlevelled", [&micro](std::size_t p) { return micro[p]; }});
-    WriteLineDataWithColumns(survey.file, survey.lineData, micro.size(), columns, out);
+    WriteLineDataWithColumns(survey.file, survey.lineData, survey.data, columns, out);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "control_line_report.h"
 
+#include <string>
+
+#include "data/table_line_names.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
 
@@ -23,6 +26,7 @@ void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& prog
     Field& kg = tables.crossing.kg;
 
     report.Clear();
+    const LineNames names = CrossingsTableLineNames(tables);
     const char* headerLead = Translated("Report", kHeaderLead);
     const char* headerSheet = Translated("Report", kHeaderSheet);
     double total = 0.0;
@@ -33,7 +37,7 @@ void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& prog
     while (!table.Eof()) {
         const double groupKey = kg.AsNumber();
         line.assign(headerLead);
-        line += kg.AsText();
+        line += LineFieldText(kg, names);
         line += headerSheet;
         line += tables.crossing.planshet.AsText();
         report.Add(line);
@@ -48,7 +52,7 @@ void ControlLineReport(SurveyTables& tables, ReportLines& report, Progress& prog
 
             line.clear();
             line += tables.crossing.number.AsText();
-            AppendPiece(line, 9, tables.crossing.gals.AsText());
+            AppendPiece(line, 9, LineFieldText(tables.crossing.gals, names));
             AppendPiece(line, 11, tables.crossing.timekg.AsText());
             AppendPiece(line, 9, tables.crossing.tkg.AsText());
             AppendPiece(line, 12, tables.crossing.timeg.AsText());

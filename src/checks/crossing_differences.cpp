@@ -1,7 +1,9 @@
 #include "crossing_differences.h"
 
 #include <cmath>
+#include <optional>
 
+#include "data/table_line_names.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
 #include "tolerance.h"
@@ -25,12 +27,12 @@ long double Tolerance(const std::string& regionVariation, NumberFormat format) {
 }
 
 // The current crossing as the tolerance message names it, with the difference as stored.
-std::string CrossingNamed(SurveyTables& tables) {
+std::string CrossingNamed(SurveyTables& tables, const LineNames& names) {
     const CrossingFields& crossing = tables.crossing;
     return FilledText(
         Translated("Message", "планшет %1, контрольный галс %2, галс %3, разность %4"),
-        {crossing.planshet.AsText(), crossing.kg.AsText(), crossing.gals.AsText(),
-         crossing.tkgtg.AsText()});
+        {crossing.planshet.AsText(), LineFieldText(crossing.kg, names),
+         LineFieldText(crossing.gals, names), crossing.tkgtg.AsText()});
 }
 
 }  // namespace
@@ -46,6 +48,7 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
     Field& root = tables.crossing.root;
     // TKG and TG are read twice and each value set is read back once.
     const HeldNumbers held(table);
+    std::optional<LineNames> names;  // read at the first crossing beyond the tolerance
 
     table.First();
     const auto total = static_cast<std::size_t>(table.RecordCount());
@@ -63,8 +66,9 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
             const long double difference = std::fabs(static_cast<long double>(tkgtg.AsNumber()));
             if (difference > Tolerance(regionVariation, tables.Format())) {
                 tables.crossing.different.SetText(kBeyondToleranceMark);
+                if (!names) names = CrossingsTableLineNames(tables);
                 notifier.CrossingMessage(Translated("Message", kBeyondToleranceMessage),
-                                         CrossingNamed(tables));
+                                         CrossingNamed(tables, *names));
             }
 
             const long double reverse = tgtkg.AsNumber();

@@ -197,13 +197,14 @@ bool IsFinite(const CrossingSide& side) {
 // the crossings that remain, not of every pair of passes.
 class FoundCrossings {
 public:
-    explicit FoundCrossings(std::vector<Crossing>& crossings) : crossings_(crossings) {}
+    FoundCrossings(std::vector<Crossing>& crossings, const LineNames& names)
+        : crossings_(crossings), names_(names) {}
 
     void Add(const Crossing& crossing) {
         if (!std::isfinite(crossing.x) || !std::isfinite(crossing.y) ||
             !IsFinite(crossing.control) || !IsFinite(crossing.survey)) {
-            throw Error("The crossing of control line " + std::to_string(crossing.controlLine) +
-                        " with line " + std::to_string(crossing.surveyLine) +
+            throw Error("The crossing of control line " + LineName(names_, crossing.controlLine) +
+                        " with line " + LineName(names_, crossing.surveyLine) +
                         " lies beyond the numbers the crossing search can compute");
         }
         // The common repeat, a crossing at the place of the one found just before, costs nothing.
@@ -228,6 +229,7 @@ public:
 private:
     static constexpr std::size_t kFirstDrop = std::size_t{1} << 16;
     std::vector<Crossing>& crossings_;
+    const LineNames& names_;  // for the messages
     std::size_t dropAt_ = kFirstDrop;
 };
 
@@ -330,7 +332,7 @@ void CheckLineData(const LineData& data) {
             if (!WithinSize(p.x, kLargestCoordinate) || !WithinSize(p.y, kLargestCoordinate) ||
                 !WithinSize(p.time, kLargestValue) || !WithinSize(p.reading, kLargestValue)) {
                 throw Error("Point " + std::to_string(i - line.begin + 1) + " of line " +
-                            std::to_string(line.number) +
+                            LineName(data.names, line.number) +
                             " lies beyond the numbers the crossing search can compute");
             }
         }
@@ -388,7 +390,7 @@ public:
           control_(control),
           grid_(grid),
           maxSquared_(maxSquared),
-          found_(crossings),
+          found_(crossings, data.names),
           tester_{data.points, found_, collinearOverlaps},
           lastTested_(lastTested),
           surveySegment_(surveySegment) {}
@@ -548,7 +550,7 @@ public:
                                     found[piece].end());
             std::vector<Crossing>().swap(found[piece]);
         }
-        FoundCrossings(search.crossings).DropRepeats();
+        FoundCrossings(search.crossings, data_.names).DropRepeats();
 #ifdef __GLIBC__
         // The pieces' lists were kept by the threads' own heaps, which hold on to what they
         // freed: give it back, so that ten million points cost no more than on one thread.

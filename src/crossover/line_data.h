@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "line_names/line_names.h"
 
 namespace kraneol {
 
@@ -40,7 +43,8 @@ inline double TimeAfter(double earlier, double later) {
 }
 
 // One line of the survey: its points are points[begin, end) of its LineData, in the order the
-// line was run. A line number may occur in several runs (a line flown in parts).
+// line was run. A line number may occur in several runs (a line flown in parts). The line is
+// shown by LineName(LineData::names, number).
 struct SurveyLine {
     std::int32_t number;
     bool control;  // a control (tie) line; otherwise an ordinary survey line
@@ -48,11 +52,41 @@ struct SurveyLine {
     std::size_t end;
 };
 
+// Rows of a line data file read once: the rows [row, row + count) of the file (0-based, counting
+// the rows of points alone, in the file's order) repeat the rows [of, of + count), which come
+// before them; `droppedBefore` is how many rows the ranges before this one dropped.
+struct RepeatedRows {
+    std::size_t row;
+    std::size_t count;
+    std::size_t of;
+    std::size_t droppedBefore;
+};
+
 // The line data of a survey: every point of every line in one array, so that ten million points
 // cost one allocation.
 struct LineData {
     std::vector<LinePoint> points;
     std::vector<SurveyLine> lines;
+    // The names of the lines that are not shown by their numbers.
+    LineNames names;
+    // False for a survey read without a time channel: every point's time is then 0, so that the
+    // points stay valid for the crossing search, the map and the grids, whose one rule for a
+    // valid point is that all its values are finite (NaN would break the track at every point).
+    // Whatever needs a time (an hour, a drift) asks this first and refuses.
+    bool timed = true;
+    // When a date channel gave each reading its day: the day of time 0 as days since 1970-01-01,
+    // the times then being seconds from that day's midnight, counted on across days (a survey of
+    // many days, a flight past midnight). None for times of the day alone.
+    std::optional<std::int64_t> firstDay;
+    // The rows of the file that repeat rows before them, which the points hold once, in the
+    // order of the file (RowsOf and PointOfRow in repeated_rows.h map the rows to the points);
+    // how many blocks of more than one row they make, and the line of the first.
+    std::vector<RepeatedRows> repeats;
+    std::size_t repeatedBlocks = 0;
+    std::int32_t firstRepeatedLine = 0;
+    // Where the reader broke a line's track at a step of many times the line's usual one: how
+    // many breaks, each the start of one more part of a line.
+    std::size_t breaks = 0;
     // The coordinate reference system of x and y as PROJ names it, when one is known (the
     // survey was read as longitude and latitude, or declared); empty for plane coordinates of
     // the survey's own.

@@ -9,6 +9,7 @@
 
 #include "dbf/dbf.h"
 #include "full_file_name.h"
+#include "line_names/line_names.h"
 
 namespace kraneol {
 namespace {
@@ -54,7 +55,8 @@ std::vector<KeptFile> DatabaseFiles(const SurveyTables& tables) {
     return {{tables.crossings.FilePath(), kTable},
             {directory / kPreviousCrossingsFile, kTable},
             {tables.hourTable.FilePath(), kTable},
-            {tables.correctedCrossings.FilePath(), kTable}};
+            {tables.correctedCrossings.FilePath(), kTable},
+            {directory / kLineNamesFile, "the names of the lines of the crossings table"}};
 }
 
 void CheckOutputTarget(const std::filesystem::path& target, const std::vector<KeptFile>& kept) {

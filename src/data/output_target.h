@@ -15,7 +15,8 @@ struct KeptFile {
     std::string what;
 };
 
-// The files of the database directory: Cross.dbf, Cross.bak, time.DBF and Cross_1.dbf.
+// The files of the database directory: Cross.dbf, Cross.bak, time.DBF, Cross_1.dbf and the names
+// of the lines beside them.
 std::vector<KeptFile> DatabaseFiles(const SurveyTables& tables);
 
 // The one rule for every file a command writes under a name the user gives (a saved report, a

@@ -5,6 +5,7 @@
 
 #include "dbf/dbf.h"
 #include "failure.h"
+#include "line_names/line_names.h"
 
 namespace kraneol {
 namespace {
@@ -194,6 +195,14 @@ PreviousTableCounts CountPreviousTable(SurveyTables& tables) {
     return counts;
 }
 
-void RestorePreviousTable(SurveyTables& tables) { tables.crossings.SwapWithKept(); }
+void RestorePreviousTable(SurveyTables& tables) {
+    tables.crossings.SwapWithKept();
+    // The names beside the table are those of the table swapped out, which are no names of the
+    // one restored: it is shown by its numbers.
+    const std::filesystem::path names = tables.crossings.Directory() / kLineNamesFile;
+    std::error_code error;
+    std::filesystem::remove(names, error);
+    if (error) throw Error("Cannot remove file " + PathText(names));
+}
 
 }  // namespace kraneol

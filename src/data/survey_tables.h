@@ -102,7 +102,9 @@ struct PreviousTableCounts {
 };
 PreviousTableCounts CountPreviousTable(SurveyTables& tables);
 // "Вернуть прежнюю таблицу" after the user said yes: Cross.dbf and Cross.bak swap (the same
-// command undoes it), and crossings is open on the table restored.
+// command undoes it), and crossings is open on the table restored. The names file beside the
+// table (kLineNamesFile) is removed, since its names are of the other table; a failure to remove
+// it raises "Cannot remove file <name>", the tables swapped.
 void RestorePreviousTable(SurveyTables& tables);
 
 }  // namespace kraneol

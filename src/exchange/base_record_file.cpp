@@ -67,7 +67,7 @@ public:
         if (words_.size() < needed)
             builder_.Fail("the row has " + std::to_string(words_.size()) + " fields; it needs " +
                           std::to_string(needed) + ": '" + QuotedExcerpt(trimmed) + "'");
-        if (!builder_.HasLine()) builder_.BeginLine(1, false);
+        if (!builder_.HasLine()) builder_.BeginLine("1", false);
         builder_.AddPoint(
             {"0", "0", TrimBlanks(words_[timeColumn_]), TrimBlanks(words_[fieldColumn_])},
             {"-", "-", timeName_, fieldName_});

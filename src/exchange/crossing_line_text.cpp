@@ -52,15 +52,16 @@ std::string ReadingText(double reading, NumberFormat format) {
     return result;
 }
 
-std::string CrossingLineText(std::string_view sheet, const Crossing& crossing,
-                             NumberFormat format) {
+std::string CrossingLineText(std::string_view sheet, const Crossing& crossing, NumberFormat format,
+                             bool timed) {
+    const auto hour = [timed](double time) {
+        return timed ? std::to_string(HourOfDay(time)) : std::string(kNoHour);
+    };
     std::string line(sheet);
     for (const auto& part :
          {std::to_string(crossing.controlLine), std::to_string(crossing.surveyLine),
-          std::to_string(HourOfDay(crossing.control.time)),
-          ReadingText(crossing.control.reading, format),
-          std::to_string(HourOfDay(crossing.survey.time)),
-          ReadingText(crossing.survey.reading, format)}) {
+          hour(crossing.control.time), ReadingText(crossing.control.reading, format),
+          hour(crossing.survey.time), ReadingText(crossing.survey.reading, format)}) {
         line += ' ';
         line += part;
     }

@@ -26,8 +26,14 @@ int HourOfDay(double seconds);
 // separator of `format`. Raises kraneol::Error for a reading that is not finite.
 std::string ReadingText(double reading, NumberFormat format);
 
+// What a crossing line holds for an hour where the line data had no time channel: not a number,
+// so that "Записать в БД" refuses the line instead of storing an hour nobody measured.
+inline constexpr std::string_view kNoHour = "-";
+
 // One crossing line: map sheet, control line, survey line, hour and reading on the control line,
-// hour and reading on the survey line, separated by single blanks; readings as ReadingText.
-std::string CrossingLineText(std::string_view sheet, const Crossing& crossing, NumberFormat format);
+// hour and reading on the survey line, separated by single blanks; readings as ReadingText. The
+// hours are kNoHour when the line data are not `timed`.
+std::string CrossingLineText(std::string_view sheet, const Crossing& crossing, NumberFormat format,
+                             bool timed = true);
 
 }  // namespace kraneol

@@ -44,11 +44,6 @@ public:
                           std::to_string(widest_ + 1) + ": '" + QuotedExcerpt(text) + "'");
         }
         const std::string_view lineText = columns_[lineColumn_];
-        const auto number = ParseLineNumber(lineText);
-        if (!number) {
-            builder_.Fail("'" + QuotedExcerpt(lineText) + "' is not a line number (column " +
-                          lineName_ + "): a whole number of 1 to 9 digits");
-        }
         bool control = false;
         if (controlColumn_) {
             const std::string_view markText = columns_[*controlColumn_];
@@ -60,17 +55,16 @@ public:
             }
             control = *mark;
         }
-        if (!builder_.HasLine() || *number != currentLine_) {
-            builder_.BeginLine(*number, control);
-            currentLine_ = *number;
+        if (builder_.BeginLineWhenChanged(lineText, control, lineLabel_)) {
             currentMark_ = control;
         } else if (control != currentMark_) {
             builder_.Fail("the control mark '" + QuotedExcerpt(columns_[*controlColumn_]) +
                           "' differs from that of the earlier rows of line " +
-                          std::to_string(*number));
+                          std::string(lineText));
         }
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = columns_[pointColumns_[k]];
+        SetRowDay(builder_, dates_, columns_);
         builder_.AddPoint(values, pointNames_);
     }
 
@@ -117,16 +111,30 @@ private:
 
     void ReadHeader() {
         lineColumn_ = Find("line", lineName_);
+        lineLabel_ = "column " + lineName_;
         const bool geographic = FindGeographic();
-        for (std::size_t k = geographic ? std::size_t{kTime} : 0; k < kPointValues; ++k)
+        for (std::size_t k = geographic ? std::size_t{kTime} : 0; k < kPointValues; ++k) {
+            // A survey without a time channel is read without times unless one is asked for.
+            if (k == kTime && ColumnOption(options_, "time").empty() && !Named("time")) {
+                builder_.MarkUntimed();
+                continue;
+            }
             pointColumns_[k] = Find(kPointRoles[k], pointNames_[k]);
+        }
         // A column named "control" marks the control lines unless another one is asked for.
         const bool named = std::any_of(columns_.begin(), columns_.end(), [](std::string_view c) {
             return SameColumnName(Unquoted(c), "control");
         });
         if (named || !ColumnOption(options_, "control").empty())
             controlColumn_ = Find("control", controlName_);
-        widest_ = std::max(lineColumn_, controlColumn_.value_or(0));
+        if (builder_.Timed()) {
+            std::vector<std::string_view> names;
+            for (const std::string_view column : columns_) names.push_back(Unquoted(column));
+            dates_ = FindDateChannels(names, options_);
+            if (!dates_.missing.empty())
+                builder_.Fail("the header has no column '" + dates_.missing + "'");
+        }
+        widest_ = std::max({lineColumn_, controlColumn_.value_or(0), dates_.Widest()});
         widest_ = std::max(widest_, *std::max_element(pointColumns_.begin(), pointColumns_.end()));
         headerRead_ = true;
     }
@@ -140,9 +148,10 @@ private:
     std::string controlName_;
     std::array<std::size_t, kPointValues> pointColumns_{};
     std::array<std::string, kPointValues> pointNames_;
+    DateChannels dates_;
     std::size_t widest_ = 0;
-    std::int32_t currentLine_ = 0;
     bool currentMark_ = false;
+    std::string lineLabel_;  // the line's column as the messages name it
     std::vector<std::string_view> columns_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "crossing_line_text.h"
 #include "dbf/dbf.h"
+#include "line_data_writer.h"
 #include "open_crossing_lines.h"
 
 namespace kraneol {
@@ -25,15 +26,37 @@ void CheckMapSheet(const std::string& sheet) {
 // The crossing lines of `crossings`, each ended with CR LF; raises "Text exceeds memo capacity"
 // when they outgrow the report area.
 std::string CrossingLinesText(const std::string& sheet, const std::vector<Crossing>& crossings,
-                              NumberFormat format, Progress& progress) {
+                              bool timed, NumberFormat format, Progress& progress) {
     std::string text;
     for (std::size_t i = 0; i < crossings.size(); ++i) {
         progress.Step(i, crossings.size());
-        text += CrossingLineText(sheet, crossings[i], format);
+        text += CrossingLineText(sheet, crossings[i], format, timed);
         text += "\r\n";
         if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
     }
     return text;
+}
+
+// What the reading left out or broke, which the crossings depend on.
+void TellRepeatsAndBreaks(const std::string& name, const LineData& data,
+                          const LineDataOptions& options, Notifier& notifier) {
+    std::size_t repeated = 0;
+    for (const RepeatedRows& range : data.repeats) repeated += range.count;
+    if (repeated > 0) {
+        std::string message = name + ": " + std::to_string(repeated) +
+                              " rows repeat rows before them and are read once";
+        if (data.repeatedBlocks > 0)
+            message += " (" + std::to_string(data.repeatedBlocks) +
+                       " repeated blocks, the first in line " +
+                       LineName(data.names, data.firstRepeatedLine) + ")";
+        notifier.Message(message);
+    }
+    if (data.breaks > 0) {
+        notifier.Message(name + ": " + std::to_string(data.breaks) +
+                         " tracks broken where a step is longer than " +
+                         ShortestNumberText(options.jumpFactor) +
+                         " times the median step of its line (--max-segment decides instead)");
+    }
 }
 
 }  // namespace
@@ -44,8 +67,14 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     const std::string sheet = options.sheet ? *options.sheet : DefaultMapSheet(file);
     CheckMapSheet(sheet);
     PassProgress reading(progress, 0, 1, 3);
-    LineData data = ReadLineData(file, options.lineData, reading);
+    LineDataDescription description;
+    LineData data = ReadLineData(file, options.lineData, reading, description);
     const std::string name = PathText(file.filename());
+    if (description.skippedBlocks != 0) {
+        notifier.Message(name + ": " + std::to_string(description.skippedBlocks) +
+                         " blocks Test, Base, Random or Special hold no line of the survey and "
+                         "were passed over");
+    }
     const auto hasLine = [&](bool control) {
         return std::any_of(data.lines.begin(), data.lines.end(),
                            [control](const SurveyLine& line) { return line.control == control; });
@@ -53,6 +82,7 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
     if (!hasLine(true)) throw Error(name + ": no control line (no \"Tie\" block, none listed)");
     if (!hasLine(false)) throw Error(name + ": no survey line, only control lines");
 
+    TellRepeatsAndBreaks(name, data, options.lineData, notifier);
     PassProgress searching(progress, 1, 1, 3);
     CrossingSearch search;
     try {
@@ -77,11 +107,12 @@ void FindCrossingLines(const std::filesystem::path& file, const CrossingLinesOpt
                     "right ones?)");
     }
     PassProgress writing(progress, 2, 1, 3);
-    report.SetText(CrossingLinesText(sheet, search.crossings, options.numberFormat, writing));
+    report.SetText(
+        CrossingLinesText(sheet, search.crossings, data.timed, options.numberFormat, writing));
     if (kept != nullptr) {
-        *kept = std::make_shared<const LineSurvey>(LineSurvey{file, options.lineData,
-                                                              options.crossing, std::move(data),
-                                                              std::move(search.crossings)});
+        *kept = std::make_shared<const LineSurvey>(
+            LineSurvey{file, options.lineData, options.crossing, std::move(data),
+                       std::move(search.crossings), std::move(description)});
     }
     tellOverlaps();
 }

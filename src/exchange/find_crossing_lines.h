@@ -30,6 +30,8 @@ struct LineSurvey {
     CrossingOptions crossing;
     LineData data;
     std::vector<Crossing> crossings;
+    // What the reading found besides the points: the layout and the columns of the roles.
+    LineDataDescription description;
 };
 
 // "Найти пересечения...": reads the line data file, finds the crossings of its control lines

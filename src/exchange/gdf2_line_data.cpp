@@ -93,31 +93,34 @@ public:
     Gdf2Parser(LineDataBuilder& builder, const LineDataOptions& options, Gdf2Definition definition)
         : builder_(builder), definition_(std::move(definition)) {
         const bool geographic = FindGeographic(options);
+        // A survey without a time channel is read without times unless one is asked for.
+        if (ColumnOption(options, "time").empty() && !Found(kPointRoleNames[kTime]))
+            builder_.MarkUntimed();
         for (std::size_t k = geographic ? std::size_t{kTime} : 0; k < kPointValues; ++k)
-            point_[k] = Find(kPointRoleNames[k], options, true);
+            if (k != kTime || builder_.Timed()) point_[k] = Find(kPointRoleNames[k], options, true);
         for (std::size_t k = 0; k < kPointValues; ++k)
-            names_[k] = definition_.channels[point_[k]].name;
+            if (k != kTime || builder_.Timed()) names_[k] = definition_.channels[point_[k]].name;
         line_ = Find(kLineRoleNames, options, true);
+        lineLabel_ = "channel " + definition_.channels[line_].name;
+        if (builder_.Timed()) {
+            std::vector<std::string_view> names;
+            for (const Gdf2Channel& channel : definition_.channels) names.push_back(channel.name);
+            dates_ = FindDateChannels(names, options);
+            if (!dates_.missing.empty())
+                throw Error(builder_.FileName() + ": no channel " + dates_.missing +
+                            " (the channels: " + ChannelList(definition_) + ")");
+        }
     }
 
     void Line(std::string_view text) override {
         if (TrimBlanks(text).empty() || definition_.IsOtherRecord(text)) return;
         SplitGdf2Record(text, definition_, values_);
         const std::string_view lineText = values_[line_];
-        if (!lineText.empty() || !builder_.HasLine()) {
-            const auto number = ParseLineNumber(lineText);
-            if (!number) {
-                builder_.Fail("'" + QuotedExcerpt(lineText) + "' is not a line number (channel " +
-                              definition_.channels[line_].name +
-                              "): a whole number of 1 to 9 digits");
-            }
-            if (!builder_.HasLine() || *number != currentLine_) {
-                builder_.BeginLine(*number, false);
-                currentLine_ = *number;
-            }
-        }
+        if (!lineText.empty() || !builder_.HasLine())
+            builder_.BeginLineWhenChanged(lineText, false, lineLabel_);
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = Value(point_[k]);
+        SetRowDay(builder_, dates_, values_);
         builder_.AddPoint(values, names_);
     }
 
@@ -156,6 +159,9 @@ private:
         const std::optional<double>& null = definition_.channels[channel].null;
         if (text.empty()) return "*";
         if (!null) return text;
+        // A number of the other sign than the NULL value is not it: most values are told so
+        // without being converted twice.
+        if (*null != 0 && (text.front() == '-') != (*null < 0)) return text;
         double value = 0;
         const auto [next, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (ec == std::errc() && next == text.data() + text.size() && value == *null) return "*";
@@ -198,7 +204,8 @@ private:
     std::array<std::size_t, kPointValues> point_{};
     std::array<std::string, kPointValues> names_;
     std::size_t line_ = 0;
-    std::int32_t currentLine_ = 0;
+    std::string lineLabel_;  // the line's channel as the messages name it
+    DateChannels dates_;
     std::vector<std::string_view> values_;
 };
 

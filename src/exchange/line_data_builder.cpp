@@ -4,11 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <new>
 #include <utility>
 
+#include "crossover/repeated_rows.h"
 #include "dbf/dbf.h"
+#include "line_names/shell_pattern.h"
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -91,6 +94,47 @@ bool ParseClock(std::string_view text, double& seconds) {
     return true;
 }
 
+// The number a name is the plain text of: 1 to 9 digits, no leading zero; none for any other
+// name.
+std::optional<std::int32_t> PlainLineNumber(std::string_view name) {
+    if (name.size() > 1 && name.front() == '0') return std::nullopt;
+    return ParseLineNumber(name);
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar (H. Hinnant's
+// days_from_civil).
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+bool IsLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// The digits of `text`, all of them, as a number; none for an empty text or any other character.
+std::optional<std::int64_t> Digits(std::string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A two-digit year of the 1900s from 50, of the 2000s below.
+std::int64_t FullYear(std::int64_t year, std::size_t digits) {
+    constexpr std::int64_t kPivot = 50;
+    if (digits != 2) return year;
+    return year >= kPivot ? 1900 + year : 2000 + year;
+}
+
+constexpr std::int64_t kFirstYear = 1900;
+constexpr std::int64_t kLastYear = 2199;
+
 }  // namespace
 
 std::optional<std::int32_t> ParseLineNumber(std::string_view text) {
@@ -139,11 +183,67 @@ void LineDataBuilder::Fail(const std::string& what) const {
     throw Error(fileName_ + ", line " + std::to_string(lineNumber_) + ": " + what);
 }
 
-void LineDataBuilder::BeginLine(std::int32_t number, bool control) {
+void LineDataBuilder::BeginLine(std::string_view name, bool control) {
     const auto& listed = options_.controlLines;
-    control = control || std::find(listed.begin(), listed.end(), number) != listed.end();
-    const std::size_t at = data_.points.size();
-    data_.lines.push_back({number, control, at, at});
+    const auto& patterns = options_.tiePatterns;
+    control = control ||
+              std::any_of(listed.begin(), listed.end(),
+                          [&](const std::string& item) { return ListedLineName(item, name); }) ||
+              std::any_of(patterns.begin(), patterns.end(), [&](const std::string& pattern) {
+                  return MatchesShellPattern(pattern, name);
+              });
+    currentName_.assign(name);
+    const std::size_t first = data_.points.size();
+    if (!named_) {
+        if (const auto number = PlainLineNumber(name)) {
+            data_.lines.push_back({*number, control, first, first});
+            return;
+        }
+        TakeNamesOfNumberedLines();
+    }
+    data_.lines.push_back({IndexOfName(currentName_), control, first, first});
+}
+
+std::int32_t LineDataBuilder::IndexOfName(std::string_view name) {
+    if (2 * (names_.size() + 1) > nameSlots_.size()) GrowNameSlots();
+    const std::size_t mask = nameSlots_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>{}(name)&mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t held = nameSlots_[slot];
+        if (held == 0) {
+            if (names_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+                Fail("more lines than the program can number");
+            names_.emplace_back(name);
+            nameSlots_[slot] = static_cast<std::uint32_t>(names_.size());
+            return static_cast<std::int32_t>(names_.size() - 1);
+        }
+        if (names_[held - 1] == name) return static_cast<std::int32_t>(held - 1);
+    }
+}
+
+void LineDataBuilder::GrowNameSlots() {
+    constexpr std::size_t kFewestSlots = 64;
+    std::vector<std::uint32_t> slots(std::max(kFewestSlots, 2 * nameSlots_.size()), 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+        std::size_t slot = std::hash<std::string_view>{}(names_[k]) & mask;
+        while (slots[slot] != 0) slot = (slot + 1) & mask;
+        slots[slot] = static_cast<std::uint32_t>(k + 1);
+    }
+    nameSlots_ = std::move(slots);
+}
+
+void LineDataBuilder::TakeNamesOfNumberedLines() {
+    named_ = true;
+    for (SurveyLine& line : data_.lines) line.number = IndexOfName(std::to_string(line.number));
+}
+
+bool LineDataBuilder::BeginLineWhenChanged(std::string_view name, bool control,
+                                           const std::string& column) {
+    if (HasLine() && name == currentName_) return false;
+    if (!IsLineName(name))
+        Fail("'" + QuotedExcerpt(name) + "' is not a line name (" + column + ")");
+    BeginLine(name, control);
+    return true;
 }
 
 void LineDataBuilder::FailTooLarge(std::string_view text, double largest,
@@ -179,6 +279,47 @@ double LineDataBuilder::ReadTime(std::string_view text, const std::string& colum
     return timeForm_ == TimeForm::DecimalHours && !recognised_ ? value * kSecondsPerHour : value;
 }
 
+void LineDataBuilder::SetDay(std::int64_t day) {
+    dated_ = true;
+    if (days_.empty() || days_.back().day != day) days_.push_back({data_.points.size(), day});
+}
+
+void LineDataBuilder::SetDate(std::string_view date, const std::string& column) {
+    if (IsGap(date)) {
+        dayMissing_ = true;
+        return;
+    }
+    const auto digits = Digits(date);
+    if (digits && (date.size() == 8 || date.size() == 6)) {
+        const std::int64_t year = FullYear(*digits / 10000, date.size() - 4);
+        const auto month = static_cast<unsigned>(*digits / 100 % 100);
+        const auto day = static_cast<unsigned>(*digits % 100);
+        constexpr unsigned kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (year >= kFirstYear && year <= kLastYear && month >= 1 && month <= 12 && day >= 1 &&
+            day <= kMonthDays[month - 1] && (month != 2 || day <= 28 || IsLeapYear(year)))
+            return SetDay(DaysFromCivil(year, month, day));
+    }
+    Fail("'" + QuotedExcerpt(date) + "' is not a date yyyymmdd or yymmdd (column " + column + ")");
+}
+
+void LineDataBuilder::SetYearAndDay(std::string_view year, std::string_view day,
+                                    const std::string& columns) {
+    if (IsGap(year) || IsGap(day)) {
+        dayMissing_ = true;
+        return;
+    }
+    const auto yearNumber = Digits(year);
+    const auto dayNumber = Digits(day);
+    if (yearNumber && (year.size() == 4 || year.size() == 2) && dayNumber) {
+        const std::int64_t full = FullYear(*yearNumber, year.size());
+        if (full >= kFirstYear && full <= kLastYear && *dayNumber >= 1 &&
+            *dayNumber <= (IsLeapYear(full) ? 366 : 365))
+            return SetDay(DaysFromCivil(full, 1, 1) + *dayNumber - 1);
+    }
+    Fail("'" + QuotedExcerpt(year) + " " + QuotedExcerpt(day) +
+         "' is not a year and a day of the year (columns " + columns + ")");
+}
+
 void LineDataBuilder::AddPoint(const std::array<std::string_view, kPointValues>& values,
                                const std::array<std::string, kPointValues>& columns) {
     if (!columnsTaken_) {
@@ -197,7 +338,10 @@ void LineDataBuilder::AddPoint(const std::array<std::string_view, kPointValues>&
             FailTooLarge(values[k], k == kField ? kLargestValue : kLargestCoordinate, columns[k]);
         }
     }
-    point.time = ReadTime(values[kTime], columns[kTime]);
+    point.time = data_.timed ? ReadTime(values[kTime], columns[kTime]) : 0;
+    // A reading of no known day has no known time.
+    if (dayMissing_) point.time = kGap;
+    dayMissing_ = false;
     data_.points.push_back(point);
     data_.lines.back().end = data_.points.size();
 }
@@ -210,6 +354,33 @@ LineData LineDataBuilder::Finish() {
     if (recognised_ && timeForm_ == TimeForm::DecimalHours && largestTime_ <= kLargestDecimalHour) {
         for (LinePoint& point : data_.points) point.time *= kSecondsPerHour;
     }
+    if (dated_ && data_.timed) {
+        // Every row has its day (a parser that reads a date channel sets one for each row).
+        std::int64_t first = days_.front().day;
+        for (const DayRun& run : days_) first = std::min(first, run.day);
+        for (std::size_t r = 0; r < days_.size(); ++r) {
+            const std::size_t end =
+                r + 1 < days_.size() ? days_[r + 1].firstPoint : data_.points.size();
+            const double offset = static_cast<double>(days_[r].day - first) * kSecondsPerDay;
+            for (std::size_t p = days_[r].firstPoint; p < end; ++p) data_.points[p].time += offset;
+        }
+        data_.firstDay = first;
+    }
+    if (named_) {
+        nameSlots_ = {};
+        const std::vector<std::int32_t> numbers = NumbersOfLineNames(names_);
+        for (SurveyLine& line : data_.lines)
+            line.number = numbers[static_cast<std::size_t>(line.number)];
+        std::vector<LineNames::Entry> entries;
+        entries.reserve(names_.size());
+        for (std::size_t k = 0; k < names_.size(); ++k)
+            entries.emplace_back(numbers[k], std::move(names_[k]));
+        names_ = {};
+        data_.names = LineNames(std::move(entries));
+    }
+    // After the numbering: a line's number is now its identity (each name has a number of its
+    // own), and the first repeated line is told by it.
+    DropRepeatedRows(data_);
     return std::move(data_);
 }
 

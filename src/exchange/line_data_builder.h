@@ -33,24 +33,62 @@ public:
     // Raises "<file name>, line <n>: <what>".
     [[noreturn]] void Fail(const std::string& what) const;
 
-    // Starts the block of a line; `control` is or'ed with the control line list of the options.
-    void BeginLine(std::int32_t number, bool control);
+    // Starts the block of the line `name` (as the file writes it; the reader has checked it with
+    // IsLineName); `control` is or'ed with the control lines and patterns of the options.
+    void BeginLine(std::string_view name, bool control);
+    // For a layout that carries the line in a column: starts a new line where the column's value
+    // `name` differs from the row before, and returns whether it did. Fails with "'<name>' is not
+    // a line name (<column>)" for an empty value or one with a control character.
+    bool BeginLineWhenChanged(std::string_view name, bool control, const std::string& column);
     bool HasLine() const { return !data_.lines.empty(); }
+    // A block of rows that belong to no line of the survey is passed over; they are counted.
+    void SkipBlock() { ++skippedBlocks_; }
+    std::size_t SkippedBlocks() const { return skippedBlocks_; }
     // The coordinates are longitude (x) and latitude (y) in degrees, of WGS 84.
     void MarkGeographic() { data_.coordinateSystem = kGeographicCrs; }
+    // The file has no time channel: every point gets the time 0 and the value handed over for
+    // the time is not looked at (LineData::timed).
+    void MarkUntimed() { data_.timed = false; }
+    bool Timed() const { return data_.timed; }
+    // The day of the row that AddPoint adds next, from a date channel: `date` as yyyymmdd or
+    // yymmdd (years 50 to 99 of the 1900s, 00 to 49 of the 2000s), or a year and the day of that
+    // year (1 to 366). The times of a survey whose rows all have a day run on across days
+    // (LineData::firstDay); `column` names the channel in messages. A gap in the date makes the
+    // row's time a gap.
+    void SetDate(std::string_view date, const std::string& column);
+    void SetYearAndDay(std::string_view year, std::string_view day, const std::string& columns);
     // Adds a row of the current line; `columns` names the columns in messages.
     void AddPoint(const std::array<std::string_view, kPointValues>& values,
                   const std::array<std::string, kPointValues>& columns);
     // The columns of x, y, time and field as the first row's parser named them; empty before.
     const std::array<std::string, kPointValues>& Columns() const { return columns_; }
-    // Finishes the times (a file of decimal hours is turned into seconds) and hands the data
-    // over. Fails when the file holds no line.
+    // Finishes the times (a file of decimal hours is turned into seconds), numbers the lines by
+    // their names (NumbersOfLineNames) and hands the data over. Fails when the file holds no
+    // line.
     LineData Finish();
 
 private:
     [[noreturn]] void FailTooLarge(std::string_view text, double largest,
                                    const std::string& column) const;
     double ReadTime(std::string_view text, const std::string& column);
+    // The index of `name` in names_, added when new.
+    std::int32_t IndexOfName(std::string_view name);
+    void GrowNameSlots();
+    // At the first line whose name is not a plain number: the lines begun so far get the
+    // indices of their numbers' texts.
+    void TakeNamesOfNumberedLines();
+
+    void SetDay(std::int64_t day);
+
+    // The days of the rows, as the first point of each run of rows of one day and that day
+    // (days since 1970-01-01): a survey's days change seldom, so the days cost next to nothing.
+    struct DayRun {
+        std::size_t firstPoint;
+        std::int64_t day;
+    };
+    std::vector<DayRun> days_;
+    bool dated_ = false;
+    bool dayMissing_ = false;  // the next row's date is a gap
 
     std::string fileName_;
     std::array<std::string, kPointValues> columns_;
@@ -61,6 +99,18 @@ private:
     TimeForm timeForm_;
     bool recognised_ = false;  // the form of the times was recognised from the file
     double largestTime_ = 0;
+    // Whether a line's name was other than a plain number (PlainLineNumber). Until then each
+    // line holds its number and names_ is empty, so that a survey of numbered lines costs no
+    // memory for names. From then on names_ holds the distinct names of the lines in the order
+    // they first come, and until Finish each line's number is the index of its name there.
+    bool named_ = false;
+    std::vector<std::string> names_;
+    // The index of names_: of each slot, the index in names_ of the name there plus 1, or 0 for an
+    // empty slot; open addressing on the names' hashes, at most half of the slots used, so that a
+    // survey of millions of named lines costs a few bytes a line besides its names.
+    std::vector<std::uint32_t> nameSlots_;
+    std::string currentName_;  // of the last line begun
+    std::size_t skippedBlocks_ = 0;
 };
 
 // The names of columns that hold longitude (for kX) or latitude (for kY) in degrees, taken where

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,12 +26,41 @@ public:
     virtual void Line(std::string_view text) = 0;
 };
 
-// Whether a trimmed line starts a "Line" or "Tie" block of the XYZ layout: its first word is one
-// of them.
-bool IsBlockLine(std::string_view trimmed);
+// What a trimmed line of the XYZ layout is by its first word (in any letter case): the start of a
+// block of a survey line ("Line"), of a control line ("Tie", "Trend"), of rows that belong to no
+// line of the survey ("Test", "Base", "Random", "Special"), or none of them (a row).
+enum class XyzBlock { None, Survey, Control, Skipped };
+XyzBlock XyzBlockOf(std::string_view trimmed);
+
+// Whether a trimmed line starts a block of the XYZ layout.
+inline bool IsBlockLine(std::string_view trimmed) { return XyzBlockOf(trimmed) != XyzBlock::None; }
 
 // The text of the option for `role`, or empty when not given.
 std::string ColumnOption(const LineDataOptions& options, std::string_view role);
+
+// The channels that give each row its day: a date, or a year and the day of that year; asked
+// for with the roles "date", "year" and "day" (a name or a 1-based position), else found by their
+// usual names (DATE; YEAR with DOY, DAYOFYEAR, JDAY). `missing` is the column asked for that
+// `names` lacks, empty when none is.
+struct DateChannels {
+    std::optional<std::size_t> date;
+    std::optional<std::size_t> year;
+    std::optional<std::size_t> day;
+    std::string columns;  // the names of the channels found, for messages
+    std::string missing;
+    bool Any() const { return date || (year && day); }
+    std::size_t Widest() const {
+        return std::max({date.value_or(0), year.value_or(0), day.value_or(0)});
+    }
+};
+
+// The date channels among the channels `names`, in their order.
+DateChannels FindDateChannels(const std::vector<std::string_view>& names,
+                              const LineDataOptions& options);
+
+// Hands the builder the day of the row of `values` (one text a channel), when `channels` has any.
+void SetRowDay(LineDataBuilder& builder, const DateChannels& channels,
+               const std::vector<std::string_view>& values);
 
 // Blanks (space, tab) off both ends.
 std::string_view TrimBlanks(std::string_view text);

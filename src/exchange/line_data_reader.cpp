@@ -1,6 +1,7 @@
 #include "line_data_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <new>
 
@@ -23,7 +24,8 @@
 namespace kraneol {
 namespace {
 
-constexpr std::array<const char*, 6> kRoles = {"line", "x", "y", "time", "field", "control"};
+constexpr std::array<const char*, 9> kRoles = {"line",    "x",    "y",    "time", "field",
+                                               "control", "date", "year", "day"};
 
 void CheckOptions(const LineDataOptions& options) {
     for (const auto& [role, column] : options.columns) {
@@ -32,7 +34,7 @@ void CheckOptions(const LineDataOptions& options) {
         if (std::none_of(kRoles.begin(), kRoles.end(),
                          [&given](const char* known) { return given == known; })) {
             throw Error("Unknown column '" + role +
-                        "': the columns are line, x, y, time, field and control");
+                        "': the columns are line, x, y, time, field, control, date, year and day");
         }
         if (column.empty()) throw Error("No column given for " + role);
     }
@@ -95,14 +97,24 @@ LineData ReadLines(TextLineSource& source, const std::filesystem::path& path,
         parser->Line(line);
     }
     description.columns = builder.Columns();
+    description.skippedBlocks = builder.SkippedBlocks();
     return builder.Finish();
 }
 
 }  // namespace
 
-bool IsBlockLine(std::string_view trimmed) {
+XyzBlock XyzBlockOf(std::string_view trimmed) {
     const std::string_view first = trimmed.substr(0, trimmed.find_first_of(" \t"));
-    return SameColumnName(first, "line") || SameColumnName(first, "tie");
+    // A row starts with a number, and these keywords with a letter: most rows are told at once.
+    if (first.empty() || (first.front() >= '0' && first.front() <= '9') || first.front() == '-')
+        return XyzBlock::None;
+    static constexpr std::pair<std::string_view, XyzBlock> kKeywords[] = {
+        {"line", XyzBlock::Survey},    {"tie", XyzBlock::Control},  {"trend", XyzBlock::Control},
+        {"test", XyzBlock::Skipped},   {"base", XyzBlock::Skipped}, {"random", XyzBlock::Skipped},
+        {"special", XyzBlock::Skipped}};
+    for (const auto& [word, block] : kKeywords)
+        if (SameColumnName(first, word)) return block;
+    return XyzBlock::None;
 }
 
 std::string_view WithoutByteOrderMark(std::string_view line, std::size_t lineNumber) {
@@ -110,6 +122,47 @@ std::string_view WithoutByteOrderMark(std::string_view line, std::size_t lineNum
     if (lineNumber == 1 && line.starts_with(kUtf8ByteOrderMark))
         line.remove_prefix(kUtf8ByteOrderMark.size());
     return line;
+}
+
+DateChannels FindDateChannels(const std::vector<std::string_view>& names,
+                              const LineDataOptions& options) {
+    DateChannels found;
+    const auto find = [&](const char* role, std::initializer_list<std::string_view> usual,
+                          std::optional<std::size_t>& channel) {
+        const std::string given = ColumnOption(options, role);
+        if (const auto position = ColumnPosition(given)) {
+            if (*position <= names.size()) channel = *position - 1;
+        } else {
+            std::vector<std::string_view> wanted(usual);
+            if (!given.empty()) wanted = {given};
+            for (const std::string_view name : wanted)
+                for (std::size_t k = 0; k < names.size() && !channel; ++k)
+                    if (SameColumnName(names[k], name)) channel = k;
+        }
+        if (!given.empty() && !channel && found.missing.empty()) found.missing = given;
+    };
+    find("date", {"date"}, found.date);
+    find("year", {"year"}, found.year);
+    find("day", {"doy", "dayofyear", "day_of_year", "jday"}, found.day);
+    if (found.date) {
+        found.year.reset();
+        found.day.reset();
+        found.columns = std::string(names[*found.date]);
+    } else if (found.year && found.day) {
+        found.columns = std::string(names[*found.year]) + ", " + std::string(names[*found.day]);
+    } else if (found.missing.empty() &&
+               (!ColumnOption(options, "year").empty() || !ColumnOption(options, "day").empty())) {
+        found.missing = found.year ? "day" : "year";
+    }
+    return found;
+}
+
+void SetRowDay(LineDataBuilder& builder, const DateChannels& channels,
+               const std::vector<std::string_view>& values) {
+    if (channels.date)
+        builder.SetDate(values[*channels.date], channels.columns);
+    else if (channels.year && channels.day)
+        builder.SetYearAndDay(values[*channels.year], values[*channels.day], channels.columns);
 }
 
 std::string ColumnOption(const LineDataOptions& options, std::string_view role) {
@@ -174,6 +227,8 @@ LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& 
         LineData data =
             ReadLines(source, path, namedFormat, options, memory, progress, description);
         ProjectLineData(data, options, name);
+        // Steps are measured in the plane the crossings are found in.
+        if (std::isfinite(options.jumpFactor)) BreakTracksAtJumps(data, options.jumpFactor);
         return data;
     } catch (const std::bad_alloc&) {
         throw Error(name + ": not enough memory to read the line data");

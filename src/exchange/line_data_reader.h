@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crossover/line_data.h"
+#include "crossover/repeated_rows.h"
 #include "data/progress.h"
 
 namespace kraneol {
@@ -28,12 +29,20 @@ struct LineDataOptions {
     // take their own name in CSV; in the XYZ layout they take the names X, Y, TIME and FIELD when a
     // comment line names the columns, else the positions 1 to 4.
     std::vector<std::pair<std::string, std::string>> columns;
-    // Line numbers that are control lines, besides the "Tie" blocks of the XYZ layout.
-    std::vector<std::int32_t> controlLines;
+    // The names of lines that are control lines (ListedLineName), besides the "Tie" and "Trend"
+    // blocks of the XYZ layout and the control marks of CSV.
+    std::vector<std::string> controlLines;
+    // Shell-style patterns on the names of lines (MatchesShellPattern): a line whose name
+    // matches any of them is a control line.
+    std::vector<std::string> tiePatterns;
     TimeForm time = TimeForm::Recognised;
     // The CRS of the coordinates as PROJ names it ("EPSG:4326", "EPSG:28355"); empty: plane
     // coordinates of the survey's own, or longitude and latitude where the columns are named so.
     std::string crs;
+    // A step between two consecutive points longer than this many times the median step of its
+    // line breaks the line's track (BreakTracksAtJumps); infinite: no such break (the crossing
+    // search's maximum segment then decides alone).
+    double jumpFactor = kJumpFactor;
     // The CRS the coordinates are projected to; empty: the WGS 84 UTM zone of the survey's centre
     // for longitude and latitude, and none for a projected CRS.
     std::string crsTo;
@@ -55,6 +64,9 @@ LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& 
 struct LineDataDescription {
     std::string format;                  // the layout's short name ("XYZ")
     std::array<std::string, 4> columns;  // of x, y, time and field, as the messages name them
+    // The blocks of the XYZ layout that hold no line of the survey ("Test", "Base", "Random",
+    // "Special"), passed over with their rows.
+    std::size_t skippedBlocks = 0;
 };
 
 // ReadLineData, telling what it found in `description` too.

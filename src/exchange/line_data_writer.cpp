@@ -191,6 +191,24 @@ void WriteLineDataWithColumns(const std::filesystem::path& input, const LineData
     format->WriteWithColumns(input, options, points, columns, output, progress, pairedWith);
 }
 
+void WriteLineDataWithColumns(const std::filesystem::path& input, const LineDataOptions& options,
+                              const LineData& data, const std::vector<AddedColumn>& columns,
+                              const std::filesystem::path& output, Progress& progress,
+                              ReplacedTextFile* pairedWith) {
+    if (data.repeats.empty()) {
+        WriteLineDataWithColumns(input, options, data.points.size(), columns, output, progress,
+                                 pairedWith);
+        return;
+    }
+    std::vector<AddedColumn> ofRows;
+    for (const AddedColumn& column : columns) {
+        ofRows.push_back({column.name, [&data, &column](std::size_t row) {
+                              return column.valueAt(PointOfRow(data, row));
+                          }});
+    }
+    WriteLineDataWithColumns(input, options, RowsOf(data), ofRows, output, progress, pairedWith);
+}
+
 std::vector<std::filesystem::path> LineDataFilesRead(const std::filesystem::path& input) {
     if (const LineDataFormat* format = FormatOfFileName(input)) return format->FilesRead(input);
     return {input};

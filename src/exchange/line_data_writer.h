@@ -33,6 +33,15 @@ void WriteLineDataWithColumns(const std::filesystem::path& input, const LineData
                               Progress& progress = Progress::None(),
                               ReplacedTextFile* pairedWith = nullptr);
 
+// The same for the line data `data` that ReadLineData read from `input`: `columns` give the
+// values of its points, and every row of the file is written, a row dropped as a repeat with the
+// values of the row it repeats.
+void WriteLineDataWithColumns(const std::filesystem::path& input, const LineDataOptions& options,
+                              const LineData& data, const std::vector<AddedColumn>& columns,
+                              const std::filesystem::path& output,
+                              Progress& progress = Progress::None(),
+                              ReplacedTextFile* pairedWith = nullptr);
+
 // The files that the survey `input` is read from (both files of an ASEG-GDF2 survey).
 std::vector<std::filesystem::path> LineDataFilesRead(const std::filesystem::path& input);
 

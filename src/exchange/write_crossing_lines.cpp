@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "crossing_line_text.h"
 #include "dbf/dbf.h"
+#include "replaced_text_file.h"
 
 namespace kraneol {
 namespace {
@@ -62,6 +65,11 @@ std::string FieldCountMessage(std::size_t lineIndex, std::size_t count, std::str
 // to 64 bits as the field will hold it.
 CrossingLine ConvertLine(std::size_t line, const std::array<std::string_view, kCrossingFields>& t,
                          NumberFormat format) {
+    if (t[3] == kNoHour || t[5] == kNoHour)
+        throw Error("Line " + std::to_string(line + 1) +
+                    " has no hour: its crossings were found in line data without a time "
+                    "channel, and the table keeps the whole hour of each reading (name the time "
+                    "channel with --columns time=NAME, or read a file that has one)");
     CrossingLine crossing{line, t[0], {}};
     crossing.numbers[0] = ParseInteger(t[1]);
     crossing.numbers[1] = ParseInteger(t[2]);
@@ -104,9 +112,36 @@ void CheckFieldsHoldTheNumbers(const std::vector<CrossingLine>& crossings, Surve
     table.Cancel();
 }
 
+// Of `names`, those of the lines that `crossings` name as KG or GALS.
+LineNames NamesOfCrossings(const std::vector<CrossingLine>& crossings, const LineNames& names) {
+    if (names.Empty()) return {};
+    std::unordered_set<double> numbers;
+    for (const CrossingLine& crossing : crossings) {
+        numbers.insert(crossing.numbers[0]);
+        numbers.insert(crossing.numbers[1]);
+    }
+    std::vector<LineNames::Entry> named;
+    for (const LineNames::Entry& entry : names.Entries())
+        if (numbers.count(entry.first) != 0) named.push_back(entry);
+    return LineNames(std::move(named));
+}
+
+void ReplaceLineNamesFile(const std::filesystem::path& path, const LineNames& names) {
+    if (names.Empty()) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        if (error) throw Error("Cannot remove file " + PathText(path));
+        return;
+    }
+    ReplacedTextFile file(path);
+    file.Append(LineNamesFileText(names));
+    file.Commit();
+}
+
 }  // namespace
 
-void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progress& progress) {
+void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progress& progress,
+                        const LineNames& names) {
     // Every line is converted before the table is touched: one bad line must not cost the
     // survey the crossings it already holds.
     std::vector<CrossingLine> crossings;
@@ -144,6 +179,7 @@ void WriteCrossingLines(const ReportLines& report, SurveyTables& tables, Progres
         table.Post();
     }
     table.CommitReplacement();
+    ReplaceLineNamesFile(table.Directory() / kLineNamesFile, NamesOfCrossings(crossings, names));
 }
 
 }  // namespace kraneol

@@ -11,29 +11,61 @@ namespace {
 constexpr std::array<const char*, kPointValues> kXyzRoles = {"x", "y", "time", "field"};
 constexpr std::array<const char*, kPointValues> kXyzNames = {"X", "Y", "TIME", "FIELD"};
 
+// The column that carries the line's name in a file without blocks, by default.
+constexpr const char* kXyzLineName = "LINE";
+
 // The 0-based positions of x, y, time and field that an XYZ comment (the text after its "/")
-// names, when it lists every column asked for by name; none otherwise, or when every column is
-// asked for by position. Of the comments before the first row, the last that names them does.
-std::optional<std::array<std::size_t, kPointValues>> XyzColumnsNamed(
-    std::string_view comment, const LineDataOptions& options) {
-    std::array<std::size_t, kPointValues> found{0, 1, 2, 3};
+// names, whether it names a time, and the position of the line's column when it names one (LINE,
+// or the column given for the role "line"). A comment names the columns when it lists every
+// column asked for by name, the time excepted while no time column is asked for (a survey without
+// a time channel); none otherwise, or when every column is asked for by position. Of the comments
+// before the first row, the last that names them does.
+struct XyzColumns {
+    std::array<std::size_t, kPointValues> positions{0, 1, 2, 3};
+    bool timed = true;
+    DateChannels dates;
+    std::optional<std::size_t> line;
+};
+
+std::optional<XyzColumns> XyzColumnsNamed(std::string_view comment,
+                                          const LineDataOptions& options) {
+    XyzColumns found;
     std::vector<std::string_view> words;
     SplitColumns(TrimBlanks(comment), 0, words);
+    {
+        const std::string given = ColumnOption(options, "line");
+        const std::string name = given.empty() ? kXyzLineName : given;
+        const auto at = std::find_if(words.begin(), words.end(),
+                                     [&](std::string_view w) { return SameColumnName(w, name); });
+        if (at != words.end()) found.line = static_cast<std::size_t>(at - words.begin());
+    }
     bool byName = false;
     for (std::size_t k = 0; k < kPointValues; ++k) {
         const std::string given = ColumnOption(options, kXyzRoles[k]);
         if (const auto position = ColumnPosition(given)) {
-            found[k] = *position - 1;
+            found.positions[k] = *position - 1;
             continue;
         }
         byName = true;
         const std::string name = given.empty() ? kXyzNames[k] : given;
         const auto at = std::find_if(words.begin(), words.end(),
                                      [&](std::string_view w) { return SameColumnName(w, name); });
-        if (at == words.end()) return std::nullopt;
-        found[k] = static_cast<std::size_t>(at - words.begin());
+        if (at == words.end()) {
+            if (k != kTime || !given.empty()) return std::nullopt;
+            found.timed = false;
+            found.positions[k] = 0;  // not looked at
+            continue;
+        }
+        found.positions[k] = static_cast<std::size_t>(at - words.begin());
     }
     if (!byName) return std::nullopt;
+    // A comment of X, Y, another name and FIELD in the order of a file that names no columns is
+    // read by position, its third column the time, as it always was; the line's column there is
+    // the line, not a time.
+    if (!found.timed && found.positions[kX] == 0 && found.positions[kY] == 1 &&
+        found.positions[kField] == 3 && found.line != std::size_t{2})
+        return std::nullopt;
+    if (found.timed) found.dates = FindDateChannels(words, options);
     return found;
 }
 
@@ -51,6 +83,12 @@ public:
                 byName_ = true;
             }
         }
+        const std::string line = ColumnOption(options, "line");
+        if (const auto position = ColumnPosition(line)) {
+            lineColumn_ = *position - 1;
+            lineByPosition_ = true;
+            lineLabel_ = "column " + line;
+        }
     }
 
     void Line(std::string_view text) override {
@@ -60,14 +98,17 @@ public:
             if (!resolved_) TakeNamingComment(trimmed.substr(1));
             return;
         }
-        // A "Line"/"Tie" line has two words; a row is split no further than its last column used.
+        // A block's line has two words; a row is split no further than its last column used.
         constexpr std::size_t kBlockWords = 3;
         SplitColumns(trimmed, 0, columns_, std::max(kBlockWords, widest_ + 1));
-        if (SameColumnName(columns_[0], "line") || SameColumnName(columns_[0], "tie")) {
-            BeginBlock(trimmed);
+        if (const XyzBlock block = XyzBlockOf(trimmed); block != XyzBlock::None) {
+            BeginBlock(trimmed, block);
             return;
         }
-        if (!builder_.HasLine())
+        if (skipping_) return;
+        // Without blocks, a column named LINE (or given for the role "line") carries the line.
+        const bool lineInColumn = !blocks_ && lineColumn_;
+        if (!lineInColumn && !builder_.HasLine())
             builder_.Fail("a row before the first \"Line\" or \"Tie\" line: '" +
                           QuotedExcerpt(trimmed) + "'");
         if (!resolved_) {
@@ -78,27 +119,40 @@ public:
             builder_.Fail("the row has " + std::to_string(columns_.size()) + " columns; it needs " +
                           std::to_string(widest_ + 1) + ": '" + QuotedExcerpt(trimmed) + "'");
         }
+        if (lineInColumn) builder_.BeginLineWhenChanged(columns_[*lineColumn_], false, lineLabel_);
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = columns_[positions_[k]];
+        SetRowDay(builder_, dates_, columns_);
         builder_.AddPoint(values, names_);
     }
 
 private:
-    void BeginBlock(std::string_view trimmed) {
-        const auto number = columns_.size() == 2 ? ParseLineNumber(columns_[1]) : std::nullopt;
-        if (!number) {
+    void BeginBlock(std::string_view trimmed, XyzBlock block) {
+        if (columns_.size() != 2 || !IsLineName(columns_[1])) {
             builder_.Fail("'" + QuotedExcerpt(trimmed) +
-                          "' does not start a line: \"Line\" or \"Tie\" and a whole line number "
-                          "of 1 to 9 digits");
+                          "' does not start a line: \"Line\", \"Tie\" or another block word and "
+                          "the line's name");
         }
-        builder_.BeginLine(*number, SameColumnName(columns_[0], "tie"));
+        blocks_ = true;
+        skipping_ = block == XyzBlock::Skipped;
+        if (skipping_) {
+            builder_.SkipBlock();
+            return;
+        }
+        builder_.BeginLine(columns_[1], block == XyzBlock::Control);
     }
 
     // A comment that lists every column asked for by name names the columns.
     void TakeNamingComment(std::string_view comment) {
         if (const auto found = XyzColumnsNamed(comment, options_)) {
-            positions_ = *found;
+            positions_ = found->positions;
+            timed_ = found->timed;
+            dates_ = found->dates;
             named_ = true;
+            if (lineByPosition_) return;
+            lineColumn_ = found->line;
+            const std::string given = ColumnOption(options_, "line");
+            lineLabel_ = "column " + (given.empty() ? std::string(kXyzLineName) : given);
         }
     }
 
@@ -118,7 +172,19 @@ private:
             if (!asked.empty())
                 builder_.Fail("no comment line before the first row names the columns " + asked);
         }
-        widest_ = *std::max_element(positions_.begin(), positions_.end());
+        if (!timed_) builder_.MarkUntimed();
+        const bool datesAsked = !ColumnOption(options_, "date").empty() ||
+                                !ColumnOption(options_, "year").empty() ||
+                                !ColumnOption(options_, "day").empty();
+        if (timed_ && datesAsked && !named_)
+            builder_.Fail("no comment line before the first row names the columns of the date");
+        if (!dates_.missing.empty())
+            builder_.Fail("the comment line that names the columns has no column " +
+                          dates_.missing);
+        widest_ = dates_.Widest();
+        for (std::size_t k = 0; k < kPointValues; ++k)
+            if (k != kTime || timed_) widest_ = std::max(widest_, positions_[k]);
+        if (lineColumn_) widest_ = std::max(widest_, *lineColumn_);
         resolved_ = true;
     }
 
@@ -128,7 +194,14 @@ private:
     std::array<std::string, kPointValues> names_;
     bool byName_ = false;
     bool named_ = false;
+    bool timed_ = true;
+    DateChannels dates_;
     bool resolved_ = false;
+    bool blocks_ = false;                    // the file starts its lines with blocks
+    bool skipping_ = false;                  // in a block that holds no line of the survey
+    std::optional<std::size_t> lineColumn_;  // the column of the line in a file without blocks
+    bool lineByPosition_ = false;
+    std::string lineLabel_;
     std::size_t widest_ = 3;
     std::vector<std::string_view> columns_;
 };
@@ -179,10 +252,12 @@ public:
         const std::size_t namingLine = NamingCommentLine(input, options);
         CopyWithColumns(
             input, points, columns, output, {' ', "*", true},
-            [namingLine](std::size_t number, std::string_view trimmed) {
+            [namingLine, skipping = false](std::size_t number, std::string_view trimmed) mutable {
                 if (trimmed.front() == '/')
                     return number == namingLine ? CopiedLine::Names : CopiedLine::Other;
-                return IsBlockLine(trimmed) ? CopiedLine::Other : CopiedLine::Row;
+                const XyzBlock block = XyzBlockOf(trimmed);
+                if (block != XyzBlock::None) skipping = block == XyzBlock::Skipped;
+                return block != XyzBlock::None || skipping ? CopiedLine::Other : CopiedLine::Row;
             },
             progress, pairedWith);
     }

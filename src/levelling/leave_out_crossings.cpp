@@ -7,7 +7,9 @@
 
 namespace kraneol {
 
-std::string LineName(const LevellingLine& line) { return std::to_string(line.number); }
+std::string LineName(const LevellingNetwork& network, const LevellingLine& line) {
+    return LineName(network.names, line.number);
+}
 
 LeftOutCrossings LeaveOutCrossings(const LevellingNetwork& network,
                                    const std::vector<LeftOutCrossing>& list) {
@@ -21,8 +23,8 @@ LeftOutCrossings LeaveOutCrossings(const LevellingNetwork& network,
     // its length times the log of the crossings, and the names are formed once a line.
     std::map<std::pair<bool, std::string>, std::size_t> lineNamed;
     for (std::size_t line = 0; line < network.lines.size(); ++line)
-        lineNamed.emplace(std::pair{network.lines[line].control, LineName(network.lines[line])},
-                          line);
+        lineNamed.emplace(
+            std::pair{network.lines[line].control, LineName(network, network.lines[line])}, line);
     const auto pairOf = [&](std::size_t t) {
         return std::pair{network.ties[t].controlLine, network.ties[t].surveyLine};
     };

@@ -11,9 +11,9 @@ namespace kraneol {
 
 // The survey workspace and `kraneol-batch level --exclude` share these names: keep them stable.
 
-// The name of a line as the user sees it and as a list of left-out crossings names it. The one
-// place the names are compared through.
-std::string LineName(const LevellingLine& line);
+// The name of a line of `network` as the user sees it and as a list of left-out crossings names
+// it. The one place the names are compared through.
+std::string LineName(const LevellingNetwork& network, const LevellingLine& line);
 
 // A network with the crossings a list leaves out taken away.
 struct LeftOutCrossings {

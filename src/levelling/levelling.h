@@ -103,7 +103,7 @@ struct LevellingOptions {
     // A per-line method fits by iteratively reweighted least squares with Huber's weights: 1 up
     // to kRobustThreshold robust spreads of the residuals, then the threshold over |residual|.
     bool robust = false;
-    // Shell-style patterns (*, ?, [...], [!...]) on the text of a line's number: the lines that
+    // Shell-style patterns (*, ?, [...], [!...]) on the name a line is shown by: the lines that
     // match any of them keep a zero correction (a trusted tie, a block levelled before), and the
     // connected part they are in takes its level from them rather than from the mean.
     std::vector<std::string> hold{};
@@ -114,9 +114,6 @@ struct LevellingOptions {
     std::shared_ptr<const BaseStation> base{};
 };
 
-// Whether `text` matches the shell-style `pattern` (* any run, ? one character, [abc], [a-z],
-// [!abc] one of or none of a set), the whole of it.
-bool MatchesShellPattern(std::string_view pattern, std::string_view text);
 // Which lines of `network` `options.hold` names.
 std::vector<bool> HeldLines(const LevellingNetwork& network, const LevellingOptions& options);
 
@@ -146,6 +143,9 @@ struct LevellingModelRow {
     // What a reading loses; NaN when the reading lacks what the model needs (a time).
     double (*correctionAt)(const Levelling& levelling, const LevellingNetwork& network,
                            const LevellingPoint& point);
+    // The model's corrections depend on the time of a reading (its hour, or the time along its
+    // line): it cannot level line data without a time channel.
+    bool needsTime;
 };
 
 // What a method takes its corrections from.

@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "data/table_line_names.h"
 #include "dbf/dbf.h"
 #include "exchange/crossing_line_text.h"
 
@@ -94,6 +95,7 @@ LineTimes TimesAlongLines(const LineData& data) { return LineTimes(data); }
 LineDataNetwork NetworkOfLineData(const LineData& data, const LineTimes& times,
                                   const std::vector<Crossing>& crossings) {
     LineDataNetwork result;
+    result.network.names = data.names;
     LineIndex index(result.network);
     for (const SurveyLine& run : data.lines) {
         double first = std::numeric_limits<double>::quiet_NaN();
@@ -128,6 +130,7 @@ LineDataNetwork NetworkOfLineData(const LineData& data, const LineTimes& times,
 
 LevellingNetwork NetworkOfCrossingsTable(SurveyTables& tables) {
     LevellingNetwork network;
+    network.names = CrossingsTableLineNames(tables);
     LineIndex index(network);
     CrossingFields& field = tables.crossing;
     for (tables.crossings.First(); !tables.crossings.Eof(); tables.crossings.Next()) {

@@ -42,6 +42,8 @@ struct MisTie {
 struct LevellingNetwork {
     std::vector<LevellingLine> lines;
     std::vector<MisTie> ties;
+    // The names the lines are shown by (LineName of a line's number).
+    LineNames names{};
 };
 
 // The times of the points of a LineData, counted on past midnight along each run of a line: a
@@ -80,7 +82,7 @@ LineDataNetwork NetworkOfLineData(const LineData& data, const LineTimes& times,
 
 // The network of the crossings table: each record a mis-tie between its control line (KG) and
 // survey line (GALS), with the readings TKG and TG at the middle of the whole hours TIMEKG and
-// TIMEG. The lines are those the table names.
+// TIMEG. The lines are those the table names, shown by the names of the names file beside it.
 LevellingNetwork NetworkOfCrossingsTable(SurveyTables& tables);
 
 }  // namespace kraneol

@@ -189,7 +189,8 @@ LevellingFigures FiguresOf(const LevellingNetwork& network, const Levelling& lev
     }
     for (std::size_t line = 0; line < levelling.lines.size(); ++line)
         if (levelling.lines[line].notes != 0)
-            figures.notedLines.push_back({network.lines[line].number, network.lines[line].control,
+            figures.notedLines.push_back({LineName(network.names, network.lines[line].number),
+                                          network.lines[line].control,
                                           levelling.lines[line].notes});
     figures.crossingsAfter = after.size();
     figures.after = MeasureAccuracy(sums, CrossingCount(figures.crossingsAfter));
@@ -259,9 +260,8 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
             for (const LevellingFigures::DownWeighted& d : row.downWeighted) {
                 report.Add(FilledText(
                     Translated("Report", "  КГ %1, Г %2, x %3, y %4, невязка %5, вес %6"),
-                    {std::to_string(d.controlLine), std::to_string(d.surveyLine), place(d.x),
-                     place(d.y), FixedText(d.misTie, 15, 2, format),
-                     FixedText(d.weight, 15, 3, format)}));
+                    {d.controlLine, d.surveyLine, place(d.x), place(d.y),
+                     FixedText(d.misTie, 15, 2, format), FixedText(d.weight, 15, 3, format)}));
             }
         }
         for (const LevellingFigures& row : rows)
@@ -278,7 +278,7 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
                 report.Add("  " +
                            std::string(line.control ? Translated("Report", "контрольная")
                                                     : Translated("Report", "рядовая")) +
-                           " " + std::to_string(line.number) + ": " + notes);
+                           " " + line.name + ": " + notes);
             }
         }
     }

@@ -33,7 +33,7 @@ struct LevellingFigures {
     std::size_t beyondTolerance = 0;  // the mis-ties after whose size is above `tolerance`
     // The lines with a note (LineNote bits), in the order of the network's lines.
     struct NotedLine {
-        std::int32_t number;
+        std::string name;  // as LineName shows it
         bool control;
         unsigned notes;
     };
@@ -51,8 +51,8 @@ struct LevellingFigures {
     bool robust = false;
     double robustSpread = 0;
     struct DownWeighted {
-        std::int32_t controlLine;
-        std::int32_t surveyLine;
+        std::string controlLine;  // as LineName shows them
+        std::string surveyLine;
         double x;  // NaN for the crossings table
         double y;
         double misTie;  // before, nT

@@ -170,17 +170,18 @@ LevellingOutcome LevelSource(const LevellingSource& source, LevellingMethod meth
     for (std::size_t t = 0; t < weights.size(); ++t) {
         if (weights[t] >= 1) continue;
         const MisTie& tie = fitted.ties[t];
-        outcome.figures.downWeighted.push_back({fitted.lines[tie.controlLine].number,
-                                                fitted.lines[tie.surveyLine].number, tie.x, tie.y,
-                                                tie.Error(), weights[t]});
+        outcome.figures.downWeighted.push_back(
+            {LineName(network.names, fitted.lines[tie.controlLine].number),
+             LineName(network.names, fitted.lines[tie.surveyLine].number), tie.x, tie.y,
+             tie.Error(), weights[t]});
     }
     std::stable_sort(outcome.figures.downWeighted.begin(), outcome.figures.downWeighted.end(),
                      [](const auto& a, const auto& b) { return a.weight < b.weight; });
     const LevellingNetwork& all = source.lines.network;
     for (const std::size_t t : left.leftOut) {
         const MisTie& tie = all.ties[t];
-        outcome.figures.leftOut.push_back({LineName(all.lines[tie.controlLine]),
-                                           LineName(all.lines[tie.surveyLine]), tie.x, tie.y});
+        outcome.figures.leftOut.push_back({LineName(all, all.lines[tie.controlLine]),
+                                           LineName(all, all.lines[tie.surveyLine]), tie.x, tie.y});
     }
     outcome.figures.notMatched = std::move(left.notMatched);
     outcome.leftOut = std::move(left.leftOut);
@@ -239,6 +240,18 @@ void CheckLevellingOutputs(const SurveySession& session, const LevellingSource& 
     };
     check(levelled, corrections);
     check(corrections, levelled);
+}
+
+// The refusal of a model that needs a time on line data read without a time channel; nothing
+// for the others, or for the crossings table, which keeps the hours.
+std::optional<std::string> UntimedRefusal(const LevellingSource& source, LevellingModel model) {
+    if (source.survey == nullptr || source.survey->data.timed || !ModelRow(model).needsTime)
+        return std::nullopt;
+    return FilledText(Translated("Message",
+                                 "%1: в данных линий нет канала времени (time), а модели %2 "
+                                 "нужно время каждого отсчёта; выровняйте моделью constant или "
+                                 "укажите канал времени (--columns time=ИМЯ)"),
+                      {PathText(source.survey->file.filename()), ModelName(model)});
 }
 
 }  // namespace
@@ -344,6 +357,7 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     const long double tolerance =
         CrossingTolerance(session.regionVariation, session.tables.Format());
     const LevellingSource source = SourceOf(session);
+    if (const auto refusal = UntimedRefusal(source, request.model)) throw Error(*refusal);
     CheckLevellingOutputs(session, source, request);
     LevellingOptions options = request.options;
     if (MethodRow(request.method).input == LevellingInput::BaseRecord)
@@ -356,7 +370,8 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     std::optional<ReplacedTextFile> corrections;
     if (!request.correctionsFile.empty()) {
         corrections.emplace(request.correctionsFile);
-        corrections->Append(CorrectionsTable(source.lines.network.lines, outcome.levelling));
+        corrections->Append(CorrectionsTable(source.lines.network.lines, outcome.levelling,
+                                             source.lines.network.names));
     }
     if (!request.levelledFile.empty()) {
         const std::vector<LinePoint>& points = source.survey->data.points;
@@ -364,7 +379,7 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
                                         outcome.levelling);
         // Both files go in place as a pair: both old or both new.
         WriteLineDataWithColumns(
-            source.survey->file, source.survey->lineData, points.size(),
+            source.survey->file, source.survey->lineData, source.survey->data,
             {{"levelled", [&](std::size_t p) { return points[p].reading - correction(p); }}},
             request.levelledFile, progress, corrections ? &*corrections : nullptr);
     } else if (corrections) {
@@ -388,6 +403,7 @@ void CompareLevellings(SurveySession& session, Progress& progress, const BaseReq
     std::size_t runs = 0;
     for (const LevellingMethodRow& method : LevellingMethods()) runs += method.models.size();
     std::vector<LevellingFigures> rows;
+    std::vector<std::string> refused;
     std::size_t done = 0;
     for (const LevellingMethodRow& method : LevellingMethods()) {
         if ((method.input == LevellingInput::LastCorrection && lastRun == nullptr) ||
@@ -397,6 +413,12 @@ void CompareLevellings(SurveySession& session, Progress& progress, const BaseReq
         }
         for (const LevellingModel model : method.models) {
             progress.Step(done++, runs);
+            if (const auto refusal = UntimedRefusal(source, model)) {
+                const std::string line =
+                    MethodLabel(method.method) + " " + ModelLabel(model) + ": " + *refusal;
+                refused.push_back(line);
+                continue;
+            }
             LevellingOutcome outcome =
                 LevelSource(source, method.method, model, lastRun, tolerance, options);
             LevellingFigures& figures = outcome.figures;
@@ -417,6 +439,7 @@ void CompareLevellings(SurveySession& session, Progress& progress, const BaseReq
                        {MethodLabel(LevellingMethod::Hourly)}));
     if (lastRun != nullptr && options.base != nullptr)
         AddHourlyBesideBase(session.report, *lastRun, *options.base, session.tables.Format());
+    for (const std::string& line : refused) session.report.Add(line);
 }
 
 }  // namespace kraneol

@@ -70,6 +70,11 @@ public:
 
     // The line data and crossings of the last "Найти пересечения..." that completed; null before.
     const std::shared_ptr<const LineSurvey>& Survey() const { return survey_; }
+    // The names of the lines of Survey(); none before.
+    const LineNames& SurveyLineNames() const {
+        static const LineNames kNone;
+        return survey_ ? survey_->data.names : kNone;
+    }
     // The values of the last "Расчет" that completed, as the rule keeps them; null otherwise.
     const CorrectionRun* LastCorrection() const { return correction_ ? &*correction_ : nullptr; }
     // The last levelling that completed, as the rule keeps it; null otherwise.

@@ -41,9 +41,12 @@ SurveyMapData CollectSurveyMapData(std::shared_ptr<const LineSurvey> survey,
             [](const Crossing* a, const auto& place) { return PlaceOf(*a) < place; });
         if (found != byPlace.end() && PlaceOf(**found) == PlaceOf(c))
             after = CrossingMisTie(**found);
-        data.crossings.push_back({c.x, c.y, c.controlLine, c.surveyLine, c.control.time,
-                                  c.survey.time, c.control.reading, c.survey.reading,
-                                  CrossingMisTie(c), after});
+        // Line data without a time channel have no time to show.
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        const bool timed = survey->data.timed;
+        data.crossings.push_back({c.x, c.y, c.controlLine, c.surveyLine,
+                                  timed ? c.control.time : none, timed ? c.survey.time : none,
+                                  c.control.reading, c.survey.reading, CrossingMisTie(c), after});
     }
     data.survey = std::move(survey);
     return data;

@@ -1,6 +1,9 @@
 #include "plane_projection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "dbf/dbf.h"
 
@@ -101,23 +104,91 @@ PlaneProjection::PlaneProjection(const std::string& from, const std::string& to)
 
 PlaneProjection::~PlaneProjection() = default;
 
-std::optional<std::size_t> PlaneProjection::Project(double* x, double* y, std::size_t count,
-                                                    std::size_t stride) const {
-    for (std::size_t i = 0; i < count; ++i) {
-        double& px = x[i * stride];
-        double& py = y[i * stride];
+namespace {
+
+// Projects the points [begin, end) of Project's arrays through `transformation` (of the calling
+// thread alone). The points go to PROJ in batches of valid points (one call a batch costs less
+// than a call a point); each batch is checked in order, so that the first point that fails is
+// found with those before it projected and it and the rest not.
+std::optional<std::size_t> ProjectRange(PJ* transformation, bool geographic, double* x, double* y,
+                                        std::size_t begin, std::size_t end, std::size_t stride) {
+    constexpr std::size_t kBatch = 4096;
+    std::vector<double> bx(kBatch);
+    std::vector<double> by(kBatch);
+    std::vector<std::size_t> at(kBatch);
+    std::size_t held = 0;
+    const auto flush = [&]() -> std::optional<std::size_t> {
+        proj_trans_generic(transformation, PJ_FWD, bx.data(), sizeof(double), held, by.data(),
+                           sizeof(double), held, nullptr, 0, 0, nullptr, 0, 0);
+        for (std::size_t k = 0; k < held; ++k) {
+            if (!std::isfinite(bx[k]) || !std::isfinite(by[k]) || bx[k] == HUGE_VAL) {
+                proj_errno_reset(transformation);
+                return at[k];
+            }
+            x[at[k] * stride] = bx[k];
+            y[at[k] * stride] = by[k];
+        }
+        held = 0;
+        return std::nullopt;
+    };
+    for (std::size_t i = begin; i < end; ++i) {
+        const double px = x[i * stride];
+        const double py = y[i * stride];
         if (!std::isfinite(px) || !std::isfinite(py)) continue;
-        if (sourceGeographic_ && (std::fabs(py) > 90.0 || std::fabs(px) > 540.0)) return i;
-        PJ_COORD coordinate = proj_coord(px, py, 0, 0);
-        coordinate = proj_trans(state_->transformation, PJ_FWD, coordinate);
-        if (!std::isfinite(coordinate.xy.x) || !std::isfinite(coordinate.xy.y) ||
-            coordinate.xy.x == HUGE_VAL) {
-            proj_errno_reset(state_->transformation);
+        if (geographic && (std::fabs(py) > 90.0 || std::fabs(px) > 540.0)) {
+            if (const auto failed = flush()) return failed;
             return i;
         }
-        px = coordinate.xy.x;
-        py = coordinate.xy.y;
+        bx[held] = px;
+        by[held] = py;
+        at[held] = i;
+        if (++held == kBatch)
+            if (const auto failed = flush()) return failed;
     }
+    return flush();
+}
+
+}  // namespace
+
+std::optional<std::size_t> PlaneProjection::Project(double* x, double* y, std::size_t count,
+                                                    std::size_t stride) const {
+    // A large survey is split among a few threads, each with a copy of the transformation in a
+    // context of its own (PROJ's objects are not to be shared between threads): the projection
+    // itself, some 150 ns a point, is the whole cost.
+    constexpr std::size_t kPointsPerThread = 250'000;
+    constexpr std::size_t kMostThreads = 4;
+    const std::size_t threads =
+        std::min({kMostThreads, std::max<std::size_t>(1, std::thread::hardware_concurrency()),
+                  std::max<std::size_t>(1, count / kPointsPerThread)});
+    if (threads == 1)
+        return ProjectRange(state_->transformation, sourceGeographic_, x, y, 0, count, stride);
+    std::vector<std::optional<std::size_t>> failed(threads);
+    std::vector<std::thread> workers;
+    std::vector<int> cloned(threads, 1);
+    for (std::size_t t = 0; t < threads; ++t) {
+        const std::size_t begin = count * t / threads;
+        const std::size_t end = count * (t + 1) / threads;
+        workers.emplace_back([&, t, begin, end] {
+            PJ_CONTEXT* context = proj_context_create();
+            PJ* copy = context ? proj_clone(context, state_->transformation) : nullptr;
+            if (copy != nullptr) {
+                proj_log_level(context, PJ_LOG_NONE);
+                failed[t] = ProjectRange(copy, sourceGeographic_, x, y, begin, end, stride);
+                proj_destroy(copy);
+            } else {
+                cloned[t] = 0;
+            }
+            if (context) proj_context_destroy(context);
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    // A part whose copy could not be made is projected here, by the transformation itself.
+    for (std::size_t t = 0; t < threads; ++t)
+        if (!cloned[t])
+            failed[t] = ProjectRange(state_->transformation, sourceGeographic_, x, y,
+                                     count * t / threads, count * (t + 1) / threads, stride);
+    for (const auto& part : failed)
+        if (part) return part;
     return std::nullopt;
 }
 

@@ -35,8 +35,8 @@ public:
     // Projects `count` points in place: x[i * stride], y[i * stride] (stride counted in doubles).
     // A point with a value not finite stays as it is (a gap). Returns the index of the first
     // point that cannot be projected (a latitude beyond 90 degrees, a point off the target's
-    // area); the points before it are projected, that one and those after are not. None when
-    // every point was.
+    // area); the points before it are projected, that one is not, and of those after it some
+    // may be (a large count is projected in parts at once). None when every point was.
     std::optional<std::size_t> Project(double* x, double* y, std::size_t count,
                                        std::size_t stride) const;
 

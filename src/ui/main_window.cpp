@@ -29,6 +29,7 @@
 #include "error_box.h"
 #include "exchange/find_crossing_lines.h"
 #include "exchange/line_data_format.h"
+#include "exchange/line_data_summary.h"
 #include "exchange/open_crossing_lines.h"
 #include "exchange/save_report.h"
 #include "exchange/session_kept_files.h"
@@ -421,7 +422,7 @@ void MainWindow::OpenCrossingLines() {
 
 void MainWindow::WriteToDatabase() {
     RunCommand(writeAction_->text(), [this](Progress& progress) {
-        WriteCrossingLines(session_.report, session_.tables, progress);
+        WriteCrossingLines(session_.report, session_.tables, progress, session_.SurveyLineNames());
     });
 }
 
@@ -432,12 +433,23 @@ CrossingLinesOptions MainWindow::SessionCrossingOptions() const {
 }
 
 void MainWindow::FindCrossings() {
+    const std::shared_ptr<const LineSurvey> before = session_.Survey();
     RunCommand(findCrossingsAction_->text(), [this](Progress& progress) {
         if (const auto path = dialogs_.GetOpenFileName(LineDataFilters()))
             FindSessionCrossingLines(session_, *path, SessionCrossingOptions(), notifier_,
                                      progress);
     });
+    if (const auto survey = session_.Survey(); survey != nullptr && survey != before)
+        ShowLineDataSummary(*survey);
     UpdateSurveyMap();
+}
+
+void MainWindow::ShowLineDataSummary(const LineSurvey& survey) {
+    QStringList lines;
+    for (const std::string& line : LineDataSummary(PathText(survey.file.filename()), survey.data,
+                                                   survey.description, session_.tables.Format()))
+        lines.append(QString::fromStdString(line));
+    dialogs_.ShowMessage(tr("Данные линий"), lines.join(QLatin1Char('\n')));
 }
 
 void MainWindow::LevelSurvey() {

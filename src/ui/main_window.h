@@ -122,6 +122,8 @@ private:
     void UpdateSurveyMap();
     // What "Найти пересечения..." reads and writes with: the defaults, in the session's format.
     CrossingLinesOptions SessionCrossingOptions() const;
+    // The box of what the line data of `survey` hold, as kraneol-batch lines tells it.
+    void ShowLineDataSummary(const LineSurvey& survey);
 
     // The controls, each with its object name (the name of the member without its "_"), by which
     // tests find them.

@@ -57,9 +57,13 @@ QVariant SurveyCrossingsModel::data(const QModelIndex& index, int role) const {
     const double none = std::numeric_limits<double>::quiet_NaN();
     switch (column) {
         case ControlLine:
-            return role == kSortRole ? QVariant(c.controlLine) : QVariant(LineName(c.controlLine));
+            return role == kSortRole
+                       ? QVariant(c.controlLine)
+                       : QVariant(ShownLineName(data_->survey->data.names, c.controlLine));
         case SurveyLine:
-            return role == kSortRole ? QVariant(c.surveyLine) : QVariant(LineName(c.surveyLine));
+            return role == kSortRole
+                       ? QVariant(c.surveyLine)
+                       : QVariant(ShownLineName(data_->survey->data.names, c.surveyLine));
         case X:
             return number(c.x, 2);
         case Y:

@@ -61,7 +61,9 @@ QVariant SurveyLinesModel::data(const QModelIndex& index, int role) const {
     const double none = std::numeric_limits<double>::quiet_NaN();
     switch (column) {
         case Name:
-            return role == kSortRole ? QVariant(line.number) : QVariant(LineName(line.number));
+            return role == kSortRole
+                       ? QVariant(line.number)
+                       : QVariant(ShownLineName(index_->lines.network.names, line.number));
         case Kind:
             return line.control ? tr("контрольный") : tr("рядовой");
         case Points:

@@ -97,13 +97,14 @@ QString SurveyMapWindow::NoSurveyText() {
     return tr("Карты нет: сначала найдите пересечения в данных галсов (\"Найти пересечения...\")");
 }
 
-QString SurveyMapWindow::CrossingText(const MapCrossing& c, bool levelled, NumberFormat format) {
-    QString text =
-        tr("Контрольный галс %1, галс %2; время %3 и %4; отсчёты %5 и %6 нТл; "
-           "невязка до выравнивания %7 нТл")
-            .arg(LineName(c.controlLine), LineName(c.surveyLine), ClockText(c.controlTime),
-                 ClockText(c.surveyTime), ValueText(c.controlReading, format),
-                 ValueText(c.surveyReading, format), ValueText(c.before, format));
+QString SurveyMapWindow::CrossingText(const MapCrossing& c, bool levelled, NumberFormat format,
+                                      const LineNames& names) {
+    QString text = tr("Контрольный галс %1, галс %2; время %3 и %4; отсчёты %5 и %6 нТл; "
+                      "невязка до выравнивания %7 нТл")
+                       .arg(ShownLineName(names, c.controlLine), ShownLineName(names, c.surveyLine),
+                            ClockText(c.controlTime), ClockText(c.surveyTime),
+                            ValueText(c.controlReading, format), ValueText(c.surveyReading, format),
+                            ValueText(c.before, format));
     if (levelled) text += tr(", после %1 нТл").arg(ValueText(c.after, format));
     return text;
 }
@@ -430,7 +431,7 @@ void SurveyMapWindow::Profile(const std::vector<std::size_t>& lines) {
     for (const std::size_t line : lines) {
         const LevellingLine& shown = lines_->lines.network.lines[line];
         bands.push_back({(shown.control ? tr("Контрольный галс %1") : tr("Галс %1"))
-                             .arg(LineName(shown.number)),
+                             .arg(ShownLineName(lines_->lines.network.names, shown.number)),
                          ProfileOfLine(*data_->survey, *lines_, line, *data_),
                          {}});
         runs.insert(runs.end(), lines_->runsOfLine[line].begin(), lines_->runsOfLine[line].end());
@@ -530,8 +531,8 @@ std::vector<LeftOutCrossing> LeftOutList(const LevellingNetwork& network,
     list.reserve(ties.size());
     for (const std::size_t t : ties) {
         const MisTie& tie = network.ties[t];
-        list.push_back({LineName(network.lines[tie.controlLine]),
-                        LineName(network.lines[tie.surveyLine]), tie.x, tie.y});
+        list.push_back({LineName(network, network.lines[tie.controlLine]),
+                        LineName(network, network.lines[tie.surveyLine]), tie.x, tie.y});
     }
     return list;
 }
@@ -610,8 +611,8 @@ void SurveyMapWindow::ShowCrossing(std::optional<std::size_t> crossing) {
         mapView->setToolTip(QString());
         return;
     }
-    const QString text =
-        CrossingText(data_->crossings[*crossing], data_->levelled, session_.tables.Format());
+    const QString text = CrossingText(data_->crossings[*crossing], data_->levelled,
+                                      session_.tables.Format(), data_->survey->data.names);
     hoverLabel->setText(text);
     mapView->setToolTip(text);
 }

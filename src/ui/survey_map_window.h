@@ -113,9 +113,10 @@ public:
 
     // What the window tells of a crossing: its lines, both times, both readings and its mis-tie
     // before and after the levelling (with one).
-    // The line under the map for `crossing`, numbers with `format`'s decimal separator as the
-    // reports have them.
-    static QString CrossingText(const MapCrossing& crossing, bool levelled, NumberFormat format);
+    // The line under the map for `crossing`, its lines by LineName of `names`, numbers with
+    // `format`'s decimal separator as the reports have them.
+    static QString CrossingText(const MapCrossing& crossing, bool levelled, NumberFormat format,
+                                const LineNames& names = {});
     // The text of the box that "Карта съёмки" shows before any "Найти пересечения...".
     static QString NoSurveyText();
 

@@ -35,10 +35,8 @@ QString ValueText(double value, NumberFormat format, int decimals) {
     return text;
 }
 
-QString LineName(std::int32_t number) {
-    LevellingLine line{};
-    line.number = number;
-    return QString::fromStdString(LineName(line));
+QString ShownLineName(const LineNames& names, std::int32_t number) {
+    return QString::fromStdString(LineName(names, number));
 }
 
 }  // namespace kraneol

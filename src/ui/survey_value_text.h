@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dbf/dbf.h"
+#include "line_names/line_names.h"
 
 namespace kraneol {
 
@@ -15,7 +16,7 @@ QString ClockText(double seconds, int decimals = 0);
 // reports use; "—" for a value that is not finite.
 QString ValueText(double value, NumberFormat format, int decimals = 2);
 
-// The name of a line as the windows show it.
-QString LineName(std::int32_t number);
+// The name of the line `number` of a survey whose lines have `names`, as the windows show it.
+QString ShownLineName(const LineNames& names, std::int32_t number);
 
 }  // namespace kraneol

@@ -216,9 +216,20 @@ TEST_F(BatchGdf2, ReadsThePublishedExamplesAndSaysWhatIsMissing) {
 
     const std::string muppetTown =
         Quoted(PathText(FixturePath("gdf2/Example_AeroMag_MuppetTown_2009.dat")));
+    // It has no time channel: read without times, its one line crosses nothing.
     const BatchResult noTime = Run("cross " + muppetTown);
     EXPECT_EQ(noTime.status, 1);
-    EXPECT_NE(noTime.err.find("no channel for time"), std::string::npos) << noTime.err;
+    EXPECT_EQ(noTime.err,
+              "Example_AeroMag_MuppetTown_2009.dat: no control line (no \"Tie\" block, none "
+              "listed)\n");
+    const BatchResult lines = Run("lines " + muppetTown);
+    EXPECT_EQ(lines.status, 0) << lines.err;
+    EXPECT_NE(lines.out.find("время нет"), std::string::npos) << lines.out;
+    // Its DATE channel gives the fiducials their day.
+    const BatchResult dated = Run("lines " + muppetTown + " --columns time=FIDUCIAL");
+    EXPECT_EQ(dated.status, 0) << dated.err;
+    EXPECT_NE(dated.out.find("\nвремя от 2009-12-02 02:14:45 до 2009-12-02 "), std::string::npos)
+        << dated.out;
     // With its fiducials as the time, every record is read, the last one cut short included.
     const BatchResult fiducials =
         Run("cross " + muppetTown + " --columns time=FIDUCIAL --control 10010");

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    nullptr}));
 
-TEST(DatabaseFiles, AreTheFourTablesCrossBakIncluded) {
+TEST(DatabaseFiles, AreTheFourTablesCrossBakAndTheLineNamesIncluded) {
     TempDir dir;
     SurveyTables tables(dir.path());
     std::vector<std::string> names;
@@ -102,8 +102,8 @@ TEST(DatabaseFiles, AreTheFourTablesCrossBakIncluded) {
         EXPECT_EQ(file.path.parent_path(), dir.path());
         names.push_back(file.path.filename().string());
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"Cross.dbf", "Cross.bak", "time.DBF", "Cross_1.dbf"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Cross.dbf", "Cross.bak", "time.DBF", "Cross_1.dbf",
+                                               "Cross_names.txt"}));
 }
 
 }  // namespace

@@ -50,30 +50,31 @@ const FailureCase kFailures[] = {
      "/ X Y TIME FIELD\n1 2 3 4\n",
      {},
      "a.xyz, line 2: a row before the first \"Line\" or \"Tie\" line: '1 2 3 4'"},
-    {"LineNumberNotWhole",
-     "a.xyz",
-     "Line 12a\n",
-     {},
-     "a.xyz, line 1: 'Line 12a' does not start a line: \"Line\" or \"Tie\" and a whole line "
-     "number of 1 to 9 digits"},
-    {"LineNumberOfTenDigits",
-     "a.xyz",
-     "Line 1\n1 2 3 4\nTie 1234567890\n",
-     {},
-     "a.xyz, line 3: 'Tie 1234567890' does not start a line: \"Line\" or \"Tie\" and a whole "
-     "line number of 1 to 9 digits"},
-    {"LineWithoutNumber",
+    {"LineWithoutName",
      "a.xyz",
      "tie\n",
      {},
-     "a.xyz, line 1: 'tie' does not start a line: \"Line\" or \"Tie\" and a whole line number "
-     "of 1 to 9 digits"},
-    {"LineWithTwoNumbers",
+     "a.xyz, line 1: 'tie' does not start a line: \"Line\", \"Tie\" or another block word and "
+     "the line's name"},
+    {"LineWithTwoNames",
      "a.xyz",
      "Line 1 2\n",
      {},
-     "a.xyz, line 1: 'Line 1 2' does not start a line: \"Line\" or \"Tie\" and a whole line "
-     "number of 1 to 9 digits"},
+     "a.xyz, line 1: 'Line 1 2' does not start a line: \"Line\", \"Tie\" or another block word "
+     "and the line's name"},
+    {"SkippedBlockWithoutName",
+     "a.xyz",
+     "Line 1\n1 2 3 4\nBase\n",
+     {},
+     "a.xyz, line 3: 'Base' does not start a line: \"Line\", \"Tie\" or another block word and "
+     "the line's name"},
+    {"LineColumnRowTooShort",
+     "a.xyz",
+     "/ LINE X Y TIME FIELD\nL1 1 2 3 4\n 1 2 3\n",
+     {},
+     "a.xyz, line 3: the row has 3 columns; it needs 5: '1 2 3'"},
+    {"LineColumnByPositionBeyondTheRow", "a.xyz", "1 2 3 4\n", Columns({{"line", "5"}}),
+     "a.xyz, line 1: the row has 4 columns; it needs 5: '1 2 3 4'"},
     {"TooFewColumns",
      "a.xyz",
      "Line 1\n1 2 3 4\n\n1 2 3\n",
@@ -135,9 +136,39 @@ const FailureCase kFailures[] = {
      "a.xyz, line 2: the row has 4 columns; it needs 6: '1 2 3 4'"},
     {"CsvHeaderLacksColumn",
      "a.csv",
-     "line,x,y,t,field\n1,2,3,4,5\n",
+     "line,east,y,time,field\n1,2,3,4,5\n",
      {},
-     "a.csv, line 1: the header has no column 'time'"},
+     "a.csv, line 1: the header has no column 'x'"},
+    {"CsvHeaderLacksTheTimeColumnAskedFor", "a.csv", "line,x,y,t,field\n1,2,3,4,5\n",
+     Columns({{"time", "clock"}}), "a.csv, line 1: the header has no column 'clock'"},
+    {"XyzCommentLacksTheTimeColumnAskedFor", "a.xyz", "/ X Y FIELD\nLine 1\n1 2 3\n",
+     Columns({{"time", "T"}}),
+     "a.xyz, line 3: no comment line before the first row names the columns T"},
+    {"DateNotOfTheCalendar",
+     "a.csv",
+     "line,x,y,time,field,date\n1,2,3,4,5,20090229\n",
+     {},
+     "a.csv, line 2: '20090229' is not a date yyyymmdd or yymmdd (column date)"},
+    {"DateWithDashes",
+     "a.csv",
+     "line,x,y,time,field,date\n1,2,3,4,5,2009-12-02\n",
+     {},
+     "a.csv, line 2: '2009-12-02' is not a date yyyymmdd or yymmdd (column date)"},
+    {"DayBeyondTheYear",
+     "a.csv",
+     "line,x,y,time,field,year,doy\n1,2,3,4,5,2009,366\n",
+     {},
+     "a.csv, line 2: '2009 366' is not a year and a day of the year (columns year, doy)"},
+    {"DateColumnAskedForMissing", "a.csv", "line,x,y,time,field\n1,2,3,4,5\n",
+     Columns({{"date", "flightdate"}}), "a.csv, line 1: the header has no column 'flightdate'"},
+    {"XyzDateAskedWithoutNamingComment", "a.xyz", "Line 1\n1 2 3 4 20091202\n",
+     Columns({{"date", "5"}}),
+     "a.xyz, line 2: no comment line before the first row names the columns of the date"},
+    {"XyzWithoutTimeRowTooShort",
+     "a.xyz",
+     "/ X Y FIELD\nLine 1\n1 2\n",
+     {},
+     "a.xyz, line 3: the row has 2 columns; it needs 3: '1 2'"},
     {"CsvHeaderLacksNamedControlColumn", "a.csv", "line,x,y,time,field\n",
      Columns({{"control", "tie"}}), "a.csv, line 1: the header has no column 'tie'"},
     {"CsvRowTooShort",
@@ -145,17 +176,11 @@ const FailureCase kFailures[] = {
      "line,x,y,time,field\n1,2,3,4,5\n1,2,3,4\n",
      {},
      "a.csv, line 3: the row has 4 fields; it needs 5: '1,2,3,4'"},
-    {"CsvLineNotWhole",
-     "a.csv",
-     "line,x,y,time,field\n1.5,2,3,4,5\n",
-     {},
-     "a.csv, line 2: '1.5' is not a line number (column line): a whole number of 1 to 9 "
-     "digits"},
     {"CsvLineMissing",
      "a.csv",
      "line,x,y,time,field\n,2,3,4,5\n",
      {},
-     "a.csv, line 2: '' is not a line number (column line): a whole number of 1 to 9 digits"},
+     "a.csv, line 2: '' is not a line name (column line)"},
     {"CsvControlMarkUnknown", "a.csv", "line,x,y,time,field,tie\n1,2,3,4,5,maybe\n",
      Columns({{"control", "tie"}}),
      "a.csv, line 2: 'maybe' does not mark a control line (column tie): 1 or 0"},
@@ -174,7 +199,7 @@ const FailureCase kFailures[] = {
      {},
      "a.xyz: no line data (no \"Line\" or \"Tie\" block, no row)"},
     {"UnknownColumnRole", "a.xyz", "Line 1\n", Columns({{"z", "3"}}),
-     "Unknown column 'z': the columns are line, x, y, time, field and control"},
+     "Unknown column 'z': the columns are line, x, y, time, field, control, date, year and day"},
     // Values whose products in the crossing search would not be finite.
     {"CoordinateBeyondTheSearch",
      "a.xyz",
@@ -374,7 +399,7 @@ TEST(LineDataXyz, GapsBecomeNotANumber) {
 
 TEST(LineDataXyz, ListedLinesAreControlLines) {
     LineDataOptions options;
-    options.controlLines = {2};
+    options.controlLines = {"2"};
     const LineData data = Read("s.xyz", "Line 1\n1 2 3 4\nLine 2\n1 2 3 4\n", options);
     EXPECT_FALSE(data.lines[0].control);
     EXPECT_TRUE(data.lines[1].control);
@@ -418,7 +443,7 @@ TEST(LineDataTime, RecognisedPerFileFromTheLargestTime) {
 
 TEST(LineDataCsv, HeaderNamesTheColumnsAndLinesFollowTheLineColumn) {
     LineDataOptions options;
-    options.controlLines = {7};
+    options.controlLines = {"7"};
     const LineData data = Read("s.csv",
                                "\"LINE\", Time ,X,Y,Field\n"
                                "3,36000,1,2,50000.5\n"
@@ -456,6 +481,142 @@ TEST(LineDataCsv, ControlColumnMarksTheControlLines) {
     EXPECT_TRUE(data.lines[1].control);
     EXPECT_FALSE(data.lines[2].control);
     EXPECT_EQ(data.points[2].reading, 5);
+}
+
+// A survey without a time channel, in each layout: read whole, every time 0 and the data marked
+// untimed; a gap still breaks the track where it breaks it in a survey with times.
+struct UntimedCase {
+    const char* name;
+    const char* file;
+    const char* text;
+};
+
+class LineDataUntimed : public ::testing::TestWithParam<UntimedCase> {};
+
+const UntimedCase kUntimed[] = {
+    {"XyzCommentNamesNoTime", "u.xyz",
+     "/ X Y FIELD\nTie 5\n0 0 50000\n0 10 *\nLine 7\n-5 5 50001\n"},
+    {"XyzTimeAmongOtherColumnsNotNamed", "u.xyz",
+     "/ fid field y x\nTie 5\n1 50000 0 0\n2 * 10 0\nLine 7\n3 50001 5 -5\n"},
+    {"CsvHeaderNamesNoTime", "u.csv",
+     "line,control,x,y,field\n5,1,0,0,50000\n5,1,0,10,\n7,0,-5,5,50001\n"},
+};
+
+TEST_P(LineDataUntimed, ReadsEveryRowWithTimeZero) {
+    const UntimedCase& c = GetParam();
+    TempDir dir;
+    WriteFileBytes(dir / c.file, c.text);
+    LineDataDescription description;
+    const LineData data = ReadLineData(dir / c.file, {}, Progress::None(), description);
+    EXPECT_FALSE(data.timed);
+    ASSERT_EQ(data.points.size(), 3u);
+    ASSERT_EQ(data.lines.size(), 2u);
+    EXPECT_TRUE(data.lines[0].control);
+    EXPECT_FALSE(data.lines[1].control);
+    ExpectPoint(data.points[0], 0, 0, 0, 50000);
+    EXPECT_TRUE(std::isnan(data.points[1].reading));
+    EXPECT_EQ(data.points[1].time, 0);
+    ExpectPoint(data.points[2], -5, 5, 0, 50001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LineDataUntimed, ::testing::ValuesIn(kUntimed),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A date channel makes the times run on across days from the survey's first day, in whatever
+// order the days come; without one the times stay of the day.
+struct DatedCase {
+    const char* name;
+    const char* file;
+    const char* text;
+    std::int64_t firstDay;  // days since 1970-01-01
+    std::vector<double> times;
+};
+
+class LineDataDated : public ::testing::TestWithParam<DatedCase> {};
+
+constexpr std::int64_t kDecember2nd2009 = 14580;
+constexpr std::int64_t kDecember31st1955 = -5115;
+
+const DatedCase kDated[] = {
+    {"CsvYearMonthDayPastMidnight",
+     "d.csv",
+     "line,x,y,time,field,date\n1,0,0,23:59:50,1,20091202\n1,1,0,00:00:10,1,20091203\n"
+     "2,0,1,08:00:00,1,20091205\n",
+     kDecember2nd2009,
+     {86390, 86410, 3 * 86400 + 28800}},
+    {"CsvDaysNotInOrder",
+     "d.csv",
+     "line,x,y,time,field,DATE\n1,0,0,36000,1,20091203\n2,0,1,36000,1,20091202\n",
+     kDecember2nd2009,
+     {86400 + 36000, 36000}},
+    {"CsvTwoDigitYearsOfTheFifties",
+     "d.csv",
+     "line,x,y,time,field,date\n1,0,0,43200,1,551231\n1,1,0,43260,1,560101\n",
+     kDecember31st1955,
+     {43200, 86400 + 43260}},
+    {"CsvYearAndDayOfTheYear",
+     "d.csv",
+     "line,x,y,time,field,year,doy\n1,0,0,3600,1,2009,336\n1,1,0,3600,1,2009,337\n"
+     "1,2,0,3600,1,2010,1\n",
+     kDecember2nd2009,
+     {3600, 86400 + 3600, 30 * 86400 + 3600}},
+    {"XyzDateNamedInTheComment",
+     "d.xyz",
+     "/ X Y TIME FIELD DATE\nLine 1\n0 0 23:00:00 1 20091202\n1 0 01:00:00 1 20091203\n",
+     kDecember2nd2009,
+     {82800, 86400 + 3600}},
+};
+
+TEST_P(LineDataDated, TimesRunOnAcrossDays) {
+    const DatedCase& c = GetParam();
+    const LineData data = Read(c.file, c.text);
+    ASSERT_TRUE(data.firstDay.has_value());
+    EXPECT_EQ(*data.firstDay, c.firstDay);
+    ASSERT_EQ(data.points.size(), c.times.size());
+    for (std::size_t k = 0; k < c.times.size(); ++k)
+        EXPECT_DOUBLE_EQ(data.points[k].time, c.times[k]) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LineDataDated, ::testing::ValuesIn(kDated),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineDataDated, DecimalHoursAreTurnedIntoSecondsBeforeTheDaysAreAdded) {
+    const LineData data =
+        Read("h.csv", "line,x,y,time,field,date\n1,0,0,23.5,1,20091202\n1,1,0,0.5,1,20091203\n");
+    ASSERT_EQ(data.points.size(), 2u);
+    EXPECT_DOUBLE_EQ(data.points[0].time, 23.5 * 3600);
+    EXPECT_DOUBLE_EQ(data.points[1].time, 86400 + 0.5 * 3600);
+}
+
+TEST(LineDataDated, AGapInTheDateIsAGapInTheTime) {
+    const LineData data = Read("g.csv",
+                               "line,x,y,time,field,date\n1,0,0,60,1,091202\n1,1,0,70,1,\n"
+                               "1,2,0,80,1,*\n1,3,0,90,1,091202\n");
+    ASSERT_EQ(data.points.size(), 4u);
+    EXPECT_DOUBLE_EQ(data.points[0].time, 60);
+    EXPECT_TRUE(std::isnan(data.points[1].time));
+    EXPECT_TRUE(std::isnan(data.points[2].time));
+    EXPECT_DOUBLE_EQ(data.points[3].time, 90);
+}
+
+TEST(LineDataDated, WithoutATimeTheDateIsNotRead) {
+    const LineData data = Read("n.csv", "line,x,y,field,date\n1,0,0,1,not-a-date\n");
+    EXPECT_FALSE(data.timed);
+    EXPECT_FALSE(data.firstDay.has_value());
+}
+
+// A comment whose third name is not TIME, the others in their places, keeps the third column
+// as the time, read by position as in a file that names no columns.
+TEST(LineDataUntimed, ACommentInTheDefaultOrderKeepsItsThirdColumnAsTheTime) {
+    const LineData data = Read("p.xyz", "/ X Y T FIELD\nLine 1\n1 2 3600 4\n");
+    EXPECT_TRUE(data.timed);
+    ASSERT_EQ(data.points.size(), 1u);
+    ExpectPoint(data.points[0], 1, 2, 3600, 4);
+}
+
+TEST(LineDataUntimed, AFileWithTimesIsTimed) {
+    EXPECT_TRUE(Read("t.xyz", "/ X Y TIME FIELD\nLine 1\n1 2 3 4\n").timed);
+    EXPECT_TRUE(Read("t.csv", "line,x,y,time,field\n1,1,2,3,4\n").timed);
 }
 
 }  // namespace

@@ -159,7 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"ShortLineTrailingBlankOpensNoField", '.', "C 1 2 3 4 5 ", 0,
                     "Line 1 has 6 fields; a crossing line needs 7: 'C 1 2 3 4 5 '"},
         BadLineCase{"OneField", '.', "\n\nsheet", 2,
-                    "Line 3 has 1 field; a crossing line needs 7: 'sheet'"}),
+                    "Line 3 has 1 field; a crossing line needs 7: 'sheet'"},
+        BadLineCase{"NoHourOnTheSurveyLine", '.', "A 1 2 3 4 5 6\nB 1 2 3 4 - 6", 1,
+                    "Line 2 has no hour: its crossings were found in line data without a time "
+                    "channel, and the table keeps the whole hour of each reading (name the time "
+                    "channel with --columns time=NAME, or read a file that has one)"},
+        BadLineCase{"NoHourOnTheControlLine", '.', "A 1 2 - 4 5 6", 0,
+                    "Line 1 has no hour: its crossings were found in line data without a time "
+                    "channel, and the table keeps the whole hour of each reading (name the time "
+                    "channel with --columns time=NAME, or read a file that has one)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriteCrossingLines, ReplacesTheTableWithTheLinesInOrderLastCurrent) {

@@ -43,5 +43,22 @@ TEST(CorrectionsTable, HasTheLinesFiguresOrNoneForTheHourlyMethod) {
               "1,survey,hourly,step,,,0,,34200.5,,,,\r\n");
 }
 
+// Each row names its line as the line data do; a name that CSV would split or trim is quoted.
+TEST(CorrectionsTable, NamesTheLinesQuotedWhereCsvNeedsIt) {
+    const std::vector<LevellingLine> lines = {
+        {1, true, 0}, {2, false, 0}, {3, false, 0}, {4, false, 0}, {5, false, 0}};
+    const Levelling levelling{
+        LevellingMethod::Hourly, LevellingModel::Step, std::vector<LineCorrection>(5), {}};
+    const LineNames names({{1, "TL3-2"}, {2, "FL 1,2"}, {3, "say \"x\""}, {4, " L4"}});
+    const std::string table = CorrectionsTable(lines, levelling, names);
+    const std::string rows = table.substr(table.find("\r\n") + 2);
+    EXPECT_EQ(rows,
+              "TL3-2,control,hourly,step,,,0,,0,,,,\r\n"
+              "\"FL 1,2\",survey,hourly,step,,,0,,0,,,,\r\n"
+              "\"say \"\"x\"\"\",survey,hourly,step,,,0,,0,,,,\r\n"
+              "\" L4\",survey,hourly,step,,,0,,0,,,,\r\n"
+              "5,survey,hourly,step,,,0,,0,,,,\r\n");
+}
+
 }  // namespace
 }  // namespace kraneol

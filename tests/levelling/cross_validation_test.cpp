@@ -139,7 +139,7 @@ namespace {
 // `row` with `count` lines noted `notes`.
 LevellingFigures Noted(LevellingFigures row, std::size_t count, unsigned notes) {
     for (std::size_t k = 0; k < count; ++k)
-        row.notedLines.push_back({static_cast<std::int32_t>(k + 1), false, notes});
+        row.notedLines.push_back({std::to_string(k + 1), false, notes});
     return row;
 }
 

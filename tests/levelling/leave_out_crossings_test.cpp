@@ -93,9 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    {2},
                                    {0, 2}}));
 
-TEST(LineName, IsTheNumbersDecimalText) {
-    EXPECT_EQ(LineName({900, true}), "900");
-    EXPECT_EQ(LineName({-7, false}), "-7");
+// A line is named as the survey names it; a line without a name of its own by its number.
+TEST(LineName, IsTheSurveysNameOrElseTheNumbersDecimalText) {
+    LevellingNetwork network;
+    network.names = LineNames({{900, "TL-900"}});
+    EXPECT_EQ(LineName(network, {900, true}), "TL-900");
+    EXPECT_EQ(LineName(network, {-7, false}), "-7");
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "exchange/line_data_reader.h"
 #include "levelling/levelling.h"
+#include "test_support.h"
 
 namespace kraneol {
 namespace {
@@ -92,6 +95,44 @@ TEST(TimesAlongLines, KeepTheDriftOfALinePastMidnight) {
     const std::size_t survey = lines.lineOfRun[0];
     EXPECT_NEAR(levelling.lines[survey].Drift(), 10, 1e-3);
     EXPECT_NEAR(levelling.lines[survey].Constant(), 0, 1e-2);
+}
+
+// A survey line flown in two parts on two days, 10:00 to 10:30 each, with a drift of 1 nT an
+// hour, crossed by clean control lines on the first day: with its DATE channel the second part
+// lies 24 hours after the first and the drift fit finds the drift; its times of the day alone
+// would put both parts into the same half hour.
+TEST(TimesAlongLines, ADateChannelLetsTheDriftSpanTheDays) {
+    test::TempDir dir;
+    const auto drifted = [](double hours) { return std::to_string(50000 + hours); };
+    test::WriteFileBytes(dir / "days.csv",
+                         "line,control,x,y,time,field,date\n"
+                         "1,0,0,0,10:00:00," +
+                             drifted(0) +
+                             ",20091202\n"
+                             "1,0,0,1000,10:30:00," +
+                             drifted(0.5) +
+                             ",20091202\n"
+                             "901,1,-100,500,12:00:00,50000,20091202\n"
+                             "901,1,100,500,12:10:00,50000,20091202\n"
+                             "902,1,-100,1500,12:20:00,50000,20091202\n"
+                             "902,1,100,1500,12:30:00,50000,20091202\n"
+                             "1,0,0,1000,10:00:00," +
+                             drifted(24) +
+                             ",20091203\n"
+                             "1,0,0,2000,10:30:00," +
+                             drifted(24.5) + ",20091203\n");
+    const LineData data = ReadLineData(dir / "days.csv");
+    ASSERT_TRUE(data.firstDay.has_value());
+    const LineTimes times = TimesAlongLines(data);
+    const std::vector<Crossing> crossings = FindCrossings(data).crossings;
+    ASSERT_EQ(crossings.size(), 2u);
+    const LineDataNetwork lines = NetworkOfLineData(data, times, crossings);
+    const Levelling levelling =
+        LevelNetwork(lines.network, LevellingMethod::Lines, LevellingModel::Drift, nullptr);
+    const std::size_t survey = lines.lineOfRun[0];
+    EXPECT_EQ(lines.lineOfRun[3], survey);  // both parts are the one line
+    EXPECT_NEAR(levelling.lines[survey].Drift(), 1, 1e-6);
+    EXPECT_NEAR(levelling.lines[survey].Constant(), 0, 1e-6);
 }
 
 }  // namespace

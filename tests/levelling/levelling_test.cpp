@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "line_names/shell_pattern.h"
 #include "mis_tie.h"
 #include "test_support.h"
 
@@ -364,6 +365,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"10?"},
                  {0, 0, -2, -4},
                  {false, false, true, true}},
+        // A line with a name is held by its name, not by the number it was given.
+        HoldCase{"ControlHeldByItsName",
+                 [] {
+                     LevellingNetwork named = Loop();
+                     named.names = LineNames({{101, "TL-1"}, {102, "TL-2"}});
+                     return named;
+                 }(),
+                 LevellingMethod::Network,
+                 {"TL-1", "102"},
+                 {0, 3, -0.5, -2.5},
+                 {false, true, true, true}},
         HoldCase{"SurveyLineHeldByTheLines",
                  Loop(),
                  LevellingMethod::Lines,

@@ -55,5 +55,22 @@ TEST(SurveyMapData, ALostCrossingHasNoMisTieAfterWhereverItLies) {
     }
 }
 
+// Line data without a time channel give the map no time to show, the mis-ties all the same.
+TEST(SurveyMapData, CrossingsOfUntimedLineDataHaveNoTime) {
+    auto untimed = std::make_shared<LineSurvey>(*FiveCrossings());
+    for (LinePoint& point : untimed->data.points) point.time = 0;
+    untimed->data.timed = false;
+    untimed->crossings = FindCrossings(untimed->data).crossings;
+    const SurveyMapData timed = CollectSurveyMapData(FiveCrossings(), nullptr, 54);
+    const SurveyMapData data = CollectSurveyMapData(untimed, nullptr, 54);
+    ASSERT_EQ(data.crossings.size(), 5u);
+    for (std::size_t k = 0; k < 5; ++k) {
+        EXPECT_TRUE(std::isnan(data.crossings[k].controlTime)) << k;
+        EXPECT_TRUE(std::isnan(data.crossings[k].surveyTime)) << k;
+        EXPECT_FALSE(std::isnan(timed.crossings[k].controlTime)) << k;
+        EXPECT_DOUBLE_EQ(data.crossings[k].before, timed.crossings[k].before) << k;
+    }
+}
+
 }  // namespace
 }  // namespace kraneol::test

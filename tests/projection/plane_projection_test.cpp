@@ -76,6 +76,45 @@ TEST_F(PlaneProjectionTest, KeepsGapsAndStopsAtAPointItCannotProject) {
     EXPECT_EQ(x[3], 147.2);
 }
 
+// A survey large enough to be projected in parts at once gives each point what it gets alone,
+// and a point that cannot be projected in a later part is found, with every point before it
+// projected.
+TEST_F(PlaneProjectionTest, ALargeSurveyInPartsGivesWhatEachPointGetsAlone) {
+    constexpr std::size_t kPoints = 1'100'000;
+    std::vector<double> x(kPoints);
+    std::vector<double> y(kPoints);
+    for (std::size_t i = 0; i < kPoints; ++i) {
+        x[i] = 146.5 + 1e-6 * static_cast<double>(i);
+        y[i] = i % 1000 == 7 ? std::numeric_limits<double>::quiet_NaN()
+                             : -34.0 - 1e-6 * static_cast<double>(i % 5000);
+    }
+    const PlaneProjection projection("EPSG:4326", "EPSG:32755");
+    std::vector<double> px = x;
+    std::vector<double> py = y;
+    EXPECT_FALSE(projection.Project(px.data(), py.data(), kPoints, 1).has_value());
+    for (const std::size_t i : {std::size_t{0}, std::size_t{7}, std::size_t{274'999},
+                                std::size_t{275'000}, std::size_t{600'123}, kPoints - 1}) {
+        double ax = x[i];
+        double ay = y[i];
+        EXPECT_FALSE(projection.Project(&ax, &ay, 1, 1).has_value());
+        EXPECT_EQ(px[i], ax) << i;
+        EXPECT_TRUE(py[i] == ay || (std::isnan(py[i]) && std::isnan(ay))) << i;
+    }
+    const std::size_t bad = 900'001;
+    y[bad] = 95;
+    px = x;
+    py = y;
+    const std::optional<std::size_t> failed = projection.Project(px.data(), py.data(), kPoints, 1);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(*failed, bad);
+    EXPECT_EQ(px[bad], x[bad]);
+    for (std::size_t i = 0; i < bad; ++i) {
+        if (std::isfinite(y[i])) {
+            ASSERT_GT(px[i], 1000) << i;
+        }
+    }
+}
+
 TEST_F(PlaneProjectionTest, RefusesACrsPROJDoesNotKnow) {
     const std::string message =
         ErrorMessageOf([] { PlaneProjection projection("EPSG:4326", "EPSG:999999"); });

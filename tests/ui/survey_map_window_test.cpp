@@ -128,6 +128,28 @@ TEST_F(SurveyMapWindowTest, MenuItemOpensTheMapAndTheViewZoomsPansAndFits) {
     }
 }
 
+// Lines with names are told by them: the survey's ties renamed TL-900 and TL-901.
+TEST_F(SurveyMapWindowTest, HoverTellsTheLinesByTheirNames) {
+    TempDir dir;
+    std::string survey = ReadFileBytes(FixturePath("linedata/survey.xyz"));
+    for (const char* tie : {"Tie 900", "Tie 901"}) survey.replace(survey.find(tie), 4, "Tie TL-");
+    WriteFileBytes(dir / "named.xyz", survey);
+    dialogs_.files = {dir / "named.xyz"};
+    window_->FindCrossings();
+    ASSERT_TRUE(dialogs_.Errors().empty());
+    window_->ShowSurveyMap();
+    ASSERT_TRUE(Map().isVisible());
+    const MapCrossing first = Map().Data()->crossings[0];
+    MoveMouse(PixelOf(0) + QPointF(1, 1));
+    const QString text = Map().hoverLabel->text();
+    // TL-900 is not of the form T123: every line is numbered in its order, and line 1 is the
+    // third; it is still told as 1.
+    EXPECT_EQ(first.controlLine, 1);
+    EXPECT_EQ(first.surveyLine, 3);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Контрольный галс TL-900, галс 1;")))
+        << text.toStdString();
+}
+
 TEST_F(SurveyMapWindowTest, HoverTellsTheCrossingAndAfterALevellingBothViews) {
     FindCrossings();
     window_->ShowSurveyMap();

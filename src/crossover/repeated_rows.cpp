@@ -1,0 +1,166 @@
+#include "repeated_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace kraneol {
+namespace {
+
+bool Same(const LinePoint& a, const LinePoint& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool IsValid(const LinePoint& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.time) &&
+           std::isfinite(p.reading);
+}
+
+// The range of `repeats` (sorted by row) that holds `row`, or null.
+const RepeatedRows* RangeOf(const std::vector<RepeatedRows>& repeats, std::size_t row) {
+    auto after =
+        std::upper_bound(repeats.begin(), repeats.end(), row,
+                         [](std::size_t r, const RepeatedRows& range) { return r < range.row; });
+    if (after == repeats.begin()) return nullptr;
+    const RepeatedRows& range = *(after - 1);
+    return row < range.row + range.count ? &range : nullptr;
+}
+
+}  // namespace
+
+void DropRepeatedRows(LineData& data) {
+    std::vector<LinePoint>& points = data.points;
+    std::vector<RepeatedRows> repeats;
+    // A row's index among the rows as read: the points have not moved yet.
+    const auto add = [&repeats](std::size_t row, std::size_t count, std::size_t of) {
+        if (!repeats.empty()) {
+            RepeatedRows& last = repeats.back();
+            if (last.row + last.count == row && last.of + last.count == of) {
+                last.count += count;
+                return false;
+            }
+        }
+        repeats.push_back({row, count, of, 0});
+        return true;
+    };
+    struct FirstRun {
+        std::size_t begin;
+        std::size_t end;
+    };
+    std::unordered_map<std::int32_t, FirstRun> firstRuns;
+    for (const SurveyLine& line : data.lines) {
+        const FirstRun first =
+            firstRuns.try_emplace(line.number, FirstRun{line.begin, line.end}).first->second;
+        std::size_t p = line.begin;
+        while (p < line.end) {
+            if (p != first.begin && Same(points[p], points[first.begin])) {
+                // The rows from here repeat the line's first rows as far as they agree.
+                std::size_t k = 1;
+                while (p + k < line.end && first.begin + k < first.end && first.begin + k < p &&
+                       Same(points[p + k], points[first.begin + k]))
+                    ++k;
+                if (k > 1) {
+                    if (data.repeatedBlocks++ == 0) data.firstRepeatedLine = line.number;
+                }
+                add(p, k, first.begin);
+                p += k;
+                continue;
+            }
+            if (p > line.begin && Same(points[p], points[p - 1])) add(p, 1, p - 1);
+            ++p;
+        }
+    }
+    if (repeats.empty()) return;
+
+    std::size_t dropped = 0;
+    for (RepeatedRows& range : repeats) {
+        range.droppedBefore = dropped;
+        dropped += range.count;
+    }
+    // The points move down over the dropped rows; each line's bounds move with them.
+    std::size_t next = 0;
+    std::size_t kept = 0;
+    std::vector<SurveyLine> lines;
+    lines.reserve(data.lines.size());
+    for (const SurveyLine& line : data.lines) {
+        SurveyLine moved = line;
+        moved.begin = kept;
+        for (std::size_t p = line.begin; p < line.end; ++p) {
+            while (next < repeats.size() && repeats[next].row + repeats[next].count <= p) ++next;
+            if (next < repeats.size() && repeats[next].row <= p) continue;
+            points[kept++] = points[p];
+        }
+        moved.end = kept;
+        if (moved.end > moved.begin) lines.push_back(moved);
+    }
+    points.resize(kept);
+    data.lines = std::move(lines);
+    data.repeats = std::move(repeats);
+}
+
+std::size_t RowsOf(const LineData& data) {
+    const std::size_t dropped =
+        data.repeats.empty() ? 0 : data.repeats.back().droppedBefore + data.repeats.back().count;
+    return data.points.size() + dropped;
+}
+
+std::size_t PointOfRow(const LineData& data, std::size_t row) {
+    // A repeat's row leads to the row it repeats, which comes before it: the chain ends.
+    while (const RepeatedRows* range = RangeOf(data.repeats, row))
+        row = range->of + (row - range->row);
+    const auto after =
+        std::upper_bound(data.repeats.begin(), data.repeats.end(), row,
+                         [](std::size_t r, const RepeatedRows& range) { return r < range.row; });
+    if (after == data.repeats.begin()) return row;
+    return row - ((after - 1)->droppedBefore + (after - 1)->count);
+}
+
+void BreakTracksAtJumps(LineData& data, double factor) {
+    std::vector<SurveyLine> lines;
+    lines.reserve(data.lines.size());
+    std::vector<double> steps;   // the squared step to each point of a line from the one before;
+                                 // -1 where either is not valid
+    std::vector<double> sorted;  // the valid ones, for their median
+    for (const SurveyLine& line : data.lines) {
+        steps.clear();
+        sorted.clear();
+        for (std::size_t p = line.begin + 1; p < line.end; ++p) {
+            const LinePoint& a = data.points[p - 1];
+            const LinePoint& b = data.points[p];
+            double step = -1;
+            if (IsValid(a) && IsValid(b)) {
+                const double dx = b.x - a.x;
+                const double dy = b.y - a.y;
+                step = dx * dx + dy * dy;
+                sorted.push_back(step);
+            }
+            steps.push_back(step);
+        }
+        constexpr std::size_t kFewestSteps = 3;
+        if (sorted.size() < kFewestSteps) {
+            lines.push_back(line);
+            continue;
+        }
+        const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+        std::nth_element(sorted.begin(), middle, sorted.end());
+        // Squared distances keep their order: the median of the squares is the square of the
+        // median. A line standing still (a median of 0) is not broken.
+        const double longest = *middle * factor * factor;
+        SurveyLine part = line;
+        if (longest > 0) {
+            for (std::size_t k = 0; k < steps.size(); ++k) {
+                if (!(steps[k] > longest)) continue;
+                part.end = line.begin + 1 + k;
+                lines.push_back(part);
+                part.begin = part.end;
+                ++data.breaks;
+            }
+        }
+        part.end = line.end;
+        lines.push_back(part);
+    }
+    data.lines = std::move(lines);
+}
+
+}  // namespace kraneol
