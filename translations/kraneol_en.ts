@@ -738,7 +738,7 @@
         <translation>Readings left uncorrected (outside the base record or in one of its gaps): %1</translation>
     </message>
     <message>
-        <source>Часовые поправки hourly (сглаженные) и средние записи базы за час:</source>
+        <source>Часовые поправки (сглаженные) и средние записи базы за час:</source>
         <translation>The hourly corrections (smoothed) beside the base record&apos;s hourly means:</translation>
     </message>
     <message>
@@ -754,11 +754,15 @@
         <translation>difference</translation>
     </message>
     <message>
-        <source>Нет часов, где есть и поправка hourly, и запись базы</source>
+        <source>Время пересечений таблицы - середины часов (TIMEKG, TIMEG): запись базы взята в них, а не во время отсчетов</source>
+        <translation>The times of the table&apos;s crossings are the middles of their hours (TIMEKG, TIMEG): the base record is taken there, not at the readings&apos; times</translation>
+    </message>
+    <message>
+        <source>Нет часов, где есть и часовая поправка, и запись базы</source>
         <translation>No hour has both an hourly correction and a base record</translation>
     </message>
     <message>
-        <source>Разность hourly - база по %1 ч: ср. кв. %2, средняя %3</source>
+        <source>Разность часовых поправок и базы по %1 ч: ср. кв. %2, средняя %3</source>
         <translation>Difference hourly - base over %1 h: rms %2, mean %3</translation>
     </message>
     <message>

@@ -265,8 +265,10 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
         } else if (name == "--exclude-beyond-tolerance") {
             request.excludeBeyondTolerance = true;
         } else if (name == "--exclude") {
-            std::vector<LeftOutCrossing> listed = ReadLeftOutCrossings(PathFromText(value));
+            const std::filesystem::path list = PathFromText(value);
+            std::vector<LeftOutCrossing> listed = ReadLeftOutCrossings(list);
             request.leftOut.insert(request.leftOut.end(), listed.begin(), listed.end());
+            request.leftOutFiles.push_back(list);
         }
     }
     request.base = BaseRequestOf(arguments);

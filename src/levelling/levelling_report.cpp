@@ -340,11 +340,10 @@ ReportLines LevellingReport(const std::string& title, const std::vector<Levellin
 void AddHourlyBesideBase(ReportLines& report, const CorrectionRun& run, const BaseStation& base,
                          NumberFormat format) {
     const std::array<double, kHourCount> means = base.HourlyMeans();
-    report.Add(
-        Translated("Report", "Часовые поправки hourly (сглаженные) и средние записи базы за час:"));
+    report.Add(Translated("Report", "Часовые поправки (сглаженные) и средние записи базы за час:"));
     std::string heading;
     AppendRight(heading, Translated("Report", "час"), 4);
-    AppendRight(heading, "hourly", 10);
+    AppendRight(heading, MethodLabel(LevellingMethod::Hourly), 10);
     AppendRight(heading, Translated("Report", "база"), 10);
     AppendRight(heading, Translated("Report", "разность"), 10);
     report.Add(heading);
@@ -372,14 +371,14 @@ void AddHourlyBesideBase(ReportLines& report, const CorrectionRun& run, const Ba
         report.Add(line);
     }
     if (hours == 0) {
-        report.Add(Translated("Report", "Нет часов, где есть и поправка hourly, и запись базы"));
+        report.Add(Translated("Report", "Нет часов, где есть и часовая поправка, и запись базы"));
         return;
     }
     const auto count = static_cast<double>(hours);
-    report.Add(
-        FilledText(Translated("Report", "Разность hourly - база по %1 ч: ср. кв. %2, средняя %3"),
-                   {std::to_string(hours), Figure(std::sqrt(squares / count), format),
-                    Figure(sum / count, format)}));
+    report.Add(FilledText(
+        Translated("Report", "Разность часовых поправок и базы по %1 ч: ср. кв. %2, средняя %3"),
+        {std::to_string(hours), Figure(std::sqrt(squares / count), format),
+         Figure(sum / count, format)}));
 }
 
 }  // namespace kraneol

@@ -231,6 +231,8 @@ void CheckLevellingOutputs(const SurveySession& session, const LevellingSource& 
             std::vector<KeptFile> kept = SessionKeptFiles(session);
             if (!request.base.file.empty())
                 kept.push_back({request.base.file, "the base record the command reads"});
+            for (const std::filesystem::path& list : request.leftOutFiles)
+                kept.push_back({list, "the list of crossings left out that the command reads"});
             for (const std::filesystem::path& other : others)
                 kept.push_back({other, "the other output of the command"});
             for (const std::filesystem::path& same : outputs)
@@ -360,7 +362,9 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     if (const auto refusal = UntimedRefusal(source, request.model)) throw Error(*refusal);
     CheckLevellingOutputs(session, source, request);
     LevellingOptions options = request.options;
-    if (MethodRow(request.method).input == LevellingInput::BaseRecord)
+    // A base record given is read; a levelling run again (the workspace's) brings the one it read.
+    if (MethodRow(request.method).input == LevellingInput::BaseRecord &&
+        (request.base.Given() || options.base == nullptr))
         options.base = BaseStationOf(source, request.base);
     LevellingOutcome outcome =
         LevelSource(source, request.method, request.model, session.LastCorrection(), tolerance,
@@ -387,10 +391,14 @@ void LevelSurvey(SurveySession& session, const LevellingRequest& request, Progre
     }
     session.report = LevellingReport(ReportTitle(source), {outcome.figures}, false, tolerance,
                                      session.tables.Format());
+    if (options.base != nullptr && source.survey == nullptr)
+        session.report.Add(Translated("Report",
+                                      "Время пересечений таблицы - середины часов (TIMEKG, TIMEG): "
+                                      "запись базы взята в них, а не во время отсчетов"));
     session.KeepLevelling({std::move(outcome.levelling), source.lines.network.lines, source.survey,
                            source.lines.lineOfRun, std::move(outcome.crossingsAfter),
-                           std::move(outcome.leftOut), std::move(outcome.tieWeights),
-                           request.options, request.excludeBeyondTolerance});
+                           std::move(outcome.leftOut), std::move(outcome.tieWeights), options,
+                           request.excludeBeyondTolerance});
 }
 
 void CompareLevellings(SurveySession& session, Progress& progress, const BaseRequest& base) {

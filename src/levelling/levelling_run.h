@@ -42,6 +42,8 @@ struct LevellingRequest {
     // figures after come from the crossings found anew on the levelled line data, as they would
     // without them. The report lists those left out and the entries that matched none.
     std::vector<LeftOutCrossing> leftOut{};
+    // The files those crossings were read from: inputs, which no output may replace.
+    std::vector<std::filesystem::path> leftOutFiles{};
     BaseRequest base{};
 };
 

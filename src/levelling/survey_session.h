@@ -37,7 +37,8 @@ struct SurveyLevelling {
     // The weight each crossing had in the fit, parallel to the network's ties: 1, a robust fit's
     // weight below 1, or 0 for one left out (by the list or beyond the tolerance).
     std::vector<double> crossingWeights{};
-    // How it was asked to fit, so that a front end can run it again the same way.
+    // How it was asked to fit, so that a front end can run it again the same way (with the base
+    // station's record that the base method read).
     LevellingOptions options{};
     bool excludeBeyondTolerance = false;
 };

@@ -48,7 +48,9 @@ QVariant SurveyLinesModel::data(const QModelIndex& index, int role) const {
     const LevellingLine& line = index_->lines.network.lines[row];
     const LineFigures& figures = index_->figures[row];
     const LineCorrection* correction = levelling_ != nullptr ? &levelling_->lines[row] : nullptr;
-    const bool levelled = correction != nullptr && correction->levelled;
+    // Only a method that corrects each line from its crossings fits it a constant and a drift.
+    const bool levelled = correction != nullptr && correction->levelled && levelling_ != nullptr &&
+                          MethodRow(levelling_->method).PerLine();
     const auto column = static_cast<Column>(index.column());
     if (role == Qt::TextAlignmentRole)
         return column == Name || column == Kind || column == Note

@@ -168,6 +168,21 @@ TEST_F(BatchLevel, BaseTakesADiurnalChannelOfTheLineData) {
         << levelled;
 }
 
+// The crossings table keeps the middles of whole hours, not the readings' times: a base
+// levelling of the table says where it took the record.
+TEST_F(BatchLevel, ABaseLevellingOfTheTableSaysItsTimesAreHourMiddles) {
+    WriteFileBytes(Scratch("base.csv"), "time,field\n00:00:00,100\n23:59:00,110\n");
+    ASSERT_EQ(Run("cross " + Survey() + " write").status, 0);
+    const BatchResult run =
+        Run("level base --base-gap 90000 --base " + Quoted(PathText(Scratch("base.csv"))));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Время пересечений таблицы - середины часов"), std::string::npos)
+        << run.out;
+    const BatchResult lines = Run("cross " + Survey() + " level base --base-gap 90000 --base " +
+                                  Quoted(PathText(Scratch("base.csv"))));
+    EXPECT_EQ(lines.out.find("Время пересечений таблицы"), std::string::npos) << lines.out;
+}
+
 // Given a base, compare sets it beside the other methods and the hourly corrections of correct
 // beside the record's hourly means.
 TEST_F(BatchLevel, CompareWithABaseIncludesItAndChecksTheHourlyCorrections) {
@@ -177,14 +192,14 @@ TEST_F(BatchLevel, CompareWithABaseIncludesItAndChecksTheHourlyCorrections) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\n    база   линейная      5"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\n часовые    ступени      5"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Часовые поправки hourly (сглаженные) и средние записи базы за час:\n"
-                           " час    hourly      база  разность\n"),
+    EXPECT_NE(run.out.find("Часовые поправки (сглаженные) и средние записи базы за час:\n"
+                           " час   часовые      база  разность\n"),
               std::string::npos)
         << run.out;
     // The record's two readings fall in hours 7 and 17: only there is a mean beside a correction.
     EXPECT_NE(run.out.find("\n   7 "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\n  17 "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Разность hourly - база по "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Разность часовых поправок и базы по "), std::string::npos) << run.out;
 }
 
 struct GrammarCase {
@@ -369,6 +384,26 @@ TEST_F(BatchLevelExclude, AHostileListStopsTheRunWithItsLine) {
               std::string::npos)
         << run.err;
     EXPECT_EQ(ReadFileBytes(Scratch("old.csv")), "old");
+}
+
+// The list is an input: neither output may replace it, and it is left as it was.
+TEST_F(BatchLevelExclude, NoOutputReplacesTheList) {
+    const std::vector<Crossing> crossings = SurveyCrossings();
+    ASSERT_FALSE(crossings.empty());
+    const Crossing& c = crossings[0];
+    WriteLeftOutCrossings({{std::to_string(c.controlLine), std::to_string(c.surveyLine), c.x, c.y}},
+                          Scratch("left.csv"), {});
+    const std::string list = ReadFileBytes(Scratch("left.csv"));
+    for (const char* output : {"--corrections", "--out"}) {
+        const BatchResult run = Run("cross " + SurveyFile() + " level network " + output + " " +
+                                    Quoted(PathText(Scratch("left.csv"))) + " --exclude " +
+                                    Quoted(PathText(Scratch("left.csv"))));
+        EXPECT_EQ(run.status, 1) << output;
+        EXPECT_NE(run.err.find("the list of crossings left out that the command reads"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(ReadFileBytes(Scratch("left.csv")), list) << output;
+    }
 }
 
 }  // namespace

@@ -309,6 +309,31 @@ TEST_F(SurveyWorkspaceTest, PanesSizeAndChoicesAreKeptInTheSettings) {
     EXPECT_FALSE(SurveyMapWindow(dialogs_, window_->CurrentSession()).afterAloneCheck->isChecked());
 }
 
+// A levelling by the base station's record, run again with a crossing left out, takes the same
+// record: the workspace's request names no file of its own.
+TEST_F(SurveyWorkspaceTest, ACrossingLeftOutOfABaseLevellingKeepsItsRecord) {
+    TempDir scratch;
+    WriteFileBytes(scratch / "base.csv", "time,field\n07:00:00,100\n18:00:00,110\n");
+    LevellingRequest request;
+    request.method = LevellingMethod::Base;
+    request.model = LevellingModel::Interpolated;
+    request.base.file = scratch / "base.csv";
+    request.base.longestGap = 86400;
+    dialogs_.levellings = {LevellingChoice{request, false}};
+    window_->LevelSurvey();
+    ASSERT_TRUE(dialogs_.Errors().empty());
+    SurveyMapWindow& workspace = Workspace();
+    QTableView& table = *workspace.crossingsTable;
+    table.setCurrentIndex(table.model()->index(1, 0));
+    ASSERT_TRUE(workspace.leaveOutButton->isEnabled());
+    workspace.leaveOutButton->click();
+    ASSERT_TRUE(dialogs_.Errors().empty()) << dialogs_.Errors().front().text.toStdString();
+    const SurveyLevelling& levelling = *Session().LastLevelling();
+    EXPECT_EQ(levelling.levelling.method, LevellingMethod::Base);
+    EXPECT_EQ(levelling.leftOut.size(), 1u);
+    ASSERT_NE(levelling.options.base, nullptr);
+}
+
 TEST_F(SurveyWorkspaceTest, ACrossingLeftOutLevelsAgainAsTheBatchDoesWithItsList) {
     Level(LevellingMethod::Network, LevellingModel::Drift);
     SurveyMapWindow& workspace = Workspace();
