@@ -54,7 +54,7 @@ void CheckWrittenAgain(const kraneol::LineSurvey& survey) {
     const std::vector<kraneol::LinePoint>& points = survey.data.points;
     const std::filesystem::path copy = gDirectory / "written again.xyz";
     kraneol::WriteLineDataWithColumns(
-        survey.file, survey.lineData, points.size(),
+        survey.file, survey.lineData, survey.data,
         {{"levelled", [&points](std::size_t p) { return points[p].reading; }}}, copy);
     const kraneol::LineData again = kraneol::ReadLineData(copy, survey.lineData);
     if (again.points.size() != points.size()) std::abort();
