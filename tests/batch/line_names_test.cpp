@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "batch_program.h"
 
@@ -177,8 +179,13 @@ TEST_F(BatchNamedSurvey, RestoringThePreviousTableDropsTheNames) {
 TEST_F(BatchNamedSurvey, NoOutputReplacesTheNamesFile) {
     ASSERT_EQ(Run("cross " + Survey() + " write").status, 0);
     const std::string names = ReadFileBytes(NamesFile());
-    std::filesystem::create_symlink(NamesFile(), Scratch("link.csv"));
-    for (const std::filesystem::path& target : {NamesFile(), Scratch("link.csv")}) {
+    std::vector<std::filesystem::path> targets = {NamesFile()};
+    // Through a link where the system lets the test make one (Wine and Windows without the
+    // privilege do not).
+    std::error_code linked;
+    std::filesystem::create_symlink(NamesFile(), Scratch("link.csv"), linked);
+    if (!linked) targets.push_back(Scratch("link.csv"));
+    for (const std::filesystem::path& target : targets) {
         for (const std::string& command :
              {std::string("report save "),
               std::string("cross ") + Survey() + " level network --corrections "}) {
