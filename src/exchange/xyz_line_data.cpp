@@ -110,7 +110,7 @@ public:
         const bool lineInColumn = !blocks_ && lineColumn_;
         if (!lineInColumn && !builder_.HasLine())
             builder_.Fail("a row before the first \"Line\" or \"Tie\" line: '" +
-                          QuotedExcerpt(trimmed) + "'");
+                          QuotedExcerpt(trimmed) + "'" + unnamedColumns_);
         if (!resolved_) {
             Resolve();
             SplitColumns(trimmed, 0, columns_, widest_ + 1);
@@ -153,7 +153,37 @@ private:
             lineColumn_ = found->line;
             const std::string given = ColumnOption(options_, "line");
             lineLabel_ = "column " + (given.empty() ? std::string(kXyzLineName) : given);
+            unnamedColumns_.clear();
+        } else {
+            unnamedColumns_ = UnnamedColumns(comment);
         }
+    }
+
+    // Of a comment that names the line's column but not every other column asked for (an export
+    // whose columns have names of their own, "UTM-X", "COMPMAG1"): what the message of a row
+    // without a line says of it; empty for any other comment.
+    std::string UnnamedColumns(std::string_view comment) const {
+        std::vector<std::string_view> words;
+        SplitColumns(TrimBlanks(comment), 0, words);
+        const auto named = [&](const std::string& name) {
+            return std::any_of(words.begin(), words.end(),
+                               [&](std::string_view w) { return SameColumnName(w, name); });
+        };
+        const std::string line = ColumnOption(options_, "line");
+        if (!named(line.empty() ? kXyzLineName : line)) return {};
+        std::string missing;
+        std::string roles;
+        for (std::size_t k = 0; k < kPointValues; ++k) {
+            const std::string given = ColumnOption(options_, kXyzRoles[k]);
+            if (ColumnPosition(given) || k == kTime) continue;
+            const std::string name = given.empty() ? kXyzNames[k] : given;
+            if (named(name)) continue;
+            missing += (missing.empty() ? "" : ", ") + name;
+            roles += (roles.empty() ? "" : ",") + std::string(kXyzRoles[k]) + "=NAME";
+        }
+        if (missing.empty()) return {};
+        return "; the comment line names the column " + (line.empty() ? kXyzLineName : line) +
+               " but no column " + missing + ": name them with --columns " + roles;
     }
 
     void Resolve() {
@@ -197,8 +227,9 @@ private:
     bool timed_ = true;
     DateChannels dates_;
     bool resolved_ = false;
-    bool blocks_ = false;                    // the file starts its lines with blocks
-    bool skipping_ = false;                  // in a block that holds no line of the survey
+    bool blocks_ = false;         // the file starts its lines with blocks
+    bool skipping_ = false;       // in a block that holds no line of the survey
+    std::string unnamedColumns_;  // UnnamedColumns of the last comment that named no columns
     std::optional<std::size_t> lineColumn_;  // the column of the line in a file without blocks
     bool lineByPosition_ = false;
     std::string lineLabel_;

@@ -50,6 +50,20 @@ const FailureCase kFailures[] = {
      "/ X Y TIME FIELD\n1 2 3 4\n",
      {},
      "a.xyz, line 2: a row before the first \"Line\" or \"Tie\" line: '1 2 3 4'"},
+    // An export naming its line's column and its other columns by names of its own: the message
+    // says which to name.
+    {"LineColumnWithColumnsOfOtherNames",
+     "a.xyz",
+     "/ LINE UTM-X UTM-Y TIME MAG\n1003.01 1 2 3 4\n",
+     {},
+     "a.xyz, line 2: a row before the first \"Line\" or \"Tie\" line: '1003.01 1 2 3 4'; the "
+     "comment line names the column LINE but no column X, Y, FIELD: name them with --columns "
+     "x=NAME,y=NAME,field=NAME"},
+    {"LineColumnWithTheFieldNamed", "a.xyz", "/ LINE UTM-X UTM-Y TIME MAG\n1003.01 1 2 3 4\n",
+     Columns({{"field", "MAG"}}),
+     "a.xyz, line 2: a row before the first \"Line\" or \"Tie\" line: '1003.01 1 2 3 4'; the "
+     "comment line names the column LINE but no column X, Y: name them with --columns "
+     "x=NAME,y=NAME"},
     {"LineWithoutName",
      "a.xyz",
      "tie\n",
