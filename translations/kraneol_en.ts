@@ -327,6 +327,10 @@
         <translation>The base station channel %1 has no reading with a time</translation>
     </message>
     <message>
+        <source>%1: запись базы охватывает %2 сут., а время съёмки - время суток без даты; разделите запись по дням или укажите канал даты в данных линий (--columns date=ИМЯ)</source>
+        <translation>%1: the base record spans %2 days, and the survey&apos;s times are times of the day without a date; split the record by days or give the line data a date channel (--columns date=NAME)</translation>
+    </message>
+    <message>
         <source>Для выравнивания base нужно время каждого отсчета на пересечениях: в данных его нет</source>
         <translation>The base levelling needs the time of every reading at the crossings: the data have none</translation>
     </message>
@@ -718,6 +722,10 @@
         <translation>Base record %1: %2 readings, from %3 to %4; level %5 (%6)</translation>
     </message>
     <message>
+        <source>Запись базы %1: отсчетов %2, с %3 по %4, дней %5; уровень %6 (%7)</source>
+        <translation>Base record %1: %2 readings, from %3 to %4 over %5 days; level %6 (%7)</translation>
+    </message>
+    <message>
         <source>задан</source>
         <translation>given</translation>
     </message>
@@ -736,6 +744,10 @@
     <message>
         <source>Отсчетов без поправки (вне записи базы или в ее пропуске): %1</source>
         <translation>Readings left uncorrected (outside the base record or in one of its gaps): %1</translation>
+    </message>
+    <message>
+        <source>Отсчетов без поправки (пропуск в канале базы): %1</source>
+        <translation>Readings left uncorrected (a gap in the base channel): %1</translation>
     </message>
     <message>
         <source>Часовые поправки (сглаженные) и средние записи базы за час:</source>

@@ -11,30 +11,84 @@
 
 namespace kraneol {
 
+std::size_t DaysSpanned(const BaseRecord& record) {
+    if (record.times.empty() || !(record.times.back() - record.times.front() > kSecondsPerDay))
+        return 1;
+    return static_cast<std::size_t>(std::floor(record.times.back() / kSecondsPerDay) -
+                                    std::floor(record.times.front() / kSecondsPerDay)) +
+           1;
+}
+
 BaseStation::BaseStation(std::string source, BaseRecord record, std::optional<double> datum,
-                         double longestGap)
-    : source_(std::move(source)), record_(std::move(record)), longestGap_(longestGap) {
+                         double longestGap, bool dated)
+    : source_(std::move(source)),
+      record_(std::move(record)),
+      longestGap_(longestGap),
+      dated_(dated) {
     if (record_.times.empty() || record_.times.size() != record_.fields.size())
         throw Error(source_ + ": no base readings");
     if (!(longestGap_ > 0) || !std::isfinite(longestGap_))
         throw Error(Translated("Message",
                                "Самый длинный пропуск записи базы должен быть числом секунд "
                                "больше 0"));
+    TakeDatum(record_.fields, datum);
+    for (std::size_t k = 1; k < record_.times.size(); ++k)
+        if (record_.times[k] - record_.times[k - 1] > longestGap_)
+            gaps_.push_back({record_.times[k - 1], record_.times[k]});
+}
+
+void BaseStation::TakeDatum(const std::vector<double>& fields, std::optional<double> datum) {
     if (datum) {
         if (!std::isfinite(*datum))
             throw Error(Translated("Message", "Уровень базы должен быть числом"));
         datum_ = *datum;
         datumGiven_ = true;
-    } else {
-        // A running mean: a sum of fields near the largest readings would overflow.
-        double mean = 0;
-        for (std::size_t k = 0; k < record_.fields.size(); ++k)
-            mean += (record_.fields[k] - mean) / static_cast<double>(k + 1);
-        datum_ = mean;
+        return;
     }
-    for (std::size_t k = 1; k < record_.times.size(); ++k)
-        if (record_.times[k] - record_.times[k - 1] > longestGap_)
-            gaps_.push_back({record_.times[k - 1], record_.times[k]});
+    // A running mean: a sum of fields near the largest readings would overflow. Gaps (NaN)
+    // are passed over.
+    double mean = 0;
+    std::size_t count = 0;
+    for (const double field : fields)
+        if (std::isfinite(field)) mean += (field - mean) / static_cast<double>(++count);
+    datum_ = mean;
+}
+
+BaseStation BaseStation::OfChannel(std::string channel, std::vector<double> values,
+                                   const std::vector<double>& times, std::optional<double> datum) {
+    BaseStation base;
+    std::vector<std::size_t> order;
+    for (std::size_t p = 0; p < times.size() && p < values.size(); ++p)
+        if (std::isfinite(times[p]) && std::isfinite(values[p])) order.push_back(p);
+    if (order.empty())
+        throw Error(FilledText(Translated("Message",
+                                          "В канале базовой станции %1 нет ни одного отсчета со "
+                                          "временем"),
+                               {channel}));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
+    base.record_.times.reserve(order.size());
+    base.record_.fields.reserve(order.size());
+    for (const std::size_t p : order) {
+        base.record_.times.push_back(times[p]);
+        base.record_.fields.push_back(values[p]);
+    }
+    base.TakeDatum(values, datum);
+    base.source_ = std::move(channel);
+    base.ofChannel_ = true;
+    base.values_ = std::move(values);
+    return base;
+}
+
+bool BaseStation::HasValueAt(std::size_t point) const {
+    return point < values_.size() && std::isfinite(values_[point]);
+}
+
+double BaseStation::VariationAtPoint(std::size_t point, double fraction) const {
+    if (point >= values_.size()) return 0;
+    const auto at = [&](std::size_t p) { return HasValueAt(p) ? values_[p] - datum_ : 0.0; };
+    if (fraction == 0) return at(point);
+    return (1 - fraction) * at(point) + fraction * at(point + 1);
 }
 
 std::optional<double> BaseStation::InterpolatedAt(double time) const {
@@ -53,6 +107,7 @@ std::optional<double> BaseStation::InterpolatedAt(double time) const {
 
 std::optional<double> BaseStation::VariationAt(double time) const {
     if (!std::isfinite(time)) return std::nullopt;
+    if (dated_) return InterpolatedAt(time);
     for (const double shift : {0.0, kSecondsPerDay, -kSecondsPerDay})
         if (const auto variation = InterpolatedAt(time + shift)) return variation;
     return std::nullopt;
@@ -72,33 +127,6 @@ std::array<double, kHourCount> BaseStation::HourlyMeans() const {
         means[h] = counts[h] > 0 ? sums[h] / static_cast<double>(counts[h])
                                  : std::numeric_limits<double>::quiet_NaN();
     return means;
-}
-
-BaseRecord BaseRecordOfChannel(const std::vector<double>& times, const std::vector<double>& values,
-                               const std::string& channel) {
-    std::vector<std::size_t> order;
-    for (std::size_t p = 0; p < times.size() && p < values.size(); ++p)
-        if (std::isfinite(times[p]) && std::isfinite(values[p])) order.push_back(p);
-    if (order.empty())
-        throw Error(FilledText(Translated("Message",
-                                          "В канале базовой станции %1 нет ни одного отсчета со "
-                                          "временем"),
-                               {channel}));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
-    BaseRecord record;
-    std::size_t same = 0;
-    for (const std::size_t p : order) {
-        if (!record.times.empty() && record.times.back() == times[p]) {
-            ++same;
-            record.fields.back() += (values[p] - record.fields.back()) / static_cast<double>(same);
-            continue;
-        }
-        record.times.push_back(times[p]);
-        record.fields.push_back(values[p]);
-        same = 1;
-    }
-    return record;
 }
 
 }  // namespace kraneol

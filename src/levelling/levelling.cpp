@@ -70,12 +70,15 @@ double ContinuousCorrection(const Levelling& levelling, const LevellingNetwork&,
     return hourly[h] + fraction * (hourly[(h + 1) % kHourCount] - hourly[h]);
 }
 
-// The base record's variation at the reading's time; a reading outside the record or in one of
-// its gaps keeps its value (0: left uncorrected, not given a variation made up across the gap).
+// The base record's variation at the reading's time, or a channel's at the reading itself; a
+// reading outside the record, in one of its gaps or at a gap of the channel keeps its value (0:
+// left uncorrected, not given a variation made up across the gap).
 double BaseCorrection(const Levelling& levelling, const LevellingNetwork&,
                       const LevellingPoint& point) {
+    const BaseStation& base = *levelling.base;
+    if (base.OfChannel()) return base.VariationAtPoint(point.point, point.fraction);
     if (!std::isfinite(point.time)) return kNoValue;
-    return levelling.base->VariationAt(point.time).value_or(0);
+    return base.VariationAt(point.time).value_or(0);
 }
 
 // The line's terms at the point's time; a term whose coefficient is 0 needs no time.
@@ -379,10 +382,11 @@ double Levelling::CorrectionAt(const LevellingNetwork& network, const LevellingP
 }
 
 double Levelling::Residual(const LevellingNetwork& network, const MisTie& tie) const {
-    const LevellingPoint control{tie.controlLine, tie.controlTime, tie.controlHour,
-                                 kNoPoint,        kNoValue,        kNoValue};
-    const LevellingPoint survey{tie.surveyLine, tie.surveyTime, tie.surveyHour,
-                                kNoPoint,       kNoValue,       kNoValue};
+    const LevellingPoint control{tie.controlLine,    tie.controlTime, tie.controlHour,
+                                 tie.controlPoint,   kNoValue,        kNoValue,
+                                 tie.controlFraction};
+    const LevellingPoint survey{tie.surveyLine, tie.surveyTime, tie.surveyHour,    tie.surveyPoint,
+                                kNoValue,       kNoValue,       tie.surveyFraction};
     return tie.Error() - CorrectionAt(network, control) + CorrectionAt(network, survey);
 }
 

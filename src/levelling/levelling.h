@@ -32,16 +32,18 @@ enum class LevellingModel {
 
 // The most basis functions a per-line model has.
 inline constexpr std::size_t kLineTerms = 2;
-inline constexpr std::size_t kNoPoint = std::numeric_limits<std::size_t>::max();
 
 // One reading as a correction sees it: its line, when it was taken and where.
 struct LevellingPoint {
-    std::size_t line;   // an index into LevellingNetwork::lines
-    double time;        // seconds, counted on past midnight along the line; NaN: none
-    int hour;           // the hour of the day of the reading, 0..23; -1: none or outside
-    std::size_t point;  // the index of the point in the survey's line data; kNoPoint at a crossing
-    double x;           // its place in the survey's plane coordinates; NaN: not known
+    std::size_t line;  // an index into LevellingNetwork::lines
+    double time;       // seconds, counted on past midnight along the line; NaN: none
+    int hour;          // the hour of the day of the reading, 0..23; -1: none or outside
+    // The index of the point in the survey's line data; at a crossing of line data, the first
+    // point of the segment it lies on, `fraction` of the way to the next; kNoPoint: not known.
+    std::size_t point;
+    double x;  // its place in the survey's plane coordinates; NaN: not known
     double y;
+    double fraction = 0;
 };
 
 // A drift is fitted only to a line whose crossings span at least this many hours; a line whose

@@ -123,6 +123,10 @@ LineDataNetwork NetworkOfLineData(const LineData& data, const LineTimes& times,
         tie.surveyReading = crossing.survey.reading;
         tie.x = crossing.x;
         tie.y = crossing.y;
+        tie.controlPoint = crossing.control.point;
+        tie.surveyPoint = crossing.survey.point;
+        tie.controlFraction = crossing.control.fraction;
+        tie.surveyFraction = crossing.survey.fraction;
         result.network.ties.push_back(tie);
     }
     return result;

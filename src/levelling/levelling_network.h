@@ -21,6 +21,8 @@ struct LevellingLine {
     double referenceTime = 0;
 };
 
+inline constexpr std::size_t kNoPoint = std::numeric_limits<std::size_t>::max();
+
 // One crossing of a control line with a survey line, as the levelling sees it. The mis-tie is
 // control reading - survey reading (KG-Г, as in the crossings table).
 struct MisTie {
@@ -35,6 +37,12 @@ struct MisTie {
     // Where the lines cross, in the survey's plane coordinates; NaN for the crossings table.
     double x = std::numeric_limits<double>::quiet_NaN();
     double y = std::numeric_limits<double>::quiet_NaN();
+    // Where the crossing lies among each line's points (CrossingSide's point and fraction), for
+    // a correction taken at the points themselves; kNoPoint for the crossings table.
+    std::size_t controlPoint = kNoPoint;
+    std::size_t surveyPoint = kNoPoint;
+    double controlFraction = 0;
+    double surveyFraction = 0;
 
     double Error() const { return controlReading - surveyReading; }
 };

@@ -84,12 +84,28 @@ constexpr std::size_t kGapsListed = 10;
 void AddBaseRecordLines(ReportLines& report, const LevellingFigures& row, NumberFormat format) {
     const BaseStation& base = *row.base;
     const BaseRecord& record = base.Record();
-    report.Add(FilledText(
-        Translated("Report", "Запись базы %1: отсчетов %2, с %3 по %4; уровень %5 (%6)"),
-        {base.Source(), std::to_string(record.times.size()), ClockText(record.times.front()),
-         ClockText(record.times.back()), Figure(base.Datum(), format),
-         base.DatumGiven() ? Translated("Report", "задан")
-                           : Translated("Report", "среднее записи")}));
+    const std::string datum =
+        base.DatumGiven() ? Translated("Report", "задан") : Translated("Report", "среднее записи");
+    const std::size_t days = DaysSpanned(record);
+    if (days > 1)
+        report.Add(FilledText(
+            Translated("Report",
+                       "Запись базы %1: отсчетов %2, с %3 по %4, дней %5; уровень %6 (%7)"),
+            {base.Source(), std::to_string(record.times.size()), ClockText(record.times.front()),
+             ClockText(record.times.back()), std::to_string(days), Figure(base.Datum(), format),
+             datum}));
+    else
+        report.Add(FilledText(
+            Translated("Report", "Запись базы %1: отсчетов %2, с %3 по %4; уровень %5 (%6)"),
+            {base.Source(), std::to_string(record.times.size()), ClockText(record.times.front()),
+             ClockText(record.times.back()), Figure(base.Datum(), format), datum}));
+    if (base.OfChannel()) {
+        // A channel is taken at each reading itself: it has no stretch to interpolate across.
+        report.Add(
+            FilledText(Translated("Report", "Отсчетов без поправки (пропуск в канале базы): %1"),
+                       {std::to_string(row.uncovered)}));
+        return;
+    }
     report.Add(FilledText(
         Translated("Report", "Пропусков записи базы длиннее %1 с: %2"),
         {FixedText(base.LongestGap(), 15, 0, format), std::to_string(base.Gaps().size())}));

@@ -55,10 +55,23 @@ std::shared_ptr<const BaseStation> BaseStationOf(const LevellingSource& source,
         throw Error(Translated("Message",
                                "Запись базы задается одним способом: --base ФАЙЛ или "
                                "--base-channel КАНАЛ"));
-    if (!request.file.empty())
-        return std::make_shared<const BaseStation>(PathText(request.file.filename()),
-                                                   ReadBaseRecord(request.file, request.columns),
-                                                   request.datum, request.longestGap);
+    if (!request.file.empty()) {
+        const std::string name = PathText(request.file.filename());
+        BaseRecord record = ReadBaseRecord(request.file, request.columns);
+        // Times of the day alone match a reading of one day to the field of another at the same
+        // hour: a record of several days needs the survey's dates, and its first day is then
+        // taken as the survey's.
+        const bool dated = source.survey != nullptr && source.survey->data.firstDay.has_value();
+        if (const std::size_t days = DaysSpanned(record); days > 1 && !dated)
+            throw Error(FilledText(
+                Translated("Message",
+                           "%1: запись базы охватывает %2 сут., а время съёмки - время суток без "
+                           "даты; разделите запись по дням или укажите канал даты в данных линий "
+                           "(--columns date=ИМЯ)"),
+                {name, std::to_string(days)}));
+        return std::make_shared<const BaseStation>(name, std::move(record), request.datum,
+                                                   request.longestGap, dated);
+    }
     if (source.survey == nullptr)
         throw Error(Translated("Message",
                                "Канал базовой станции берется из данных линий: сначала найдите в "
@@ -77,21 +90,23 @@ std::shared_ptr<const BaseStation> BaseStationOf(const LevellingSource& source,
         values[p] = channel.points[p].reading;
         times[p] = (*source.times)[p];
     }
-    return std::make_shared<const BaseStation>(request.channel,
-                                               BaseRecordOfChannel(times, values, request.channel),
-                                               request.datum, request.longestGap);
+    return std::make_shared<const BaseStation>(
+        BaseStation::OfChannel(request.channel, std::move(values), times, request.datum));
 }
 
 // The readings (of the line data, or at the crossings of the table) that the base record does
-// not cover: outside it or in one of its gaps.
+// not cover: outside it or in one of its gaps; of a channel, those where it has a gap.
 std::size_t UncoveredReadings(const LevellingSource& source, const BaseStation& base) {
     std::size_t count = 0;
     if (source.survey != nullptr) {
         const std::vector<LinePoint>& points = source.survey->data.points;
-        for (std::size_t p = 0; p < points.size(); ++p)
-            if (std::isfinite(points[p].reading) && std::isfinite((*source.times)[p]) &&
-                !base.VariationAt((*source.times)[p]))
+        for (std::size_t p = 0; p < points.size(); ++p) {
+            if (!std::isfinite(points[p].reading)) continue;
+            if (base.OfChannel()
+                    ? !base.HasValueAt(p)
+                    : std::isfinite((*source.times)[p]) && !base.VariationAt((*source.times)[p]))
                 ++count;
+        }
         return count;
     }
     for (const MisTie& tie : source.lines.network.ties)

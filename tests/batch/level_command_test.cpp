@@ -168,6 +168,88 @@ TEST_F(BatchLevel, BaseTakesADiurnalChannelOfTheLineData) {
         << levelled;
 }
 
+// A survey flown on two days at the same hours: the control line and line 1 on the first, line 2
+// on the second from 08:00, its channel 20 nT higher. Each reading loses its own point's value
+// less the mean of the channel's values (20), the other day's at the same clock time being no
+// part of it; the gap of line 1 keeps its reading and is counted.
+TEST_F(BatchLevel, BaseChannelTakesEachReadingsOwnDayNotAnotherAtTheSameHour) {
+    WriteFileBytes(Scratch("days.csv"),
+                   "line,x,y,time,field,diurnal,control\n"
+                   "900,0,0,08:00:00,50000,10,1\n900,0,100,08:10:00,50010,12,1\n"
+                   "1,-10,20,09:00:00,50001,14,0\n1,110,20,09:20:00,50013,,0\n"
+                   "2,-10,50,08:00:00,50005,30,0\n2,110,50,08:10:00,50008,34,0\n");
+    const BatchResult run = Run("cross " + Quoted(PathText(Scratch("days.csv"))) +
+                                " level base --base-channel diurnal --out " +
+                                Quoted(PathText(Scratch("levelled.csv"))));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Запись базы diurnal: отсчетов 5, с 08:00:00 по 09:00:00; уровень "
+                           "20.00 (среднее записи)\n"
+                           "Отсчетов без поправки (пропуск в канале базы): 1\n"),
+              std::string::npos)
+        << run.out;
+    const std::string levelled = ReadFileBytes(Scratch("levelled.csv"));
+    for (const char* row :
+         {"900,0,0,08:00:00,50000,10,1,50010", "900,0,100,08:10:00,50010,12,1,50018",
+          "1,-10,20,09:00:00,50001,14,0,50007", "1,110,20,09:20:00,50013,,0,50013",
+          "2,-10,50,08:00:00,50005,30,0,49995", "2,110,50,08:10:00,50008,34,0,49994"})
+        EXPECT_NE(levelled.find(std::string("\n") + row + "\n"), std::string::npos) << row << "\n"
+                                                                                    << levelled;
+}
+
+// A record of two days: 100 nT on the first from 7:00 to 20:00, 120 on the second from 6:00 to
+// 12:00.
+constexpr const char* kTwoDayRecord =
+    "time,field\n07:00:00,100\n20:00:00,100\n06:00:00,120\n12:00:00,120\n";
+
+// Times of the day alone would match a reading to either day's field at its hour: a record of
+// more than a day is refused and nothing written, the levelling by the comparison too.
+TEST_F(BatchLevel, ABaseRecordOfSeveralDaysIsRefusedForTimesOfTheDay) {
+    WriteFileBytes(Scratch("days.csv"), kTwoDayRecord);
+    WriteFileBytes(Scratch("old.xyz"), "old");
+    const std::string message =
+        "days.csv: запись базы охватывает 2 сут., а время съёмки - время суток без даты; "
+        "разделите запись по дням или укажите канал даты в данных линий (--columns date=ИМЯ)";
+    for (const std::string& command :
+         {" level base --base-gap 90000 --out " + Quoted(PathText(Scratch("old.xyz"))),
+          std::string(" compare --base-gap 90000")}) {
+        const BatchResult run =
+            Run("cross " + Survey() + command + " --base " + Quoted(PathText(Scratch("days.csv"))));
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_EQ(run.err.rfind(message, 0), 0u) << run.err;
+    }
+    EXPECT_EQ(ReadFileBytes(Scratch("old.xyz")), "old");
+}
+
+// With a date channel the survey's times run on across days and the record's first day is the
+// survey's: a reading of the second day after the record's end is left, not given the first
+// day's field of the same hour.
+TEST_F(BatchLevel, ABaseRecordOfSeveralDaysMatchesDatedReadingsByTheirDay) {
+    WriteFileBytes(Scratch("days.csv"), kTwoDayRecord);
+    WriteFileBytes(Scratch("dated.csv"),
+                   "line,x,y,time,field,date,control\n"
+                   "900,0,0,08:00:00,50000,20260105,1\n900,0,100,08:10:00,50010,20260105,1\n"
+                   "1,-10,20,09:00:00,50001,20260105,0\n1,110,20,09:20:00,50013,20260105,0\n"
+                   "2,-10,50,11:00:00,50005,20260106,0\n2,110,50,12:30:00,50008,20260106,0\n");
+    const BatchResult run =
+        Run("cross " + Quoted(PathText(Scratch("dated.csv"))) + " level base --base-gap 90000 " +
+            "--base " + Quoted(PathText(Scratch("days.csv"))) + " --out " +
+            Quoted(PathText(Scratch("levelled.csv"))));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Запись базы days.csv: отсчетов 4, с 07:00:00 по 12:00:00, дней 2; "
+                           "уровень 110.00 (среднее записи)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Отсчетов без поправки (вне записи базы или в ее пропуске): 1\n"),
+              std::string::npos)
+        << run.out;
+    const std::string levelled = ReadFileBytes(Scratch("levelled.csv"));
+    for (const char* row :
+         {"900,0,0,08:00:00,50000,20260105,1,50010", "1,110,20,09:20:00,50013,20260105,0,50023",
+          "2,-10,50,11:00:00,50005,20260106,0,49995", "2,110,50,12:30:00,50008,20260106,0,50008"})
+        EXPECT_NE(levelled.find(std::string("\n") + row + "\n"), std::string::npos) << row << "\n"
+                                                                                    << levelled;
+}
+
 // The crossings table keeps the middles of whole hours, not the readings' times: a base
 // levelling of the table says where it took the record.
 TEST_F(BatchLevel, ABaseLevellingOfTheTableSaysItsTimesAreHourMiddles) {

@@ -97,6 +97,42 @@ TEST(BaseStation, TakesALineTimeADayOnWhenOnlyThatFallsWithinTheRecord) {
     EXPECT_DOUBLE_EQ(*morning.VariationAt(86410), 10);
 }
 
+// 7:00 and 20:00 of one day, 6:00 and 12:00 of the next. Dated, a time of the second day after
+// the record's end is outside it; of the day alone it would take the first day's field.
+TEST(BaseStation, ADatedRecordMatchesATimeAsItIsNeverADayBack) {
+    const BaseRecord record{{25200, 72000, 108000, 129600}, {100, 100, 120, 120}};
+    const BaseStation dated("base.csv", record, 0, 1e9, true);
+    EXPECT_DOUBLE_EQ(*dated.VariationAt(86400 + 36000), 120);
+    EXPECT_FALSE(dated.VariationAt(86400 + 45000).has_value());
+    EXPECT_FALSE(dated.VariationAt(3600).has_value());
+    const BaseStation clock("base.csv", record, 0, 1e9);
+    EXPECT_DOUBLE_EQ(*clock.VariationAt(86400 + 45000), 100);
+}
+
+struct DaysCase {
+    const char* name;
+    std::vector<double> times;
+    std::size_t days;
+};
+
+void PrintTo(const DaysCase& c, std::ostream* out) { *out << c.name; }
+
+class BaseRecordDays : public ::testing::TestWithParam<DaysCase> {};
+
+TEST_P(BaseRecordDays, CountTheDaysOfARecordOverADay) {
+    const DaysCase& c = GetParam();
+    EXPECT_EQ(DaysSpanned({c.times, std::vector<double>(c.times.size(), 1)}), c.days);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BaseRecordDays,
+                         ::testing::Values(DaysCase{"OneReading", {36000}, 1},
+                                           DaysCase{"WithinADay", {0, 86000}, 1},
+                                           DaysCase{"PastMidnightWithinADay", {79200, 93600}, 1},
+                                           DaysCase{"ExactlyADay", {3600, 90000}, 1},
+                                           DaysCase{"JustOverADay", {3600, 90001}, 2},
+                                           DaysCase{"ThreeDays", {72000, 86400 * 2 + 3600}, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BaseStation, HourlyMeansAreOfTheHourOfTheDay) {
     // Hour 0: 1 and 3; hour 1: 10, and 20 a day later; no other hour.
     const BaseStation base("base.csv", {{0, 3599, 3600, 86400 + 3700}, {1, 3, 10, 20}}, 0, 1e9);
@@ -120,15 +156,34 @@ TEST(BaseStation, RefusesALimitOrDatumThatIsNoNumber) {
     EXPECT_EQ(ErrorMessageOf([] { BaseStation("b", {}, 0, 300); }), "b: no base readings");
 }
 
-TEST(BaseRecordOfChannel, SortsByTimeAveragesTheSameTimeAndPassesGapsOver) {
-    const BaseRecord record =
-        BaseRecordOfChannel({30, 10, 20, 10, kNaN, 40}, {3, 1, 2, 2, 9, kNaN}, "DIURNAL");
-    EXPECT_EQ(record.times, (std::vector<double>{10, 20, 30}));
-    EXPECT_EQ(record.fields, (std::vector<double>{1.5, 2, 3}));
+// Two days flown at the same hours: the channel reads 1 and 3 on the first day, 11 and 13 on the
+// second at the same times; a gap and a point without a time among them.
+TEST(BaseChannel, TakesEachPointsOwnValueLessTheMeanOfItsValues) {
+    const BaseStation base =
+        BaseStation::OfChannel("DIURNAL", {1, 3, 11, 13, kNaN, 2},
+                               {36000, 36600, 36000, 36600, 37000, kNaN}, std::nullopt);
+    EXPECT_TRUE(base.OfChannel());
+    EXPECT_DOUBLE_EQ(base.Datum(), 6);  // of every value, the one without a time too
+    const std::vector<double> expected = {-5, -3, 5, 7, 0, -4};
+    for (std::size_t p = 0; p < expected.size(); ++p)
+        EXPECT_DOUBLE_EQ(base.VariationAtPoint(p), expected[p]) << p;
+    EXPECT_FALSE(base.HasValueAt(4));
+    EXPECT_EQ(base.VariationAtPoint(99), 0);
+    // A crossing a quarter of the way from point 2 to point 3: as its reading is interpolated.
+    EXPECT_DOUBLE_EQ(base.VariationAtPoint(2, 0.25), 5.5);
+    // Half way to the gap: the gap counts as no variation.
+    EXPECT_DOUBLE_EQ(base.VariationAtPoint(3, 0.5), 3.5);
+    // The record the report counts: the points with a time and a value, in the order of time.
+    EXPECT_EQ(base.Record().times, (std::vector<double>{36000, 36000, 36600, 36600}));
+    EXPECT_EQ(base.Record().fields, (std::vector<double>{1, 11, 3, 13}));
+    const BaseStation given = BaseStation::OfChannel("DIURNAL", {1, 3}, {0, 1}, 2.5);
+    EXPECT_DOUBLE_EQ(given.VariationAtPoint(1), 0.5);
     EXPECT_EQ(ErrorMessageOf([] {
-                  BaseRecordOfChannel({kNaN, 1}, {1, kNaN}, "DIURNAL");
+                  BaseStation::OfChannel("DIURNAL", {1, kNaN}, {kNaN, 1}, std::nullopt);
               }),
               "В канале базовой станции DIURNAL нет ни одного отсчета со временем");
+    EXPECT_EQ(ErrorMessageOf([] { BaseStation::OfChannel("DIURNAL", {1}, {1}, kNaN); }),
+              "Уровень базы должен быть числом");
 }
 
 // A variation of 0.01 nT a second recorded every 60 s from 9:00 to 11:00: each line reads 50000
