@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -381,19 +382,82 @@ private:
     std::size_t count_ = 0;
 };
 
-// The search of one piece of the survey segments, with marks of its own.
+// The control segments that one survey segment has met so far, in the order it met them, so
+// that one listed in several of the cells the survey segment touches is tested once. It holds
+// only the segments of one survey segment, whatever the count of control segments: a few are
+// looked up one by one, more through an open-addressed index of them.
+class MetSegments {
+public:
+    // Forgets the segments of the survey segment before.
+    void Clear() {
+        if (met_.capacity() > kMostKept || slots_.size() > 2 * kMostKept) {
+            std::vector<Index>().swap(met_);
+            std::vector<Index>().swap(slots_);
+        } else {
+            // In the reverse of their order in the index, each found where it was put.
+            while (indexed_ > 0) {
+                --indexed_;
+                slots_[Slot(met_[indexed_])] = kEmpty;
+            }
+            met_.clear();
+        }
+        indexed_ = 0;
+    }
+
+    // Whether `segment` is among the first `earlier` segments met.
+    bool MetBefore(Index segment, std::size_t earlier) {
+        const auto end = met_.begin() + static_cast<std::ptrdiff_t>(earlier);
+        if (earlier <= kLookedUpInTurn) return std::find(met_.begin(), end, segment) != end;
+        for (; indexed_ < earlier; ++indexed_) Insert(met_[indexed_]);
+        return slots_[Slot(segment)] == segment;
+    }
+
+    void Add(Index segment) { met_.push_back(segment); }
+    std::size_t Count() const { return met_.size(); }
+
+private:
+    static constexpr std::size_t kLookedUpInTurn = 16;
+    // Memory kept from one survey segment to the next.
+    static constexpr std::size_t kMostKept = std::size_t{1} << 14;
+    // No segment has this number: there are fewer segments than points.
+    static constexpr Index kEmpty = std::numeric_limits<Index>::max();
+
+    // The slot that holds `segment`, or the empty slot where it would go.
+    std::size_t Slot(Index segment) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot =
+            static_cast<std::size_t>(segment * std::uint64_t{0x9E3779B97F4A7C15} >> 32) & mask;
+        while (slots_[slot] != segment && slots_[slot] != kEmpty) slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    // Puts `segment` into the index after the first indexed_ segments met; the index stays at
+    // most half full, and its segments are put in the order they were met.
+    void Insert(Index segment) {
+        if (2 * (indexed_ + 1) > slots_.size()) {
+            slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), kEmpty);
+            for (std::size_t k = 0; k < indexed_; ++k) slots_[Slot(met_[k])] = met_[k];
+        }
+        slots_[Slot(segment)] = segment;
+    }
+
+    std::vector<Index> met_;
+    std::vector<Index> slots_;  // a power of two of them, or none
+    std::size_t indexed_ = 0;   // the first segments of met_ that are in slots_
+};
+
+// The search of one piece of the survey segments.
 class PieceScan {
 public:
     PieceScan(const LineData& data, const ControlSegments& control, const CellGrid& grid,
-              double maxSquared, std::vector<Index>& lastTested, Index& surveySegment)
+              double maxSquared, MetSegments& met)
         : data_(data),
           control_(control),
           grid_(grid),
           maxSquared_(maxSquared),
           found_(crossings, data.names),
           tester_{data.points, found_, collinearOverlaps},
-          lastTested_(lastTested),
-          surveySegment_(surveySegment) {}
+          met_(met) {}
 
     // Most of a survey line runs through cells that list no control segment: a run of its
     // points whose cells list none is passed over whole, and one whose cells list some is
@@ -419,15 +483,13 @@ private:
         const LinePoint& c = data_.points[j];
         const LinePoint& d = data_.points[j + 1];
         if (grid_.Misses(c, d) || !IsSegment(c, d, maxSquared_)) return;
-        if (++surveySegment_ == 0) {
-            // After 2^32 - 1 survey segments the marks start over.
-            std::fill(lastTested_.begin(), lastTested_.end(), 0);
-            surveySegment_ = 1;
-        }
+        met_.Clear();
         grid_.ForEachCell(c, d, [&](std::size_t cell) {
+            // A cell lists a segment once: only those of the cells before are looked up.
+            const std::size_t earlier = met_.Count();
             for (const Index* k = grid_.CellBegin(cell); k != grid_.CellEnd(cell); ++k) {
-                if (lastTested_[*k] == surveySegment_) continue;
-                lastTested_[*k] = surveySegment_;
+                if (earlier > 0 && met_.MetBefore(*k, earlier)) continue;
+                met_.Add(*k);
                 tester_.Test(control_.starts[*k], j, control_.lines[*k], surveyLine);
             }
         });
@@ -439,10 +501,7 @@ private:
     double maxSquared_;
     FoundCrossings found_;
     PairTester tester_;
-    // A control segment listed in several cells that one survey segment touches is tested once:
-    // lastTested_ holds the survey segment that tested it last (counted from 1).
-    std::vector<Index>& lastTested_;
-    Index& surveySegment_;
+    MetSegments& met_;  // of the segment being tested, kept by the thread for its capacity
 };
 
 // Tests the survey lines' segments against the control segments listed in the cells they touch,
@@ -483,8 +542,7 @@ public:
 #pragma omp parallel if (pieceCount > 1)
 #endif
         {
-            std::vector<Index> lastTested(control_.starts.size(), 0);
-            Index surveySegment = 0;
+            MetSegments met;
 #ifdef _OPENMP
             const bool reports = omp_get_thread_num() == 0;
 #pragma omp for schedule(dynamic, 1) nowait
@@ -497,7 +555,7 @@ public:
                     finish();
                     continue;
                 }
-                PieceScan scan(data_, control_, grid_, maxSquared_, lastTested, surveySegment);
+                PieceScan scan(data_, control_, grid_, maxSquared_, met);
                 try {
                     segments_.ForEachRun(
                         data_, total * piece / pieceCount, total * (piece + 1) / pieceCount,

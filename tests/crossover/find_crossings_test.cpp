@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "same_crossings.h"
@@ -374,6 +376,42 @@ TEST(CrossingSearch, SameAsEveryPairOnRandomTracks) {
         EXPECT_EQ(std::get<1>(got[k]), std::get<1>(expected[k]));
         EXPECT_NEAR(std::get<2>(got[k]), std::get<2>(expected[k]), 1e-6);
         EXPECT_NEAR(std::get<3>(got[k]), std::get<3>(expected[k]), 1e-6);
+    }
+}
+
+// A long survey segment through many cells, each listing dozens of control segments that are
+// listed in the cells beside it too: each control segment is tested once (an overlap counted
+// once), and none is passed over, nor by the next survey segment.
+TEST(CrossingSearch, EachControlSegmentOfManyCellsIsTestedOnce) {
+    std::vector<Track> tracks;
+    // Thirty control lines over one track along y = 0, segments 10 long.
+    for (int k = 0; k < 30; ++k) {
+        Track along{1000 + k, true, {}};
+        for (int i = 0; i <= 10; ++i) along.points.push_back(P(10 + 10 * i, 0));
+        tracks.push_back(along);
+    }
+    // Forty control lines across it, their vertices off both survey segments.
+    std::vector<double> across;
+    for (int k = 0; k < 40; ++k) {
+        const double x = 11.25 + 2.5 * k;
+        across.push_back(x);
+        tracks.push_back({2000 + k, true, {P(x, -15), P(x, -5), P(x, 5), P(x, 15)}});
+    }
+    // Along the track and beyond both its ends, then back across the control lines at y = 2.5.
+    tracks.push_back({1, false, {P(7, 0), P(113, 0), P(113, 2.5), P(7, 2.5)}});
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        const CrossingSearch search =
+            OnThreads(threads, [&] { return FindCrossings(Tracks(tracks)); });
+        EXPECT_EQ(search.collinearOverlaps, 30u * 10u);
+        Positions_ expected;
+        for (const double x : across) expected.emplace_back(x, 0);
+        for (const double x : across) expected.emplace_back(x, 2.5);
+        Positions_ got = Positions(search);
+        std::sort(got.begin(), got.end(), [](const auto& l, const auto& r) {
+            return std::tie(l.second, l.first) < std::tie(r.second, r.first);
+        });
+        EXPECT_EQ(got, expected);
     }
 }
 
