@@ -17,6 +17,7 @@
 
 #include "cell_grid.h"
 #include "dbf/dbf.h"
+#include "worker_threads.h"
 
 #ifdef _OPENMP
 #include <omp.h>
@@ -525,7 +526,7 @@ public:
         constexpr std::size_t kSmallestPiece = std::size_t{1} << 14;
         const std::size_t total = segments_.Count();
         const std::size_t pieceCount =
-            std::max<std::size_t>(1, std::min(total / kSmallestPiece, 16 * Threads()));
+            std::max<std::size_t>(1, std::min(total / kSmallestPiece, 16 * WorkerThreads()));
         std::vector<std::vector<Crossing>> found(pieceCount);
         std::vector<std::size_t> overlaps(pieceCount, 0);
         std::vector<std::exception_ptr> failures(pieceCount);
@@ -617,14 +618,6 @@ public:
     }
 
 private:
-    static std::size_t Threads() {
-#ifdef _OPENMP
-        return static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
-#else
-        return 1;
-#endif
-    }
-
     const SearchProgress& progress_;
     const LineData& data_;
     const ControlSegments& control_;

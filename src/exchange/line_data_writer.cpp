@@ -7,14 +7,11 @@
 #include <exception>
 #include <system_error>
 
+#include "crossover/worker_threads.h"
 #include "dbf/dbf.h"
 #include "line_data_parser.h"
 #include "replaced_text_file.h"
 #include "text_line_source.h"
-
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 namespace kraneol {
 namespace {
@@ -65,7 +62,7 @@ public:
     void WriteTo(ReplacedTextFile& file, const std::vector<AddedColumn>& columns,
                  const AddedColumnsLayout& layout) {
         const std::size_t count = lines_.size();
-        const std::size_t pieces = count < kLinesOfAPiece ? 1 : Threads();
+        const std::size_t pieces = count < kLinesOfAPiece ? 1 : WorkerThreads();
         parts_.resize(pieces);
         std::vector<std::exception_ptr> failures(pieces);
 #ifdef _OPENMP
@@ -97,14 +94,6 @@ private:
 
     // Fewer lines than this are formatted on one thread.
     static constexpr std::size_t kLinesOfAPiece = 4096;
-
-    static std::size_t Threads() {
-#ifdef _OPENMP
-        return static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
-#else
-        return 1;
-#endif
-    }
 
     void Format(std::size_t from, std::size_t to, const std::vector<AddedColumn>& columns,
                 const AddedColumnsLayout& layout, std::string& out) const {
