@@ -240,14 +240,16 @@ void CheckLevellingOutputs(const SurveySession& session, const LevellingSource& 
         levelled = LineDataFilesWritten(source.survey->file, request.levelledFile);
     std::vector<std::filesystem::path> corrections;
     if (!request.correctionsFile.empty()) corrections.push_back(request.correctionsFile);
+    if (levelled.empty() && corrections.empty()) return;
+    std::vector<KeptFile> read = SessionKeptFiles(session);
+    if (!request.base.file.empty())
+        read.push_back({request.base.file, "the base record the command reads"});
+    for (const std::filesystem::path& list : request.leftOutFiles)
+        read.push_back({list, "the list of crossings left out that the command reads"});
     const auto check = [&](const std::vector<std::filesystem::path>& outputs,
                            const std::vector<std::filesystem::path>& others) {
         for (const std::filesystem::path& output : outputs) {
-            std::vector<KeptFile> kept = SessionKeptFiles(session);
-            if (!request.base.file.empty())
-                kept.push_back({request.base.file, "the base record the command reads"});
-            for (const std::filesystem::path& list : request.leftOutFiles)
-                kept.push_back({list, "the list of crossings left out that the command reads"});
+            std::vector<KeptFile> kept = read;
             for (const std::filesystem::path& other : others)
                 kept.push_back({other, "the other output of the command"});
             for (const std::filesystem::path& same : outputs)
