@@ -412,8 +412,7 @@ ProfileSources SurveyMapWindow::Sources() const {
     ProfileSources sources;
     if (!data_) return sources;
     sources.data = &data_->survey->data;
-    const SurveyLevelling* levelling = session_.LastLevelling();
-    if (levelling != nullptr && levelling->survey == data_->survey) {
+    if (const SurveyLevelling* levelling = Levelling()) {
         // The session keeps no correction a point: they are made once, when a profile first
         // asks, and dropped with the map's data.
         if (corrections_.empty()) corrections_ = PointCorrections(*levelling);
