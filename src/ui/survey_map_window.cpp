@@ -31,6 +31,7 @@
 #include "levelling/survey_session.h"
 #include "line_profile_view.h"
 #include "map_overlay.h"
+#include "program_settings.h"
 #include "survey_crossings_model.h"
 #include "survey_lines_model.h"
 #include "survey_map_view.h"
@@ -53,13 +54,6 @@ constexpr double kCrossingSpan = 0.1;
 constexpr double kLineMargin = 0.1;
 // Bumped when the panes change, so that a layout of other panes is not put back.
 constexpr int kLayoutVersion = 1;
-
-// The program's settings, where the level box keeps its choices too: of the default format, which
-// is the platform's own unless the tests chose a file of their own.
-std::unique_ptr<QSettings> ProgramSettings() {
-    return std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
-                                       QStringLiteral("Kelmaro"), QStringLiteral("Kraneol"));
-}
 
 QTableView* NewTable(QWidget* parent, const QString& name, QSortFilterProxyModel* order) {
     auto* table = new QTableView(parent);
