@@ -320,7 +320,7 @@ void SurveyMapWindow::SetData(SurveyMapData data) {
 void SurveyMapWindow::ShowView(const MapView& view) {
     if (!map_ || !(view.unitsPerPixel > 0)) return;
     mapView->FitWhole();
-    const QRectF panel = map_->Layout(QRectF(mapView->rect()), mapView->Panels()).panels.front();
+    const QRectF panel = MapLayoutNow().panels.front();
     const double factor = mapView->View().unitsPerPixel / view.unitsPerPixel;
     CentreMapOn(view.centreX, view.centreY);
     mapView->ZoomAt(panel.center(), factor);
@@ -456,7 +456,7 @@ void SurveyMapWindow::ChooseLine(std::size_t line, bool zoom) {
     const bool any = left <= right;
     if (!any) return;
     mapView->FitWhole();
-    const QRectF panel = map_->Layout(QRectF(mapView->rect()), mapView->Panels()).panels.front();
+    const QRectF panel = MapLayoutNow().panels.front();
     const double upp = mapView->View().unitsPerPixel;
     // The line's size across the panel, its height counted in the panel's shape.
     const double across =
@@ -486,9 +486,13 @@ void SurveyMapWindow::ChooseCrossing(std::size_t crossing) {
     }
 }
 
+MapLayout SurveyMapWindow::MapLayoutNow() const {
+    return map_->Layout(QRectF(mapView->rect()), mapView->Panels());
+}
+
 void SurveyMapWindow::CentreMapOn(double x, double y) {
     if (!map_) return;
-    const QRectF panel = map_->Layout(QRectF(mapView->rect()), mapView->Panels()).panels.front();
+    const QRectF panel = MapLayoutNow().panels.front();
     mapView->PanBy(panel.center() - MapPixel(panel, mapView->View(), x, y));
 }
 
@@ -559,7 +563,7 @@ void SurveyMapWindow::SaveLeftOut() {
 
 void SurveyMapWindow::PointAtMap(const QPointF& pixel) {
     if (!map_ || profileView->Bands().empty()) return;
-    for (const QRectF& panel : map_->Layout(QRectF(mapView->rect()), mapView->Panels()).panels) {
+    for (const QRectF& panel : MapLayoutNow().panels) {
         if (!panel.contains(pixel)) continue;
         const QPointF at = MapPoint(panel, mapView->View(), pixel);
         std::optional<std::size_t> nearest;
