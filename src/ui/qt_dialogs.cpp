@@ -11,12 +11,12 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QShowEvent>
 #include <QTreeView>
 
 #include "error_box.h"
 #include "levelling_dialog.h"
+#include "program_settings.h"
 
 namespace kraneol {
 namespace {
@@ -231,12 +231,12 @@ std::optional<std::filesystem::path> QtDialogs::GetSavePictureName(const QString
 
 std::optional<LevellingChoice> QtDialogs::AskLevelling() {
     // The box opens with the user's last choice, from this start of the program or an earlier.
-    QSettings settings(QStringLiteral("Kelmaro"), QStringLiteral("Kraneol"));
+    const auto settings = ProgramSettings();
     LevellingDialog dialog(parent_);
-    dialog.SetChoice(LoadLevellingChoice(settings));
+    dialog.SetChoice(LoadLevellingChoice(*settings));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const LevellingChoice choice = dialog.Choice();
-    SaveLevellingChoice(settings, choice);
+    SaveLevellingChoice(*settings, choice);
     return choice;
 }
 

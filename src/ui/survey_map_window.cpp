@@ -31,6 +31,7 @@
 #include "levelling/survey_session.h"
 #include "line_profile_view.h"
 #include "map_overlay.h"
+#include "program_settings.h"
 #include "survey_crossings_model.h"
 #include "survey_lines_model.h"
 #include "survey_map_view.h"
@@ -53,13 +54,6 @@ constexpr double kCrossingSpan = 0.1;
 constexpr double kLineMargin = 0.1;
 // Bumped when the panes change, so that a layout of other panes is not put back.
 constexpr int kLayoutVersion = 1;
-
-// The program's settings, where the level box keeps its choices too: of the default format, which
-// is the platform's own unless the tests chose a file of their own.
-std::unique_ptr<QSettings> ProgramSettings() {
-    return std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
-                                       QStringLiteral("Kelmaro"), QStringLiteral("Kraneol"));
-}
 
 QTableView* NewTable(QWidget* parent, const QString& name, QSortFilterProxyModel* order) {
     auto* table = new QTableView(parent);
@@ -326,7 +320,7 @@ void SurveyMapWindow::SetData(SurveyMapData data) {
 void SurveyMapWindow::ShowView(const MapView& view) {
     if (!map_ || !(view.unitsPerPixel > 0)) return;
     mapView->FitWhole();
-    const QRectF panel = map_->Layout(QRectF(mapView->rect()), mapView->Panels()).panels.front();
+    const QRectF panel = MapLayoutNow().panels.front();
     const double factor = mapView->View().unitsPerPixel / view.unitsPerPixel;
     CentreMapOn(view.centreX, view.centreY);
     mapView->ZoomAt(panel.center(), factor);
@@ -412,8 +406,7 @@ ProfileSources SurveyMapWindow::Sources() const {
     ProfileSources sources;
     if (!data_) return sources;
     sources.data = &data_->survey->data;
-    const SurveyLevelling* levelling = session_.LastLevelling();
-    if (levelling != nullptr && levelling->survey == data_->survey) {
+    if (const SurveyLevelling* levelling = Levelling()) {
         // The session keeps no correction a point: they are made once, when a profile first
         // asks, and dropped with the map's data.
         if (corrections_.empty()) corrections_ = PointCorrections(*levelling);
@@ -463,7 +456,7 @@ void SurveyMapWindow::ChooseLine(std::size_t line, bool zoom) {
     const bool any = left <= right;
     if (!any) return;
     mapView->FitWhole();
-    const QRectF panel = map_->Layout(QRectF(mapView->rect()), mapView->Panels()).panels.front();
+    const QRectF panel = MapLayoutNow().panels.front();
     const double upp = mapView->View().unitsPerPixel;
     // The line's size across the panel, its height counted in the panel's shape.
     const double across =
@@ -493,9 +486,13 @@ void SurveyMapWindow::ChooseCrossing(std::size_t crossing) {
     }
 }
 
+MapLayout SurveyMapWindow::MapLayoutNow() const {
+    return map_->Layout(QRectF(mapView->rect()), mapView->Panels());
+}
+
 void SurveyMapWindow::CentreMapOn(double x, double y) {
     if (!map_) return;
-    const QRectF panel = map_->Layout(QRectF(mapView->rect()), mapView->Panels()).panels.front();
+    const QRectF panel = MapLayoutNow().panels.front();
     mapView->PanBy(panel.center() - MapPixel(panel, mapView->View(), x, y));
 }
 
@@ -566,7 +563,7 @@ void SurveyMapWindow::SaveLeftOut() {
 
 void SurveyMapWindow::PointAtMap(const QPointF& pixel) {
     if (!map_ || profileView->Bands().empty()) return;
-    for (const QRectF& panel : map_->Layout(QRectF(mapView->rect()), mapView->Panels()).panels) {
+    for (const QRectF& panel : MapLayoutNow().panels) {
         if (!panel.contains(pixel)) continue;
         const QPointF at = MapPoint(panel, mapView->View(), pixel);
         std::optional<std::size_t> nearest;

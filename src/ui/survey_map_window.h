@@ -135,6 +135,8 @@ private:
     void ShowModels();
     ProfileSources Sources() const;
     void Profile(const std::vector<std::size_t>& lines);
+    // How the map is laid out in the view as it is now; needs a map.
+    MapLayout MapLayoutNow() const;
     void CentreMapOn(double x, double y);
     void ShowView(const MapView& view);
     void PointAtMap(const QPointF& pixel);
