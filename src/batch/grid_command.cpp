@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "data/full_file_name.h"
 #include "data/text_language.h"
@@ -184,7 +185,7 @@ void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
     if (!r.session.Survey())
         throw Error("level micro needs a cross that completed earlier in the same run");
     const LineSurvey& survey = *r.session.Survey();
-    std::vector<double> values = LevelledReadings(r);
+    std::vector<double> values = SessionLevelledReadings(r.session);
     const bool levelledToo = !values.empty();
     if (!out.empty()) CheckGridTargets(r, LineDataFilesWritten(survey.file, out));
     if (values.empty())
@@ -221,10 +222,6 @@ void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
     r.session.KeepMicroLevelling(std::move(micro));
 }
 
-std::vector<double> LevelledReadings(const BatchRun& r) {
-    return SessionLevelledReadings(r.session);
-}
-
 void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
     const GridOptions options = GridOptionsOf(arguments);
     const GridFileFormat* format = nullptr;
@@ -248,7 +245,7 @@ void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
         CheckGridTargets(r, outputs);
     }
 
-    std::vector<double> levelled = LevelledReadings(r);
+    std::vector<double> levelled = SessionLevelledReadings(r.session);
     if (options.channel == GridChannel::Levelled && levelled.empty())
         throw Error("grid --channel levelled needs a level of the line data after their cross");
     const bool micro = options.channel == GridChannel::Micro;
