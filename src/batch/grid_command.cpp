@@ -239,8 +239,7 @@ void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
         throw Error("grid needs a cross that completed earlier in the same run");
     const LineSurvey& survey = *r.session.Survey();
     if (format != nullptr) {
-        std::vector<std::filesystem::path> outputs;
-        if (format != nullptr) outputs = GridFilesOf(options.out, *format);
+        std::vector<std::filesystem::path> outputs = GridFilesOf(options.out, *format);
         if (!options.picture.empty()) outputs.push_back(options.picture);
         CheckGridTargets(r, outputs);
     }
