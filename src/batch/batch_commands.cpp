@@ -248,13 +248,10 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
         } else if (name == "--corrections") {
             request.correctionsFile = PathFromText(value);
         } else if (name == "--damping") {
-            double damping = 0;
-            const auto [end, ec] =
-                std::from_chars(value.data(), value.data() + value.size(), damping);
-            if (ec != std::errc() || end != value.data() + value.size() || !(damping >= 0) ||
-                !std::isfinite(damping))
+            const auto damping = NumberOption(value);
+            if (!damping || !(*damping >= 0))
                 throw Error("--damping: '" + value + "' is not a number of 0 or more");
-            request.options.damping = damping;
+            request.options.damping = *damping;
         } else if (name == "--hold") {
             for (const std::string& pattern : CommaList(value)) {
                 if (pattern.empty()) throw Error("--hold: an empty pattern in '" + value + "'");
