@@ -185,15 +185,6 @@ std::string UsageLines(const std::string& text) {
     return lines + text.substr(start) + "\n";
 }
 
-// A number of the whole of `value`, finite; none otherwise.
-std::optional<double> NumberOption(const std::string& value) {
-    double number = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
-
 // The base station's options of level and compare: --base FILE, --base-columns
 // time=NAME,field=NAME, --base-channel NAME, --base-datum VALUE, --base-gap SECONDS.
 BaseRequest BaseRequestOf(const BatchArguments& arguments) {
@@ -295,6 +286,14 @@ void RunRestore(BatchRun& r, const BatchArguments&) {
 }
 
 }  // namespace
+
+std::optional<double> NumberOption(const std::string& value) {
+    double number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
 
 std::string LevelModelOption() {
     // The default model of each method, the methods of one default together.

@@ -7,7 +7,6 @@
 #include <numbers>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "data/full_file_name.h"
@@ -43,20 +42,17 @@ struct GridOptions {
     GridView view = GridView::Both;
 };
 
-// The number `value` of `option` when it is all of the text and `accepted`; otherwise an error
+// The number `value` of `option` (NumberOption) when it is `accepted`; otherwise an error
 // that says it is not `what`.
-double NumberOption(const std::string& option, const std::string& value, const char* what,
-                    bool (*accepted)(double)) {
-    double number = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (ec != std::errc() || end != value.data() + value.size() || !accepted(number))
-        throw Error(option + ": '" + value + "' is not " + what);
-    return number;
+double CheckedNumber(const std::string& option, const std::string& value, const char* what,
+                     bool (*accepted)(double)) {
+    const std::optional<double> number = NumberOption(value);
+    if (!number || !accepted(*number)) throw Error(option + ": '" + value + "' is not " + what);
+    return *number;
 }
 
 double PositiveLength(const std::string& option, const std::string& value) {
-    return NumberOption(option, value, "a length above 0",
-                        [](double x) { return x > 0 && std::isfinite(x); });
+    return CheckedNumber(option, value, "a length above 0", [](double x) { return x > 0; });
 }
 
 GridOptions GridOptionsOf(const BatchArguments& arguments) {
@@ -77,8 +73,8 @@ GridOptions GridOptionsOf(const BatchArguments& arguments) {
             options.request.blank = value == "none" ? std::numeric_limits<double>::infinity()
                                                     : PositiveLength(name, value);
         } else if (name == "--tension") {
-            const double tension = NumberOption(name, value, "a number from 0 to 1",
-                                                [](double x) { return x >= 0 && x <= 1; });
+            const double tension = CheckedNumber(name, value, "a number from 0 to 1",
+                                                 [](double x) { return x >= 0 && x <= 1; });
             options.request.surface.tension = tension;
         } else if (name == "--out") {
             options.out = PathFromText(value);
