@@ -185,15 +185,6 @@ std::string UsageLines(const std::string& text) {
     return lines + text.substr(start) + "\n";
 }
 
-// A number of the whole of `value`, finite; none otherwise.
-std::optional<double> NumberOption(const std::string& value) {
-    double number = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
-
 // The base station's options of level and compare: --base FILE, --base-columns
 // time=NAME,field=NAME, --base-channel NAME, --base-datum VALUE, --base-gap SECONDS.
 BaseRequest BaseRequestOf(const BatchArguments& arguments) {
@@ -248,13 +239,10 @@ LevellingRequest LevelRequest(const BatchArguments& arguments) {
         } else if (name == "--corrections") {
             request.correctionsFile = PathFromText(value);
         } else if (name == "--damping") {
-            double damping = 0;
-            const auto [end, ec] =
-                std::from_chars(value.data(), value.data() + value.size(), damping);
-            if (ec != std::errc() || end != value.data() + value.size() || !(damping >= 0) ||
-                !std::isfinite(damping))
+            const auto damping = NumberOption(value);
+            if (!damping || !(*damping >= 0))
                 throw Error("--damping: '" + value + "' is not a number of 0 or more");
-            request.options.damping = damping;
+            request.options.damping = *damping;
         } else if (name == "--hold") {
             for (const std::string& pattern : CommaList(value)) {
                 if (pattern.empty()) throw Error("--hold: an empty pattern in '" + value + "'");
@@ -298,6 +286,14 @@ void RunRestore(BatchRun& r, const BatchArguments&) {
 }
 
 }  // namespace
+
+std::optional<double> NumberOption(const std::string& value) {
+    double number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
 
 std::string LevelModelOption() {
     // The default model of each method, the methods of one default together.

@@ -43,6 +43,9 @@ struct BatchCommand {
 // built from this list).
 const std::vector<BatchCommand>& BatchCommands();
 
+// The number an option's value is when it is the whole of it and finite; none otherwise.
+std::optional<double> NumberOption(const std::string& value);
+
 // The usage text's line of "level --model": the models of the table of levelling models and the
 // default of each method.
 std::string LevelModelOption();

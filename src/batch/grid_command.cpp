@@ -7,7 +7,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "data/full_file_name.h"
 #include "data/text_language.h"
@@ -42,20 +42,17 @@ struct GridOptions {
     GridView view = GridView::Both;
 };
 
-// The number `value` of `option` when it is all of the text and `accepted`; otherwise an error
+// The number `value` of `option` (NumberOption) when it is `accepted`; otherwise an error
 // that says it is not `what`.
-double NumberOption(const std::string& option, const std::string& value, const char* what,
-                    bool (*accepted)(double)) {
-    double number = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (ec != std::errc() || end != value.data() + value.size() || !accepted(number))
-        throw Error(option + ": '" + value + "' is not " + what);
-    return number;
+double CheckedNumber(const std::string& option, const std::string& value, const char* what,
+                     bool (*accepted)(double)) {
+    const std::optional<double> number = NumberOption(value);
+    if (!number || !accepted(*number)) throw Error(option + ": '" + value + "' is not " + what);
+    return *number;
 }
 
 double PositiveLength(const std::string& option, const std::string& value) {
-    return NumberOption(option, value, "a length above 0",
-                        [](double x) { return x > 0 && std::isfinite(x); });
+    return CheckedNumber(option, value, "a length above 0", [](double x) { return x > 0; });
 }
 
 GridOptions GridOptionsOf(const BatchArguments& arguments) {
@@ -76,8 +73,8 @@ GridOptions GridOptionsOf(const BatchArguments& arguments) {
             options.request.blank = value == "none" ? std::numeric_limits<double>::infinity()
                                                     : PositiveLength(name, value);
         } else if (name == "--tension") {
-            const double tension = NumberOption(name, value, "a number from 0 to 1",
-                                                [](double x) { return x >= 0 && x <= 1; });
+            const double tension = CheckedNumber(name, value, "a number from 0 to 1",
+                                                 [](double x) { return x >= 0 && x <= 1; });
             options.request.surface.tension = tension;
         } else if (name == "--out") {
             options.out = PathFromText(value);
@@ -184,7 +181,7 @@ void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
     if (!r.session.Survey())
         throw Error("level micro needs a cross that completed earlier in the same run");
     const LineSurvey& survey = *r.session.Survey();
-    std::vector<double> values = LevelledReadings(r);
+    std::vector<double> values = SessionLevelledReadings(r.session);
     const bool levelledToo = !values.empty();
     if (!out.empty()) CheckGridTargets(r, LineDataFilesWritten(survey.file, out));
     if (values.empty())
@@ -221,10 +218,6 @@ void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
     r.session.KeepMicroLevelling(std::move(micro));
 }
 
-std::vector<double> LevelledReadings(const BatchRun& r) {
-    return SessionLevelledReadings(r.session);
-}
-
 void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
     const GridOptions options = GridOptionsOf(arguments);
     const GridFileFormat* format = nullptr;
@@ -242,13 +235,12 @@ void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
         throw Error("grid needs a cross that completed earlier in the same run");
     const LineSurvey& survey = *r.session.Survey();
     if (format != nullptr) {
-        std::vector<std::filesystem::path> outputs;
-        if (format != nullptr) outputs = GridFilesOf(options.out, *format);
+        std::vector<std::filesystem::path> outputs = GridFilesOf(options.out, *format);
         if (!options.picture.empty()) outputs.push_back(options.picture);
         CheckGridTargets(r, outputs);
     }
 
-    std::vector<double> levelled = LevelledReadings(r);
+    std::vector<double> levelled = SessionLevelledReadings(r.session);
     if (options.channel == GridChannel::Levelled && levelled.empty())
         throw Error("grid --channel levelled needs a level of the line data after their cross");
     const bool micro = options.channel == GridChannel::Micro;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "batch_commands.h"
 
 namespace kraneol {
@@ -18,10 +16,5 @@ void RunGridCommand(BatchRun& r, const BatchArguments& arguments);
 // of the field as read, for "grid --channel micro"; the report area gets the correction's
 // figures.
 void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments);
-
-// The levelled reading of every point of the session's line survey by the last level of this
-// run (NaN where there is none), in the order of its points; empty when the run has no level of
-// that survey.
-std::vector<double> LevelledReadings(const BatchRun& r);
 
 }  // namespace kraneol
