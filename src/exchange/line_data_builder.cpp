@@ -114,17 +114,6 @@ std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
 
 bool IsLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-// The digits of `text`, all of them, as a number; none for an empty text or any other character.
-std::optional<std::int64_t> Digits(std::string_view text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 // A two-digit year of the 1900s from 50, of the 2000s below.
 std::int64_t FullYear(std::int64_t year, std::size_t digits) {
     constexpr std::int64_t kPivot = 50;
@@ -136,16 +125,6 @@ constexpr std::int64_t kFirstYear = 1900;
 constexpr std::int64_t kLastYear = 2199;
 
 }  // namespace
-
-std::optional<std::int32_t> ParseLineNumber(std::string_view text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    std::int32_t number = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        number = number * 10 + (c - '0');
-    }
-    return number;
-}
 
 bool SameColumnName(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
@@ -289,7 +268,7 @@ void LineDataBuilder::SetDate(std::string_view date, const std::string& column) 
         dayMissing_ = true;
         return;
     }
-    const auto digits = Digits(date);
+    const auto digits = ParseLineNumber(date);
     if (digits && (date.size() == 8 || date.size() == 6)) {
         const std::int64_t year = FullYear(*digits / 10000, date.size() - 4);
         const auto month = static_cast<unsigned>(*digits / 100 % 100);
@@ -308,8 +287,8 @@ void LineDataBuilder::SetYearAndDay(std::string_view year, std::string_view day,
         dayMissing_ = true;
         return;
     }
-    const auto yearNumber = Digits(year);
-    const auto dayNumber = Digits(day);
+    const auto yearNumber = ParseLineNumber(year);
+    const auto dayNumber = ParseLineNumber(day);
     if (yearNumber && (year.size() == 4 || year.size() == 2) && dayNumber) {
         const std::int64_t full = FullYear(*yearNumber, year.size());
         if (full >= kFirstYear && full <= kLastYear && *dayNumber >= 1 &&

@@ -10,6 +10,7 @@
 
 #include "crossover/line_data.h"
 #include "line_data_reader.h"
+#include "line_names/line_names.h"
 
 namespace kraneol {
 
@@ -119,9 +120,6 @@ const std::vector<std::string_view>& GeographicNames(PointValue value);
 
 // A finite number written with ".", an optional sign and exponent; false for anything else.
 bool ParseDecimal(std::string_view text, double& value);
-
-// Whole line numbers of 1 to 9 digits; nothing else.
-std::optional<std::int32_t> ParseLineNumber(std::string_view text);
 
 // Names of columns are matched without regard to the letter case of ASCII letters.
 bool SameColumnName(std::string_view a, std::string_view b);

@@ -27,6 +27,15 @@ struct XyzColumns {
     std::optional<std::size_t> line;
 };
 
+// The position of the first of `words` that is `name` (in any letter case); none when none is.
+std::optional<std::size_t> PositionOfName(const std::vector<std::string_view>& words,
+                                          std::string_view name) {
+    const auto at = std::find_if(words.begin(), words.end(),
+                                 [&](std::string_view w) { return SameColumnName(w, name); });
+    if (at == words.end()) return std::nullopt;
+    return static_cast<std::size_t>(at - words.begin());
+}
+
 std::optional<XyzColumns> XyzColumnsNamed(std::string_view comment,
                                           const LineDataOptions& options) {
     XyzColumns found;
@@ -34,10 +43,7 @@ std::optional<XyzColumns> XyzColumnsNamed(std::string_view comment,
     SplitColumns(TrimBlanks(comment), 0, words);
     {
         const std::string given = ColumnOption(options, "line");
-        const std::string name = given.empty() ? kXyzLineName : given;
-        const auto at = std::find_if(words.begin(), words.end(),
-                                     [&](std::string_view w) { return SameColumnName(w, name); });
-        if (at != words.end()) found.line = static_cast<std::size_t>(at - words.begin());
+        found.line = PositionOfName(words, given.empty() ? kXyzLineName : given);
     }
     bool byName = false;
     for (std::size_t k = 0; k < kPointValues; ++k) {
@@ -47,16 +53,14 @@ std::optional<XyzColumns> XyzColumnsNamed(std::string_view comment,
             continue;
         }
         byName = true;
-        const std::string name = given.empty() ? kXyzNames[k] : given;
-        const auto at = std::find_if(words.begin(), words.end(),
-                                     [&](std::string_view w) { return SameColumnName(w, name); });
-        if (at == words.end()) {
+        const auto at = PositionOfName(words, given.empty() ? kXyzNames[k] : given);
+        if (!at) {
             if (k != kTime || !given.empty()) return std::nullopt;
             found.timed = false;
             found.positions[k] = 0;  // not looked at
             continue;
         }
-        found.positions[k] = static_cast<std::size_t>(at - words.begin());
+        found.positions[k] = *at;
     }
     if (!byName) return std::nullopt;
     // A comment of X, Y, another name and FIELD in the order of a file that names no columns is
@@ -166,8 +170,7 @@ private:
         std::vector<std::string_view> words;
         SplitColumns(TrimBlanks(comment), 0, words);
         const auto named = [&](const std::string& name) {
-            return std::any_of(words.begin(), words.end(),
-                               [&](std::string_view w) { return SameColumnName(w, name); });
+            return PositionOfName(words, name).has_value();
         };
         const std::string line = ColumnOption(options_, "line");
         if (!named(line.empty() ? kXyzLineName : line)) return {};

@@ -12,7 +12,9 @@ constexpr std::size_t kMostDigits = 9;  // every number of 9 digits fits in 32 b
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::optional<std::int32_t> PlainNumber(std::string_view digits) {
+}  // namespace
+
+std::optional<std::int32_t> ParseLineNumber(std::string_view digits) {
     if (digits.empty() || digits.size() > kMostDigits) return std::nullopt;
     std::int32_t number = 0;
     for (const char c : digits) {
@@ -21,8 +23,6 @@ std::optional<std::int32_t> PlainNumber(std::string_view digits) {
     }
     return number;
 }
-
-}  // namespace
 
 LineNames::LineNames(std::vector<Entry> entries) : entries_(std::move(entries)) {
     const auto byNumber = [](const Entry& a, const Entry& b) { return a.first < b.first; };
@@ -58,7 +58,7 @@ std::optional<std::int32_t> NumberInLineName(std::string_view name) {
             return std::nullopt;
         name = name.substr(0, point);
     }
-    return PlainNumber(name);
+    return ParseLineNumber(name);
 }
 
 std::vector<std::int32_t> NumbersOfLineNames(const std::vector<std::string>& names) {
@@ -88,8 +88,8 @@ bool IsLineName(std::string_view name) {
 
 bool ListedLineName(std::string_view listed, std::string_view name) {
     if (listed == name) return true;
-    const auto a = PlainNumber(listed);
-    const auto b = PlainNumber(name);
+    const auto a = ParseLineNumber(listed);
+    const auto b = ParseLineNumber(name);
     return a && b && *a == *b;
 }
 
@@ -122,7 +122,7 @@ LineNames ParseLineNamesFile(std::string_view text) {
         }
         const std::size_t tab = line.find('\t');
         if (tab == std::string_view::npos) return {};
-        const auto number = PlainNumber(line.substr(0, tab));
+        const auto number = ParseLineNumber(line.substr(0, tab));
         const std::string_view name = line.substr(tab + 1);
         if (!number || !IsLineName(name)) return {};
         entries.emplace_back(*number, std::string(name));

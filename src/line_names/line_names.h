@@ -45,6 +45,9 @@ std::string LineName(const LineNames& names, std::int32_t number);
 // lines are numbered 1, 2, 3 ... in the order of their names.
 std::vector<std::int32_t> NumbersOfLineNames(const std::vector<std::string>& names);
 
+// A whole number of 1 to 9 digits and nothing else (a line number, the digits of a date).
+std::optional<std::int32_t> ParseLineNumber(std::string_view text);
+
 // The number a name of the form [L|T]digits[.version] stands for; none for any other name.
 std::optional<std::int32_t> NumberInLineName(std::string_view name);
 
