@@ -184,8 +184,7 @@ void RunMicroLevelCommand(BatchRun& r, const BatchArguments& arguments) {
     std::vector<double> values = SessionLevelledReadings(r.session);
     const bool levelledToo = !values.empty();
     if (!out.empty()) CheckGridTargets(r, LineDataFilesWritten(survey.file, out));
-    if (values.empty())
-        for (const LinePoint& point : survey.data.points) values.push_back(point.reading);
+    if (values.empty()) values = ReadingsOf(survey.data);
     GridRequest request;
     request.blank = std::numeric_limits<double>::infinity();
     const SurveyGrid grid = GridSurvey(survey.data, values, request);
@@ -251,9 +250,7 @@ void RunGridCommand(BatchRun& r, const BatchArguments& arguments) {
     const bool levelledChannel = channel != GridChannel::Field;
     if (options.view == GridView::Difference && !levelledChannel)
         throw Error("grid --view difference needs the levelled channel");
-    std::vector<double> field;
-    field.reserve(survey.data.points.size());
-    for (const LinePoint& point : survey.data.points) field.push_back(point.reading);
+    const std::vector<double> field = ReadingsOf(survey.data);
 
     const SurveyGrid grid = GridSurvey(survey.data,
                                        micro             ? *r.session.MicroLevelled()

@@ -97,4 +97,12 @@ struct LineData {
     std::string coordinateUnit;
 };
 
+// The field as read at every point of `data`, in the order of its points.
+inline std::vector<double> ReadingsOf(const LineData& data) {
+    std::vector<double> readings;
+    readings.reserve(data.points.size());
+    for (const LinePoint& point : data.points) readings.push_back(point.reading);
+    return readings;
+}
+
 }  // namespace kraneol

@@ -66,8 +66,7 @@ const Grid& SessionGrid(SurveySession& session, GridChannel channel, Progress& p
     const LineData& data = session.Survey()->data;
     std::vector<double> values;
     if (channel == GridChannel::Field) {
-        values.reserve(data.points.size());
-        for (const LinePoint& point : data.points) values.push_back(point.reading);
+        values = ReadingsOf(data);
     } else if (channel == GridChannel::Levelled) {
         values = SessionLevelledReadings(session);
     } else {
