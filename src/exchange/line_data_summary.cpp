@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 
 #include "data/text_language.h"
 
@@ -89,12 +90,16 @@ struct Range {
 std::vector<std::string> LineDataSummary(const std::string& fileName, const LineData& data,
                                          const LineDataDescription& description,
                                          NumberFormat format) {
+    // Each line once, in the order its first run comes: a survey of a million lines in parts
+    // takes a set, not a search of the list for every run.
     std::vector<std::int32_t> control;
     std::vector<std::int32_t> survey;
+    std::unordered_set<std::int32_t> seenControl;
+    std::unordered_set<std::int32_t> seenSurvey;
     for (const SurveyLine& line : data.lines) {
-        std::vector<std::int32_t>& list = line.control ? control : survey;
-        if (std::find(list.begin(), list.end(), line.number) == list.end())
-            list.push_back(line.number);
+        std::unordered_set<std::int32_t>& seen = line.control ? seenControl : seenSurvey;
+        if (seen.insert(line.number).second)
+            (line.control ? control : survey).push_back(line.number);
     }
     std::size_t gaps = 0;
     Range x;
