@@ -15,6 +15,13 @@ namespace kraneol {
 // one before by more than half a day is of the next day. A point with any value not finite (NaN
 // marks a gap in the file) is not a valid point: the track breaks there.
 struct LinePoint {
+    // Left unset: the reader sizes the array of a survey's points once and fills its parts on
+    // every core, so that no page of it is written twice.
+    // (a defaulted constructor would have every point zeroed).
+    LinePoint() {}
+    constexpr LinePoint(double atX, double atY, double atTime, double value)
+        : x(atX), y(atY), time(atTime), reading(value) {}
+
     double x;
     double y;
     double time;

@@ -28,7 +28,7 @@ std::optional<bool> ControlMark(std::string_view text) {
 class CsvParser : public LineDataParser {
 public:
     CsvParser(LineDataBuilder& builder, const LineDataOptions& options)
-        : builder_(builder), options_(options) {}
+        : builder_(&builder), options_(options) {}
 
     void Line(std::string_view text) override {
         if (TrimBlanks(text).empty()) return;
@@ -40,8 +40,8 @@ public:
         // Columns after the last one used are not looked at.
         SplitColumns(text, ',', columns_, widest_ + 1);
         if (columns_.size() < widest_ + 1) {
-            builder_.Fail("the row has " + std::to_string(columns_.size()) + " fields; it needs " +
-                          std::to_string(widest_ + 1) + ": '" + QuotedExcerpt(text) + "'");
+            builder_->Fail("the row has " + std::to_string(columns_.size()) + " fields; it needs " +
+                           std::to_string(widest_ + 1) + ": '" + QuotedExcerpt(text) + "'");
         }
         const std::string_view lineText = columns_[lineColumn_];
         bool control = false;
@@ -49,24 +49,33 @@ public:
             const std::string_view markText = columns_[*controlColumn_];
             const auto mark = ControlMark(markText);
             if (!mark) {
-                builder_.Fail("'" + QuotedExcerpt(markText) +
-                              "' does not mark a control line (column " + controlName_ +
-                              "): 1 or 0");
+                builder_->Fail("'" + QuotedExcerpt(markText) +
+                               "' does not mark a control line (column " + controlName_ +
+                               "): 1 or 0");
             }
             control = *mark;
         }
-        if (builder_.BeginLineWhenChanged(lineText, control, lineLabel_)) {
+        if (builder_->BeginLineWhenChanged(lineText, control, lineLabel_)) {
             currentMark_ = control;
         } else if (control != currentMark_) {
-            builder_.Fail("the control mark '" + QuotedExcerpt(columns_[*controlColumn_]) +
-                          "' differs from that of the earlier rows of line " +
-                          std::string(lineText));
+            builder_->Fail("the control mark '" + QuotedExcerpt(columns_[*controlColumn_]) +
+                           "' differs from that of the earlier rows of line " +
+                           std::string(lineText));
         }
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = columns_[pointColumns_[k]];
-        SetRowDay(builder_, dates_, columns_);
-        builder_.AddPoint(values, pointNames_);
+        SetRowDay(*builder_, dates_, columns_);
+        builder_->AddPoint(values, pointNames_);
     }
+
+    std::unique_ptr<LineDataParser> PieceCopy(LineDataBuilder& piece) const override {
+        if (!headerRead_) return nullptr;
+        auto copy = std::make_unique<CsvParser>(*this);
+        copy->builder_ = &piece;
+        return copy;
+    }
+
+    bool MayBeRow(std::string_view text) const override { return !TrimBlanks(text).empty(); }
 
 private:
     // The column of a role: by position, or by the name given (by default the role's own).
@@ -74,13 +83,13 @@ private:
         const std::string given = ColumnOption(options_, role);
         if (const auto position = ColumnPosition(given)) {
             if (*position > columns_.size())
-                builder_.Fail("the header has no column " + given + " (for " + role + ")");
+                builder_->Fail("the header has no column " + given + " (for " + role + ")");
             name = std::string(Unquoted(columns_[*position - 1]));
             return *position - 1;
         }
         name = given.empty() ? role : given;
         if (const auto k = Named(name)) return *k;
-        builder_.Fail("the header has no column '" + name + "'");
+        builder_->Fail("the header has no column '" + name + "'");
     }
 
     std::optional<std::size_t> Named(std::string_view name) const {
@@ -105,7 +114,7 @@ private:
             pointColumns_[value] = *found[value];
             pointNames_[value] = std::string(Unquoted(columns_[*found[value]]));
         }
-        builder_.MarkGeographic();
+        builder_->MarkGeographic();
         return true;
     }
 
@@ -116,7 +125,7 @@ private:
         for (std::size_t k = geographic ? std::size_t{kTime} : 0; k < kPointValues; ++k) {
             // A survey without a time channel is read without times unless one is asked for.
             if (k == kTime && ColumnOption(options_, "time").empty() && !Named("time")) {
-                builder_.MarkUntimed();
+                builder_->MarkUntimed();
                 continue;
             }
             pointColumns_[k] = Find(kPointRoles[k], pointNames_[k]);
@@ -127,19 +136,19 @@ private:
         });
         if (named || !ColumnOption(options_, "control").empty())
             controlColumn_ = Find("control", controlName_);
-        if (builder_.Timed()) {
+        if (builder_->Timed()) {
             std::vector<std::string_view> names;
             for (const std::string_view column : columns_) names.push_back(Unquoted(column));
             dates_ = FindDateChannels(names, options_);
             if (!dates_.missing.empty())
-                builder_.Fail("the header has no column '" + dates_.missing + "'");
+                builder_->Fail("the header has no column '" + dates_.missing + "'");
         }
         widest_ = std::max({lineColumn_, controlColumn_.value_or(0), dates_.Widest()});
         widest_ = std::max(widest_, *std::max_element(pointColumns_.begin(), pointColumns_.end()));
         headerRead_ = true;
     }
 
-    LineDataBuilder& builder_;
+    LineDataBuilder* builder_;
     const LineDataOptions& options_;
     bool headerRead_ = false;
     std::size_t lineColumn_ = 0;

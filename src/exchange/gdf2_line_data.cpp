@@ -91,23 +91,24 @@ Gdf2Definition ReadDefinition(const std::filesystem::path& dfn) {
 class Gdf2Parser : public LineDataParser {
 public:
     Gdf2Parser(LineDataBuilder& builder, const LineDataOptions& options, Gdf2Definition definition)
-        : builder_(builder), definition_(std::move(definition)) {
+        : builder_(&builder), definition_(std::move(definition)) {
         const bool geographic = FindGeographic(options);
         // A survey without a time channel is read without times unless one is asked for.
         if (ColumnOption(options, "time").empty() && !Found(kPointRoleNames[kTime]))
-            builder_.MarkUntimed();
+            builder_->MarkUntimed();
         for (std::size_t k = geographic ? std::size_t{kTime} : 0; k < kPointValues; ++k)
-            if (k != kTime || builder_.Timed()) point_[k] = Find(kPointRoleNames[k], options, true);
+            if (k != kTime || builder_->Timed())
+                point_[k] = Find(kPointRoleNames[k], options, true);
         for (std::size_t k = 0; k < kPointValues; ++k)
-            if (k != kTime || builder_.Timed()) names_[k] = definition_.channels[point_[k]].name;
+            if (k != kTime || builder_->Timed()) names_[k] = definition_.channels[point_[k]].name;
         line_ = Find(kLineRoleNames, options, true);
         lineLabel_ = "channel " + definition_.channels[line_].name;
-        if (builder_.Timed()) {
+        if (builder_->Timed()) {
             std::vector<std::string_view> names;
             for (const Gdf2Channel& channel : definition_.channels) names.push_back(channel.name);
             dates_ = FindDateChannels(names, options);
             if (!dates_.missing.empty())
-                throw Error(builder_.FileName() + ": no channel " + dates_.missing +
+                throw Error(builder_->FileName() + ": no channel " + dates_.missing +
                             " (the channels: " + ChannelList(definition_) + ")");
         }
     }
@@ -116,12 +117,22 @@ public:
         if (TrimBlanks(text).empty() || definition_.IsOtherRecord(text)) return;
         SplitGdf2Record(text, definition_, values_);
         const std::string_view lineText = values_[line_];
-        if (!lineText.empty() || !builder_.HasLine())
-            builder_.BeginLineWhenChanged(lineText, false, lineLabel_);
+        if (!lineText.empty() || !builder_->HasLine())
+            builder_->BeginLineWhenChanged(lineText, false, lineLabel_);
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = Value(point_[k]);
-        SetRowDay(builder_, dates_, values_);
-        builder_.AddPoint(values, names_);
+        SetRowDay(*builder_, dates_, values_);
+        builder_->AddPoint(values, names_);
+    }
+
+    std::unique_ptr<LineDataParser> PieceCopy(LineDataBuilder& piece) const override {
+        auto copy = std::make_unique<Gdf2Parser>(*this);
+        copy->builder_ = &piece;
+        return copy;
+    }
+
+    bool MayBeRow(std::string_view text) const override {
+        return !TrimBlanks(text).empty() && !definition_.IsOtherRecord(text);
     }
 
 private:
@@ -138,7 +149,7 @@ private:
         if (!found[kX] || !found[kY]) return false;
         point_[kX] = *found[kX];
         point_[kY] = *found[kY];
-        builder_.MarkGeographic();
+        builder_->MarkGeographic();
         return true;
     }
 
@@ -174,7 +185,7 @@ private:
         std::optional<std::size_t> found;
         if (const auto position = ColumnPosition(given)) {
             if (*position > definition_.channels.size()) {
-                throw Error(builder_.FileName() + ": no channel " + given + " for " + names.role +
+                throw Error(builder_->FileName() + ": no channel " + given + " for " + names.role +
                             " (the .dfn declares " + std::to_string(definition_.channels.size()) +
                             ")");
             }
@@ -186,20 +197,20 @@ private:
             found = Found(names);
         }
         if (!found && needed) {
-            throw Error(builder_.FileName() + ": no channel for " + names.role +
+            throw Error(builder_->FileName() + ": no channel for " + names.role +
                         (given.empty() ? std::string() : " named " + given) +
                         ": name one with --columns " + names.role +
                         "=NAME (the channels: " + ChannelList(definition_) + ")");
         }
         if (found && definition_.channels[*found].count != 1) {
-            throw Error(builder_.FileName() + ": channel " + definition_.channels[*found].name +
+            throw Error(builder_->FileName() + ": channel " + definition_.channels[*found].name +
                         " holds " + std::to_string(definition_.channels[*found].count) +
                         " values a record and cannot be the " + names.role);
         }
         return *found;
     }
 
-    LineDataBuilder& builder_;
+    LineDataBuilder* builder_;
     Gdf2Definition definition_;
     std::array<std::size_t, kPointValues> point_{};
     std::array<std::string, kPointValues> names_;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <new>
@@ -158,11 +159,87 @@ LineDataBuilder::LineDataBuilder(std::string fileName, const LineDataOptions& op
     AskForLargePages(data_.points.data(), data_.points.capacity() * sizeof(LinePoint));
 }
 
+LineDataBuilder::LineDataBuilder(const LineDataBuilder& whole, LinePoint* out, std::size_t room)
+    : fileName_(whole.fileName_),
+      columns_(whole.columns_),
+      columnsTaken_(whole.columnsTaken_),
+      options_(whole.options_),
+      timeForm_(whole.timeForm_),
+      recognised_(whole.recognised_),
+      out_(out),
+      room_(room) {
+    data_.timed = whole.data_.timed;
+}
+
+bool LineDataBuilder::ReadyForPieces() const {
+    return out_ == nullptr && !data_.lines.empty() && !data_.points.empty() &&
+           (!data_.timed || timeForm_ != TimeForm::Recognised);
+}
+
+LinePoint* LineDataBuilder::RoomForPieces(std::size_t count) {
+    taken_ = data_.points.size();
+    // A point's constructor sets nothing: the pages are first written by the threads that
+    // read the pieces.
+    data_.points.resize(taken_ + count);
+    return data_.points.data() + taken_;
+}
+
+void LineDataBuilder::TakePiece(const LineDataBuilder& piece) {
+    LinePoint* const points = data_.points.data();
+    const auto first = static_cast<std::size_t>(piece.out_ - points);
+    std::size_t from = 0;  // the next of the piece's points to take
+    auto day = piece.days_.begin();
+    // The piece's points before `to`, after those taken. Rows that a block passed over holds
+    // from the piece before were read as rows, their times and days counted: the piece is not
+    // taken, and the file is read again line by line.
+    const auto take = [&](std::size_t to) {
+        if (to == from) return;
+        if (passingOver_) Fail("rows of a block passed over at the start of a piece");
+        for (; day != piece.days_.end() && day->firstPoint < to; ++day) {
+            dated_ = true;
+            if (days_.empty() || days_.back().day != day->day)
+                days_.push_back({taken_ + (day->firstPoint - from), day->day});
+        }
+        if (taken_ != first + from)
+            std::memmove(points + taken_, points + first + from, (to - from) * sizeof(LinePoint));
+        taken_ += to - from;
+        data_.lines.back().end = taken_;
+        from = to;
+    };
+    for (const PieceLine& line : piece.pieceLines_) {
+        take(line.point);
+        if (line.skipped) {
+            ++skippedBlocks_;
+            passingOver_ = true;
+        } else if (line.whenChanged && line.name == currentName_) {
+            // The line goes on from the piece before, with the mark it began with.
+            if (line.control != currentMark_) Fail("a line's control mark changes in it");
+        } else {
+            BeginLineAt(line.name, line.control, taken_);
+            passingOver_ = false;
+        }
+    }
+    take(piece.count_);
+    largestTime_ = std::max(largestTime_, piece.largestTime_);
+}
+
+void LineDataBuilder::EndPieces() { data_.points.resize(taken_); }
+
 void LineDataBuilder::Fail(const std::string& what) const {
     throw Error(fileName_ + ", line " + std::to_string(lineNumber_) + ": " + what);
 }
 
 void LineDataBuilder::BeginLine(std::string_view name, bool control) {
+    if (out_ != nullptr) {
+        pieceLines_.push_back({count_, std::string(name), control, false, false});
+        currentName_.assign(name);
+        return;
+    }
+    BeginLineAt(name, control, data_.points.size());
+}
+
+void LineDataBuilder::BeginLineAt(std::string_view name, bool control, std::size_t first) {
+    currentMark_ = control;
     const auto& listed = options_.controlLines;
     const auto& patterns = options_.tiePatterns;
     control = control ||
@@ -172,7 +249,6 @@ void LineDataBuilder::BeginLine(std::string_view name, bool control) {
                   return MatchesShellPattern(pattern, name);
               });
     currentName_.assign(name);
-    const std::size_t first = data_.points.size();
     if (!named_) {
         if (const auto number = PlainLineNumber(name)) {
             data_.lines.push_back({*number, control, first, first});
@@ -181,6 +257,13 @@ void LineDataBuilder::BeginLine(std::string_view name, bool control) {
         TakeNamesOfNumberedLines();
     }
     data_.lines.push_back({IndexOfName(currentName_), control, first, first});
+}
+
+void LineDataBuilder::SkipBlock() {
+    if (out_ != nullptr)
+        pieceLines_.push_back({count_, {}, false, false, true});
+    else
+        ++skippedBlocks_;
 }
 
 std::int32_t LineDataBuilder::IndexOfName(std::string_view name) {
@@ -218,9 +301,16 @@ void LineDataBuilder::TakeNamesOfNumberedLines() {
 
 bool LineDataBuilder::BeginLineWhenChanged(std::string_view name, bool control,
                                            const std::string& column) {
-    if (HasLine() && name == currentName_) return false;
+    // A piece's first row may go on with the line of the piece before: TakePiece tells.
+    const bool begun = out_ != nullptr ? !pieceLines_.empty() : HasLine();
+    if (begun && name == currentName_) return false;
     if (!IsLineName(name))
         Fail("'" + QuotedExcerpt(name) + "' is not a line name (" + column + ")");
+    if (out_ != nullptr && !begun) {
+        pieceLines_.push_back({count_, std::string(name), control, true, false});
+        currentName_.assign(name);
+        return true;
+    }
     BeginLine(name, control);
     return true;
 }
@@ -260,7 +350,7 @@ double LineDataBuilder::ReadTime(std::string_view text, const std::string& colum
 
 void LineDataBuilder::SetDay(std::int64_t day) {
     dated_ = true;
-    if (days_.empty() || days_.back().day != day) days_.push_back({data_.points.size(), day});
+    if (days_.empty() || days_.back().day != day) days_.push_back({Points(), day});
 }
 
 void LineDataBuilder::SetDate(std::string_view date, const std::string& column) {
@@ -305,7 +395,7 @@ void LineDataBuilder::AddPoint(const std::array<std::string_view, kPointValues>&
         columns_ = columns;
         columnsTaken_ = true;
     }
-    LinePoint point{};
+    LinePoint& point = NewPoint();
     double* targets[kPointValues] = {&point.x, &point.y, &point.time, &point.reading};
     for (const std::size_t k : {kX, kY, kField}) {
         if (IsGap(values[k])) {
@@ -321,8 +411,14 @@ void LineDataBuilder::AddPoint(const std::array<std::string_view, kPointValues>&
     // A reading of no known day has no known time.
     if (dayMissing_) point.time = kGap;
     dayMissing_ = false;
-    data_.points.push_back(point);
-    data_.lines.back().end = data_.points.size();
+    if (out_ == nullptr) data_.lines.back().end = data_.points.size();
+}
+
+LinePoint& LineDataBuilder::NewPoint() {
+    if (out_ == nullptr) return data_.points.emplace_back();
+    // The room was counted from the lines that may be rows: more rows is a fault of the count.
+    if (count_ == room_) Fail("more rows than the piece was given room for");
+    return out_[count_++];
 }
 
 LineData LineDataBuilder::Finish() {

@@ -27,6 +27,12 @@ class LineDataBuilder {
 public:
     LineDataBuilder(std::string fileName, const LineDataOptions& options,
                     std::size_t expectedPoints);
+    // A builder of a piece of the rest of the file that `whole` reads (ReadyForPieces): its
+    // points go to out[0, room), the lines it begins and its days to lists of its own, and
+    // `whole` takes them with TakePiece. A piece knows neither the line its first rows belong to
+    // nor the numbers of its lines: a fault in it (Fail) raises an error of no line, after which
+    // the file is read again from its start.
+    LineDataBuilder(const LineDataBuilder& whole, LinePoint* out, std::size_t room);
 
     void SetLineNumber(std::size_t lineNumber) { lineNumber_ = lineNumber; }
     // The name of the file read, as the messages begin.
@@ -41,9 +47,10 @@ public:
     // `name` differs from the row before, and returns whether it did. Fails with "'<name>' is not
     // a line name (<column>)" for an empty value or one with a control character.
     bool BeginLineWhenChanged(std::string_view name, bool control, const std::string& column);
-    bool HasLine() const { return !data_.lines.empty(); }
+    // A piece has: the file's first line was begun before the pieces.
+    bool HasLine() const { return out_ != nullptr || !data_.lines.empty(); }
     // A block of rows that belong to no line of the survey is passed over; they are counted.
-    void SkipBlock() { ++skippedBlocks_; }
+    void SkipBlock();
     std::size_t SkippedBlocks() const { return skippedBlocks_; }
     // The coordinates are longitude (x) and latitude (y) in degrees, of WGS 84.
     void MarkGeographic() { data_.coordinateSystem = kGeographicCrs; }
@@ -63,6 +70,22 @@ public:
                   const std::array<std::string, kPointValues>& columns);
     // The columns of x, y, time and field as the first row's parser named them; empty before.
     const std::array<std::string, kPointValues>& Columns() const { return columns_; }
+    // The points added so far (of a piece, its own).
+    std::size_t Points() const { return out_ != nullptr ? count_ : data_.points.size(); }
+    // Whether the rest of the file can be read in pieces: a point has been added and the form of
+    // the times is known.
+    bool ReadyForPieces() const;
+    // Sizes the points for `count` more, read in pieces, and returns where they start; their
+    // values are not set.
+    LinePoint* RoomForPieces(std::size_t count);
+    // Takes the lines, points and days of `piece`, a builder of a piece of the room (the pieces
+    // taken in the order of the file). Fails when the piece's start does not
+    // follow from the pieces before (a line continued with another control mark; rows of a
+    // passed-over block with days).
+    void TakePiece(const LineDataBuilder& piece);
+    // After the last piece: the room left over goes.
+    void EndPieces();
+
     // Finishes the times (a file of decimal hours is turned into seconds), numbers the lines by
     // their names (NumbersOfLineNames) and hands the data over. Fails when the file holds no
     // line.
@@ -80,6 +103,8 @@ private:
     void TakeNamesOfNumberedLines();
 
     void SetDay(std::int64_t day);
+    void BeginLineAt(std::string_view name, bool control, std::size_t first);
+    LinePoint& NewPoint();
 
     // The days of the rows, as the first point of each run of rows of one day and that day
     // (days since 1970-01-01): a survey's days change seldom, so the days cost next to nothing.
@@ -110,8 +135,28 @@ private:
     // empty slot; open addressing on the names' hashes, at most half of the slots used, so that a
     // survey of millions of named lines costs a few bytes a line besides its names.
     std::vector<std::uint32_t> nameSlots_;
-    std::string currentName_;  // of the last line begun
+    std::string currentName_;   // of the last line begun
+    bool currentMark_ = false;  // the control mark its parser gave the last line begun
     std::size_t skippedBlocks_ = 0;
+
+    // Of a piece: where its points go, and the lines it begins and the blocks it passes over,
+    // at the index of the next point.
+    struct PieceLine {
+        std::size_t point;
+        std::string name;
+        bool control;
+        bool whenChanged;  // begun by a change of the line's column: it may go on from the piece
+                           // before
+        bool skipped;      // a block passed over, not a line
+    };
+    LinePoint* out_ = nullptr;
+    std::size_t room_ = 0;
+    std::size_t count_ = 0;
+    std::vector<PieceLine> pieceLines_;
+    // Of the whole, while it takes pieces: where the next point taken goes, and whether the rows
+    // taken now are of a block passed over.
+    std::size_t taken_ = 0;
+    bool passingOver_ = false;
 };
 
 // The names of columns that hold longitude (for kX) or latitude (for kY) in degrees, taken where

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,18 @@ class LineDataParser {
 public:
     virtual ~LineDataParser() = default;
     virtual void Line(std::string_view text) = 0;
+
+    // Once the lines that set how rows are read (a header, the comment that names the columns)
+    // are behind the parser: a copy of it that reads the lines of a piece of the rest of the file
+    // into `piece` (a builder of a piece), each piece apart; none before, or for a layout whose
+    // rows cannot be read so. A copy starts outside any block passed over.
+    virtual std::unique_ptr<LineDataParser> PieceCopy(LineDataBuilder& /*piece*/) const {
+        return nullptr;
+    }
+    // Whether a line of the rest of the file may be a row: true of every line that a copy adds
+    // a point for (and of a few more, at most), so that the lines of a piece, counted, give its
+    // points room.
+    virtual bool MayBeRow(std::string_view /*text*/) const { return true; }
 };
 
 // What a trimmed line of the XYZ layout is by its first word (in any letter case): the start of a

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <optional>
 
+#include "crossover/worker_threads.h"
 #include "dbf/dbf.h"
 #include "line_data_builder.h"
 #include "line_data_format.h"
 #include "line_data_parser.h"
+#include "line_data_pieces.h"
 #include "line_data_projection.h"
 #include "text_line_source.h"
 
@@ -64,11 +67,15 @@ std::uint64_t PhysicalMemory() {
 #endif
 }
 
-LineData ReadLines(TextLineSource& source, const std::filesystem::path& path,
-                   const LineDataFormat* namedFormat, const LineDataOptions& options,
-                   std::uint64_t memory, Progress& progress, LineDataDescription& description) {
-    const std::string name =
-        PathText(namedFormat ? namedFormat->RowsFile(path).filename() : path.filename());
+// Reads the lines of `source`; from the first row on, when `pieces` is given, the rest of a
+// large file in pieces on every core. None when a piece ended in a fault: the file is then to be
+// read again without pieces, which names the fault.
+std::optional<LineData> ReadLines(TextLineSource& source, const std::filesystem::path& path,
+                                  const LineDataFormat* namedFormat, const LineDataOptions& options,
+                                  std::uint64_t memory, const ReadingInPieces* pieces,
+                                  Progress& progress, LineDataDescription& description) {
+    const std::filesystem::path rowsFile = namedFormat ? namedFormat->RowsFile(path) : path;
+    const std::string name = PathText(rowsFile.filename());
     std::size_t expectedPoints = source.FileSize() / kShortestRow + 1;
     if (memory != 0)
         expectedPoints = std::min<std::uint64_t>(expectedPoints, memory / sizeof(LinePoint));
@@ -78,6 +85,8 @@ LineData ReadLines(TextLineSource& source, const std::filesystem::path& path,
         parser = namedFormat->MakeParser(builder, options, path);
         description.format = namedFormat->Name();
     }
+    const bool inPieces =
+        pieces != nullptr && WorkerThreads() > 1 && source.FileSize() >= pieces->fewestBytes;
     std::string_view line;
     progress.Step(0, source.FileSize());
     while (source.Next(line)) {
@@ -94,7 +103,17 @@ LineData ReadLines(TextLineSource& source, const std::filesystem::path& path,
             parser = format->MakeParser(builder, options, path);
             description.format = format->Name();
         }
+        const std::size_t before = builder.Points();
         parser->Line(line);
+        // After the first row, once the layout can read its rows apart.
+        if (inPieces && builder.Points() > before && builder.ReadyForPieces() &&
+            source.Offset() + pieces->fewestBytes <= source.FileSize() &&
+            parser->PieceCopy(builder) != nullptr) {
+            description.pieces = ReadRestInPieces(rowsFile, source.Offset(), source.FileSize(),
+                                                  *parser, builder, *pieces, progress);
+            if (description.pieces == 0) return std::nullopt;
+            break;
+        }
     }
     description.columns = builder.Columns();
     description.skippedBlocks = builder.SkippedBlocks();
@@ -210,10 +229,17 @@ LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& 
 
 LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options,
                       Progress& progress, LineDataDescription& description) {
+    return ReadLineData(path, options, progress, description, ReadingInPieces{});
+}
+
+LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options,
+                      Progress& progress, LineDataDescription& description,
+                      const ReadingInPieces& pieces) {
     CheckOptions(options);
     // A layout known by the file's name reads its rows from the file it names.
     const LineDataFormat* namedFormat = FormatOfFileName(path);
-    TextLineSource source(namedFormat ? namedFormat->RowsFile(path) : path);
+    const std::filesystem::path rowsFile = namedFormat ? namedFormat->RowsFile(path) : path;
+    TextLineSource source(rowsFile);
     const std::string name = PathText(path.filename());
     // Its points take about as much memory as the file's text, or more: a file larger than the
     // memory is refused before it is read.
@@ -224,8 +250,14 @@ LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& 
                     std::to_string(memory) + " bytes)");
     }
     try {
-        LineData data =
-            ReadLines(source, path, namedFormat, options, memory, progress, description);
+        std::optional<LineData> read =
+            ReadLines(source, path, namedFormat, options, memory, &pieces, progress, description);
+        if (!read) {
+            TextLineSource again(rowsFile);
+            read = ReadLines(again, path, namedFormat, options, memory, nullptr, progress,
+                             description);
+        }
+        LineData data = std::move(*read);
         ProjectLineData(data, options, name);
         // Steps are measured in the plane the crossings are found in.
         if (std::isfinite(options.jumpFactor)) BreakTracksAtJumps(data, options.jumpFactor);

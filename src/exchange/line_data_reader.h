@@ -67,10 +67,21 @@ struct LineDataDescription {
     // The blocks of the XYZ layout that hold no line of the survey ("Test", "Base", "Random",
     // "Special"), passed over with their rows.
     std::size_t skippedBlocks = 0;
+    // The pieces the rest of the file was read in on every core; 0 when it was read line by
+    // line (a small file, one core, or a piece that ended in a fault).
+    std::size_t pieces = 0;
 };
 
 // ReadLineData, telling what it found in `description` too.
 LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options,
                       Progress& progress, LineDataDescription& description);
+
+struct ReadingInPieces;
+
+// The same, the rest of a large file cut into pieces as `pieces` tells (a small piece cuts a small
+// file into many), so that the same data and the same first fault come of any cut.
+LineData ReadLineData(const std::filesystem::path& path, const LineDataOptions& options,
+                      Progress& progress, LineDataDescription& description,
+                      const ReadingInPieces& pieces);
 
 }  // namespace kraneol

@@ -14,16 +14,23 @@ constexpr std::size_t kBlock = std::size_t{1} << 22;
 
 }  // namespace
 
-TextLineSource::TextLineSource(const std::filesystem::path& path) : path_(path) {
+OpenedFile OpenToRead(const std::filesystem::path& path) {
+    OpenedFile file;
     std::error_code ec;
     if (!std::filesystem::is_directory(path, ec)) {
 #ifdef _WIN32
-        file_.reset(_wfopen(path.c_str(), L"rb"));
+        file.reset(_wfopen(path.c_str(), L"rb"));
 #else
-        file_.reset(std::fopen(path.c_str(), "rb"));
+        file.reset(std::fopen(path.c_str(), "rb"));
 #endif
     }
-    if (!file_) throw Error("Cannot open file " + FullFileName(path));
+    if (!file) throw Error("Cannot open file " + FullFileName(path));
+    return file;
+}
+
+TextLineSource::TextLineSource(const std::filesystem::path& path)
+    : path_(path), file_(OpenToRead(path)) {
+    std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec) fileSize_ = static_cast<std::size_t>(size);
     // A small file takes a buffer of its size (and one byte to see its end), not a whole block.

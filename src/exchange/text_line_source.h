@@ -9,6 +9,14 @@
 
 namespace kraneol {
 
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OpenedFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// `path` opened to read its bytes. Fails with "Cannot open file <full name>", for a folder too.
+OpenedFile OpenToRead(const std::filesystem::path& path);
+
 // The lines of a text file, read in blocks so that a file of any size costs one block of memory.
 // A line ends at LF, CR LF or a lone CR; the break is not part of the line.
 class TextLineSource {
@@ -27,15 +35,14 @@ public:
     std::size_t FileSize() const { return fileSize_; }
     // The bytes read from the file so far (a block ahead of the lines returned, at most).
     std::size_t BytesRead() const { return bytesRead_; }
+    // Where in the file the line after the one Next returned last starts.
+    std::size_t Offset() const { return bytesRead_ - (end_ - begin_); }
 
 private:
     bool Refill();
 
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
     std::filesystem::path path_;
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    OpenedFile file_;
     std::vector<char> buffer_;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t begin_ = 0;

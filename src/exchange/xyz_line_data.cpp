@@ -76,7 +76,7 @@ std::optional<XyzColumns> XyzColumnsNamed(std::string_view comment,
 class XyzParser : public LineDataParser {
 public:
     XyzParser(LineDataBuilder& builder, const LineDataOptions& options)
-        : builder_(builder), options_(options) {
+        : builder_(&builder), options_(options) {
         for (std::size_t k = 0; k < kPointValues; ++k) {
             const std::string given = ColumnOption(options, kXyzRoles[k]);
             if (const auto position = ColumnPosition(given)) {
@@ -112,38 +112,57 @@ public:
         if (skipping_) return;
         // Without blocks, a column named LINE (or given for the role "line") carries the line.
         const bool lineInColumn = !blocks_ && lineColumn_;
-        if (!lineInColumn && !builder_.HasLine())
-            builder_.Fail("a row before the first \"Line\" or \"Tie\" line: '" +
-                          QuotedExcerpt(trimmed) + "'" + unnamedColumns_);
+        if (!lineInColumn && !builder_->HasLine())
+            builder_->Fail("a row before the first \"Line\" or \"Tie\" line: '" +
+                           QuotedExcerpt(trimmed) + "'" + unnamedColumns_);
         if (!resolved_) {
             Resolve();
             SplitColumns(trimmed, 0, columns_, widest_ + 1);
         }
         if (columns_.size() < widest_ + 1) {
-            builder_.Fail("the row has " + std::to_string(columns_.size()) + " columns; it needs " +
-                          std::to_string(widest_ + 1) + ": '" + QuotedExcerpt(trimmed) + "'");
+            builder_->Fail("the row has " + std::to_string(columns_.size()) +
+                           " columns; it needs " + std::to_string(widest_ + 1) + ": '" +
+                           QuotedExcerpt(trimmed) + "'");
         }
-        if (lineInColumn) builder_.BeginLineWhenChanged(columns_[*lineColumn_], false, lineLabel_);
+        if (lineInColumn) builder_->BeginLineWhenChanged(columns_[*lineColumn_], false, lineLabel_);
         std::array<std::string_view, kPointValues> values;
         for (std::size_t k = 0; k < kPointValues; ++k) values[k] = columns_[positions_[k]];
-        SetRowDay(builder_, dates_, columns_);
-        builder_.AddPoint(values, names_);
+        SetRowDay(*builder_, dates_, columns_);
+        builder_->AddPoint(values, names_);
+    }
+
+    // After the first row: comments no longer name the columns.
+    std::unique_ptr<LineDataParser> PieceCopy(LineDataBuilder& piece) const override {
+        if (!resolved_) return nullptr;
+        auto copy = std::make_unique<XyzParser>(*this);
+        copy->builder_ = &piece;
+        copy->skipping_ = false;
+        copy->piece_ = true;
+        return copy;
+    }
+
+    bool MayBeRow(std::string_view text) const override {
+        const std::string_view trimmed = TrimBlanks(text);
+        return !trimmed.empty() && trimmed.front() != '/' && XyzBlockOf(trimmed) == XyzBlock::None;
     }
 
 private:
     void BeginBlock(std::string_view trimmed, XyzBlock block) {
         if (columns_.size() != 2 || !IsLineName(columns_[1])) {
-            builder_.Fail("'" + QuotedExcerpt(trimmed) +
-                          "' does not start a line: \"Line\", \"Tie\" or another block word and "
-                          "the line's name");
+            builder_->Fail("'" + QuotedExcerpt(trimmed) +
+                           "' does not start a line: \"Line\", \"Tie\" or another block word and "
+                           "the line's name");
         }
+        // The first block ends the reading of lines from a column: the pieces after this one
+        // would not know it.
+        if (piece_ && !blocks_) builder_->Fail("a block after rows of lines in a column");
         blocks_ = true;
         skipping_ = block == XyzBlock::Skipped;
         if (skipping_) {
-            builder_.SkipBlock();
+            builder_->SkipBlock();
             return;
         }
-        builder_.BeginLine(columns_[1], block == XyzBlock::Control);
+        builder_->BeginLine(columns_[1], block == XyzBlock::Control);
     }
 
     // A comment that lists every column asked for by name names the columns.
@@ -203,17 +222,17 @@ private:
                 }
             }
             if (!asked.empty())
-                builder_.Fail("no comment line before the first row names the columns " + asked);
+                builder_->Fail("no comment line before the first row names the columns " + asked);
         }
-        if (!timed_) builder_.MarkUntimed();
+        if (!timed_) builder_->MarkUntimed();
         const bool datesAsked = !ColumnOption(options_, "date").empty() ||
                                 !ColumnOption(options_, "year").empty() ||
                                 !ColumnOption(options_, "day").empty();
         if (timed_ && datesAsked && !named_)
-            builder_.Fail("no comment line before the first row names the columns of the date");
+            builder_->Fail("no comment line before the first row names the columns of the date");
         if (!dates_.missing.empty())
-            builder_.Fail("the comment line that names the columns has no column " +
-                          dates_.missing);
+            builder_->Fail("the comment line that names the columns has no column " +
+                           dates_.missing);
         widest_ = dates_.Widest();
         for (std::size_t k = 0; k < kPointValues; ++k)
             if (k != kTime || timed_) widest_ = std::max(widest_, positions_[k]);
@@ -221,7 +240,7 @@ private:
         resolved_ = true;
     }
 
-    LineDataBuilder& builder_;
+    LineDataBuilder* builder_;
     const LineDataOptions& options_;
     std::array<std::size_t, kPointValues> positions_{0, 1, 2, 3};
     std::array<std::string, kPointValues> names_;
@@ -232,6 +251,7 @@ private:
     bool resolved_ = false;
     bool blocks_ = false;         // the file starts its lines with blocks
     bool skipping_ = false;       // in a block that holds no line of the survey
+    bool piece_ = false;          // a copy that reads a piece of the file
     std::string unnamedColumns_;  // UnnamedColumns of the last comment that named no columns
     std::optional<std::size_t> lineColumn_;  // the column of the line in a file without blocks
     bool lineByPosition_ = false;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "dbf/dbf.h"
+#include "exchange/line_data_pieces.h"
+#include "same_crossings.h"
 #include "test_support.h"
 
 #ifndef _WIN32
@@ -250,6 +252,18 @@ TEST_P(LineDataFailure, NamesTheLineAndWhatIsWrong) {
     TempDir dir;
     WriteFileBytes(dir / c.file, c.text);
     EXPECT_EQ(ErrorMessageOf([&] { ReadLineData(dir / c.file, c.options); }), c.message);
+    // The same first fault when the rest of the file is read in pieces on many threads.
+    for (const std::size_t pieceBytes : {1, 16}) {
+        LineDataDescription description;
+        EXPECT_EQ(ErrorMessageOf([&] {
+                      test::OnThreads(8, [&] {
+                          return ReadLineData(dir / c.file, c.options, Progress::None(),
+                                              description, ReadingInPieces{pieceBytes, 0});
+                      });
+                  }),
+                  c.message)
+            << pieceBytes;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LineDataFailure, ::testing::ValuesIn(kFailures),
