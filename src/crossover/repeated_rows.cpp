@@ -116,42 +116,65 @@ std::size_t PointOfRow(const LineData& data, std::size_t row) {
     return row - ((after - 1)->droppedBefore + (after - 1)->count);
 }
 
+namespace {
+
+// The squared step from the point before to point `p` of `points`; -1 where either is not valid.
+double SquaredStep(const std::vector<LinePoint>& points, std::size_t p) {
+    const LinePoint& a = points[p - 1];
+    const LinePoint& b = points[p];
+    if (!IsValid(a) || !IsValid(b)) return -1;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    return dx * dx + dy * dy;
+}
+
+// The longest squared step of `line` that leaves its track whole: `factor` squared times the
+// median of its squared steps; 0 (no break) for a line of fewer than three valid steps or one
+// standing still. `sorted` is room for the steps.
+double LongestStep(const LineData& data, const SurveyLine& line, double factor,
+                   std::vector<double>& sorted) {
+    sorted.clear();
+    for (std::size_t p = line.begin + 1; p < line.end; ++p)
+        if (const double step = SquaredStep(data.points, p); step >= 0) sorted.push_back(step);
+    constexpr std::size_t kFewestSteps = 3;
+    if (sorted.size() < kFewestSteps) return 0;
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    // Squared distances keep their order: the median of the squares is the square of the median.
+    return *middle * factor * factor;
+}
+
+// Fewer points than this are looked at on the calling thread.
+constexpr std::size_t kPointsOfAThread = 1 << 16;
+
+}  // namespace
+
 void BreakTracksAtJumps(LineData& data, double factor) {
+    // The medians of the lines on every core, then the breaks in the order of the lines.
+    std::vector<double> longest(data.lines.size());
+    const auto count = static_cast<std::ptrdiff_t>(data.lines.size());
+#ifdef _OPENMP
+#pragma omp parallel if (data.points.size() > 2 * kPointsOfAThread)
+#endif
+    {
+        std::vector<double> sorted;
+#ifdef _OPENMP
+#pragma omp for schedule(dynamic, 16)
+#endif
+        for (std::ptrdiff_t k = 0; k < count; ++k) {
+            const auto line = static_cast<std::size_t>(k);
+            longest[line] = LongestStep(data, data.lines[line], factor, sorted);
+        }
+    }
     std::vector<SurveyLine> lines;
     lines.reserve(data.lines.size());
-    std::vector<double> steps;   // the squared step to each point of a line from the one before;
-                                 // -1 where either is not valid
-    std::vector<double> sorted;  // the valid ones, for their median
-    for (const SurveyLine& line : data.lines) {
-        steps.clear();
-        sorted.clear();
-        for (std::size_t p = line.begin + 1; p < line.end; ++p) {
-            const LinePoint& a = data.points[p - 1];
-            const LinePoint& b = data.points[p];
-            double step = -1;
-            if (IsValid(a) && IsValid(b)) {
-                const double dx = b.x - a.x;
-                const double dy = b.y - a.y;
-                step = dx * dx + dy * dy;
-                sorted.push_back(step);
-            }
-            steps.push_back(step);
-        }
-        constexpr std::size_t kFewestSteps = 3;
-        if (sorted.size() < kFewestSteps) {
-            lines.push_back(line);
-            continue;
-        }
-        const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
-        std::nth_element(sorted.begin(), middle, sorted.end());
-        // Squared distances keep their order: the median of the squares is the square of the
-        // median. A line standing still (a median of 0) is not broken.
-        const double longest = *middle * factor * factor;
+    for (std::size_t k = 0; k < data.lines.size(); ++k) {
+        const SurveyLine& line = data.lines[k];
         SurveyLine part = line;
-        if (longest > 0) {
-            for (std::size_t k = 0; k < steps.size(); ++k) {
-                if (!(steps[k] > longest)) continue;
-                part.end = line.begin + 1 + k;
+        if (longest[k] > 0) {
+            for (std::size_t p = line.begin + 1; p < line.end; ++p) {
+                if (!(SquaredStep(data.points, p) > longest[k])) continue;
+                part.end = p;
                 lines.push_back(part);
                 part.begin = part.end;
                 ++data.breaks;

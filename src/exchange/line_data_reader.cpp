@@ -123,10 +123,11 @@ std::optional<LineData> ReadLines(TextLineSource& source, const std::filesystem:
 }  // namespace
 
 XyzBlock XyzBlockOf(std::string_view trimmed) {
-    const std::string_view first = trimmed.substr(0, trimmed.find_first_of(" \t"));
     // A row starts with a number, and these keywords with a letter: most rows are told at once.
-    if (first.empty() || (first.front() >= '0' && first.front() <= '9') || first.front() == '-')
+    if (trimmed.empty() || (trimmed.front() >= '0' && trimmed.front() <= '9') ||
+        trimmed.front() == '-')
         return XyzBlock::None;
+    const std::string_view first = trimmed.substr(0, trimmed.find_first_of(" \t"));
     static constexpr std::pair<std::string_view, XyzBlock> kKeywords[] = {
         {"line", XyzBlock::Survey},    {"tie", XyzBlock::Control},  {"trend", XyzBlock::Control},
         {"test", XyzBlock::Skipped},   {"base", XyzBlock::Skipped}, {"random", XyzBlock::Skipped},
