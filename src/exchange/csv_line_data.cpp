@@ -194,7 +194,7 @@ public:
                 header = false;
                 return CopiedLine::Names;
             },
-            progress, pairedWith);
+            [](std::string_view, bool&) { return CopiedLine::Row; }, progress, pairedWith);
     }
 };
 

@@ -327,23 +327,11 @@ private:
                             std::size_t points, const std::vector<AddedColumn>& columns,
                             const std::vector<AddedFormat>& formats, ReplacedTextFile& file,
                             Progress& progress) {
-        TextLineSource lines(input);
-        std::string_view text;
-        std::string_view lineBreak;
-        std::string record;
-        std::size_t row = 0;
-        while (lines.Next(text, lineBreak)) {
-            if (TrimBlanks(text).empty() || definition.IsOtherRecord(text)) {
-                file.Append(text);
-                file.Append(lineBreak);
-                continue;
-            }
-            if (row >= points) throw ChangedError(input);
-            progress.Step(row, points);
-            record.clear();
+        // The added channels follow the declared ones: a shorter record is filled out to the
+        // declared width, and an undeclared trailing column goes after them.
+        const RowWriter writeRecord = [&](std::string& record, std::string_view text,
+                                          std::size_t row) {
             const bool tabs = text.find('\t') != std::string_view::npos;
-            // The added channels follow the declared ones: a shorter record is filled out to the
-            // declared width, and an undeclared trailing column goes after them.
             const std::size_t declared =
                 tabs ? text.size() : std::min(text.size(), definition.recordWidth);
             record += text.substr(0, declared);
@@ -361,6 +349,31 @@ private:
                 }
             }
             record += text.substr(declared);
+        };
+        TextLineSource lines(input);
+        // Every record is told by itself: a large file is copied in pieces from its start.
+        if (CopiesRestInPieces(0, lines.FileSize())) {
+            const RestKindOf kindOf = [&](std::string_view trimmed, bool&) {
+                return definition.IsOtherRecord(trimmed) ? CopiedLine::Other : CopiedLine::Row;
+            };
+            CopyRestInPieces(input, 0, lines.FileSize(), kindOf, writeRecord, 0, points, file,
+                             progress);
+            return;
+        }
+        std::string_view text;
+        std::string_view lineBreak;
+        std::string record;
+        std::size_t row = 0;
+        while (lines.Next(text, lineBreak)) {
+            if (TrimBlanks(text).empty() || definition.IsOtherRecord(text)) {
+                file.Append(text);
+                file.Append(lineBreak);
+                continue;
+            }
+            if (row >= points) throw ChangedError(input);
+            progress.Step(row, points);
+            record.clear();
+            writeRecord(record, text, row);
             file.Append(record);
             file.Append(lineBreak);
             ++row;

@@ -104,14 +104,38 @@ struct AddedColumnsLayout {
     bool capitalNames;
 };
 
+// What a line of a file copied with added columns is to the copy once its first row is behind,
+// for a layout whose lines there are told by their trimmed text (not blank) and by whether they
+// lie in a block passed over (`passingOver`, carried from line to line, false after the first
+// row); the rest of a large file of such a layout is copied in pieces on every core.
+using RestKindOf = std::function<CopiedLine(std::string_view trimmed, bool& passingOver)>;
+
+// Appends to `out` the line `text` of row `row` with the values of its added columns.
+using RowWriter = std::function<void(std::string& out, std::string_view text, std::size_t row)>;
+
+// Whether the rest of a file, from `from` of its `fileSize` bytes, is copied in pieces: on more
+// than one core, when it is long enough to gain by it.
+bool CopiesRestInPieces(std::size_t from, std::size_t fileSize);
+
+// Copies the lines of `input` from `from` (where a line starts; every line after it told by
+// `kindOf`, from outside a block passed over) to its end of `fileSize` bytes to `file`, the rows
+// written by `writeRow` and numbered on from `row`, in pieces on every core; returns the row after
+// the last. Raises ChangedError, before writing, unless that is `points`. `writeRow` is called
+// from several threads at once. `progress` counts rows of `points`.
+std::size_t CopyRestInPieces(const std::filesystem::path& input, std::size_t from,
+                             std::size_t fileSize, const RestKindOf& kindOf,
+                             const RowWriter& writeRow, std::size_t row, std::size_t points,
+                             ReplacedTextFile& file, Progress& progress);
+
 // Copies the line data file `input` to `output` (a ReplacedTextFile) with `columns` added to the
 // lines that `kindOf` (given the line's 1-based number and its trimmed text, without a byte order
-// mark, for every line that is not blank) calls the names and the rows. Raises "<input's name>
-// changed since its crossings were found: find them again" when the rows are not `points`.
+// mark, for every line that is not blank) calls the names and the rows; after the first row
+// `restKindOf`, when given, tells them instead. Raises "<input's name> changed since its
+// crossings were found: find them again" when the rows are not `points`.
 void CopyWithColumns(
     const std::filesystem::path& input, std::size_t points, const std::vector<AddedColumn>& columns,
     const std::filesystem::path& output, const AddedColumnsLayout& layout,
     const std::function<CopiedLine(std::size_t number, std::string_view trimmed)>& kindOf,
-    Progress& progress, ReplacedTextFile* pairedWith = nullptr);
+    const RestKindOf& restKindOf, Progress& progress, ReplacedTextFile* pairedWith = nullptr);
 
 }  // namespace kraneol

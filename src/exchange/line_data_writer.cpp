@@ -9,6 +9,7 @@
 
 #include "crossover/worker_threads.h"
 #include "dbf/dbf.h"
+#include "file_pieces.h"
 #include "line_data_parser.h"
 #include "replaced_text_file.h"
 #include "text_line_source.h"
@@ -112,6 +113,114 @@ private:
     std::vector<std::string> parts_;
 };
 
+// The rest of a file must be this long at least to be copied in pieces.
+constexpr std::size_t kFewestBytesInPieces = std::size_t{16} << 20;
+
+// The rest of a file copied in pieces on every core (a quarter of a megabyte each): the rows of
+// each piece counted, then the pieces formatted in groups of a few a thread, each group written
+// in order.
+class CopiedPieces {
+public:
+    CopiedPieces(const std::filesystem::path& input, std::size_t from, std::size_t fileSize,
+                 const RestKindOf& kindOf, const RowWriter& writeRow)
+        : input_(input),
+          kindOf_(kindOf),
+          writeRow_(writeRow),
+          starts_(PieceStarts(input, from, fileSize,
+                              std::max<std::size_t>(1, (fileSize - from) / kPieceBytes))) {}
+
+    std::size_t CopyTo(ReplacedTextFile& file, std::size_t row, std::size_t points,
+                       Progress& progress) const {
+        const std::size_t count = starts_.size() - 1;
+        // Each piece is counted as if it started outside a block passed over; one that does
+        // start inside one (after a piece that ends in one) is counted again so.
+        std::vector<Counted> counted(count);
+        std::exception_ptr failure = ForEachPiece(
+            input_, count,
+            [&](std::size_t k, FileAtOffsets& in, std::vector<char>& buffer) {
+                counted[k] = Count(Text(k, in, buffer), false);
+            },
+            [] {});
+        if (failure) std::rethrow_exception(failure);
+        std::vector<std::size_t> firstRows(count + 1, row);
+        std::vector<char> passingOver(count, 0);  // at the start of each piece
+        {
+            FileAtOffsets in(input_);
+            std::vector<char> buffer;
+            bool passing = false;
+            for (std::size_t k = 0; k < count; ++k) {
+                passingOver[k] = passing;
+                if (passing) counted[k] = Count(Text(k, in, buffer), true);
+                passing = counted[k].endsPassingOver;
+                firstRows[k + 1] = firstRows[k] + counted[k].rows;
+            }
+        }
+        if (firstRows[count] != points) throw ChangedError(input_);
+
+        const std::size_t group = kPiecesOfAThread * WorkerThreads();
+        std::vector<std::string> parts(group);
+        for (std::size_t first = 0; first < count; first += group) {
+            const std::size_t pieces = std::min(group, count - first);
+            failure = ForEachPiece(
+                input_, pieces,
+                [&](std::size_t j, FileAtOffsets& in, std::vector<char>& buffer) {
+                    const std::size_t k = first + j;
+                    Format(Text(k, in, buffer), passingOver[k] != 0, firstRows[k], parts[j]);
+                },
+                [] {});
+            if (failure) std::rethrow_exception(failure);
+            for (std::size_t j = 0; j < pieces; ++j) file.Append(parts[j]);
+            progress.Step(firstRows[first + pieces], points);
+        }
+        return firstRows[count];
+    }
+
+private:
+    static constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+    // Pieces formatted by each thread between two writes.
+    static constexpr std::size_t kPiecesOfAThread = 4;
+
+    struct Counted {
+        std::size_t rows = 0;
+        bool endsPassingOver = false;
+    };
+
+    std::string_view Text(std::size_t k, FileAtOffsets& in, std::vector<char>& buffer) const {
+        return in.ReadWhole(starts_[k], static_cast<std::size_t>(starts_[k + 1] - starts_[k]),
+                            buffer);
+    }
+
+    bool IsRow(std::string_view line, bool& passingOver) const {
+        const std::string_view trimmed = TrimBlanks(line);
+        return !trimmed.empty() && kindOf_(trimmed, passingOver) == CopiedLine::Row;
+    }
+
+    Counted Count(std::string_view text, bool passingOver) const {
+        Counted counted;
+        ForEachLine(text, [&](std::string_view line, std::string_view) {
+            if (IsRow(line, passingOver)) ++counted.rows;
+        });
+        counted.endsPassingOver = passingOver;
+        return counted;
+    }
+
+    void Format(std::string_view text, bool passingOver, std::size_t row, std::string& out) const {
+        out.clear();
+        ForEachLine(text, [&](std::string_view line, std::string_view lineBreak) {
+            if (IsRow(line, passingOver))
+                writeRow_(out, line, row++);
+            else
+                out += line;
+            out += lineBreak;
+        });
+    }
+
+    std::filesystem::path input_;
+    const RestKindOf& kindOf_;
+    const RowWriter& writeRow_;
+    std::vector<std::uint64_t> starts_;
+};
+
 // The layout of `input`, from its first line that is not blank; none when there is no such line
 // or no layout takes it.
 const LineDataFormat* FormatOfFile(const std::filesystem::path& input) {
@@ -126,6 +235,18 @@ const LineDataFormat* FormatOfFile(const std::filesystem::path& input) {
 }
 
 }  // namespace
+
+bool CopiesRestInPieces(std::size_t from, std::size_t fileSize) {
+    return WorkerThreads() > 1 && from <= fileSize && fileSize - from >= kFewestBytesInPieces;
+}
+
+std::size_t CopyRestInPieces(const std::filesystem::path& input, std::size_t from,
+                             std::size_t fileSize, const RestKindOf& kindOf,
+                             const RowWriter& writeRow, std::size_t row, std::size_t points,
+                             ReplacedTextFile& file, Progress& progress) {
+    return CopiedPieces(input, from, fileSize, kindOf, writeRow)
+        .CopyTo(file, row, points, progress);
+}
 
 Error ChangedError(const std::filesystem::path& input) {
     return Error(PathText(input.filename()) +
@@ -142,7 +263,7 @@ void CopyWithColumns(
     const std::filesystem::path& input, std::size_t points, const std::vector<AddedColumn>& columns,
     const std::filesystem::path& output, const AddedColumnsLayout& layout,
     const std::function<CopiedLine(std::size_t number, std::string_view trimmed)>& kindOf,
-    Progress& progress, ReplacedTextFile* pairedWith) {
+    const RestKindOf& restKindOf, Progress& progress, ReplacedTextFile* pairedWith) {
     // Lines are copied in batches of this many bytes or a little more.
     constexpr std::size_t kBatchBytes = std::size_t{2} << 20;
     ReplacedTextFile file(output);
@@ -162,6 +283,19 @@ void CopyWithColumns(
         batch.Add(text, lineBreak, kind, row);
         if (kind == CopiedLine::Row) ++row;
         if (batch.Bytes() >= kBatchBytes) batch.WriteTo(file, columns, layout);
+        // After the first row, the rest of a large file in pieces on every core.
+        if (kind == CopiedLine::Row && restKindOf &&
+            CopiesRestInPieces(lines.Offset(), lines.FileSize())) {
+            batch.WriteTo(file, columns, layout);
+            const RowWriter writeRow = [&](std::string& out, std::string_view line,
+                                           std::size_t at) {
+                out += line;
+                AppendValues(out, columns, at, layout);
+            };
+            row = CopyRestInPieces(input, lines.Offset(), lines.FileSize(), restKindOf, writeRow,
+                                   row, points, file, progress);
+            break;
+        }
     }
     batch.WriteTo(file, columns, layout);
     if (row != points) throw ChangedError(input);

@@ -278,6 +278,17 @@ std::size_t NamingCommentLine(const std::filesystem::path& input, const LineData
     return namingLine;
 }
 
+// What a line other than the comment that names the columns is to a copy.
+CopiedLine KindOfLine(std::string_view trimmed, bool& passingOver) {
+    if (trimmed.front() == '/') return CopiedLine::Other;
+    const XyzBlock block = XyzBlockOf(trimmed);
+    if (block != XyzBlock::None) {
+        passingOver = block == XyzBlock::Skipped;
+        return CopiedLine::Other;
+    }
+    return passingOver ? CopiedLine::Other : CopiedLine::Row;
+}
+
 // The XYZ exchange layout: "/" comments, "Line NNN"/"Tie NNN" blocks, whitespace-separated rows.
 class XyzFormat : public LineDataFormat {
 public:
@@ -307,13 +318,10 @@ public:
         CopyWithColumns(
             input, points, columns, output, {' ', "*", true},
             [namingLine, skipping = false](std::size_t number, std::string_view trimmed) mutable {
-                if (trimmed.front() == '/')
-                    return number == namingLine ? CopiedLine::Names : CopiedLine::Other;
-                const XyzBlock block = XyzBlockOf(trimmed);
-                if (block != XyzBlock::None) skipping = block == XyzBlock::Skipped;
-                return block != XyzBlock::None || skipping ? CopiedLine::Other : CopiedLine::Row;
+                if (trimmed.front() == '/' && number == namingLine) return CopiedLine::Names;
+                return KindOfLine(trimmed, skipping);
             },
-            progress, pairedWith);
+            KindOfLine, progress, pairedWith);
     }
 };
 

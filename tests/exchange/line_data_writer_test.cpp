@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
@@ -107,6 +108,104 @@ TEST(LevelledLineDataWriter, SameBytesOnOneThreadAndOnEight) {
     const std::string one = test::ReadFileBytes(dir / "one.xyz");
     EXPECT_TRUE(one == expected);
     EXPECT_TRUE(test::ReadFileBytes(dir / "eight.xyz") == one);
+}
+
+// Files large enough that their rest is copied in pieces on every core, with blocks passed over
+// that hold the starts of pieces, comments and blank lines among the rows, every kind of break,
+// and records that are not rows: the bytes of a copy on one thread, as built here.
+TEST(LevelledLineDataWriter, LargeFilesAreCopiedInPiecesToTheSameBytes) {
+    constexpr std::size_t kLargeFile = std::size_t{17} << 20;
+    const char* breaks[] = {"\n", "\r\n", "\r"};
+    struct Layout {
+        const char* name;
+        std::string header;
+        std::string headerCopied;
+        // The text of block `k` that comes before each few thousand rows; empty for none.
+        std::string (*block)(int k);
+        bool passedOver;  // of each third block, whose rows get no value
+        const char* separator;
+        const char* gap;
+    };
+    const Layout layouts[] = {
+        {"in.xyz", "/ X Y TIME FIELD\n", "/ X Y TIME FIELD LEVELLED\n",
+         [](int k) {
+             return std::string(k % 3 == 2   ? "Test "
+                                : k % 3 == 1 ? "Tie "
+                                             : "Line ") +
+                    std::to_string(k) + "\n/ a remark\n  \n";
+         },
+         true, " ", "*"},
+        {"in.csv", "line,x,y,time,field\n", "line,x,y,time,field,levelled\n",
+         [](int) { return std::string("\n"); }, false, ",", ""},
+        {"in.dat", "", "", [](int k) { return "COMM block " + std::to_string(k) + "\n"; }, false,
+         "", ""},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        test::TempDir dir;
+        if (std::string_view(layout.name) == "in.dat") {
+            test::WriteFileBytes(dir / "in.dfn",
+                                 "DEFN   ST=RECORD,RT=COMM;RT:A4;COMMENTS:A76\n"
+                                 "DEFN 1 ST=RECORD,RT=DATA;LINE:I8\n"
+                                 "DEFN 2 ST=RECORD,RT=DATA;X:F12.2\n"
+                                 "DEFN 3 ST=RECORD,RT=DATA;Y:F12.2\n"
+                                 "DEFN 4 ST=RECORD,RT=DATA;TIME:F10.2\n"
+                                 "DEFN 5 ST=RECORD,RT=DATA;FIELD:F10.2\n"
+                                 "DEFN 6 ST=RECD,RT=;END DEFN\n");
+        }
+        std::string input = layout.header;
+        std::string expected = layout.headerCopied;
+        std::vector<double> levelled;
+        for (int k = 0; input.size() < kLargeFile; ++k) {
+            input += layout.block(k);
+            expected += layout.block(k);
+            const bool passedOver = layout.passedOver && k % 3 == 2;
+            for (int r = 0; r < 4000 + 777 * (k % 5); ++r) {
+                char row[96];
+                std::snprintf(row, sizeof row, "%8d%12.2f%12.2f%10.2f%10.2f", k % 50, r * 1.5,
+                              k * 2.25, 36000 + r * 0.5, 50000 + (r % 101) * 0.25);
+                std::string text = row;
+                if (*layout.separator == ',') {
+                    text = std::to_string(k % 50) + "," + std::to_string(r) + ",2," +
+                           std::to_string(36000 + r) + ",5";
+                }
+                const char* lineBreak = breaks[(k + r) % 3];
+                input += text + lineBreak;
+                expected += text;
+                if (!passedOver) {
+                    const double value = r % 97 == 5 ? kGap : (k * 6000 + r) * 0.125 - 7e3;
+                    levelled.push_back(value);
+                    // (GDF2's channel, of a fixed width, is left to the copy on one thread.)
+                    if (*layout.separator != 0) {
+                        expected += layout.separator;
+                        expected += std::isnan(value) ? layout.gap : ShortestNumberText(value);
+                    }
+                }
+                expected += lineBreak;
+            }
+        }
+        test::WriteFileBytes(dir / layout.name, input);
+        const std::filesystem::path in = dir / layout.name;
+        const std::string suffix = in.extension().string();
+        test::OnThreads(1, [&] { WriteLevelled(in, levelled, dir / ("one" + suffix)); });
+        test::OnThreads(8, [&] { WriteLevelled(in, levelled, dir / ("eight" + suffix)); });
+        const std::string one = test::ReadFileBytes(dir / ("one" + suffix));
+        if (*layout.separator != 0) {
+            EXPECT_TRUE(one == expected);
+        }
+        EXPECT_TRUE(test::ReadFileBytes(dir / ("eight" + suffix)) == one);
+        EXPECT_GT(one.size(), input.size());
+        // A file whose rows are not those it was read with is refused, as line by line.
+        EXPECT_EQ(
+            test::ErrorMessageOf([&] {
+                test::OnThreads(8, [&] {
+                    std::vector<double> fewer(levelled.begin(), levelled.end() - 1);
+                    WriteLevelled(in, fewer, dir / ("fewer" + suffix));
+                });
+            }),
+            std::string(layout.name) + " changed since its crossings were found: find them again");
+        EXPECT_FALSE(std::filesystem::exists(dir / ("fewer" + suffix)));
+    }
 }
 
 TEST(LevelledLineDataWriter, ShortestNumberTextReadsBackEqual) {
