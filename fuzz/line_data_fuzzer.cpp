@@ -10,7 +10,9 @@
 // The input's length modulo 64 picks the options, so that any line data file is a seed as it
 // is: bits 0-1 the form of the times (recognised, seconds, decimal hours, hh:mm:ss); bit 2 the
 // columns x and y taken by position, swapped (2 and 1); bit 3 the lines 1 and 2 listed as control
-// lines; bit 4 a longest segment of 50; bit 5 a map sheet of its own ("Лист-1").
+// lines; bit 4 a longest segment of 50; bit 5 a map sheet of its own ("Лист-1"). The file is
+// also read with its rest cut into pieces of 1 to 7 bytes (the length modulo 7): the same points
+// and lines, or the same first fault, as line by line.
 
 #include <unistd.h>
 
@@ -29,6 +31,8 @@
 #include "data/report_lines.h"
 #include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"
+#include "exchange/line_data_pieces.h"
+#include "exchange/line_data_reader.h"
 #include "exchange/line_data_writer.h"
 
 namespace {
@@ -48,6 +52,49 @@ public:
 
 bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
+bool SamePoint(const kraneol::LinePoint& a, const kraneol::LinePoint& b) {
+    return SameValue(a.x, b.x) && SameValue(a.y, b.y) && SameValue(a.time, b.time) &&
+           SameValue(a.reading, b.reading);
+}
+
+// What a reading of `file` gives: its points and lines, or its failure's message.
+struct Reading {
+    kraneol::LineData data;
+    std::string failure;
+};
+
+Reading ReadOnce(const std::filesystem::path& file, const kraneol::LineDataOptions& options,
+                 const kraneol::ReadingInPieces& pieces) {
+    Reading reading;
+    kraneol::LineDataDescription description;
+    try {
+        reading.data =
+            kraneol::ReadLineData(file, options, kraneol::Progress::None(), description, pieces);
+    } catch (const kraneol::Error& error) {
+        reading.failure = error.what();
+    }
+    return reading;
+}
+
+void CheckReadInPieces(const std::filesystem::path& file, const kraneol::LineDataOptions& options,
+                       std::size_t size) {
+    const Reading whole = ReadOnce(file, options, kraneol::ReadingInPieces{});
+    const Reading pieces = ReadOnce(file, options, kraneol::ReadingInPieces{size % 7 + 1, 0, true});
+    if (whole.failure != pieces.failure) std::abort();
+    if (whole.data.points.size() != pieces.data.points.size() ||
+        whole.data.lines.size() != pieces.data.lines.size() ||
+        !(whole.data.names == pieces.data.names) || whole.data.firstDay != pieces.data.firstDay)
+        std::abort();
+    for (std::size_t p = 0; p < whole.data.points.size(); ++p)
+        if (!SamePoint(whole.data.points[p], pieces.data.points[p])) std::abort();
+    for (std::size_t k = 0; k < whole.data.lines.size(); ++k) {
+        const kraneol::SurveyLine& a = whole.data.lines[k];
+        const kraneol::SurveyLine& b = pieces.data.lines[k];
+        if (a.number != b.number || a.control != b.control || a.begin != b.begin || a.end != b.end)
+            std::abort();
+    }
+}
+
 // The line data of `survey` written again with their readings as an added column: the copy must
 // hold every point, the same points.
 void CheckWrittenAgain(const kraneol::LineSurvey& survey) {
@@ -58,13 +105,8 @@ void CheckWrittenAgain(const kraneol::LineSurvey& survey) {
         {{"levelled", [&points](std::size_t p) { return points[p].reading; }}}, copy);
     const kraneol::LineData again = kraneol::ReadLineData(copy, survey.lineData);
     if (again.points.size() != points.size()) std::abort();
-    for (std::size_t p = 0; p < points.size(); ++p) {
-        if (!SameValue(again.points[p].x, points[p].x) ||
-            !SameValue(again.points[p].y, points[p].y) ||
-            !SameValue(again.points[p].time, points[p].time) ||
-            !SameValue(again.points[p].reading, points[p].reading))
-            std::abort();
-    }
+    for (std::size_t p = 0; p < points.size(); ++p)
+        if (!SamePoint(again.points[p], points[p])) std::abort();
 }
 
 kraneol::CrossingLinesOptions OptionsFor(std::size_t size) {
@@ -122,5 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Outside the try: the writer must not fail on what the reader took.
     if (survey) CheckWrittenAgain(*survey);
+    CheckReadInPieces(file, OptionsFor(size).lineData, size);
     return 0;
 }

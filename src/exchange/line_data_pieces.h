@@ -16,6 +16,9 @@ struct ReadingInPieces {
     std::size_t pieceBytes = std::size_t{1} << 20;
     // A rest of fewer bytes is read line by line: the threads would cost more than they save.
     std::size_t fewestBytes = std::size_t{16} << 20;
+    // Pieces even where one thread would read them all (a build without OpenMP): for the checks
+    // that a reading in pieces gives what a reading line by line gives.
+    bool onOneThread = false;
 };
 
 // Reads the lines of `path` from `from` (where a line starts, after at least one row) to its end

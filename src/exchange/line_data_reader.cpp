@@ -85,8 +85,8 @@ std::optional<LineData> ReadLines(TextLineSource& source, const std::filesystem:
         parser = namedFormat->MakeParser(builder, options, path);
         description.format = namedFormat->Name();
     }
-    const bool inPieces =
-        pieces != nullptr && WorkerThreads() > 1 && source.FileSize() >= pieces->fewestBytes;
+    const bool inPieces = pieces != nullptr && (WorkerThreads() > 1 || pieces->onOneThread) &&
+                          source.FileSize() >= pieces->fewestBytes;
     std::string_view line;
     progress.Step(0, source.FileSize());
     while (source.Next(line)) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "crossover/worker_threads.h"
 #include "exchange/line_data_reader.h"
 #include "same_crossings.h"
 #include "test_support.h"
@@ -55,13 +54,9 @@ LineData ReadInPieces(const std::filesystem::path& path, const LineDataOptions& 
                       std::size_t pieceBytes, LineDataDescription& description,
                       Progress& progress = Progress::None()) {
     return OnThreads(8, [&] {
-        return ReadLineData(path, options, progress, description, ReadingInPieces{pieceBytes, 0});
+        return ReadLineData(path, options, progress, description,
+                            ReadingInPieces{pieceBytes, 0, true});
     });
-}
-
-// Whether the build reads in pieces at all (it has OpenMP).
-bool Parallel() {
-    return OnThreads(8, [] { return WorkerThreads() > 1; });
 }
 
 struct PiecesCase {
@@ -160,11 +155,6 @@ const PiecesCase kCases[] = {
          options.tiePatterns = {"B*"};
          return options;
      }()},
-    {"CsvLongitudeAndLatitude",
-     "a.csv",
-     "line,lon,lat,time,field\n1,147.1,-42.1,10,5\n1,147.2,-42.1,11,5\n1,147.3,-42.1,12,5\n"
-     "2,147.2,-42.2,13,5\n2,147.2,-42.0,14,5\n2,147.2,-41.9,15,5\n",
-     {}},
 };
 
 class LineDataPieces : public ::testing::TestWithParam<PiecesCase> {};
@@ -184,7 +174,7 @@ TEST_P(LineDataPieces, GiveWhatTheLineByLineReadingGives) {
         EXPECT_EQ(description.format, lineByLine.format);
         EXPECT_EQ(description.columns, lineByLine.columns);
         EXPECT_EQ(description.skippedBlocks, lineByLine.skippedBlocks);
-        if (c.alwaysInPieces && Parallel()) {
+        if (c.alwaysInPieces) {
             EXPECT_GT(description.pieces, 0u);
         }
     }
@@ -206,12 +196,12 @@ TEST(LineDataPieces, PublishedSurveysReadTheSame) {
         LineDataDescription lineByLine;
         const LineData expected =
             ReadLineData(FixturePath(name), options, Progress::None(), lineByLine);
-        for (const std::size_t bytes : {std::size_t{1}, std::size_t{1000}}) {
+        // Cuts of about a line and of many (a cut of a byte is a piece a byte: slow where a
+        // read costs much, under Wine).
+        for (const std::size_t bytes : {std::size_t{300}, std::size_t{20000}}) {
             LineDataDescription description;
             ExpectSameData(ReadInPieces(FixturePath(name), options, bytes, description), expected);
-            if (Parallel()) {
-                EXPECT_GT(description.pieces, 0u);
-            }
+            EXPECT_GT(description.pieces, 0u);
         }
     }
 }

@@ -258,7 +258,7 @@ TEST_P(LineDataFailure, NamesTheLineAndWhatIsWrong) {
         EXPECT_EQ(ErrorMessageOf([&] {
                       test::OnThreads(8, [&] {
                           return ReadLineData(dir / c.file, c.options, Progress::None(),
-                                              description, ReadingInPieces{pieceBytes, 0});
+                                              description, ReadingInPieces{pieceBytes, 0, true});
                       });
                   }),
                   c.message)
