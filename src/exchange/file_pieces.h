@@ -78,24 +78,41 @@ void ForEachLine(std::string_view text, Each&& each) {
 // Runs `body(piece, file, buffer)` for each of `count` pieces on every core (dynamically, in the
 // order of the pieces), each thread with a FileAtOffsets of `path` and a buffer of its own, and
 // returns the first failure a body raised; after one, the pieces not yet begun are not run. The
-// calling thread calls `between` after each of its pieces (to show progress, which may raise a
-// stop).
-template <typename Body, typename Between>
+// calling thread first runs `before` (while the other threads begin the pieces), then takes
+// pieces too, and calls `between` after each of its own (to show progress, which may raise a
+// stop); a failure of either is returned as a body's is.
+template <typename Body, typename Between, typename Before>
 std::exception_ptr ForEachPiece(const std::filesystem::path& path, std::size_t count, Body&& body,
-                                Between&& between) {
+                                Between&& between, Before&& before) {
     std::atomic<bool> stopped{false};
     std::exception_ptr failure;
+    const auto fail = [&] {
+#ifdef _OPENMP
+#pragma omp critical(kraneol_file_pieces)
+#endif
+        if (!failure) failure = std::current_exception();
+        stopped = true;
+    };
 #ifdef _OPENMP
 #pragma omp parallel if (count > 1)
 #endif
     {
+#ifdef _OPENMP
+        const bool calling = omp_get_thread_num() == 0;
+#else
+        const bool calling = true;
+#endif
+        if (calling) {
+            try {
+                before();
+            } catch (...) {
+                fail();
+            }
+        }
         std::optional<FileAtOffsets> file;
         std::vector<char> buffer;
 #ifdef _OPENMP
-        const bool calling = omp_get_thread_num() == 0;
 #pragma omp for schedule(dynamic, 1)
-#else
-        const bool calling = true;
 #endif
         for (std::size_t piece = 0; piece < count; ++piece) {
             if (stopped) continue;
@@ -104,15 +121,17 @@ std::exception_ptr ForEachPiece(const std::filesystem::path& path, std::size_t c
                 body(piece, *file, buffer);
                 if (calling) between();
             } catch (...) {
-#ifdef _OPENMP
-#pragma omp critical(kraneol_file_pieces)
-#endif
-                if (!failure) failure = std::current_exception();
-                stopped = true;
+                fail();
             }
         }
     }
     return failure;
+}
+
+template <typename Body, typename Between>
+std::exception_ptr ForEachPiece(const std::filesystem::path& path, std::size_t count, Body&& body,
+                                Between&& between) {
+    return ForEachPiece(path, count, body, between, [] {});
 }
 
 }  // namespace kraneol

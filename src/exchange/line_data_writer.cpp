@@ -157,20 +157,28 @@ public:
         }
         if (firstRows[count] != points) throw ChangedError(input_);
 
+        // Each group of pieces is formatted while the group before is written.
         const std::size_t group = kPiecesOfAThread * WorkerThreads();
-        std::vector<std::string> parts(group);
-        for (std::size_t first = 0; first < count; first += group) {
-            const std::size_t pieces = std::min(group, count - first);
+        std::vector<std::string> parts[2] = {std::vector<std::string>(group),
+                                             std::vector<std::string>(group)};
+        for (std::size_t first = 0, turn = 0; first < count + group; first += group, turn ^= 1) {
+            const std::size_t pieces = first < count ? std::min(group, count - first) : 0;
+            const std::size_t waiting = first == 0 ? 0 : std::min(group, count - (first - group));
+            std::vector<std::string>& formatted = parts[turn];
+            std::vector<std::string>& toWrite = parts[turn ^ 1];
             failure = ForEachPiece(
                 input_, pieces,
                 [&](std::size_t j, FileAtOffsets& in, std::vector<char>& buffer) {
                     const std::size_t k = first + j;
-                    Format(Text(k, in, buffer), passingOver[k] != 0, firstRows[k], parts[j]);
+                    Format(Text(k, in, buffer), passingOver[k] != 0, firstRows[k], formatted[j]);
                 },
-                [] {});
+                [] {},
+                [&] {
+                    for (std::size_t j = 0; j < waiting; ++j) file.Append(toWrite[j]);
+                });
             if (failure) std::rethrow_exception(failure);
-            for (std::size_t j = 0; j < pieces; ++j) file.Append(parts[j]);
-            progress.Step(firstRows[first + pieces], points);
+            if (waiting > 0) progress.Step(firstRows[first - group + waiting], points);
+            if (pieces == 0) break;
         }
         return firstRows[count];
     }
@@ -178,7 +186,7 @@ public:
 private:
     static constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
     // Pieces formatted by each thread between two writes.
-    static constexpr std::size_t kPiecesOfAThread = 4;
+    static constexpr std::size_t kPiecesOfAThread = 2;
 
     struct Counted {
         std::size_t rows = 0;
