@@ -206,16 +206,19 @@ void LineDataBuilder::TakePiece(const LineDataBuilder& piece) {
         data_.lines.back().end = taken_;
         from = to;
     };
+    std::size_t nameStart = 0;
     for (const PieceLine& line : piece.pieceLines_) {
         take(line.point);
+        const std::string_view name(piece.pieceNames_.data() + nameStart, line.nameEnd - nameStart);
+        nameStart = line.nameEnd;
         if (line.skipped) {
             ++skippedBlocks_;
             passingOver_ = true;
-        } else if (line.whenChanged && line.name == currentName_) {
+        } else if (line.whenChanged && name == currentName_) {
             // The line goes on from the piece before, with the mark it began with.
             if (line.control != currentMark_) Fail("a line's control mark changes in it");
         } else {
-            BeginLineAt(line.name, line.control, taken_);
+            BeginLineAt(name, line.control, taken_);
             passingOver_ = false;
         }
     }
@@ -231,7 +234,7 @@ void LineDataBuilder::Fail(const std::string& what) const {
 
 void LineDataBuilder::BeginLine(std::string_view name, bool control) {
     if (out_ != nullptr) {
-        pieceLines_.push_back({count_, std::string(name), control, false, false});
+        AddPieceLine(name, control, false, false);
         currentName_.assign(name);
         return;
     }
@@ -261,9 +264,20 @@ void LineDataBuilder::BeginLineAt(std::string_view name, bool control, std::size
 
 void LineDataBuilder::SkipBlock() {
     if (out_ != nullptr)
-        pieceLines_.push_back({count_, {}, false, false, true});
+        AddPieceLine({}, false, false, true);
     else
         ++skippedBlocks_;
+}
+
+void LineDataBuilder::AddPieceLine(std::string_view name, bool control, bool whenChanged,
+                                   bool skipped) {
+    constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
+    if (count_ > kMost || name.size() > kMost - pieceNames_.size())
+        Fail("a piece too large for its list of lines");
+    pieceNames_ += name;
+    pieceLines_.push_back({static_cast<std::uint32_t>(count_),
+                           static_cast<std::uint32_t>(pieceNames_.size()), control, whenChanged,
+                           skipped});
 }
 
 std::int32_t LineDataBuilder::IndexOfName(std::string_view name) {
@@ -307,7 +321,7 @@ bool LineDataBuilder::BeginLineWhenChanged(std::string_view name, bool control,
     if (!IsLineName(name))
         Fail("'" + QuotedExcerpt(name) + "' is not a line name (" + column + ")");
     if (out_ != nullptr && !begun) {
-        pieceLines_.push_back({count_, std::string(name), control, true, false});
+        AddPieceLine(name, control, true, false);
         currentName_.assign(name);
         return true;
     }

@@ -140,19 +140,22 @@ private:
     std::size_t skippedBlocks_ = 0;
 
     // Of a piece: where its points go, and the lines it begins and the blocks it passes over,
-    // at the index of the next point.
+    // at the index of the next point, in a few bytes each (a survey may have millions of lines
+    // of one point): their names one after the other in pieceNames_, each ending at `nameEnd`.
     struct PieceLine {
-        std::size_t point;
-        std::string name;
+        std::uint32_t point;
+        std::uint32_t nameEnd;
         bool control;
         bool whenChanged;  // begun by a change of the line's column: it may go on from the piece
                            // before
         bool skipped;      // a block passed over, not a line
     };
+    void AddPieceLine(std::string_view name, bool control, bool whenChanged, bool skipped);
     LinePoint* out_ = nullptr;
     std::size_t room_ = 0;
     std::size_t count_ = 0;
     std::vector<PieceLine> pieceLines_;
+    std::string pieceNames_;
     // Of the whole, while it takes pieces: where the next point taken goes, and whether the rows
     // taken now are of a block passed over.
     std::size_t taken_ = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "crossover/worker_threads.h"
 #include "dbf/dbf.h"
 #include "file_pieces.h"
 #include "line_data_builder.h"
@@ -17,6 +18,9 @@ namespace {
 
 // The fault of a piece: its rows are read again line by line.
 struct PieceFault {};
+
+// Pieces parsed by each thread before the pieces of a group are taken.
+constexpr std::size_t kPiecesOfAThread = 2;
 
 }  // namespace
 
@@ -50,33 +54,45 @@ std::size_t ReadRestInPieces(const std::filesystem::path& path, std::size_t from
     for (std::size_t k = 0; k < count; ++k) rooms[k + 1] += rooms[k];
 
     LinePoint* const room = builder.RoomForPieces(rooms[count]);
+    // The pieces are parsed in groups, each group taken by `builder`, in order, while the next
+    // is parsed: what the pieces found (their lines above all) is held for two groups at most.
     std::vector<std::unique_ptr<LineDataBuilder>> builders(count);
     std::atomic<bool> faulty{false};
-    failure = ForEachPiece(
-        path, count,
-        [&](std::size_t k, FileAtOffsets& file, std::vector<char>& buffer) {
-            const std::string_view text = read(k, file, buffer);
-            builders[k] = std::make_unique<LineDataBuilder>(builder, room + rooms[k],
-                                                            rooms[k + 1] - rooms[k]);
-            const std::unique_ptr<LineDataParser> copy = parser.PieceCopy(*builders[k]);
-            try {
-                ForEachLine(text,
-                            [&](std::string_view line, std::string_view) { copy->Line(line); });
-            } catch (const Error&) {
-                faulty = true;
-                throw PieceFault{};
+    std::size_t taken = 0;
+    const auto takeUpTo = [&](std::size_t end) {
+        try {
+            for (; taken < end; ++taken) {
+                builder.TakePiece(*builders[taken]);
+                builders[taken].reset();
             }
-        },
-        step);
-    if (faulty) return 0;
-    if (failure) std::rethrow_exception(failure);
-    try {
-        for (std::size_t k = 0; k < count; ++k) {
-            builder.TakePiece(*builders[k]);
-            builders[k].reset();
+        } catch (const Error&) {
+            faulty = true;
+            throw PieceFault{};
         }
-    } catch (const Error&) {
-        return 0;
+    };
+    const std::size_t group = kPiecesOfAThread * WorkerThreads();
+    for (std::size_t first = 0;; first += group) {
+        const std::size_t inGroup = first < count ? std::min(group, count - first) : 0;
+        failure = ForEachPiece(
+            path, inGroup,
+            [&](std::size_t j, FileAtOffsets& file, std::vector<char>& buffer) {
+                const std::size_t k = first + j;
+                const std::string_view text = read(k, file, buffer);
+                builders[k] = std::make_unique<LineDataBuilder>(builder, room + rooms[k],
+                                                                rooms[k + 1] - rooms[k]);
+                const std::unique_ptr<LineDataParser> copy = parser.PieceCopy(*builders[k]);
+                try {
+                    ForEachLine(text,
+                                [&](std::string_view line, std::string_view) { copy->Line(line); });
+                } catch (const Error&) {
+                    faulty = true;
+                    throw PieceFault{};
+                }
+            },
+            step, [&] { takeUpTo(std::min(first, count)); });
+        if (faulty) return 0;
+        if (failure) std::rethrow_exception(failure);
+        if (inGroup == 0) break;
     }
     builder.EndPieces();
     return count;
