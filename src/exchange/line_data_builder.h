@@ -79,9 +79,9 @@ public:
     // values are not set.
     LinePoint* RoomForPieces(std::size_t count);
     // Takes the lines, points and days of `piece`, a builder of a piece of the room (the pieces
-    // taken in the order of the file). Fails when the piece's start does not
-    // follow from the pieces before (a line continued with another control mark; rows of a
-    // passed-over block with days).
+    // taken in the order of the file). Fails when the piece's start does not follow from the
+    // pieces before: a line that goes on with another control mark, or rows at its start that a
+    // block passed over holds (a piece reads them as rows).
     void TakePiece(const LineDataBuilder& piece);
     // After the last piece: the room left over goes.
     void EndPieces();

@@ -19,9 +19,6 @@ namespace {
 // The fault of a piece: its rows are read again line by line.
 struct PieceFault {};
 
-// Pieces parsed by each thread before the pieces of a group are taken.
-constexpr std::size_t kPiecesOfAThread = 2;
-
 }  // namespace
 
 std::size_t ReadRestInPieces(const std::filesystem::path& path, std::size_t from,
@@ -51,17 +48,22 @@ std::size_t ReadRestInPieces(const std::filesystem::path& path, std::size_t from
         },
         step);
     if (failure) std::rethrow_exception(failure);
+    // A stop is seen after each pass, whichever pieces the calling thread took.
+    step();
     for (std::size_t k = 0; k < count; ++k) rooms[k + 1] += rooms[k];
 
     LinePoint* const room = builder.RoomForPieces(rooms[count]);
-    // The pieces are parsed in groups, each group taken by `builder`, in order, while the next
-    // is parsed: what the pieces found (their lines above all) is held for two groups at most.
+    // The calling thread takes the pieces parsed, in order, between the pieces it parses itself:
+    // no thread waits for another, and what the pieces found (their lines above all) is held for
+    // about as many pieces as there are threads.
     std::vector<std::unique_ptr<LineDataBuilder>> builders(count);
+    std::unique_ptr<std::atomic<bool>[]> parsed(new std::atomic<bool>[count]);
+    for (std::size_t k = 0; k < count; ++k) parsed[k] = false;
     std::atomic<bool> faulty{false};
     std::size_t taken = 0;
-    const auto takeUpTo = [&](std::size_t end) {
+    const auto takeParsed = [&] {
         try {
-            for (; taken < end; ++taken) {
+            for (; taken < count && parsed[taken].load(std::memory_order_acquire); ++taken) {
                 builder.TakePiece(*builders[taken]);
                 builders[taken].reset();
             }
@@ -70,29 +72,33 @@ std::size_t ReadRestInPieces(const std::filesystem::path& path, std::size_t from
             throw PieceFault{};
         }
     };
-    const std::size_t group = kPiecesOfAThread * WorkerThreads();
-    for (std::size_t first = 0;; first += group) {
-        const std::size_t inGroup = first < count ? std::min(group, count - first) : 0;
-        failure = ForEachPiece(
-            path, inGroup,
-            [&](std::size_t j, FileAtOffsets& file, std::vector<char>& buffer) {
-                const std::size_t k = first + j;
-                const std::string_view text = read(k, file, buffer);
-                builders[k] = std::make_unique<LineDataBuilder>(builder, room + rooms[k],
-                                                                rooms[k + 1] - rooms[k]);
-                const std::unique_ptr<LineDataParser> copy = parser.PieceCopy(*builders[k]);
-                try {
-                    ForEachLine(text,
-                                [&](std::string_view line, std::string_view) { copy->Line(line); });
-                } catch (const Error&) {
-                    faulty = true;
-                    throw PieceFault{};
-                }
-            },
-            step, [&] { takeUpTo(std::min(first, count)); });
-        if (faulty) return 0;
-        if (failure) std::rethrow_exception(failure);
-        if (inGroup == 0) break;
+    failure = ForEachPiece(
+        path, count,
+        [&](std::size_t k, FileAtOffsets& file, std::vector<char>& buffer) {
+            const std::string_view text = read(k, file, buffer);
+            builders[k] = std::make_unique<LineDataBuilder>(builder, room + rooms[k],
+                                                            rooms[k + 1] - rooms[k]);
+            const std::unique_ptr<LineDataParser> copy = parser.PieceCopy(*builders[k]);
+            try {
+                ForEachLine(text,
+                            [&](std::string_view line, std::string_view) { copy->Line(line); });
+            } catch (const Error&) {
+                faulty = true;
+                throw PieceFault{};
+            }
+            parsed[k].store(true, std::memory_order_release);
+        },
+        [&] {
+            step();
+            takeParsed();
+        });
+    if (faulty) return 0;
+    if (failure) std::rethrow_exception(failure);
+    step();
+    try {
+        takeParsed();
+    } catch (const PieceFault&) {
+        return 0;
     }
     builder.EndPieces();
     return count;
