@@ -29,7 +29,45 @@ const RepeatedRows* RangeOf(const std::vector<RepeatedRows>& repeats, std::size_
 
 }  // namespace
 
+namespace {
+
+// Fewer points than this are looked at on the calling thread.
+constexpr std::size_t kPointsOfAThread = 1 << 16;
+
+// Whether any row of `data` repeats the first row of the first run of its line's number (the
+// start of a repeated block) or the row before it in its run: most surveys have none, and are
+// told so on every core.
+bool AnyRepeatedRow(const LineData& data) {
+    std::vector<std::size_t> firstBegin(data.lines.size());
+    {
+        std::unordered_map<std::int32_t, std::size_t> firstRuns;
+        for (std::size_t k = 0; k < data.lines.size(); ++k)
+            firstBegin[k] =
+                firstRuns.try_emplace(data.lines[k].number, data.lines[k].begin).first->second;
+    }
+    const std::vector<LinePoint>& points = data.points;
+    const auto count = static_cast<std::ptrdiff_t>(data.lines.size());
+    bool any = false;
+#ifdef _OPENMP
+#pragma omp parallel for reduction(||     \
+                                   : any) \
+    schedule(dynamic, 16) if (points.size() > 2 * kPointsOfAThread)
+#endif
+    for (std::ptrdiff_t k = 0; k < count; ++k) {
+        const SurveyLine& line = data.lines[static_cast<std::size_t>(k)];
+        const std::size_t first = firstBegin[static_cast<std::size_t>(k)];
+        for (std::size_t p = line.begin; p < line.end && !any; ++p) {
+            any = (p != first && Same(points[p], points[first])) ||
+                  (p > line.begin && Same(points[p], points[p - 1]));
+        }
+    }
+    return any;
+}
+
+}  // namespace
+
 void DropRepeatedRows(LineData& data) {
+    if (!AnyRepeatedRow(data)) return;
     std::vector<LinePoint>& points = data.points;
     std::vector<RepeatedRows> repeats;
     // A row's index among the rows as read: the points have not moved yet.
@@ -143,9 +181,6 @@ double LongestStep(const LineData& data, const SurveyLine& line, double factor,
     // Squared distances keep their order: the median of the squares is the square of the median.
     return *middle * factor * factor;
 }
-
-// Fewer points than this are looked at on the calling thread.
-constexpr std::size_t kPointsOfAThread = 1 << 16;
 
 }  // namespace
 
