@@ -185,7 +185,8 @@ double LongestStep(const LineData& data, const SurveyLine& line, double factor,
 }  // namespace
 
 void BreakTracksAtJumps(LineData& data, double factor) {
-    // The medians of the lines on every core, then the breaks in the order of the lines.
+    // The medians of the lines on every core, and whether each breaks; then the breaks in the
+    // order of the lines.
     std::vector<double> longest(data.lines.size());
     const auto count = static_cast<std::ptrdiff_t>(data.lines.size());
 #ifdef _OPENMP
@@ -197,8 +198,14 @@ void BreakTracksAtJumps(LineData& data, double factor) {
 #pragma omp for schedule(dynamic, 16)
 #endif
         for (std::ptrdiff_t k = 0; k < count; ++k) {
-            const auto line = static_cast<std::size_t>(k);
-            longest[line] = LongestStep(data, data.lines[line], factor, sorted);
+            const auto index = static_cast<std::size_t>(k);
+            const SurveyLine& line = data.lines[index];
+            double most = LongestStep(data, line, factor, sorted);
+            // A line with no step beyond it is not looked at again.
+            bool breaks = false;
+            for (std::size_t p = line.begin + 1; p < line.end && most > 0 && !breaks; ++p)
+                breaks = SquaredStep(data.points, p) > most;
+            longest[index] = breaks ? most : 0;
         }
     }
     std::vector<SurveyLine> lines;

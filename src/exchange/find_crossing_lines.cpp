@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "crossing_line_text.h"
+#include "crossover/worker_threads.h"
 #include "dbf/dbf.h"
 #include "line_data_writer.h"
 #include "open_crossing_lines.h"
@@ -23,16 +24,55 @@ void CheckMapSheet(const std::string& sheet) {
         throw Error("A map sheet holds no line break, tab or other control character");
 }
 
-// The crossing lines of `crossings`, each ended with CR LF; raises "Text exceeds memo capacity"
-// when they outgrow the report area.
-std::string CrossingLinesText(const std::string& sheet, const std::vector<Crossing>& crossings,
-                              bool timed, NumberFormat format, Progress& progress) {
-    std::string text;
-    for (std::size_t i = 0; i < crossings.size(); ++i) {
-        progress.Step(i, crossings.size());
+// Appends the crossing lines of crossings[first, end) to `text`, each ended with CR LF; raises
+// "Text exceeds memo capacity" as soon as they outgrow the report area.
+void AppendCrossingLines(const std::string& sheet, const std::vector<Crossing>& crossings,
+                         std::size_t first, std::size_t end, bool timed, NumberFormat format,
+                         std::string& text, bool checked) {
+    for (std::size_t i = first; i < end; ++i) {
         text += CrossingLineText(sheet, crossings[i], format, timed);
         text += "\r\n";
-        if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
+        if (checked && text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
+    }
+}
+
+// The crossing lines of `crossings`, each ended with CR LF; raises "Text exceeds memo capacity"
+// when they outgrow the report area. Blocks of crossings are formatted on every core, then
+// appended in order; a block that fails on a thread is formatted again on this one, so that the
+// failure is the one the lines in order meet first.
+std::string CrossingLinesText(const std::string& sheet, const std::vector<Crossing>& crossings,
+                              bool timed, NumberFormat format, Progress& progress) {
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    constexpr std::size_t kFewestOfAThread = 4096;
+    std::vector<std::string> parts(WorkerThreads());
+    std::string text;
+    for (std::size_t first = 0; first < crossings.size(); first += kBlock) {
+        progress.Step(first, crossings.size());
+        const std::size_t end = std::min(crossings.size(), first + kBlock);
+        const std::size_t threads = std::min(parts.size(), (end - first) / kFewestOfAThread + 1);
+        bool failed = false;
+#ifdef _OPENMP
+#pragma omp parallel for schedule(static, 1) reduction(|| : failed) if (threads > 1)
+#endif
+        for (std::ptrdiff_t t = 0; t < static_cast<std::ptrdiff_t>(threads); ++t) {
+            const auto part = static_cast<std::size_t>(t);
+            parts[part].clear();
+            try {
+                AppendCrossingLines(sheet, crossings, first + (end - first) * part / threads,
+                                    first + (end - first) * (part + 1) / threads, timed, format,
+                                    parts[part], false);
+            } catch (...) {
+                failed = true;  // no exception leaves a parallel loop
+            }
+        }
+        if (failed) {
+            AppendCrossingLines(sheet, crossings, first, end, timed, format, text, true);
+            continue;
+        }
+        for (std::size_t part = 0; part < threads; ++part) {
+            text += parts[part];
+            if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
+        }
     }
     return text;
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "dbf/dbf.h"
 #include "exchange/find_crossing_lines.h"
 #include "exchange/write_crossing_lines.h"
+#include "same_crossings.h"
 #include "survey_test_tables.h"
 
 namespace kraneol {
@@ -135,6 +137,42 @@ TEST(FindCrossingLines, HourOfALineThatRunsPastMidnight) {
         EXPECT_EQ(report.Text(), DefaultMapSheet(name) + " 1 1 23 200.00000000 0 205.00000000\r\n")
             << name;
     }
+}
+
+// Tens of thousands of crossings, their lines formatted in blocks on many threads: the lines of
+// the crossings in their order, the same on one thread.
+TEST(FindCrossingLines, ManyCrossingsGiveTheirLinesInOrderOnAnyThreads) {
+    TempDir dir;
+    std::string text = "/ X Y TIME FIELD\n";
+    for (int tie = 0; tie < 120; ++tie) {
+        text += "Tie " + std::to_string(1000 + tie) + "\n-1 " + std::to_string(tie) + ".5 " +
+                std::to_string(30000 + tie) + " " + std::to_string(50000 + tie) + "\n700 " +
+                std::to_string(tie) + ".5 " + std::to_string(30400 + tie) + " 50000.25\n";
+    }
+    for (int line = 0; line < 600; ++line) {
+        text += "Line " + std::to_string(line + 1) + "\n" + std::to_string(line) + ".25 -1 " +
+                std::to_string(40000 + line) + " 49000\n" + std::to_string(line) + ".75 130 " +
+                std::to_string(40100 + line) + " " + std::to_string(49000 + line % 17) + ".5\n";
+    }
+    WriteFileBytes(dir / "many.xyz", text);
+    const auto run = [&](int threads) {
+        return test::OnThreads(threads, [&] {
+            ReportLines report;
+            RecordingNotifier notifier;
+            std::shared_ptr<const LineSurvey> survey;
+            FindCrossingLines(dir / "many.xyz", {}, report, notifier, &survey);
+            return std::make_pair(report.Text(), survey);
+        });
+    };
+    const auto [eight, survey] = run(8);
+    ASSERT_TRUE(survey);
+    ASSERT_EQ(survey->crossings.size(), std::size_t{120 * 600});
+    std::string expected;
+    for (const Crossing& crossing : survey->crossings)
+        expected +=
+            CrossingLineText("many", crossing, CrossingLinesOptions{}.numberFormat, true) + "\r\n";
+    EXPECT_TRUE(eight == expected);
+    EXPECT_TRUE(run(1).first == eight);
 }
 
 TEST(FindCrossingLines, FailureLeavesTheReportAsItWas) {
