@@ -67,12 +67,15 @@ std::string CrossingLinesText(const std::string& sheet, const std::vector<Crossi
         }
         if (failed) {
             AppendCrossingLines(sheet, crossings, first, end, timed, format, text, true);
+            progress.Step(end - 1, crossings.size());
             continue;
         }
         for (std::size_t part = 0; part < threads; ++part) {
             text += parts[part];
             if (text.size() > kReportCapacity) throw Error("Text exceeds memo capacity");
         }
+        // The block's last line, as a line at a time would tell it.
+        progress.Step(end - 1, crossings.size());
     }
     return text;
 }
