@@ -1,6 +1,7 @@
 #include "repeated_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -47,18 +48,20 @@ bool AnyRepeatedRow(const LineData& data) {
     }
     const std::vector<LinePoint>& points = data.points;
     const auto count = static_cast<std::ptrdiff_t>(data.lines.size());
-    bool any = false;
+    std::atomic<bool> any{false};
 #ifdef _OPENMP
-#pragma omp parallel for reduction(||     \
-                                   : any) \
-    schedule(dynamic, 16) if (points.size() > 2 * kPointsOfAThread)
+#pragma omp parallel for schedule(dynamic, 16) if (points.size() > 2 * kPointsOfAThread)
 #endif
     for (std::ptrdiff_t k = 0; k < count; ++k) {
+        if (any.load(std::memory_order_relaxed)) continue;
         const SurveyLine& line = data.lines[static_cast<std::size_t>(k)];
         const std::size_t first = firstBegin[static_cast<std::size_t>(k)];
-        for (std::size_t p = line.begin; p < line.end && !any; ++p) {
-            any = (p != first && Same(points[p], points[first])) ||
-                  (p > line.begin && Same(points[p], points[p - 1]));
+        for (std::size_t p = line.begin; p < line.end; ++p) {
+            if ((p != first && Same(points[p], points[first])) ||
+                (p > line.begin && Same(points[p], points[p - 1]))) {
+                any = true;
+                break;
+            }
         }
     }
     return any;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "same_crossings.h"
+
 namespace kraneol {
 namespace {
 
@@ -164,6 +166,40 @@ TEST_P(BreakTracksAtJumpsTest, SplitsTheLineIntoParts) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, BreakTracksAtJumpsTest, ::testing::ValuesIn(kBreaks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A survey large enough to be looked at on many threads: one repeated row in its last line and one
+// jump in every hundredth line, each found where it is, on any count of threads.
+TEST(DropRepeatedRows, ALargeSurveyOnManyThreadsFindsItsOneRepeatAndItsJumps) {
+    const auto survey = [] {
+        std::vector<LineRows> lines;
+        for (std::int32_t line = 0; line < 400; ++line) {
+            std::vector<double> xs;
+            for (int k = 0; k < 1000; ++k)
+                xs.push_back(line * 10000.0 + k + (line % 100 == 7 && k >= 500 ? 3000 : 0));
+            lines.push_back({line + 1, xs});
+        }
+        lines.back().xs.push_back(lines.back().xs.back());
+        return Rows(lines);
+    };
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        LineData data = test::OnThreads(threads, [&] {
+            LineData read = survey();
+            DropRepeatedRows(read);
+            BreakTracksAtJumps(read);
+            return read;
+        });
+        ASSERT_EQ(data.repeats.size(), 1u);
+        EXPECT_EQ(data.repeats[0].row, 400u * 1000);
+        EXPECT_EQ(data.repeats[0].of, 400u * 1000 - 1);
+        EXPECT_EQ(data.points.size(), 400u * 1000);
+        EXPECT_EQ(data.breaks, 4u);
+        ASSERT_EQ(data.lines.size(), 404u);
+        EXPECT_EQ(data.lines[7].end, 7u * 1000 + 500);
+        EXPECT_EQ(data.lines[8].begin, 7u * 1000 + 500);
+        EXPECT_EQ(data.lines[8].number, 8);
+    }
+}
 
 }  // namespace
 }  // namespace kraneol
