@@ -287,14 +287,28 @@ PointCorrector::PointCorrector(const LineSurvey& survey, const LineDataNetwork& 
         if (run.begin < covered || run.end < run.begin) runsInOrder_ = false;
         covered = std::max(covered, run.end);
     }
+    if (!runsInOrder_) return;
+    const std::vector<SurveyLine>& runs = data_.lines;
+    const std::size_t buckets = (data_.points.size() >> kBucketBits) + 1;
+    runsBefore_.reserve(buckets + 1);
+    std::size_t before = 0;
+    for (std::size_t bucket = 0; bucket <= buckets; ++bucket) {
+        const std::size_t first = bucket << kBucketBits;
+        while (before < runs.size() && runs[before].begin <= first) ++before;
+        runsBefore_.push_back(before);
+    }
 }
 
 std::size_t PointCorrector::RunOf(std::size_t point) const {
     const std::vector<SurveyLine>& runs = data_.lines;
     if (runsInOrder_) {
-        const auto after =
-            std::upper_bound(runs.begin(), runs.end(), point,
-                             [](std::size_t p, const SurveyLine& run) { return p < run.begin; });
+        // The first run that begins after the point is among those that begin after its
+        // bucket's first point and at or before the next bucket's.
+        const std::size_t bucket = std::min(point >> kBucketBits, runsBefore_.size() - 2);
+        const auto after = std::upper_bound(
+            runs.begin() + static_cast<std::ptrdiff_t>(runsBefore_[bucket]),
+            runs.begin() + static_cast<std::ptrdiff_t>(runsBefore_[bucket + 1]), point,
+            [](std::size_t p, const SurveyLine& run) { return p < run.begin; });
         // Runs of no point may share their begin with the next: the last that begins at or
         // before the point is the one that holds it, if any does.
         if (after == runs.begin() || point >= std::prev(after)->end) return runs.size();

@@ -68,6 +68,11 @@ private:
     const Levelling& levelling_;
     double (*correctionAt_)(const Levelling&, const LevellingNetwork&, const LevellingPoint&);
     bool runsInOrder_ = true;
+    // Of runs in order: for each bucket of kBucketPoints points from its first point, the runs
+    // that begin at or before it (a few bytes a thousand points), so that a point's run is looked
+    // for among the runs that begin in its bucket only.
+    static constexpr unsigned kBucketBits = 10;
+    std::vector<std::size_t> runsBefore_;
 };
 
 // What each point of `survey` loses by `levelling`, in the order of its points (PointCorrector).

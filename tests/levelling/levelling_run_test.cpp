@@ -139,6 +139,39 @@ TEST(LevellingRun, EachPointTakesTheCorrectionOfItsRun) {
     }
 }
 
+// Runs in order over thousands of points, beginning and ending beside the boundaries of the
+// buckets the corrector looks a point's run up in, some of no point, with points of no run between
+// them: every point takes the correction of the run that holds it.
+TEST(LevellingRun, EveryPointOfManyRunsTakesTheCorrectionOfItsRun) {
+    const std::vector<SurveyLine> runs = {{1, false, 0, 1023},    {2, false, 1023, 1025},
+                                          {3, false, 1025, 1025}, {4, false, 1025, 2048},
+                                          {5, false, 2049, 2049}, {6, false, 3000, 3001},
+                                          {7, false, 3001, 4096}, {8, false, 4100, 5000}};
+    LineSurvey survey;
+    for (int p = 0; p < 5000; ++p) survey.data.points.push_back({0, 1.0 * p, 1.0 * p, 50000.0});
+    survey.data.lines = runs;
+    LineDataNetwork lines;
+    Levelling levelling{LevellingMethod::Network, LevellingModel::Constant, {}, {}, 0, {}, 0};
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        lines.network.lines.push_back({runs[k].number, false, 0});
+        lines.lineOfRun.push_back(k);
+        levelling.lines.emplace_back();
+        levelling.lines.back().coefficients[0] = 10.0 * runs[k].number;
+    }
+    const LineTimes times = TimesAlongLines(survey.data);
+    const PointCorrector correction(survey, lines, times, levelling);
+    for (std::size_t p = 0; p < survey.data.points.size(); ++p) {
+        double expected = std::numeric_limits<double>::quiet_NaN();
+        for (const SurveyLine& run : runs)
+            if (run.begin <= p && p < run.end) expected = 10.0 * run.number;
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(correction(p))) << p;
+        } else {
+            EXPECT_EQ(correction(p), expected) << p;
+        }
+    }
+}
+
 // At a crossing whose segment ends lie in the crossing's hour on both lines, the step form's
 // levelled readings are the corrected readings of Cross_1.dbf.
 TEST(LevellingRun, StepFormGivesTheReadingsOfTheCorrectedTable) {
