@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -78,41 +79,24 @@ void ForEachLine(std::string_view text, Each&& each) {
 // Runs `body(piece, file, buffer)` for each of `count` pieces on every core (dynamically, in the
 // order of the pieces), each thread with a FileAtOffsets of `path` and a buffer of its own, and
 // returns the first failure a body raised; after one, the pieces not yet begun are not run. The
-// calling thread first runs `before` (while the other threads begin the pieces), then takes
-// pieces too, and calls `between` after each of its own (to show progress, which may raise a
-// stop); a failure of either is returned as a body's is.
-template <typename Body, typename Between, typename Before>
+// calling thread takes pieces too, and calls `between` after each of its own (to show progress,
+// which may raise a stop); a failure there is returned as a body's is.
+template <typename Body, typename Between>
 std::exception_ptr ForEachPiece(const std::filesystem::path& path, std::size_t count, Body&& body,
-                                Between&& between, Before&& before) {
+                                Between&& between) {
     std::atomic<bool> stopped{false};
     std::exception_ptr failure;
-    const auto fail = [&] {
-#ifdef _OPENMP
-#pragma omp critical(kraneol_file_pieces)
-#endif
-        if (!failure) failure = std::current_exception();
-        stopped = true;
-    };
 #ifdef _OPENMP
 #pragma omp parallel if (count > 1)
 #endif
     {
-#ifdef _OPENMP
-        const bool calling = omp_get_thread_num() == 0;
-#else
-        const bool calling = true;
-#endif
-        if (calling) {
-            try {
-                before();
-            } catch (...) {
-                fail();
-            }
-        }
         std::optional<FileAtOffsets> file;
         std::vector<char> buffer;
 #ifdef _OPENMP
+        const bool calling = omp_get_thread_num() == 0;
 #pragma omp for schedule(dynamic, 1)
+#else
+        const bool calling = true;
 #endif
         for (std::size_t piece = 0; piece < count; ++piece) {
             if (stopped) continue;
@@ -121,17 +105,48 @@ std::exception_ptr ForEachPiece(const std::filesystem::path& path, std::size_t c
                 body(piece, *file, buffer);
                 if (calling) between();
             } catch (...) {
-                fail();
+#ifdef _OPENMP
+#pragma omp critical(kraneol_file_pieces)
+#endif
+                if (!failure) failure = std::current_exception();
+                stopped = true;
             }
         }
     }
     return failure;
 }
 
-template <typename Body, typename Between>
-std::exception_ptr ForEachPiece(const std::filesystem::path& path, std::size_t count, Body&& body,
-                                Between&& between) {
-    return ForEachPiece(path, count, body, between, [] {});
+// ForEachPiece, each piece then taken by `take(piece)` on the calling thread in the order of the
+// pieces, once its body is done: between the calling thread's own pieces (after `between`) and
+// after the last, so that no thread waits for another and what waits to be taken is about a
+// piece a thread. A failure of `take` is returned as a body's is; after one, nothing more is
+// taken.
+template <typename Body, typename Take, typename Between>
+std::exception_ptr ForEachPieceTakenInOrder(const std::filesystem::path& path, std::size_t count,
+                                            Body&& body, Take&& take, Between&& between) {
+    const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count]);
+    for (std::size_t piece = 0; piece < count; ++piece) done[piece] = false;
+    std::size_t taken = 0;
+    const auto takeDone = [&] {
+        for (; taken < count && done[taken].load(std::memory_order_acquire); ++taken) take(taken);
+    };
+    const std::exception_ptr failure = ForEachPiece(
+        path, count,
+        [&](std::size_t piece, FileAtOffsets& file, std::vector<char>& buffer) {
+            body(piece, file, buffer);
+            done[piece].store(true, std::memory_order_release);
+        },
+        [&] {
+            between();
+            takeDone();
+        });
+    if (failure) return failure;
+    try {
+        takeDone();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
 }
 
 }  // namespace kraneol

@@ -54,25 +54,14 @@ std::size_t ReadRestInPieces(const std::filesystem::path& path, std::size_t from
 
     LinePoint* const room = builder.RoomForPieces(rooms[count]);
     // The calling thread takes the pieces parsed, in order, between the pieces it parses itself:
-    // no thread waits for another, and what the pieces found (their lines above all) is held for
-    // about as many pieces as there are threads.
+    // what the pieces found (their lines above all) is held for about a piece a thread.
     std::vector<std::unique_ptr<LineDataBuilder>> builders(count);
-    std::unique_ptr<std::atomic<bool>[]> parsed(new std::atomic<bool>[count]);
-    for (std::size_t k = 0; k < count; ++k) parsed[k] = false;
     std::atomic<bool> faulty{false};
-    std::size_t taken = 0;
-    const auto takeParsed = [&] {
-        try {
-            for (; taken < count && parsed[taken].load(std::memory_order_acquire); ++taken) {
-                builder.TakePiece(*builders[taken]);
-                builders[taken].reset();
-            }
-        } catch (const Error&) {
-            faulty = true;
-            throw PieceFault{};
-        }
+    const auto fault = [&] {
+        faulty = true;
+        throw PieceFault{};
     };
-    failure = ForEachPiece(
+    failure = ForEachPieceTakenInOrder(
         path, count,
         [&](std::size_t k, FileAtOffsets& file, std::vector<char>& buffer) {
             const std::string_view text = read(k, file, buffer);
@@ -83,23 +72,21 @@ std::size_t ReadRestInPieces(const std::filesystem::path& path, std::size_t from
                 ForEachLine(text,
                             [&](std::string_view line, std::string_view) { copy->Line(line); });
             } catch (const Error&) {
-                faulty = true;
-                throw PieceFault{};
+                fault();
             }
-            parsed[k].store(true, std::memory_order_release);
         },
-        [&] {
-            step();
-            takeParsed();
-        });
+        [&](std::size_t k) {
+            try {
+                builder.TakePiece(*builders[k]);
+            } catch (const Error&) {
+                fault();
+            }
+            builders[k].reset();
+        },
+        step);
     if (faulty) return 0;
     if (failure) std::rethrow_exception(failure);
     step();
-    try {
-        takeParsed();
-    } catch (const PieceFault&) {
-        return 0;
-    }
     builder.EndPieces();
     return count;
 }

@@ -117,8 +117,7 @@ private:
 constexpr std::size_t kFewestBytesInPieces = std::size_t{16} << 20;
 
 // The rest of a file copied in pieces on every core (a quarter of a megabyte each): the rows of
-// each piece counted, then the pieces formatted in groups of a few a thread, each group written
-// in order.
+// each piece counted, then the pieces formatted on every core and written in order.
 class CopiedPieces {
 public:
     CopiedPieces(const std::filesystem::path& input, std::size_t from, std::size_t fileSize,
@@ -157,36 +156,32 @@ public:
         }
         if (firstRows[count] != points) throw ChangedError(input_);
 
-        // Each group of pieces is formatted while the group before is written.
-        const std::size_t group = kPiecesOfAThread * WorkerThreads();
-        std::vector<std::string> parts[2] = {std::vector<std::string>(group),
-                                             std::vector<std::string>(group)};
-        for (std::size_t first = 0, turn = 0; first < count + group; first += group, turn ^= 1) {
-            const std::size_t pieces = first < count ? std::min(group, count - first) : 0;
-            const std::size_t waiting = first == 0 ? 0 : std::min(group, count - (first - group));
-            std::vector<std::string>& formatted = parts[turn];
-            std::vector<std::string>& toWrite = parts[turn ^ 1];
-            failure = ForEachPiece(
-                input_, pieces,
+        // The calling thread writes the pieces formatted, in order, between the pieces it
+        // formats itself; a few pieces a thread at a time, so that what waits to be written
+        // stays a few megabytes.
+        const std::size_t window = kPiecesOfAThread * WorkerThreads();
+        std::vector<std::string> parts(window);
+        for (std::size_t first = 0; first < count; first += window) {
+            failure = ForEachPieceTakenInOrder(
+                input_, std::min(window, count - first),
                 [&](std::size_t j, FileAtOffsets& in, std::vector<char>& buffer) {
                     const std::size_t k = first + j;
-                    Format(Text(k, in, buffer), passingOver[k] != 0, firstRows[k], formatted[j]);
+                    Format(Text(k, in, buffer), passingOver[k] != 0, firstRows[k], parts[j]);
                 },
-                [] {},
-                [&] {
-                    for (std::size_t j = 0; j < waiting; ++j) file.Append(toWrite[j]);
-                });
+                [&](std::size_t j) {
+                    file.Append(parts[j]);
+                    progress.Step(firstRows[first + j + 1], points);
+                },
+                [] {});
             if (failure) std::rethrow_exception(failure);
-            if (waiting > 0) progress.Step(firstRows[first - group + waiting], points);
-            if (pieces == 0) break;
         }
         return firstRows[count];
     }
 
 private:
     static constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
-    // Pieces formatted by each thread between two writes.
-    static constexpr std::size_t kPiecesOfAThread = 2;
+    // Pieces formatted on each thread in a window of the copy.
+    static constexpr std::size_t kPiecesOfAThread = 4;
 
     struct Counted {
         std::size_t rows = 0;
