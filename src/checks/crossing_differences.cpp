@@ -17,13 +17,18 @@ public:
     using Error::Error;
 };
 
-// The entry is read anew for every record, as the user may not have typed a number.
-long double Tolerance(const std::string& regionVariation, NumberFormat format) {
+// The entry is read at the first record, as the user may not have typed a number: an empty table
+// never reads it, and a bad entry fails there, after that record's differences are set. It
+// cannot change during the command, so it is read once.
+long double Tolerance(std::optional<long double>& tolerance, const std::string& regionVariation,
+                      NumberFormat format) {
+    if (tolerance) return *tolerance;
     try {
-        return CrossingTolerance(regionVariation, format);
+        tolerance = CrossingTolerance(regionVariation, format);
     } catch (const Error& e) {
         throw EntryError(std::string(e.what()));
     }
+    return *tolerance;
 }
 
 // The current crossing as the tolerance message names it, with the difference as stored.
@@ -49,6 +54,7 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
     // TKG and TG are read twice and each value set is read back once.
     const HeldNumbers held(table);
     std::optional<LineNames> names;  // read at the first crossing beyond the tolerance
+    std::optional<long double> tolerance;
 
     table.First();
     const auto total = static_cast<std::size_t>(table.RecordCount());
@@ -64,7 +70,7 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
             tgtkg.SetNumber(StoreDouble(static_cast<long double>(tg.AsNumber()) - tkg.AsNumber()));
 
             const long double difference = std::fabs(static_cast<long double>(tkgtg.AsNumber()));
-            if (difference > Tolerance(regionVariation, tables.Format())) {
+            if (difference > Tolerance(tolerance, regionVariation, tables.Format())) {
                 tables.crossing.different.SetText(kBeyondToleranceMark);
                 if (!names) names = CrossingsTableLineNames(tables);
                 notifier.CrossingMessage(Translated("Message", kBeyondToleranceMessage),

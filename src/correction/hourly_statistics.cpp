@@ -1,6 +1,9 @@
 #include "hourly_statistics.h"
 
+#include <array>
 #include <cstdint>
+#include <exception>
+#include <vector>
 
 #include "dbf/dbf.h"
 
@@ -8,20 +11,24 @@ namespace kraneol {
 namespace {
 
 // The mean and the group variance of one list. The running sums are 64-bit values rounded after
-// every item, each term formed at the 80 bits of ParseNumber's result; the variance takes the
-// deviations from the stored 64-bit mean.
+// every item, each term formed at the 80 bits of ParseNumber's result (each item read once); the
+// variance takes the deviations from the stored 64-bit mean.
 void HourStatistics(const HourLists& hours, int h, CorrectionRun& run, NumberFormat format) {
     const auto count = static_cast<std::int32_t>(hours.Count(h));
     run.hourCount[h] = count;
 
+    std::vector<long double> items;
+    items.reserve(hours.Count(h));
     double sum = 0;
-    for (const auto& item : hours.List(h))
-        sum = StoreDouble(Checked(sum + ParseNumber(item, format)));
+    for (const auto& item : hours.List(h)) {
+        items.push_back(ParseNumber(item, format));
+        sum = StoreDouble(Checked(sum + items.back()));
+    }
     run.hourMean[h] = count != 0 ? StoreDouble(CheckedDivide(sum, count)) : 0.0;
 
     sum = 0;
-    for (const auto& item : hours.List(h)) {
-        const long double deviation = Checked(ParseNumber(item, format) - run.hourMean[h]);
+    for (const long double item : items) {
+        const long double deviation = Checked(item - run.hourMean[h]);
         sum = StoreDouble(Checked(sum + Checked(deviation * deviation)));
     }
     run.hourVariance[h] = count != 0 ? StoreDouble(CheckedDivide(sum, count)) : 0.0;
@@ -30,7 +37,29 @@ void HourStatistics(const HourLists& hours, int h, CorrectionRun& run, NumberFor
 }  // namespace
 
 void ComputeHourlyStatistics(const HourLists& hours, CorrectionRun& run, NumberFormat format) {
-    for (int h = 0; h < kHourCount; ++h) HourStatistics(hours, h, run, format);
+    // The hours are worked out apart, on every core, each in a copy of the run; they are then
+    // taken in hour order up to the first that failed, whose failure is raised, as when they are
+    // worked out in turn.
+    std::vector<CorrectionRun> apart(kHourCount, run);
+    std::array<std::exception_ptr, kHourCount> failures;
+#ifdef _OPENMP
+#pragma omp parallel for schedule(dynamic, 1)
+#endif
+    for (int h = 0; h < kHourCount; ++h) {
+        try {
+            HourStatistics(hours, h, apart[static_cast<std::size_t>(h)], format);
+        } catch (...) {
+            failures[static_cast<std::size_t>(h)] = std::current_exception();
+        }
+    }
+    for (int h = 0; h < kHourCount; ++h) {
+        const CorrectionRun& hour = apart[static_cast<std::size_t>(h)];
+        run.hourCount[h] = hour.hourCount[h];
+        run.hourMean[h] = hour.hourMean[h];
+        run.hourVariance[h] = hour.hourVariance[h];
+        if (failures[static_cast<std::size_t>(h)])
+            std::rethrow_exception(failures[static_cast<std::size_t>(h)]);
+    }
 
     std::int32_t total = 0;
     for (int h = 0; h < kHourCount; ++h) total += run.hourCount[h];

@@ -157,6 +157,7 @@ bool IsValidUtf8(std::string_view text) {
 
 CodePage::CodePage(std::string name) : name_(std::move(name)) {
     utf8_ = name_ == "UTF-8";
+    keptAscii_.fill(utf8_);
     if (utf8_) return;
     const std::array<std::string, 256> table = DecodeTable(name_);
     encodeBmp_.assign(0x10000, 0);
@@ -172,6 +173,8 @@ CodePage::CodePage(std::string name) : name_(std::move(name)) {
         if (cp >= 0 && cp < 0x10000 && length == text.size())
             encodeBmp_[static_cast<std::size_t>(cp)] = static_cast<std::uint8_t>(b);
     }
+    for (std::size_t c = 0; c < keptAscii_.size(); ++c)
+        keptAscii_[c] = decode_[c].size() == 1 && decode_[c][0] == static_cast<char>(c);
 }
 
 const CodePage& CodePage::Named(const std::string& iconvName) {
@@ -267,6 +270,13 @@ std::string CodePage::Decode(std::string_view bytes) const {
 
 std::string CodePage::Encode(std::string_view text, std::size_t maxChars,
                              std::size_t maxBytes) const {
+    // A text of characters the code page keeps as their ASCII bytes (most texts): its first bytes.
+    const std::size_t kept = std::min({text.size(), maxChars, maxBytes});
+    std::size_t ascii = 0;
+    while (ascii < kept && static_cast<unsigned char>(text[ascii]) < 0x80 &&
+           keptAscii_[static_cast<unsigned char>(text[ascii])])
+        ++ascii;
+    if (ascii == kept) return std::string(text.substr(0, kept));
     std::string out;
     std::size_t at = 0;
     for (std::size_t n = 0; n < maxChars && at < text.size(); ++n) {

@@ -44,6 +44,7 @@ private:
     bool utf8_ = false;
     std::array<std::string, 256> decode_;  // byte -> UTF-8
     std::vector<std::uint8_t> encodeBmp_;  // code point (< 0x10000) -> byte, 0 when none
+    std::array<bool, 0x80> keptAscii_{};   // ASCII characters stored as their own byte
 };
 
 // Whether `text` is well-formed UTF-8: no overlong form, surrogate or code point above U+10FFFF.

@@ -197,6 +197,29 @@ TEST_F(TableValuesTest, TextIsCutToTheFieldsWidthInCharacters) {
             " ");
 }
 
+// Plain ASCII text is stored byte for byte; a letter beyond ASCII after it is still converted.
+TEST_F(TableValuesTest, AsciiTextIsCutToTheWidthAndALetterAfterItIsConverted) {
+    const struct {
+        std::string text;
+        std::string bytes;  // the 25 bytes of PLANSHET in the file
+    } cases[] = {
+        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxy"},
+        {"100-03-1", "100-03-1" + std::string(17, ' ')},
+        {"100-03-1 лист", "100-03-1 \xEB\xE8\xF1\xF2" + std::string(12, ' ')},
+        {"abcdefghijklmnopqrstuvwxyЖ", "abcdefghijklmnopqrstuvwxy"},
+        {"abcdefghijklmnopqrstuvwxЖ", "abcdefghijklmnopqrstuvwx\xC6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        table.First();
+        table.Edit();
+        planshet().SetText(c.text);
+        table.Post();
+        table.Flush();
+        EXPECT_EQ(FileField(1, 25), c.bytes);
+    }
+}
+
 TEST_F(TableValuesTest, TextKeepsLeadingBlanksAndDropsTrailingOnes) {
     table.Append();
     planshet().SetText("  a b  ");
