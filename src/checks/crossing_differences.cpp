@@ -1,7 +1,11 @@
 #include "crossing_differences.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "data/table_line_names.h"
 #include "data/text_language.h"
@@ -40,56 +44,156 @@ std::string CrossingNamed(SurveyTables& tables, const LineNames& names) {
          LineFieldText(crossing.gals, names), crossing.tkgtg.AsText()});
 }
 
+// The four values of a crossing worked out from its readings, each formed in extended precision
+// from the fields as they stand after the previous step and rounded to 64 bits where stored.
+constexpr std::size_t kValues = 4;  // TKGTG, TGTKG, SQUARE, ROOT
+
+// The differences of a batch of crossings worked out on every core from their readings, to be
+// stored in record order. A crossing is ready when its values are all that change in its record:
+// one beyond the tolerance, or whose values fail, is left to the record's own steps, so that its
+// message and its failure come as they always did.
+class DifferenceBatch {
+public:
+    static constexpr std::size_t kRecords = 16384;
+
+    explicit DifferenceBatch(const CrossingFields& crossing)
+        : fields_{&crossing.tkgtg, &crossing.tgtkg, &crossing.square, &crossing.root} {
+        for (std::size_t v = 0; v < kValues; ++v) {
+            offsets_[v] = width_;
+            width_ += fields_[v]->Width();
+        }
+    }
+
+    // Reads and works out the crossings from the record at `row` on: how many are worked out
+    // (fewer than a batch at the end, or before a reading that is not a number).
+    std::size_t Prepare(Table& table, const CrossingFields& crossing, int row,
+                        long double tolerance) {
+        tkg_.resize(kRecords);
+        tg_.resize(kRecords);
+        std::size_t count = table.NumbersFrom(row, crossing.tkg, tkg_);
+        count = table.NumbersFrom(row, crossing.tg, std::span(tg_).first(count));
+        bytes_.resize(count * width_);
+        readsAs_.resize(count * kValues);
+        ready_.assign(count, 0);
+        const auto one = [&](std::size_t k) {
+            char* bytes = bytes_.data() + k * width_;
+            double* readsAs = readsAs_.data() + k * kValues;
+            const auto store = [&](std::size_t v, double value) {
+                readsAs[v] = fields_[v]->FormatNumber(value, bytes + offsets_[v]);
+                return readsAs[v];
+            };
+            try {
+                const double difference =
+                    store(0, StoreDouble(static_cast<long double>(tkg_[k]) - tg_[k]));
+                const long double reverse =
+                    store(1, StoreDouble(static_cast<long double>(tg_[k]) - tkg_[k]));
+                if (std::fabs(static_cast<long double>(difference)) > tolerance) return;
+                const double square = store(2, StoreDouble(Checked(reverse * reverse)));
+                store(3, StoreDouble(CheckedSqrt(square)));
+                ready_[k] = 1;
+            } catch (...) {
+                // Not ready: the record's own steps raise it again.
+            }
+        };
+#ifdef _OPENMP
+#pragma omp parallel for schedule(static) if (count >= 1024)
+#endif
+        for (std::size_t k = 0; k < count; ++k) one(k);
+        return count;
+    }
+
+    bool Ready(std::size_t k) const { return ready_[k] != 0; }
+
+    // Stores the values of crossing `k` in the current record.
+    void Store(std::size_t k, Table& table) const {
+        std::array<FormattedNumber, kValues> formatted;
+        for (std::size_t v = 0; v < kValues; ++v)
+            formatted[v] = {fields_[v], bytes_.data() + k * width_ + offsets_[v],
+                            readsAs_[k * kValues + v]};
+        table.StoreFormatted(formatted);
+    }
+
+private:
+    std::array<const Field*, kValues> fields_;
+    std::array<std::size_t, kValues> offsets_{};
+    std::size_t width_ = 0;
+    std::vector<double> tkg_, tg_;
+    std::vector<char> bytes_;
+    std::vector<double> readsAs_;
+    std::vector<char> ready_;
+};
+
 }  // namespace
 
 void CrossingDifferences(SurveyTables& tables, const std::string& regionVariation,
                          Notifier& notifier, Progress& progress) {
     Table& table = tables.crossings;
-    Field& tkg = tables.crossing.tkg;
-    Field& tg = tables.crossing.tg;
-    Field& tkgtg = tables.crossing.tkgtg;
-    Field& tgtkg = tables.crossing.tgtkg;
-    Field& square = tables.crossing.square;
-    Field& root = tables.crossing.root;
+    CrossingFields& crossing = tables.crossing;
     // TKG and TG are read twice and each value set is read back once.
     const HeldNumbers held(table);
     std::optional<LineNames> names;  // read at the first crossing beyond the tolerance
     std::optional<long double> tolerance;
 
-    table.First();
-    const auto total = static_cast<std::size_t>(table.RecordCount());
-    for (std::size_t done = 0; !table.Eof(); ++done) {
-        // A stop asked for between records is not a failure of this crossing.
-        progress.Step(done, total);
+    // A failure at the current crossing names it; a table that closed meanwhile has none.
+    const auto atCrossing = [&](const auto& step) {
         try {
-            table.Edit();
-            // Each value is formed in extended precision from the fields as they stand after the
-            // previous step (the engine rounds a set value to the field's decimals), and rounded
-            // to 64 bits where it is stored.
-            tkgtg.SetNumber(StoreDouble(static_cast<long double>(tkg.AsNumber()) - tg.AsNumber()));
-            tgtkg.SetNumber(StoreDouble(static_cast<long double>(tg.AsNumber()) - tkg.AsNumber()));
-
-            const long double difference = std::fabs(static_cast<long double>(tkgtg.AsNumber()));
-            if (difference > Tolerance(tolerance, regionVariation, tables.Format())) {
-                tables.crossing.different.SetText(kBeyondToleranceMark);
-                if (!names) names = CrossingsTableLineNames(tables);
-                notifier.CrossingMessage(Translated("Message", kBeyondToleranceMessage),
-                                         CrossingNamed(tables, *names));
-            }
-
-            const long double reverse = tgtkg.AsNumber();
-            square.SetNumber(StoreDouble(Checked(reverse * reverse)));
-            root.SetNumber(StoreDouble(CheckedSqrt(square.AsNumber())));
-
-            table.Post();
+            step();
         } catch (const EntryError& e) {
             throw Error(e.what());
         } catch (const Error& e) {
             if (!table.Active()) throw;
-            throw CrossingError(e.what(), table.RecNo() + 1, tables.crossing.kg.AsText(),
-                                tables.crossing.gals.AsText());
+            throw CrossingError(e.what(), table.RecNo() + 1, crossing.kg.AsText(),
+                                crossing.gals.AsText());
         }
-        table.Next();
+    };
+    // A crossing the batch did not work out, through the record's own steps.
+    const auto differencesOfOne = [&] {
+        table.Edit();
+        crossing.tkgtg.SetNumber(StoreDouble(static_cast<long double>(crossing.tkg.AsNumber()) -
+                                             crossing.tg.AsNumber()));
+        crossing.tgtkg.SetNumber(StoreDouble(static_cast<long double>(crossing.tg.AsNumber()) -
+                                             crossing.tkg.AsNumber()));
+
+        const long double difference =
+            std::fabs(static_cast<long double>(crossing.tkgtg.AsNumber()));
+        if (difference > Tolerance(tolerance, regionVariation, tables.Format())) {
+            crossing.different.SetText(kBeyondToleranceMark);
+            if (!names) names = CrossingsTableLineNames(tables);
+            notifier.CrossingMessage(Translated("Message", kBeyondToleranceMessage),
+                                     CrossingNamed(tables, *names));
+        }
+
+        const long double reverse = crossing.tgtkg.AsNumber();
+        crossing.square.SetNumber(StoreDouble(Checked(reverse * reverse)));
+        crossing.root.SetNumber(StoreDouble(CheckedSqrt(crossing.square.AsNumber())));
+
+        table.Post();
+    };
+
+    table.First();
+    const auto total = static_cast<std::size_t>(table.RecordCount());
+    // The batches need the entry; one that is not a number fails at the first record's steps.
+    std::optional<long double> batchTolerance;
+    if (total > 0) try {
+            batchTolerance = CrossingTolerance(regionVariation, tables.Format());
+        } catch (const Error&) {
+        }
+    DifferenceBatch batch(crossing);
+    for (std::size_t done = 0; !table.Eof();) {
+        const std::size_t count =
+            batchTolerance ? batch.Prepare(table, crossing, table.RecNo(), *batchTolerance) : 0;
+        // None read (a reading that is not a number, which the record's steps then raise): the
+        // rest goes a record at a time.
+        if (count == 0) batchTolerance.reset();
+        for (std::size_t k = 0; k < std::max<std::size_t>(count, 1) && !table.Eof(); ++k) {
+            // A stop asked for between records is not a failure of this crossing.
+            progress.Step(done++, total);
+            if (k < count && batch.Ready(k))
+                atCrossing([&] { batch.Store(k, table); });
+            else
+                atCrossing(differencesOfOne);
+            table.Next();
+        }
     }
 }
 

@@ -1,12 +1,83 @@
 #include "hour_binning.h"
 
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "checks/tolerance.h"
 #include "correction_run.h"
 
 namespace kraneol {
+namespace {
+
+// The hour a reading's time is binned in: a whole number 0..23, -1 for none.
+int HourOf(double time) {
+    for (int h = 0; h < kHourCount; ++h)
+        if (time == h) return h;
+    return -1;
+}
+
+// The items of a batch of crossings worked out on every core from the fields they read, to be
+// added to the lists in record order.
+class BinnedBatch {
+public:
+    static constexpr std::size_t kRecords = 16384;
+
+    // Reads and works out the crossings from the record at `row` on: how many (fewer than a batch
+    // at the end, or before a field that is not a number, which the record's own steps read).
+    std::size_t Prepare(SurveyTables& tables, int row, long double tolerance) {
+        Table& table = tables.crossings;
+        const CrossingFields& crossing = tables.crossing;
+        constexpr double kBlank = std::numeric_limits<double>::quiet_NaN();
+        for (auto* column : {&tkgtg_, &tgtkg_, &timekg_, &timeg_}) column->resize(kRecords);
+        std::size_t count = table.NumbersFrom(row, crossing.tkgtg, tkgtg_, kBlank);
+        count = table.NumbersFrom(row, crossing.tgtkg, std::span(tgtkg_).first(count), kBlank);
+        count = table.NumbersFrom(row, crossing.timekg, std::span(timekg_).first(count));
+        count = table.NumbersFrom(row, crossing.timeg, std::span(timeg_).first(count));
+        items_.assign(count, {});
+        const NumberFormat format = table.Format();
+        // A field's text, as AsText gives it: "" when blank.
+        const auto text = [&](double value) {
+            return std::isnan(value) ? std::string() : GeneralText(value, format);
+        };
+        const auto one = [&](std::size_t k) {
+            const double difference = std::isnan(tkgtg_[k]) ? 0.0 : tkgtg_[k];
+            if (!(std::fabs(static_cast<long double>(difference)) < tolerance)) return;
+            Item& item = items_[k];
+            item.controlHour = HourOf(timekg_[k]);
+            item.crossingHour = HourOf(timeg_[k]);
+            if (item.controlHour >= 0) item.control = text(tkgtg_[k]);
+            if (item.crossingHour >= 0) item.crossing = text(tgtkg_[k]);
+        };
+#ifdef _OPENMP
+#pragma omp parallel for schedule(static) if (count >= 1024)
+#endif
+        for (std::size_t k = 0; k < count; ++k) one(k);
+        return count;
+    }
+
+    // Adds the items of crossing `k`, the control line's first.
+    void Add(std::size_t k, HourLists& hours) const {
+        const Item& item = items_[k];
+        if (item.controlHour >= 0) hours.Add(item.controlHour, item.control);
+        if (item.crossingHour >= 0) hours.Add(item.crossingHour, item.crossing);
+    }
+
+private:
+    struct Item {
+        int controlHour = -1;  // -1: not binned
+        int crossingHour = -1;
+        std::string control, crossing;
+    };
+    std::vector<double> tkgtg_, tgtkg_, timekg_, timeg_;
+    std::vector<Item> items_;
+};
+
+}  // namespace
 
 void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionVariation,
               Progress& progress) {
@@ -19,8 +90,8 @@ void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionV
     tables.hourTable.First();
     const auto total = static_cast<std::size_t>(tables.crossings.RecordCount());
     std::optional<long double> tolerance;
-    for (std::size_t done = 0; !tables.crossings.Eof(); ++done) {
-        progress.Step(done, total);
+    // A crossing the batch did not work out, through the record's own steps.
+    const auto binOne = [&] {
         const long double magnitude =
             std::fabs(static_cast<long double>(tables.crossing.tkgtg.AsNumber()));
         // Read at the first crossing, so a bad entry fails there and an empty table never reads
@@ -34,7 +105,28 @@ void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionV
                 if (crossingHour == h) hours.Add(h, tables.crossing.tgtkg.AsText());
             }
         }
-        tables.crossings.Next();
+    };
+    // The batches need the entry; one that is not a number fails at the first crossing's steps.
+    std::optional<long double> batchTolerance;
+    if (total > 0) try {
+            batchTolerance = CrossingTolerance(regionVariation, tables.Format());
+        } catch (const Error&) {
+        }
+    BinnedBatch batch;
+    for (std::size_t done = 0; !tables.crossings.Eof();) {
+        const std::size_t count =
+            batchTolerance ? batch.Prepare(tables, tables.crossings.RecNo(), *batchTolerance) : 0;
+        // None read (a field that is not a number): the rest goes a record at a time.
+        if (count == 0) batchTolerance.reset();
+        for (std::size_t k = 0; k < std::max<std::size_t>(count, 1) && !tables.crossings.Eof();
+             ++k) {
+            progress.Step(done++, total);
+            if (k < count)
+                batch.Add(k, hours);
+            else
+                binOne();
+            tables.crossings.Next();
+        }
     }
 }
 

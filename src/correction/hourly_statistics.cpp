@@ -1,6 +1,7 @@
 #include "hourly_statistics.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <vector>
@@ -42,8 +43,10 @@ void ComputeHourlyStatistics(const HourLists& hours, CorrectionRun& run, NumberF
     // worked out in turn.
     std::vector<CorrectionRun> apart(kHourCount, run);
     std::array<std::exception_ptr, kHourCount> failures;
+    std::size_t items = 0;
+    for (int h = 0; h < kHourCount; ++h) items += hours.Count(h);
 #ifdef _OPENMP
-#pragma omp parallel for schedule(dynamic, 1)
+#pragma omp parallel for schedule(dynamic, 1) if (items >= 4096)
 #endif
     for (int h = 0; h < kHourCount; ++h) {
         try {

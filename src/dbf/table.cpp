@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "dbf_header.h"
 #include "dbf_value.h"
@@ -109,6 +111,21 @@ void Field::Clear() {
     table_.PendingNumberSet(index_, std::numeric_limits<double>::quiet_NaN());
     std::copy_n(blank.begin() + column.offset, column.length, record + column.offset);
     table_.pendingModified_ = true;
+}
+
+std::size_t Field::Width() const {
+    table_.RequireActive();
+    return static_cast<std::size_t>(table_.file_->Column(index_).length);
+}
+
+double Field::FormatNumber(double value, char* bytes) const {
+    if (spec_.kind != FieldKind::Number)
+        throw std::logic_error("FormatNumber on the text field " + spec_.name);
+    table_.RequireActive();
+    const DbfColumn& column = table_.file_->Column(index_);
+    const double readsAs = WriteNumber(value, column, spec_.name, bytes, table_.format_);
+    if (!std::isnan(readsAs)) return readsAs;
+    return ReadNumber(bytes, column).value_or(0.0);
 }
 
 // ---- HeldNumbers -------------------------------------------------------------------------
@@ -474,6 +491,82 @@ void Table::DropPending() {
 
 void Table::Flush() {
     if (Active()) file_->Flush();
+}
+
+std::size_t Table::NumbersFrom(int row, const Field& field, std::span<double> values,
+                               double blank) {
+    RequireActive();
+    if (state_ != TableState::Browse || row < 0 || values.empty()) return 0;
+    const int index = field.index_;
+    const DbfColumn& column = file_->Column(index);
+    if (!IsNumberType(column.type) || static_cast<std::size_t>(row) >= file_->VisibleCount())
+        return 0;
+    const std::size_t length = file_->RecordLength();
+    const bool holding = holdingNumbers_ > 0;
+    constexpr double kUnread = std::bit_cast<double>(TableFile::kUnreadBits);
+    constexpr double kBlank = std::bit_cast<double>(TableFile::kBlankBits);
+    std::vector<double> run;  // the values of one block's records, kUnread where not a number
+    std::size_t read = 0;
+    for (std::size_t physical = file_->VisibleToPhysical(static_cast<std::size_t>(row));
+         physical < file_->PhysicalCount();) {
+        std::size_t count = 0;
+        const char* records = file_->RecordsFrom(physical, count);
+        run.resize(count);
+        const auto parse = [&](std::size_t k) {
+            const double held = holding ? file_->HeldNumberOrUnread(index, physical + k) : kUnread;
+            if (!TableFile::IsUnread(held)) {
+                run[k] = held;
+                return;
+            }
+            try {
+                const auto value = ReadNumber(records + k * length + column.offset, column);
+                run[k] = value ? *value : kBlank;
+            } catch (...) {
+                run[k] = kUnread;  // read again by the record's own reading, which tells why
+            }
+        };
+#ifdef _OPENMP
+#pragma omp parallel for schedule(static) if (count >= 256)
+#endif
+        for (std::size_t k = 0; k < count; ++k) parse(k);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (records[k * length] == '*') continue;  // deleted
+            if (TableFile::IsUnread(run[k])) return read;
+            if (holding) file_->HeldNumber(index, physical + k) = run[k];
+            values[read++] = TableFile::IsBlank(run[k]) ? blank : run[k];
+            if (read == values.size()) return read;
+        }
+        physical += count;
+    }
+    return read;
+}
+
+void Table::StoreFormatted(std::span<const FormattedNumber> fields) {
+    for (const FormattedNumber& formatted : fields)
+        if (&formatted.field->table_ != this)
+            throw std::logic_error("StoreFormatted with a field of another table");
+    if (state_ == TableState::Browse && physical_ != kNone) {
+        RequireWritable();
+        char* record = file_->RecordForWrite(physical_);
+        for (const FormattedNumber& formatted : fields) {
+            const int index = formatted.field->index_;
+            const DbfColumn& column = file_->Column(index);
+            std::memcpy(record + column.offset, formatted.bytes, column.length);
+            if (holdingNumbers_ > 0) file_->HeldNumber(index, physical_) = formatted.readsAs;
+        }
+        bof_ = eof_ = false;
+        return;
+    }
+    Edit();
+    char* record = PendingRecord();
+    for (const FormattedNumber& formatted : fields) {
+        const int index = formatted.field->index_;
+        const DbfColumn& column = file_->Column(index);
+        std::memcpy(record + column.offset, formatted.bytes, column.length);
+        PendingNumberSet(index, formatted.readsAs);
+    }
+    pendingModified_ = true;
+    Post();
 }
 
 Field& Table::FieldByName(std::string_view name) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,15 @@ public:
     // Empties the field (a binary number field becomes 0).
     void Clear();
 
+    // Work on many records at once, on every core: a number field's bytes formatted apart from
+    // any record, then stored by Table::StoreFormatted.
+    // The size of the file field in bytes (open table).
+    std::size_t Width() const;
+    // Number field: writes to `bytes` (Width() of them) what SetNumber would store for `value`
+    // and returns the value the field then reads as; fails as SetNumber does. It changes nothing
+    // and may run on several threads at once while the table is not changed.
+    double FormatNumber(double value, char* bytes) const;
+
 private:
     friend class Table;
     Table& table_;
@@ -88,6 +98,13 @@ private:
 };
 
 enum class TableState { Inactive, Browse, Edit, Insert };
+
+// A number field's bytes formatted by Field::FormatNumber and the value they read as.
+struct FormattedNumber {
+    const Field* field;
+    const char* bytes;
+    double readsAs;
+};
 
 // While one lives, its table keeps the value of every number field it reads, so that a command
 // that goes over the table more than once parses each field's text once: a value read again
@@ -213,6 +230,18 @@ public:
     // The field object of that name, in any letter case; "Field '%s' not found".
     Field& FieldByName(std::string_view name);
     const std::vector<std::unique_ptr<Field>>& Fields() const { return fields_; }
+
+    // Number field `field` of the visible records from position `row` on, as AsNumber reads them
+    // (a blank field gives `blank`, 0 as for AsNumber or NaN to tell it), into `values` (at most
+    // values.size() of them), read on every core without moving the cursor. It stops before the first record whose field is not a number, on
+    // which AsNumber would fail, and returns how many it read: 0 too for a field that is not a
+    // number field of the file, or unless the table is browsing. A table holding numbers keeps
+    // them.
+    std::size_t NumbersFrom(int row, const Field& field, std::span<double> values,
+                            double blank = 0.0);
+    // Stores the current record with number fields set to bytes formatted for them: the same as
+    // Edit, SetNumber of each field and Post, without copying the record while browsing.
+    void StoreFormatted(std::span<const FormattedNumber> fields);
 
     // Field of the record at position `row` as text (Field::AsText rules) without moving the
     // cursor: for the grid. The pending record shows its pending values (the new record of insert

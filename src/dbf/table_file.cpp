@@ -150,6 +150,11 @@ void TableFile::WriteRecord(std::size_t physical, const std::string& bytes) {
     changed_ = true;
 }
 
+char* TableFile::RecordForWrite(std::size_t physical) {
+    changed_ = true;
+    return cache_->RecordForWrite(physical);
+}
+
 std::size_t TableFile::AppendRecord(const std::string& bytes) {
     std::copy(bytes.begin(), bytes.end(), cache_->Append());
     changed_ = true;

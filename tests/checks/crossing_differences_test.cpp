@@ -241,33 +241,99 @@ TEST(CrossingDifferences, ValueThatDoesNotFitNamesItsCrossingAndStaysCurrent) {
     EXPECT_FALSE(records[2].tkgtg.has_value());
 }
 
+// Crossings enough for several batches worked out on every core: each gets the values its own
+// steps give (with a tolerance of 0 nearly every crossing is flagged and takes them), the flagged
+// ones are told in record order, and the values stay the same whatever the tolerance.
+std::vector<CrossingValues> ManyCrossings(std::size_t count) {
+    std::vector<CrossingValues> crossings;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double tkg = 50000 + static_cast<double>(i * 37 % 1000) / 7.0;
+        const double tg = tkg + static_cast<double>(i * 7919 % 121) * 1.1 - 66.3;
+        crossings.push_back({.kg = static_cast<double>(i / 500 + 1),
+                             .gals = static_cast<double>(i % 500 + 1),
+                             .tkg = tkg,
+                             .tg = tg});
+    }
+    return crossings;
+}
+
+TEST(CrossingDifferences, ManyCrossingsGetTheValuesOfTheirOwnStepsAndAreToldInOrder) {
+    const std::vector<CrossingValues> crossings = ManyCrossings(40000);
+    OpenSurvey batched, oneByOne;
+    for (const CrossingValues& c : crossings) {
+        AppendCrossing(batched.tables, c);
+        AppendCrossing(oneByOne.tables, c);
+    }
+    RecordingNotifier told, toldOneByOne;
+    CrossingDifferences(batched.tables, "18", told);
+    CrossingDifferences(oneByOne.tables, "0", toldOneByOne);
+
+    const std::vector<CrossingValues> got = ReadCrossings(batched.tables);
+    const std::vector<CrossingValues> want = ReadCrossings(oneByOne.tables);
+    ASSERT_EQ(got.size(), crossings.size());
+    ASSERT_EQ(want.size(), crossings.size());
+    // The crossings beyond 54 nT, as the run that flagged nearly every crossing named them.
+    std::vector<std::string> beyond;
+    std::size_t flaggedByZero = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(got[i].tkgtg, want[i].tkgtg);
+        ASSERT_EQ(got[i].tgtkg, want[i].tgtkg);
+        ASSERT_EQ(got[i].square, want[i].square);
+        ASSERT_EQ(got[i].root, want[i].root);
+        ASSERT_TRUE(got[i].tkgtg.has_value());
+        const bool isBeyond = std::fabs(*got[i].tkgtg) > 54;
+        ASSERT_EQ(got[i].different, isBeyond ? kBeyondToleranceMark : "");
+        if (want[i].different.empty()) continue;
+        ASSERT_LT(flaggedByZero, toldOneByOne.crossings.size());
+        if (isBeyond) beyond.push_back(toldOneByOne.crossings[flaggedByZero]);
+        ++flaggedByZero;
+    }
+    EXPECT_GT(beyond.size(), 100u);
+    EXPECT_GT(flaggedByZero, 39000u);
+    EXPECT_EQ(told.crossings, beyond);
+}
+
 // A number field that another program wrote and that is not a number stops the command at its
 // crossing, naming the table, the record and the field: the crossings before it keep their
-// differences, the others stay as they were.
+// differences, the others stay as they were (in the first batch of crossings or a later one).
 TEST(CrossingDifferences, NumberFieldThatIsNotANumberStopsAtItsCrossing) {
-    OpenSurvey survey;
-    AppendCrossing(survey.tables, {.kg = 3, .gals = 40, .tkg = 50001, .tg = 50004});
-    AppendCrossing(survey.tables, {.kg = 3, .gals = 41, .tkg = 50002, .tg = 50007.5});
-    AppendCrossing(survey.tables, {.kg = 4, .gals = 42, .tkg = 50003, .tg = 50001});
-    Table& crossings = survey.tables.crossings;
-    test::SpoilNumberField(crossings, "50007.50000000", "5000x.5");
-    RecordingNotifier notifier;
+    const struct {
+        std::size_t count;
+        std::size_t spoilt;  // the record, from 1
+    } cases[] = {{3, 2}, {20100, 20001}};
+    for (const auto& [count, spoilt] : cases) {
+        SCOPED_TRACE(count);
+        std::vector<CrossingValues> crossings = ManyCrossings(count);
+        crossings[spoilt - 1].tg = 12345.678;
+        OpenSurvey survey;
+        for (const CrossingValues& c : crossings) AppendCrossing(survey.tables, c);
+        Table& table = survey.tables.crossings;
+        test::SpoilNumberField(table, "12345.67800000", "1234x.678");
+        RecordingNotifier notifier;
 
-    try {
-        CrossingDifferences(survey.tables, "18", notifier);
-        FAIL() << "no error";
-    } catch (const CrossingError& e) {
-        EXPECT_EQ(std::string(e.what()), PathText(crossings.FilePath()) +
-                                             ", record 2, field 'TG': '5000x.5' is not a number");
-        EXPECT_EQ(e.Position(), 2);
+        try {
+            CrossingDifferences(survey.tables, "18", notifier);
+            ADD_FAILURE() << "no error";
+        } catch (const CrossingError& e) {
+            EXPECT_EQ(std::string(e.what()), PathText(table.FilePath()) + ", record " +
+                                                 std::to_string(spoilt) +
+                                                 ", field 'TG': '1234x.678' is not a number");
+            EXPECT_EQ(e.Position(), static_cast<int>(spoilt));
+        }
+        table.DropPending();
+        std::size_t i = 0;
+        for (table.First(); !table.Eof(); table.Next(), ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(survey.tables.crossing.root.IsNull(), i + 1 >= spoilt);
+            if (i == 0) {
+                const CrossingFields& first = survey.tables.crossing;
+                EXPECT_NEAR(first.tkgtg.AsNumber(), first.tkg.AsNumber() - first.tg.AsNumber(),
+                            5e-9);
+            }
+        }
+        EXPECT_EQ(i, crossings.size());
     }
-    crossings.DropPending();
-    crossings.First();
-    EXPECT_EQ(survey.tables.crossing.tkgtg.AsNumber(), -3);
-    crossings.Next();
-    EXPECT_TRUE(survey.tables.crossing.tkgtg.IsNull());
-    crossings.Next();
-    EXPECT_TRUE(survey.tables.crossing.tkgtg.IsNull());
 }
 
 }  // namespace

@@ -145,5 +145,66 @@ TEST(HourBinning, FailsAfterClearingTheListsAndEmptyingTheTables) {
     }
 }
 
+// Crossings enough for several batches worked out on every core, with hours in and out of 0..23
+// and differences on both sides of the tolerance.
+std::vector<Crossing> ManyDifferences(std::size_t count) {
+    std::vector<Crossing> crossings;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double timekg = static_cast<double>(i % 26) - 1 + (i % 31 == 0 ? 0.5 : 0);
+        const double timeg = static_cast<double>(i * 11 % 25);
+        crossings.push_back(
+            Difference(timekg, timeg, static_cast<double>(i * 7919 % 121) * 1.1 - 66.3));
+    }
+    return crossings;
+}
+
+Lists BinnedLists(const std::vector<Crossing>& crossings) {
+    SurveyDatabase db;
+    for (const auto& crossing : crossings) db.Add(crossing);
+    HourLists hours;
+    BinHours(db.tables(), hours, "18");
+    return NonEmptyLists(hours);
+}
+
+// The lists of a whole table are those of its first records followed by those of the rest.
+TEST(HourBinning, ManyCrossingsAreBinnedInTableOrder) {
+    const std::vector<Crossing> crossings = ManyDifferences(40000);
+    const Lists whole = BinnedLists(crossings);
+    const std::vector<Crossing> first(crossings.begin(), crossings.begin() + 17000);
+    const std::vector<Crossing> rest(crossings.begin() + 17000, crossings.end());
+    Lists joined = BinnedLists(first);
+    for (auto& [h, items] : BinnedLists(rest))
+        joined[h].insert(joined[h].end(), items.begin(), items.end());
+    EXPECT_EQ(whole, joined);
+    std::size_t items = 0;
+    for (const auto& [h, list] : whole) items += list.size();
+    EXPECT_GT(items, 40000u);
+}
+
+// A field that is not a number fails only where it is read: the hour of a crossing beyond the
+// tolerance is never read; that of one within it is, and the items before it stay.
+TEST(HourBinning, AFieldThatIsNotANumberFailsOnlyWhereItIsRead) {
+    std::vector<Crossing> crossings = ManyDifferences(20000);
+    crossings[18000] = Difference(7.123456, 3, 60);   // beyond the tolerance
+    crossings[19000] = Difference(8.654321, 3, 1.5);  // within it
+    const Lists unspoilt = BinnedLists(crossings);
+    SurveyDatabase db;
+    for (const auto& crossing : crossings) db.Add(crossing);
+    Table& table = db.tables().crossings;
+    test::SpoilNumberField(table, "7.12345600", "7.1x");
+
+    crossings.resize(19000);
+    Lists before = BinnedLists(crossings);
+    HourLists hours;
+    EXPECT_EQ(test::ErrorMessageOf([&] { BinHours(db.tables(), hours, "18"); }), "");
+    EXPECT_EQ(NonEmptyLists(hours), unspoilt);
+
+    test::SpoilNumberField(table, "8.65432100", "8.6x");
+    EXPECT_EQ(
+        test::ErrorMessageOf([&] { BinHours(db.tables(), hours, "18"); }),
+        PathText(table.FilePath()) + ", record 19001, field 'TIMEKG': '8.6x' is not a number");
+    EXPECT_EQ(NonEmptyLists(hours), before);
+}
+
 }  // namespace
 }  // namespace kraneol
