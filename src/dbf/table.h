@@ -233,10 +233,10 @@ public:
 
     // Number field `field` of the visible records from position `row` on, as AsNumber reads them
     // (a blank field gives `blank`, 0 as for AsNumber or NaN to tell it), into `values` (at most
-    // values.size() of them), read on every core without moving the cursor. It stops before the first record whose field is not a number, on
-    // which AsNumber would fail, and returns how many it read: 0 too for a field that is not a
-    // number field of the file, or unless the table is browsing. A table holding numbers keeps
-    // them.
+    // values.size() of them), read on every core without moving the cursor. It stops before the
+    // first record whose field is not a number, on which AsNumber would fail, and returns how many
+    // it read: 0 too for a field that is not a number field of the file, or unless the table is
+    // browsing. A table holding numbers keeps them.
     std::size_t NumbersFrom(int row, const Field& field, std::span<double> values,
                             double blank = 0.0);
     // Stores the current record with number fields set to bytes formatted for them: the same as
