@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "data/record_batches.h"
 #include "data/table_line_names.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
@@ -44,83 +45,46 @@ std::string CrossingNamed(SurveyTables& tables, const LineNames& names) {
          LineFieldText(crossing.gals, names), crossing.tkgtg.AsText()});
 }
 
-// The four values of a crossing worked out from its readings, each formed in extended precision
-// from the fields as they stand after the previous step and rounded to 64 bits where stored.
-constexpr std::size_t kValues = 4;  // TKGTG, TGTKG, SQUARE, ROOT
-
 // The differences of a batch of crossings worked out on every core from their readings, to be
-// stored in record order. A crossing is ready when its values are all that change in its record:
-// one beyond the tolerance, or whose values fail, is left to the record's own steps, so that its
-// message and its failure come as they always did.
+// stored in record order: TKGTG, TGTKG, SQUARE and ROOT, each formed in extended precision from
+// the fields as they stand after the previous step and rounded to 64 bits where stored. A
+// crossing is ready when its values are all that change in its record: one beyond the
+// tolerance, or whose values fail, is left to the record's own steps, so that its message and
+// its failure come as they always did.
 class DifferenceBatch {
 public:
-    static constexpr std::size_t kRecords = 16384;
-
     explicit DifferenceBatch(const CrossingFields& crossing)
-        : fields_{&crossing.tkgtg, &crossing.tgtkg, &crossing.square, &crossing.root} {
-        for (std::size_t v = 0; v < kValues; ++v) {
-            offsets_[v] = width_;
-            width_ += fields_[v]->Width();
-        }
-    }
+        : formatted_({&crossing.tkgtg, &crossing.tgtkg, &crossing.square, &crossing.root}) {}
 
     // Reads and works out the crossings from the record at `row` on: how many are worked out
     // (fewer than a batch at the end, or before a reading that is not a number).
     std::size_t Prepare(Table& table, const CrossingFields& crossing, int row,
                         long double tolerance) {
-        tkg_.resize(kRecords);
-        tg_.resize(kRecords);
+        tkg_.resize(kRecordsOfABatch);
+        tg_.resize(kRecordsOfABatch);
         std::size_t count = table.NumbersFrom(row, crossing.tkg, tkg_);
         count = table.NumbersFrom(row, crossing.tg, std::span(tg_).first(count));
-        bytes_.resize(count * width_);
-        readsAs_.resize(count * kValues);
-        ready_.assign(count, 0);
-        const auto one = [&](std::size_t k) {
-            char* bytes = bytes_.data() + k * width_;
-            double* readsAs = readsAs_.data() + k * kValues;
-            const auto store = [&](std::size_t v, double value) {
-                readsAs[v] = fields_[v]->FormatNumber(value, bytes + offsets_[v]);
-                return readsAs[v];
-            };
-            try {
-                const double difference =
-                    store(0, StoreDouble(static_cast<long double>(tkg_[k]) - tg_[k]));
-                const long double reverse =
-                    store(1, StoreDouble(static_cast<long double>(tg_[k]) - tkg_[k]));
-                if (std::fabs(static_cast<long double>(difference)) > tolerance) return;
-                const double square = store(2, StoreDouble(Checked(reverse * reverse)));
-                store(3, StoreDouble(CheckedSqrt(square)));
-                ready_[k] = 1;
-            } catch (...) {
-                // Not ready: the record's own steps raise it again.
-            }
-        };
-#ifdef _OPENMP
-#pragma omp parallel for schedule(static) if (count >= 1024)
-#endif
-        for (std::size_t k = 0; k < count; ++k) one(k);
+        formatted_.Format(count, [&](std::size_t k, const auto& store) {
+            const double difference =
+                store(0, StoreDouble(static_cast<long double>(tkg_[k]) - tg_[k]));
+            const long double reverse =
+                store(1, StoreDouble(static_cast<long double>(tg_[k]) - tkg_[k]));
+            if (std::fabs(static_cast<long double>(difference)) > tolerance) return false;
+            const double square = store(2, StoreDouble(Checked(reverse * reverse)));
+            store(3, StoreDouble(CheckedSqrt(square)));
+            return true;
+        });
         return count;
     }
 
-    bool Ready(std::size_t k) const { return ready_[k] != 0; }
+    bool Ready(std::size_t k) const { return formatted_.Ready(k); }
 
     // Stores the values of crossing `k` in the current record.
-    void Store(std::size_t k, Table& table) const {
-        std::array<FormattedNumber, kValues> formatted;
-        for (std::size_t v = 0; v < kValues; ++v)
-            formatted[v] = {fields_[v], bytes_.data() + k * width_ + offsets_[v],
-                            readsAs_[k * kValues + v]};
-        table.StoreFormatted(formatted);
-    }
+    void Store(std::size_t k, Table& table) const { table.StoreFormatted(formatted_.Numbers(k)); }
 
 private:
-    std::array<const Field*, kValues> fields_;
-    std::array<std::size_t, kValues> offsets_{};
-    std::size_t width_ = 0;
+    FormattedBatch formatted_;
     std::vector<double> tkg_, tg_;
-    std::vector<char> bytes_;
-    std::vector<double> readsAs_;
-    std::vector<char> ready_;
 };
 
 }  // namespace
@@ -174,27 +138,18 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
     const auto total = static_cast<std::size_t>(table.RecordCount());
     // The batches need the entry; one that is not a number fails at the first record's steps.
     std::optional<long double> batchTolerance;
-    if (total > 0) try {
-            batchTolerance = CrossingTolerance(regionVariation, tables.Format());
-        } catch (const Error&) {
-        }
+    if (total > 0) batchTolerance = CrossingToleranceIfANumber(regionVariation, tables.Format());
     DifferenceBatch batch(crossing);
-    for (std::size_t done = 0; !table.Eof();) {
-        const std::size_t count =
-            batchTolerance ? batch.Prepare(table, crossing, table.RecNo(), *batchTolerance) : 0;
-        // None read (a reading that is not a number, which the record's steps then raise): the
-        // rest goes a record at a time.
-        if (count == 0) batchTolerance.reset();
-        for (std::size_t k = 0; k < std::max<std::size_t>(count, 1) && !table.Eof(); ++k) {
-            // A stop asked for between records is not a failure of this crossing.
-            progress.Step(done++, total);
-            if (k < count && batch.Ready(k))
+    ForEachRecordInBatches(
+        table, progress, total, batchTolerance.has_value(),
+        [&](int row) { return batch.Prepare(table, crossing, row, *batchTolerance); },
+        [&](std::size_t k) {
+            if (batch.Ready(k))
                 atCrossing([&] { batch.Store(k, table); });
             else
                 atCrossing(differencesOfOne);
-            table.Next();
-        }
-    }
+        },
+        [&] { atCrossing(differencesOfOne); });
 }
 
 }  // namespace kraneol

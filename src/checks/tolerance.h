@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "dbf/dbf.h"
@@ -11,5 +12,9 @@ namespace kraneol {
 // difference above it; the correction bins one below it. Raises ParseNumber's failure for a text
 // that is not a number and "Floating point overflow" for a product beyond the 80-bit range.
 long double CrossingTolerance(const std::string& regionVariation, NumberFormat format);
+// The same, or nothing when the entry is not a number (whose failure the caller raises where
+// it reads the entry).
+std::optional<long double> CrossingToleranceIfANumber(const std::string& regionVariation,
+                                                      NumberFormat format);
 
 }  // namespace kraneol

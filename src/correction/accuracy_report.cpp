@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "accuracy_measure.h"
+#include "data/record_batches.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
 
@@ -44,22 +48,84 @@ double CorrectedReading(double reading, std::int64_t hour, const CorrectionRun& 
     return StoreDouble(Checked(static_cast<long double>(reading) - run.roundedCorrection[hour]));
 }
 
+// The readings of a batch of crossings corrected on every core, to be appended in record order:
+// a crossing whose correction fails is left to its record's own steps, which raise it.
+class CorrectedBatch {
+public:
+    explicit CorrectedBatch(const CorrectedFields& corrected)
+        : formatted_({&corrected.tkg, &corrected.tg}) {}
+
+    std::size_t Prepare(SurveyTables& tables, int row, const CorrectionRun& run) {
+        Table& table = tables.crossings;
+        const CrossingFields& crossing = tables.crossing;
+        for (auto* column : {&timekg_, &tkg_, &timeg_, &tg_}) column->resize(kRecordsOfABatch);
+        std::size_t count = table.NumbersFrom(row, crossing.timekg, timekg_);
+        count = table.NumbersFrom(row, crossing.tkg, std::span(tkg_).first(count));
+        count = table.NumbersFrom(row, crossing.timeg, std::span(timeg_).first(count));
+        count = table.NumbersFrom(row, crossing.tg, std::span(tg_).first(count));
+        formatted_.Format(count, [&](std::size_t k, const auto& store) {
+            store(0, CorrectedReading(tkg_[k], RoundToInt64(timekg_[k]), run));
+            store(1, CorrectedReading(tg_[k], RoundToInt64(timeg_[k]), run));
+            return true;
+        });
+        return count;
+    }
+
+    bool Ready(std::size_t k) const { return formatted_.Ready(k); }
+
+    // Appends the corrected readings of crossing `k`.
+    void Append(std::size_t k, Table& corrected) const {
+        corrected.Append();
+        corrected.StoreFormatted(formatted_.Numbers(k));
+    }
+
+private:
+    FormattedBatch formatted_;
+    std::vector<double> timekg_, tkg_, timeg_, tg_;
+};
+
+// Numbers of `fields` of `table` from `row` on, as many as all of them read (NumbersFrom), into
+// `columns`, one a field.
+std::size_t ColumnsFrom(Table& table, int row, std::initializer_list<const Field*> fields,
+                        std::vector<std::vector<double>>& columns) {
+    columns.resize(fields.size());
+    std::size_t count = kRecordsOfABatch;
+    std::size_t c = 0;
+    for (const Field* field : fields) {
+        columns[c].resize(kRecordsOfABatch);
+        count = table.NumbersFrom(row, *field, std::span(columns[c++]).first(count));
+    }
+    return count;
+}
+
 }  // namespace
 
 void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLines& report,
                               Progress& progress) {
     const auto total = static_cast<std::size_t>(tables.crossings.RecordCount());
-    std::size_t done = 0;
     PassProgress summing(progress, 0, 1, 3);
     DifferenceSums before;
-    for (tables.crossings.First(); !tables.crossings.Eof(); tables.crossings.Next()) {
-        summing.Step(done++, total);
-        // Every crossing counts, binned or not; the square is the one stored, not recomputed.
-        before.squares = StoreDouble(
-            Checked(before.squares + static_cast<long double>(tables.crossing.square.AsNumber())));
-        before.AddDifference(static_cast<long double>(tables.crossing.tkg.AsNumber()) -
-                             tables.crossing.tg.AsNumber());
-    }
+    std::vector<std::vector<double>> columns;
+    const CrossingFields& crossing = tables.crossing;
+    tables.crossings.First();
+    ForEachRecordInBatches(
+        tables.crossings, summing, total, true,
+        [&](int row) {
+            return ColumnsFrom(tables.crossings, row,
+                               {&crossing.square, &crossing.tkg, &crossing.tg}, columns);
+        },
+        [&](std::size_t k) {
+            before.squares =
+                StoreDouble(Checked(before.squares + static_cast<long double>(columns[0][k])));
+            before.AddDifference(static_cast<long double>(columns[1][k]) - columns[2][k]);
+        },
+        [&] {
+            // Every crossing counts, binned or not; the square is the one stored, not recomputed.
+            before.squares = StoreDouble(
+                Checked(before.squares + static_cast<long double>(crossing.square.AsNumber())));
+            before.AddDifference(static_cast<long double>(crossing.tkg.AsNumber()) -
+                                 crossing.tg.AsNumber());
+        });
     run.accuracyBefore =
         AddAccuracyLines(before, tables.crossings.RecordCount(), kBefore, report, tables.Format());
 
@@ -67,29 +133,44 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
         run.roundedCorrection[h] = static_cast<double>(RoundToInt64(run.smoothedCorrection[h]));
 
     PassProgress correcting(progress, 1, 1, 3);
-    done = 0;
-    for (tables.crossings.First(); !tables.crossings.Eof(); tables.crossings.Next()) {
-        correcting.Step(done++, total);
-        const std::int64_t controlHour = tables.crossing.timekg.AsInteger();
+    CorrectedBatch batch(tables.corrected);
+    const auto correctOne = [&] {
+        const std::int64_t controlHour = crossing.timekg.AsInteger();
         tables.correctedCrossings.Append();
-        tables.corrected.tkg.SetNumber(
-            CorrectedReading(tables.crossing.tkg.AsNumber(), controlHour, run));
-        const std::int64_t crossingHour = tables.crossing.timeg.AsInteger();
-        tables.corrected.tg.SetNumber(
-            CorrectedReading(tables.crossing.tg.AsNumber(), crossingHour, run));
+        tables.corrected.tkg.SetNumber(CorrectedReading(crossing.tkg.AsNumber(), controlHour, run));
+        const std::int64_t crossingHour = crossing.timeg.AsInteger();
+        tables.corrected.tg.SetNumber(CorrectedReading(crossing.tg.AsNumber(), crossingHour, run));
         tables.correctedCrossings.Post();
-    }
+    };
+    tables.crossings.First();
+    ForEachRecordInBatches(
+        tables.crossings, correcting, total, true,
+        [&](int row) { return batch.Prepare(tables, row, run); },
+        [&](std::size_t k) {
+            if (batch.Ready(k))
+                batch.Append(k, tables.correctedCrossings);
+            else
+                correctOne();
+        },
+        correctOne);
 
     PassProgress resumming(progress, 2, 1, 3);
-    done = 0;
     DifferenceSums after;
-    for (tables.correctedCrossings.First(); !tables.correctedCrossings.Eof();
-         tables.correctedCrossings.Next()) {
-        resumming.Step(done++, total);
-        const long double difference = static_cast<long double>(tables.corrected.tkg.AsNumber()) -
-                                       tables.corrected.tg.AsNumber();
-        after.AddCrossing(difference);
-    }
+    Table& corrected = tables.correctedCrossings;
+    corrected.First();
+    ForEachRecordInBatches(
+        corrected, resumming, total, true,
+        [&](int row) {
+            return ColumnsFrom(corrected, row, {&tables.corrected.tkg, &tables.corrected.tg},
+                               columns);
+        },
+        [&](std::size_t k) {
+            after.AddCrossing(static_cast<long double>(columns[0][k]) - columns[1][k]);
+        },
+        [&] {
+            after.AddCrossing(static_cast<long double>(tables.corrected.tkg.AsNumber()) -
+                              tables.corrected.tg.AsNumber());
+        });
     run.accuracyAfter =
         AddAccuracyLines(after, tables.crossings.RecordCount(), kAfter, report, tables.Format());
 }

@@ -10,6 +10,7 @@
 
 #include "checks/tolerance.h"
 #include "correction_run.h"
+#include "data/record_batches.h"
 
 namespace kraneol {
 namespace {
@@ -25,15 +26,13 @@ int HourOf(double time) {
 // added to the lists in record order.
 class BinnedBatch {
 public:
-    static constexpr std::size_t kRecords = 16384;
-
     // Reads and works out the crossings from the record at `row` on: how many (fewer than a batch
     // at the end, or before a field that is not a number, which the record's own steps read).
     std::size_t Prepare(SurveyTables& tables, int row, long double tolerance) {
         Table& table = tables.crossings;
         const CrossingFields& crossing = tables.crossing;
         constexpr double kBlank = std::numeric_limits<double>::quiet_NaN();
-        for (auto* column : {&tkgtg_, &tgtkg_, &timekg_, &timeg_}) column->resize(kRecords);
+        for (auto* column : {&tkgtg_, &tgtkg_, &timekg_, &timeg_}) column->resize(kRecordsOfABatch);
         std::size_t count = table.NumbersFrom(row, crossing.tkgtg, tkgtg_, kBlank);
         count = table.NumbersFrom(row, crossing.tgtkg, std::span(tgtkg_).first(count), kBlank);
         count = table.NumbersFrom(row, crossing.timekg, std::span(timekg_).first(count));
@@ -108,26 +107,12 @@ void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionV
     };
     // The batches need the entry; one that is not a number fails at the first crossing's steps.
     std::optional<long double> batchTolerance;
-    if (total > 0) try {
-            batchTolerance = CrossingTolerance(regionVariation, tables.Format());
-        } catch (const Error&) {
-        }
+    if (total > 0) batchTolerance = CrossingToleranceIfANumber(regionVariation, tables.Format());
     BinnedBatch batch;
-    for (std::size_t done = 0; !tables.crossings.Eof();) {
-        const std::size_t count =
-            batchTolerance ? batch.Prepare(tables, tables.crossings.RecNo(), *batchTolerance) : 0;
-        // None read (a field that is not a number): the rest goes a record at a time.
-        if (count == 0) batchTolerance.reset();
-        for (std::size_t k = 0; k < std::max<std::size_t>(count, 1) && !tables.crossings.Eof();
-             ++k) {
-            progress.Step(done++, total);
-            if (k < count)
-                batch.Add(k, hours);
-            else
-                binOne();
-            tables.crossings.Next();
-        }
-    }
+    ForEachRecordInBatches(
+        tables.crossings, progress, total, batchTolerance.has_value(),
+        [&](int row) { return batch.Prepare(tables, row, *batchTolerance); },
+        [&](std::size_t k) { batch.Add(k, hours); }, binOne);
 }
 
 }  // namespace kraneol

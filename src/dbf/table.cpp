@@ -502,43 +502,53 @@ std::size_t Table::NumbersFrom(int row, const Field& field, std::span<double> va
     if (!IsNumberType(column.type) || static_cast<std::size_t>(row) >= file_->VisibleCount())
         return 0;
     const std::size_t length = file_->RecordLength();
+    const auto width = static_cast<std::size_t>(column.length);
     const bool holding = holdingNumbers_ > 0;
     constexpr double kUnread = std::bit_cast<double>(TableFile::kUnreadBits);
     constexpr double kBlank = std::bit_cast<double>(TableFile::kBlankBits);
-    std::vector<double> run;  // the values of one block's records, kUnread where not a number
-    std::size_t read = 0;
+    // The records' fields gathered on this thread (their held values where kept), then read on
+    // every core at once: kUnread where not a number.
+    std::vector<std::size_t> physicals;
+    std::vector<double> read;
+    std::vector<char> texts;
+    physicals.reserve(values.size());
+    read.reserve(values.size());
+    texts.reserve(values.size() * width);
     for (std::size_t physical = file_->VisibleToPhysical(static_cast<std::size_t>(row));
-         physical < file_->PhysicalCount();) {
+         physical < file_->PhysicalCount() && physicals.size() < values.size();) {
         std::size_t count = 0;
         const char* records = file_->RecordsFrom(physical, count);
-        run.resize(count);
-        const auto parse = [&](std::size_t k) {
-            const double held = holding ? file_->HeldNumberOrUnread(index, physical + k) : kUnread;
-            if (!TableFile::IsUnread(held)) {
-                run[k] = held;
-                return;
-            }
-            try {
-                const auto value = ReadNumber(records + k * length + column.offset, column);
-                run[k] = value ? *value : kBlank;
-            } catch (...) {
-                run[k] = kUnread;  // read again by the record's own reading, which tells why
-            }
-        };
-#ifdef _OPENMP
-#pragma omp parallel for schedule(static) if (count >= 256)
-#endif
-        for (std::size_t k = 0; k < count; ++k) parse(k);
-        for (std::size_t k = 0; k < count; ++k) {
-            if (records[k * length] == '*') continue;  // deleted
-            if (TableFile::IsUnread(run[k])) return read;
-            if (holding) file_->HeldNumber(index, physical + k) = run[k];
-            values[read++] = TableFile::IsBlank(run[k]) ? blank : run[k];
-            if (read == values.size()) return read;
+        for (std::size_t k = 0; k < count && physicals.size() < values.size(); ++k) {
+            const char* record = records + k * length;
+            if (record[0] == '*') continue;  // deleted
+            physicals.push_back(physical + k);
+            read.push_back(holding ? file_->HeldNumberOrUnread(index, physical + k) : kUnread);
+            texts.resize(texts.size() + width);
+            if (TableFile::IsUnread(read.back()))
+                std::memcpy(texts.data() + texts.size() - width, record + column.offset, width);
         }
         physical += count;
     }
-    return read;
+    const std::size_t gathered = physicals.size();
+    const auto parse = [&](std::size_t k) {
+        if (!TableFile::IsUnread(read[k])) return;
+        try {
+            const auto value = ReadNumber(texts.data() + k * width, column);
+            read[k] = value ? *value : kBlank;
+        } catch (...) {
+            read[k] = kUnread;  // read again by the record's own reading, which tells why
+        }
+    };
+#ifdef _OPENMP
+#pragma omp parallel for schedule(static) if (gathered >= 1024)
+#endif
+    for (std::size_t k = 0; k < gathered; ++k) parse(k);
+    for (std::size_t k = 0; k < gathered; ++k) {
+        if (TableFile::IsUnread(read[k])) return k;
+        if (holding) file_->HeldNumber(index, physicals[k]) = read[k];
+        values[k] = TableFile::IsBlank(read[k]) ? blank : read[k];
+    }
+    return gathered;
 }
 
 void Table::StoreFormatted(std::span<const FormattedNumber> fields) {

@@ -37,13 +37,13 @@ def stored(value):
 
 
 class Survey:
-    def __init__(self, rng):
+    def __init__(self, rng, kind=None, size=None):
         self.rng = rng
-        self.kind = rng.choice(["typical", "typical", "typical", "halves", "halves", "large",
-                                "tiny", "odd", "typed", "few"])
-        self.variation = self.pick_variation()
+        self.kind = kind or rng.choice(["typical", "typical", "typical", "halves", "halves",
+                                        "large", "tiny", "odd", "typed", "few"])
+        self.variation = self.pick_variation() if size is None else rng.choice(["18", "10", "30"])
         self.base = rng.randint(2 * 10**7, 8 * 10**8)
-        self.records = [self.crossing(i) for i in range(self.pick_size())]
+        self.records = [self.crossing(i) for i in range(size or self.pick_size())]
 
     def pick_size(self):
         rng = self.rng
@@ -192,6 +192,9 @@ def main():
     parser.add_argument("--surveys", type=int, default=300)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--show-failures", type=int, default=5)
+    parser.add_argument("--many", type=int, default=0,
+                        help="surveys of some 17,000 crossings after the others (three of the "
+                             "batches the program works them out in)")
     parser.add_argument("--emulator", action="append", default=[],
                         help="a program (and its arguments, one a time) that runs the others")
     args = parser.parse_args()
@@ -199,8 +202,10 @@ def main():
     rng = random.Random(args.seed)
     failed = 0
     outcomes = {}
-    for index in range(args.surveys):
-        survey = Survey(rng)
+    kinds = ["odd", "typed", "halves"]
+    for index in range(args.surveys + args.many):
+        survey = (Survey(rng) if index < args.surveys else
+                  Survey(rng, kinds[index % len(kinds)], rng.randint(16500, 17500)))
         outcome = model.variation_correction(survey.records, survey.variation)
         with tempfile.TemporaryDirectory(prefix="kraneol-model-") as workdir:
             problems = check_survey(survey, outcome, args, workdir)
@@ -215,7 +220,7 @@ def main():
                 for problem in problems:
                     print("  " + problem)
     print("%d surveys, %d differ from the model; outcomes: %s" %
-          (args.surveys, failed, ", ".join("%s %d" % kv for kv in sorted(outcomes.items()))))
+          (args.surveys + args.many, failed, ", ".join("%s %d" % kv for kv in sorted(outcomes.items()))))
     return 1 if failed else 0
 
 

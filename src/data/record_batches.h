@@ -1,0 +1,97 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "dbf/dbf.h"
+#include "progress.h"
+
+namespace kraneol {
+
+// Records worked out a batch at a time (on every core) are this many: 2 MB of crossings, which
+// stay in the table's cache of records while their fields are read one after another.
+inline constexpr std::size_t kRecordsOfABatch = 8192;
+
+// Goes over `table` from its current record to its end, `total` records counted by `progress`
+// before each one, in batches: `prepare(row)` works out the records from visible row `row` on
+// and returns how many it did (fewer than a batch before a record it could not), then
+// `take(k)` takes each of them in record order with the record current. When a batch works out
+// none (a field that is not a number, which the record's own reading then raises), the rest go
+// through `one()` a record at a time. Each record is followed by Next.
+template <typename Prepare, typename Take, typename One>
+void ForEachRecordInBatches(Table& table, Progress& progress, std::size_t total, bool batched,
+                            Prepare&& prepare, Take&& take, One&& one) {
+    for (std::size_t done = 0; !table.Eof();) {
+        const std::size_t count = batched ? prepare(table.RecNo()) : 0;
+        if (count == 0) batched = false;
+        for (std::size_t k = 0; k < std::max<std::size_t>(count, 1) && !table.Eof(); ++k) {
+            // A stop asked for between records is not a failure of the record.
+            progress.Step(done++, total);
+            if (k < count)
+                take(k);
+            else
+                one();
+            table.Next();
+        }
+    }
+}
+
+// Numbers of a batch of records formatted on every core for their fields (Field::FormatNumber),
+// to be stored in record order (Table::StoreFormatted).
+class FormattedBatch {
+public:
+    // The fields of a table, each record's numbers in this order.
+    explicit FormattedBatch(std::vector<const Field*> fields) : fields_(std::move(fields)) {}
+
+    // Works out records 0 to `count` - 1 on every core (the fields' table open): `work(k, store)`
+    // sets field v of record k by store(v, value), which returns the value the field then reads as,
+    // and tells whether the record is ready (then its numbers are all that changes in it). A record
+    // whose work fails is not ready: the record's own steps raise the failure again.
+    template <typename Work>
+    void Format(std::size_t count, Work&& work) {
+        offsets_.clear();
+        width_ = 0;
+        for (const Field* field : fields_) {
+            offsets_.push_back(width_);
+            width_ += field->Width();
+        }
+        bytes_.resize(count * width_);
+        numbers_.resize(count * fields_.size());
+        ready_.assign(count, 0);
+        const auto one = [&](std::size_t k) {
+            FormattedNumber* numbers = numbers_.data() + k * fields_.size();
+            const auto store = [&](std::size_t v, double value) {
+                char* bytes = bytes_.data() + k * width_ + offsets_[v];
+                numbers[v] = {fields_[v], bytes, fields_[v]->FormatNumber(value, bytes)};
+                return numbers[v].readsAs;
+            };
+            try {
+                ready_[k] = work(k, store) ? 1 : 0;
+            } catch (...) {
+                ready_[k] = 0;
+            }
+        };
+#ifdef _OPENMP
+#pragma omp parallel for schedule(static) if (count >= 1024)
+#endif
+        for (std::size_t k = 0; k < count; ++k) one(k);
+    }
+
+    bool Ready(std::size_t k) const { return ready_[k] != 0; }
+    // The numbers of ready record `k`.
+    std::span<const FormattedNumber> Numbers(std::size_t k) const {
+        return std::span(numbers_).subspan(k * fields_.size(), fields_.size());
+    }
+
+private:
+    std::vector<const Field*> fields_;
+    std::vector<std::size_t> offsets_;
+    std::size_t width_ = 0;
+    std::vector<char> bytes_;
+    std::vector<FormattedNumber> numbers_;
+    std::vector<char> ready_;
+};
+
+}  // namespace kraneol
