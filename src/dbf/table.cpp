@@ -508,28 +508,25 @@ std::size_t Table::NumbersFrom(int row, const Field& field, std::span<double> va
     constexpr double kBlank = std::bit_cast<double>(TableFile::kBlankBits);
     // The records' fields gathered on this thread (their held values where kept), then read on
     // every core at once: kUnread where not a number.
-    std::vector<std::size_t> physicals;
-    std::vector<double> read;
-    std::vector<char> texts;
-    physicals.reserve(values.size());
-    read.reserve(values.size());
-    texts.reserve(values.size() * width);
+    std::vector<std::size_t> physicals(values.size());
+    std::vector<double> read(values.size());
+    std::vector<char> texts(values.size() * width);
+    std::size_t gathered = 0;
     for (std::size_t physical = file_->VisibleToPhysical(static_cast<std::size_t>(row));
-         physical < file_->PhysicalCount() && physicals.size() < values.size();) {
+         physical < file_->PhysicalCount() && gathered < values.size();) {
         std::size_t count = 0;
         const char* records = file_->RecordsFrom(physical, count);
-        for (std::size_t k = 0; k < count && physicals.size() < values.size(); ++k) {
+        for (std::size_t k = 0; k < count && gathered < values.size(); ++k) {
             const char* record = records + k * length;
             if (record[0] == '*') continue;  // deleted
-            physicals.push_back(physical + k);
-            read.push_back(holding ? file_->HeldNumberOrUnread(index, physical + k) : kUnread);
-            texts.resize(texts.size() + width);
-            if (TableFile::IsUnread(read.back()))
-                std::memcpy(texts.data() + texts.size() - width, record + column.offset, width);
+            physicals[gathered] = physical + k;
+            read[gathered] = holding ? file_->HeldNumberOrUnread(index, physical + k) : kUnread;
+            if (TableFile::IsUnread(read[gathered]))
+                std::memcpy(texts.data() + gathered * width, record + column.offset, width);
+            ++gathered;
         }
         physical += count;
     }
-    const std::size_t gathered = physicals.size();
     const auto parse = [&](std::size_t k) {
         if (!TableFile::IsUnread(read[k])) return;
         try {
