@@ -64,14 +64,14 @@ public:
         tg_.resize(kRecordsOfABatch);
         std::size_t count = table.NumbersFrom(row, crossing.tkg, tkg_);
         count = table.NumbersFrom(row, crossing.tg, std::span(tg_).first(count));
-        formatted_.Format(count, [&](std::size_t k, const auto& store) {
+        formatted_.Format(count, [&](std::size_t k, const FormattedBatch::Record& record) {
             const double difference =
-                store(0, StoreDouble(static_cast<long double>(tkg_[k]) - tg_[k]));
+                record.Number(0, StoreDouble(static_cast<long double>(tkg_[k]) - tg_[k]));
             const long double reverse =
-                store(1, StoreDouble(static_cast<long double>(tg_[k]) - tkg_[k]));
+                record.Number(1, StoreDouble(static_cast<long double>(tg_[k]) - tkg_[k]));
             if (std::fabs(static_cast<long double>(difference)) > tolerance) return false;
-            const double square = store(2, StoreDouble(Checked(reverse * reverse)));
-            store(3, StoreDouble(CheckedSqrt(square)));
+            const double square = record.Number(2, StoreDouble(Checked(reverse * reverse)));
+            record.Number(3, StoreDouble(CheckedSqrt(square)));
             return true;
         });
         return count;
@@ -80,7 +80,7 @@ public:
     bool Ready(std::size_t k) const { return formatted_.Ready(k); }
 
     // Stores the values of crossing `k` in the current record.
-    void Store(std::size_t k, Table& table) const { table.StoreFormatted(formatted_.Numbers(k)); }
+    void Store(std::size_t k, Table& table) const { table.StoreFormatted(formatted_.Fields(k)); }
 
 private:
     FormattedBatch formatted_;

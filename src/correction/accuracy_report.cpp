@@ -63,9 +63,9 @@ public:
         count = table.NumbersFrom(row, crossing.tkg, std::span(tkg_).first(count));
         count = table.NumbersFrom(row, crossing.timeg, std::span(timeg_).first(count));
         count = table.NumbersFrom(row, crossing.tg, std::span(tg_).first(count));
-        formatted_.Format(count, [&](std::size_t k, const auto& store) {
-            store(0, CorrectedReading(tkg_[k], RoundToInt64(timekg_[k]), run));
-            store(1, CorrectedReading(tg_[k], RoundToInt64(timeg_[k]), run));
+        formatted_.Format(count, [&](std::size_t k, const FormattedBatch::Record& record) {
+            record.Number(0, CorrectedReading(tkg_[k], RoundToInt64(timekg_[k]), run));
+            record.Number(1, CorrectedReading(tg_[k], RoundToInt64(timeg_[k]), run));
             return true;
         });
         return count;
@@ -76,7 +76,7 @@ public:
     // Appends the corrected readings of crossing `k`.
     void Append(std::size_t k, Table& corrected) const {
         corrected.Append();
-        corrected.StoreFormatted(formatted_.Numbers(k));
+        corrected.StoreFormatted(formatted_.Fields(k));
     }
 
 private:

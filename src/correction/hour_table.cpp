@@ -1,9 +1,12 @@
 #include "hour_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "data/record_batches.h"
 #include "data/text_language.h"
 #include "dbf/dbf.h"
 
@@ -37,6 +40,13 @@ std::string JoinHourTexts(const HourTexts& texts, const HourGaps& gaps) {
     return line;
 }
 
+// Row `i` of the lists: the i-th item of each hour.
+HourTexts RowOf(const HourLists& hours, std::size_t i) {
+    HourTexts row;
+    for (int h = 0; h < kHourCount; ++h) row[h] = hours.Get(h, i);
+    return row;
+}
+
 void AppendHourRecord(SurveyTables& tables, const HourTexts& texts) {
     tables.hourTable.Append();
     for (int h = 0; h < kHourCount; ++h) tables.hourFields[h]->SetText(texts[h]);
@@ -63,11 +73,32 @@ void WriteHourTable(const CorrectionRun& run, HourLists& hours, ReportLines& rep
     report.Add(Translated("Report", "Часы"));
     report.Add(HoursHeader());
     report.Add(Translated("Report", "Разности"));
-    for (std::size_t i = 0; i < hours.Count(0); ++i) {
-        HourTexts row;
-        for (int h = 0; h < kHourCount; ++h) row[h] = hours.Get(h, i);
-        report.Add(JoinHourTexts(row, kRowGaps));
-        AppendHourRecord(tables, row);
+    // The rows a batch at a time: their lines and records formatted on every core, then added
+    // and appended in order.
+    std::vector<const Field*> fields(tables.hourFields.begin(), tables.hourFields.end());
+    FormattedBatch records(std::move(fields));
+    std::vector<std::string> lines;
+    const std::size_t rows = hours.Count(0);
+    for (std::size_t from = 0; from < rows; from += kRecordsOfABatch) {
+        const std::size_t count = std::min(kRecordsOfABatch, rows - from);
+        lines.resize(count);
+        records.Format(count, [&](std::size_t k, const FormattedBatch::Record& record) {
+            const HourTexts row = RowOf(hours, from + k);
+            for (int h = 0; h < kHourCount; ++h) record.Text(static_cast<std::size_t>(h), row[h]);
+            lines[k] = JoinHourTexts(row, kRowGaps);
+            return true;
+        });
+        for (std::size_t k = 0; k < count; ++k) {
+            if (records.Ready(k)) {
+                report.Add(lines[k]);
+                tables.hourTable.Append();
+                tables.hourTable.StoreFormatted(records.Fields(k));
+            } else {
+                const HourTexts row = RowOf(hours, from + k);
+                report.Add(JoinHourTexts(row, kRowGaps));
+                AppendHourRecord(tables, row);
+            }
+        }
     }
 
     const HourTexts means = WholeNumberTexts(run.hourMean, tables.Format());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "dbf/dbf.h"
@@ -38,17 +39,41 @@ void ForEachRecordInBatches(Table& table, Progress& progress, std::size_t total,
     }
 }
 
-// Numbers of a batch of records formatted on every core for their fields (Field::FormatNumber),
-// to be stored in record order (Table::StoreFormatted).
+// Fields of a batch of records formatted on every core (Field::FormatNumber, FormatText), to be
+// stored in record order (Table::StoreFormatted).
 class FormattedBatch {
 public:
-    // The fields of a table, each record's numbers in this order.
+    // The fields of a table, each record's in this order.
     explicit FormattedBatch(std::vector<const Field*> fields) : fields_(std::move(fields)) {}
 
-    // Works out records 0 to `count` - 1 on every core (the fields' table open): `work(k, store)`
-    // sets field v of record k by store(v, value), which returns the value the field then reads as,
-    // and tells whether the record is ready (then its numbers are all that changes in it). A record
-    // whose work fails is not ready: the record's own steps raise the failure again.
+    // Sets the fields of one record of the batch: number(v, value) formats number field v and
+    // returns the value it then reads as; text(v, text) formats text field v.
+    class Record {
+    public:
+        double Number(std::size_t v, double value) const {
+            fields_[v] = {batch_.fields_[v], bytes_ + batch_.offsets_[v], 0};
+            fields_[v].readsAs =
+                batch_.fields_[v]->FormatNumber(value, bytes_ + batch_.offsets_[v]);
+            return fields_[v].readsAs;
+        }
+        void Text(std::size_t v, std::string_view text) const {
+            fields_[v] = {batch_.fields_[v], bytes_ + batch_.offsets_[v], 0};
+            batch_.fields_[v]->FormatText(text, bytes_ + batch_.offsets_[v]);
+        }
+
+    private:
+        friend class FormattedBatch;
+        Record(const FormattedBatch& batch, char* bytes, FormattedField* fields)
+            : batch_(batch), bytes_(bytes), fields_(fields) {}
+        const FormattedBatch& batch_;
+        char* bytes_;
+        FormattedField* fields_;
+    };
+
+    // Works out records 0 to `count` - 1 on every core (the fields' table open): `work(k, record)`
+    // sets the fields of record k through `record` and tells whether the record is ready (then
+    // they are all that changes in it). A record whose work fails is not ready: the record's own
+    // steps raise the failure again.
     template <typename Work>
     void Format(std::size_t count, Work&& work) {
         offsets_.clear();
@@ -58,17 +83,13 @@ public:
             width_ += field->Width();
         }
         bytes_.resize(count * width_);
-        numbers_.resize(count * fields_.size());
+        formatted_.resize(count * fields_.size());
         ready_.assign(count, 0);
         const auto one = [&](std::size_t k) {
-            FormattedNumber* numbers = numbers_.data() + k * fields_.size();
-            const auto store = [&](std::size_t v, double value) {
-                char* bytes = bytes_.data() + k * width_ + offsets_[v];
-                numbers[v] = {fields_[v], bytes, fields_[v]->FormatNumber(value, bytes)};
-                return numbers[v].readsAs;
-            };
+            const Record record(*this, bytes_.data() + k * width_,
+                                formatted_.data() + k * fields_.size());
             try {
-                ready_[k] = work(k, store) ? 1 : 0;
+                ready_[k] = work(k, record) ? 1 : 0;
             } catch (...) {
                 ready_[k] = 0;
             }
@@ -80,9 +101,9 @@ public:
     }
 
     bool Ready(std::size_t k) const { return ready_[k] != 0; }
-    // The numbers of ready record `k`.
-    std::span<const FormattedNumber> Numbers(std::size_t k) const {
-        return std::span(numbers_).subspan(k * fields_.size(), fields_.size());
+    // The fields of ready record `k`.
+    std::span<const FormattedField> Fields(std::size_t k) const {
+        return std::span(formatted_).subspan(k * fields_.size(), fields_.size());
     }
 
 private:
@@ -90,7 +111,7 @@ private:
     std::vector<std::size_t> offsets_;
     std::size_t width_ = 0;
     std::vector<char> bytes_;
-    std::vector<FormattedNumber> numbers_;
+    std::vector<FormattedField> formatted_;
     std::vector<char> ready_;
 };
 

@@ -88,19 +88,7 @@ void Field::SetText(std::string_view text) {
         SetNumber(static_cast<double>(value));
         return;
     }
-    const auto width = static_cast<std::size_t>(spec_.width > 0 ? spec_.width : column.length);
-    // A NUL is not stored: other dBASE readers end or strip a text at it.
-    std::string withoutNul;
-    if (text.find('\0') != std::string_view::npos) {
-        for (const char ch : text)
-            if (ch != '\0') withoutNul += ch;
-        text = withoutNul;
-    }
-    const std::string bytes =
-        table_.file_->Codes().Encode(text, width, static_cast<std::size_t>(column.length));
-    char* field = record + column.offset;
-    std::copy(bytes.begin(), bytes.end(), field);
-    std::fill(field + bytes.size(), field + column.length, ' ');
+    FormatText(text, record + column.offset);
     table_.pendingModified_ = true;
 }
 
@@ -116,6 +104,25 @@ void Field::Clear() {
 std::size_t Field::Width() const {
     table_.RequireActive();
     return static_cast<std::size_t>(table_.file_->Column(index_).length);
+}
+
+void Field::FormatText(std::string_view text, char* bytes) const {
+    if (spec_.kind != FieldKind::Text)
+        throw std::logic_error("FormatText on the number field " + spec_.name);
+    table_.RequireActive();
+    const DbfColumn& column = table_.file_->Column(index_);
+    const auto width = static_cast<std::size_t>(spec_.width > 0 ? spec_.width : column.length);
+    // A NUL is not stored: other dBASE readers end or strip a text at it.
+    std::string withoutNul;
+    if (text.find('\0') != std::string_view::npos) {
+        for (const char ch : text)
+            if (ch != '\0') withoutNul += ch;
+        text = withoutNul;
+    }
+    const std::string encoded =
+        table_.file_->Codes().Encode(text, width, static_cast<std::size_t>(column.length));
+    std::copy(encoded.begin(), encoded.end(), bytes);
+    std::fill(bytes + encoded.size(), bytes + column.length, ' ');
 }
 
 double Field::FormatNumber(double value, char* bytes) const {
@@ -548,29 +555,31 @@ std::size_t Table::NumbersFrom(int row, const Field& field, std::span<double> va
     return gathered;
 }
 
-void Table::StoreFormatted(std::span<const FormattedNumber> fields) {
-    for (const FormattedNumber& formatted : fields)
+void Table::StoreFormatted(std::span<const FormattedField> fields) {
+    for (const FormattedField& formatted : fields)
         if (&formatted.field->table_ != this)
             throw std::logic_error("StoreFormatted with a field of another table");
     if (state_ == TableState::Browse && physical_ != kNone) {
         RequireWritable();
         char* record = file_->RecordForWrite(physical_);
-        for (const FormattedNumber& formatted : fields) {
+        for (const FormattedField& formatted : fields) {
             const int index = formatted.field->index_;
             const DbfColumn& column = file_->Column(index);
             std::memcpy(record + column.offset, formatted.bytes, column.length);
-            if (holdingNumbers_ > 0) file_->HeldNumber(index, physical_) = formatted.readsAs;
+            if (holdingNumbers_ > 0 && formatted.field->Kind() == FieldKind::Number)
+                file_->HeldNumber(index, physical_) = formatted.readsAs;
         }
         bof_ = eof_ = false;
         return;
     }
     Edit();
     char* record = PendingRecord();
-    for (const FormattedNumber& formatted : fields) {
+    for (const FormattedField& formatted : fields) {
         const int index = formatted.field->index_;
         const DbfColumn& column = file_->Column(index);
         std::memcpy(record + column.offset, formatted.bytes, column.length);
-        PendingNumberSet(index, formatted.readsAs);
+        if (formatted.field->Kind() == FieldKind::Number)
+            PendingNumberSet(index, formatted.readsAs);
     }
     pendingModified_ = true;
     Post();

@@ -81,14 +81,17 @@ public:
     // Empties the field (a binary number field becomes 0).
     void Clear();
 
-    // Work on many records at once, on every core: a number field's bytes formatted apart from
-    // any record, then stored by Table::StoreFormatted.
+    // Work on many records at once, on every core: a field's bytes formatted apart from any
+    // record, then stored by Table::StoreFormatted.
     // The size of the file field in bytes (open table).
     std::size_t Width() const;
     // Number field: writes to `bytes` (Width() of them) what SetNumber would store for `value`
     // and returns the value the field then reads as; fails as SetNumber does. It changes nothing
     // and may run on several threads at once while the table is not changed.
     double FormatNumber(double value, char* bytes) const;
+    // Text field: writes to `bytes` (Width() of them) what SetText would store for `text`, the
+    // same way.
+    void FormatText(std::string_view text, char* bytes) const;
 
 private:
     friend class Table;
@@ -99,11 +102,12 @@ private:
 
 enum class TableState { Inactive, Browse, Edit, Insert };
 
-// A number field's bytes formatted by Field::FormatNumber and the value they read as.
-struct FormattedNumber {
+// A field's bytes formatted by Field::FormatNumber or Field::FormatText, and for a number
+// field the value they read as.
+struct FormattedField {
     const Field* field;
     const char* bytes;
-    double readsAs;
+    double readsAs = 0;
 };
 
 // While one lives, its table keeps the value of every number field it reads, so that a command
@@ -239,9 +243,9 @@ public:
     // browsing. A table holding numbers keeps them.
     std::size_t NumbersFrom(int row, const Field& field, std::span<double> values,
                             double blank = 0.0);
-    // Stores the current record with number fields set to bytes formatted for them: the same as
-    // Edit, SetNumber of each field and Post, without copying the record while browsing.
-    void StoreFormatted(std::span<const FormattedNumber> fields);
+    // Stores the current record with fields set to bytes formatted for them: the same as Edit,
+    // SetNumber or SetText of each field and Post, without copying the record while browsing.
+    void StoreFormatted(std::span<const FormattedField> fields);
 
     // Field of the record at position `row` as text (Field::AsText rules) without moving the
     // cursor: for the grid. The pending record shows its pending values (the new record of insert

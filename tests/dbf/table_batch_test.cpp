@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbf/dbf.h"
@@ -19,7 +20,7 @@ using test::TempDir;
 // deleted, some blank, and text that is no number at `garbageAt` when it is set.
 DbfBytes ManyForeignNumbers(std::size_t count, std::optional<std::size_t> garbageAt) {
     DbfBytes dbf;
-    dbf.fields = {{"V", 'N', 19, 8}, {"D", 'B', 8}};
+    dbf.fields = {{"V", 'N', 19, 8}, {"D", 'B', 8}, {"T", 'C', 10}};
     const char* texts[] = {"12.50", "1.5E+3", "", "-.5", "0.33333333", "  7", "-1234567.12345678"};
     for (std::size_t i = 0; i < count; ++i) {
         std::string text = texts[i % 7];
@@ -27,7 +28,7 @@ DbfBytes ManyForeignNumbers(std::size_t count, std::optional<std::size_t> garbag
         const bool deleted = i % 97 == 5;
         dbf.records.push_back(std::string(deleted ? "*" : " ") +
                               std::string(19 - text.size(), ' ') + text +
-                              test::LittleEndianDouble(static_cast<double>(i) / 8));
+                              test::LittleEndianDouble(static_cast<double>(i) / 8) + "text      ");
     }
     return dbf;
 }
@@ -36,7 +37,10 @@ struct Layout {
     TempDir dir;
     Table table;
     explicit Layout(const DbfBytes& bytes)
-        : table("f.dbf", {{"V", FieldKind::Number, 0}, {"D", FieldKind::Number, 0}}, dir.path()) {
+        : table(
+              "f.dbf",
+              {{"V", FieldKind::Number, 0}, {"D", FieldKind::Number, 0}, {"T", FieldKind::Text, 8}},
+              dir.path()) {
         test::WriteFileBytes(dir / "f.dbf", bytes.Bytes());
         table.Open();
     }
@@ -107,8 +111,9 @@ TEST(TableBatchTest, NumbersFromReadWhatAsNumberReadsAndStopBeforeAFieldThatIsNo
     }
 }
 
-// Formatted apart and stored, values make the same file and read the same as set one at a time.
-TEST(TableBatchTest, StoringFormattedNumbersIsEditSetNumberAndPost) {
+// Formatted apart and stored, values and texts make the same file and read the same as set one at
+// a time.
+TEST(TableBatchTest, StoringFormattedFieldsIsEditSetNumberAndPost) {
     const auto run = [](bool formatted, bool held) {
         Layout layout(ManyForeignNumbers(3000, std::nullopt));
         Table& table = layout.table;
@@ -117,28 +122,32 @@ TEST(TableBatchTest, StoringFormattedNumbersIsEditSetNumberAndPost) {
         Field& v = table.FieldByName("V");
         Field& d = table.FieldByName("D");
         std::vector<std::string> reads;
-        const auto store = [&](double a, double b) {
+        Field& t = table.FieldByName("T");
+        const auto store = [&](double a, double b, std::string_view text) {
             if (!formatted) {
                 table.Edit();
                 v.SetNumber(a);
                 d.SetNumber(b);
+                t.SetText(text);
                 table.Post();
                 return;
             }
+            std::string tBytes(t.Width(), '\0');
+            t.FormatText(text, tBytes.data());
             std::string vBytes(v.Width(), '\0'), dBytes(d.Width(), '\0');
-            const FormattedNumber numbers[] = {
-                {&v, vBytes.data(), v.FormatNumber(a, vBytes.data())},
-                {&d, dBytes.data(), d.FormatNumber(b, dBytes.data())}};
+            const FormattedField numbers[] = {{&v, vBytes.data(), v.FormatNumber(a, vBytes.data())},
+                                              {&d, dBytes.data(), d.FormatNumber(b, dBytes.data())},
+                                              {&t, tBytes.data()}};
             table.StoreFormatted(numbers);
         };
         int i = 0;
         for (table.First(); !table.Eof(); table.Next(), ++i) {
-            if (i % 3 == 0) store(1.0 / (i + 3), -i * 0.1);
-            if (i % 3 == 1) store(123456789.123456789 + i, 1e300);
-            reads.push_back(v.AsText() + " " + d.AsText());
+            if (i % 3 == 0) store(1.0 / (i + 3), -i * 0.1, "лист 100-03-1");
+            if (i % 3 == 1) store(123456789.123456789 + i, 1e300, std::string("a\0b", 3));
+            reads.push_back(v.AsText() + " " + d.AsText() + " " + t.AsText());
         }
         table.Append();
-        store(-0.000000004, 2.5);
+        store(-0.000000004, 2.5, "");
         table.Flush();
         for (table.First(); !table.Eof(); table.Next()) reads.push_back(v.AsText());
         reads.push_back(test::ReadFileBytes(layout.dir / "f.dbf"));
