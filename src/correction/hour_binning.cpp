@@ -1,5 +1,6 @@
 #include "hour_binning.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -59,6 +60,20 @@ public:
         return count;
     }
 
+    // Makes room in the lists for the items of `total` crossings, as many in each hour as this
+    // batch of `count` gives it, and a quarter more.
+    void ReserveFor(std::size_t count, std::size_t total, HourLists& hours) const {
+        std::array<std::size_t, kHourCount> items{};
+        for (std::size_t k = 0; k < count; ++k) {
+            if (items_[k].controlHour >= 0)
+                ++items[static_cast<std::size_t>(items_[k].controlHour)];
+            if (items_[k].crossingHour >= 0)
+                ++items[static_cast<std::size_t>(items_[k].crossingHour)];
+        }
+        for (int h = 0; h < kHourCount; ++h)
+            hours.Reserve(h, items[static_cast<std::size_t>(h)] * total / count * 5 / 4 + 64);
+    }
+
     // Adds the items of crossing `k`, the control line's first.
     void Add(std::size_t k, HourLists& hours) const {
         const Item& item = items_[k];
@@ -111,7 +126,12 @@ void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionV
     BinnedBatch batch;
     ForEachRecordInBatches(
         tables.crossings, progress, total, batchTolerance.has_value(),
-        [&](int row) { return batch.Prepare(tables, row, *batchTolerance); },
+        [&](int row) {
+            const std::size_t count = batch.Prepare(tables, row, *batchTolerance);
+            // Long lists grow from the first batch's share of each hour, not by doubling.
+            if (row == 0 && count > 0 && count < total) batch.ReserveFor(count, total, hours);
+            return count;
+        },
         [&](std::size_t k) { batch.Add(k, hours); }, binOne);
 }
 

@@ -22,6 +22,8 @@ public:
         lists_[h].emplace_back(text);
         ++revision_;
     }
+    // Room for `items` items in list h, so that a long list grows without moving its items.
+    void Reserve(int h, std::size_t items) { lists_[h].reserve(items); }
     std::size_t Count(int h) const { return lists_[h].size(); }
     const std::string& Get(int h, std::size_t i) const { return lists_[h][i]; }
     const std::vector<std::string>& List(int h) const { return lists_[h]; }
