@@ -211,12 +211,14 @@ std::string Usage() {
            kUsageTail + LevelModelOption() + kUsageEnd;
 }
 
+// Each message goes out in one write: standard error writes every insertion at once, and a
+// survey may flag thousands of crossings.
 class StreamNotifier : public Notifier {
 public:
     explicit StreamNotifier(std::ostream& err) : err_(err) {}
-    void Message(const std::string& text) override { err_ << text << '\n'; }
+    void Message(const std::string& text) override { err_ << text + '\n'; }
     void CrossingMessage(const std::string& text, const std::string& crossing) override {
-        err_ << text << ": " << crossing << '\n';
+        err_ << text + ": " + crossing + '\n';
     }
 
 private:
