@@ -48,10 +48,14 @@ public:
             const double difference = std::isnan(tkgtg_[k]) ? 0.0 : tkgtg_[k];
             if (!(std::fabs(static_cast<long double>(difference)) < tolerance)) return;
             Item& item = items_[k];
-            item.controlHour = HourOf(timekg_[k]);
-            item.crossingHour = HourOf(timeg_[k]);
-            if (item.controlHour >= 0) item.control = text(tkgtg_[k]);
-            if (item.crossingHour >= 0) item.crossing = text(tgtkg_[k]);
+            try {
+                item.controlHour = HourOf(timekg_[k]);
+                item.crossingHour = HourOf(timeg_[k]);
+                if (item.controlHour >= 0) item.control = text(tkgtg_[k]);
+                if (item.crossingHour >= 0) item.crossing = text(tgtkg_[k]);
+            } catch (...) {
+                item.ready = false;  // the record's own steps raise it again
+            }
         };
 #ifdef _OPENMP
 #pragma omp parallel for schedule(static) if (count >= 1024)
@@ -74,7 +78,9 @@ public:
             hours.Reserve(h, items[static_cast<std::size_t>(h)] * total / count * 5 / 4 + 64);
     }
 
-    // Adds the items of crossing `k`, the control line's first.
+    bool Ready(std::size_t k) const { return items_[k].ready; }
+
+    // Adds the items of ready crossing `k`, the control line's first.
     void Add(std::size_t k, HourLists& hours) const {
         const Item& item = items_[k];
         if (item.controlHour >= 0) hours.Add(item.controlHour, item.control);
@@ -86,6 +92,7 @@ private:
         int controlHour = -1;  // -1: not binned
         int crossingHour = -1;
         std::string control, crossing;
+        bool ready = true;
     };
     std::vector<double> tkgtg_, tgtkg_, timekg_, timeg_;
     std::vector<Item> items_;
@@ -132,7 +139,13 @@ void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionV
             if (row == 0 && count > 0 && count < total) batch.ReserveFor(count, total, hours);
             return count;
         },
-        [&](std::size_t k) { batch.Add(k, hours); }, binOne);
+        [&](std::size_t k) {
+            if (batch.Ready(k))
+                batch.Add(k, hours);
+            else
+                binOne();
+        },
+        binOne);
 }
 
 }  // namespace kraneol

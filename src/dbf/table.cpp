@@ -502,6 +502,7 @@ void Table::Flush() {
 
 std::size_t Table::NumbersFrom(int row, const Field& field, std::span<double> values,
                                double blank) {
+    if (&field.table_ != this) throw std::logic_error("NumbersFrom with a field of another table");
     RequireActive();
     if (state_ != TableState::Browse || row < 0 || values.empty()) return 0;
     const int index = field.index_;
