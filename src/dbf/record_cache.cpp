@@ -79,12 +79,6 @@ const char* RecordCache::Record(std::size_t index) {
     return block.data.data() + (index % recordsPerBlock_) * recordLength_;
 }
 
-const char* RecordCache::RecordsFrom(std::size_t index, std::size_t& count) {
-    const std::size_t inBlock = index % recordsPerBlock_;
-    count = std::min(recordsPerBlock_ - inBlock, count_ - index);
-    return Record(index);
-}
-
 char* RecordCache::RecordForWrite(std::size_t index) {
     Block& block = Fetch(index / recordsPerBlock_);
     const std::size_t inBlock = index % recordsPerBlock_;

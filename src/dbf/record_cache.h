@@ -29,9 +29,6 @@ public:
     std::size_t Count() const { return count_; }
     // The bytes of record `index` (< Count()); valid until the next call on the cache.
     const char* Record(std::size_t index);
-    // Record `index` (< Count()) and those after it in the same block: the first's bytes, the
-    // others' following it; `count` is set to how many there are. Valid as Record's.
-    const char* RecordsFrom(std::size_t index, std::size_t& count);
     // The same, for changing the record in place; the record will be written back.
     char* RecordForWrite(std::size_t index);
     // A new record at the end (its bytes undefined until the caller fills them).

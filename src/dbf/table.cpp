@@ -509,7 +509,6 @@ std::size_t Table::NumbersFrom(int row, const Field& field, std::span<double> va
     const DbfColumn& column = file_->Column(index);
     if (!IsNumberType(column.type) || static_cast<std::size_t>(row) >= file_->VisibleCount())
         return 0;
-    const std::size_t length = file_->RecordLength();
     const auto width = static_cast<std::size_t>(column.length);
     const bool holding = holdingNumbers_ > 0;
     constexpr double kUnread = std::bit_cast<double>(TableFile::kUnreadBits);
@@ -520,20 +519,16 @@ std::size_t Table::NumbersFrom(int row, const Field& field, std::span<double> va
     std::vector<double> read(values.size());
     std::vector<char> texts(values.size() * width);
     std::size_t gathered = 0;
+    // The deleted records are known by now (VisibleCount): a held value needs no record read.
     for (std::size_t physical = file_->VisibleToPhysical(static_cast<std::size_t>(row));
-         physical < file_->PhysicalCount() && gathered < values.size();) {
-        std::size_t count = 0;
-        const char* records = file_->RecordsFrom(physical, count);
-        for (std::size_t k = 0; k < count && gathered < values.size(); ++k) {
-            const char* record = records + k * length;
-            if (record[0] == '*') continue;  // deleted
-            physicals[gathered] = physical + k;
-            read[gathered] = holding ? file_->HeldNumberOrUnread(index, physical + k) : kUnread;
-            if (TableFile::IsUnread(read[gathered]))
-                std::memcpy(texts.data() + gathered * width, record + column.offset, width);
-            ++gathered;
-        }
-        physical += count;
+         physical != TableFile::kNone && gathered < values.size();
+         physical = file_->NextVisible(physical + 1)) {
+        physicals[gathered] = physical;
+        read[gathered] = holding ? file_->HeldNumberOrUnread(index, physical) : kUnread;
+        if (TableFile::IsUnread(read[gathered]))
+            std::memcpy(texts.data() + gathered * width, file_->Record(physical) + column.offset,
+                        width);
+        ++gathered;
     }
     const auto parse = [&](std::size_t k) {
         if (!TableFile::IsUnread(read[k])) return;

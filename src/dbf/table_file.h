@@ -58,10 +58,6 @@ public:
     std::size_t PhysicalCount() const { return cache_->Count(); }
     const char* Record(std::size_t physical) { return cache_->Record(physical); }
     bool IsDeleted(std::size_t physical) { return cache_->Record(physical)[0] == '*'; }
-    // Records from `physical` on in its block (RecordCache::RecordsFrom).
-    const char* RecordsFrom(std::size_t physical, std::size_t& count) {
-        return cache_->RecordsFrom(physical, count);
-    }
     void WriteRecord(std::size_t physical, const std::string& bytes);
     // The bytes of record `physical` for changing it in place.
     char* RecordForWrite(std::size_t physical);
