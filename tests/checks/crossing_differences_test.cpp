@@ -264,14 +264,24 @@ TEST(CrossingDifferences, ManyCrossingsGetTheValuesOfTheirOwnStepsAndAreToldInOr
         AppendCrossing(batched.tables, c);
         AppendCrossing(oneByOne.tables, c);
     }
+    // Records deleted here and there, in the first batch and across the ends of batches, are
+    // passed over.
+    std::size_t deleted = 0;
+    for (const int row : {0, 5, 8191, 8192, 20000, 39000}) {
+        for (Table* table : {&batched.tables.crossings, &oneByOne.tables.crossings}) {
+            table->MoveTo(row - static_cast<int>(deleted));
+            table->Delete();
+        }
+        ++deleted;
+    }
     RecordingNotifier told, toldOneByOne;
     CrossingDifferences(batched.tables, "18", told);
     CrossingDifferences(oneByOne.tables, "0", toldOneByOne);
 
     const std::vector<CrossingValues> got = ReadCrossings(batched.tables);
     const std::vector<CrossingValues> want = ReadCrossings(oneByOne.tables);
-    ASSERT_EQ(got.size(), crossings.size());
-    ASSERT_EQ(want.size(), crossings.size());
+    ASSERT_EQ(got.size(), crossings.size() - deleted);
+    ASSERT_EQ(want.size(), crossings.size() - deleted);
     // The crossings beyond 54 nT, as the run that flagged nearly every crossing named them.
     std::vector<std::string> beyond;
     std::size_t flaggedByZero = 0;
@@ -290,7 +300,7 @@ TEST(CrossingDifferences, ManyCrossingsGetTheValuesOfTheirOwnStepsAndAreToldInOr
         ++flaggedByZero;
     }
     EXPECT_GT(beyond.size(), 100u);
-    EXPECT_GT(flaggedByZero, 39000u);
+    EXPECT_GT(flaggedByZero, 38000u);
     EXPECT_EQ(told.crossings, beyond);
 }
 
