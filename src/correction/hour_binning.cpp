@@ -80,11 +80,11 @@ public:
 
     bool Ready(std::size_t k) const { return items_[k].ready; }
 
-    // Adds the items of ready crossing `k`, the control line's first.
-    void Add(std::size_t k, HourLists& hours) const {
-        const Item& item = items_[k];
-        if (item.controlHour >= 0) hours.Add(item.controlHour, item.control);
-        if (item.crossingHour >= 0) hours.Add(item.crossingHour, item.crossing);
+    // Adds the items of ready crossing `k`, the control line's first, and gives them up.
+    void Add(std::size_t k, HourLists& hours) {
+        Item& item = items_[k];
+        if (item.controlHour >= 0) hours.Add(item.controlHour, std::move(item.control));
+        if (item.crossingHour >= 0) hours.Add(item.crossingHour, std::move(item.crossing));
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hour_count.h"
@@ -20,6 +21,11 @@ public:
     }
     void Add(int h, std::string_view text) {
         lists_[h].emplace_back(text);
+        ++revision_;
+    }
+    void Add(int h, const char* text) { Add(h, std::string_view(text)); }
+    void Add(int h, std::string&& text) {
+        lists_[h].push_back(std::move(text));
         ++revision_;
     }
     // Room for `items` items in list h, so that a long list grows without moving its items.
