@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dbf/dbf.h"
@@ -46,8 +47,8 @@ public:
     // The fields of a table, each record's in this order.
     explicit FormattedBatch(std::vector<const Field*> fields) : fields_(std::move(fields)) {}
 
-    // Sets the fields of one record of the batch: number(v, value) formats number field v and
-    // returns the value it then reads as; text(v, text) formats text field v.
+    // Sets the fields of one record of the batch: Number(v, value) formats number field v and
+    // returns the value it then reads as; Text(v, text) formats text field v.
     class Record {
     public:
         double Number(std::size_t v, double value) const {
