@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "data/record_batches.h"
@@ -22,18 +21,17 @@ public:
     using Error::Error;
 };
 
-// The entry is read at the first record, as the user may not have typed a number: an empty table
-// never reads it, and a bad entry fails there, after that record's differences are set. It
-// cannot change during the command, so it is read once.
-long double Tolerance(std::optional<long double>& tolerance, const std::string& regionVariation,
-                      NumberFormat format) {
+// The entry, read before the first record (`tolerance`, nothing when it is not a number) as the
+// user may not have typed a number: an empty table never reads it, and a bad entry fails at the
+// first record's steps, after that record's differences are set.
+long double Tolerance(const std::optional<long double>& tolerance,
+                      const std::string& regionVariation, NumberFormat format) {
     if (tolerance) return *tolerance;
     try {
-        tolerance = CrossingTolerance(regionVariation, format);
+        return CrossingTolerance(regionVariation, format);
     } catch (const Error& e) {
         throw EntryError(std::string(e.what()));
     }
-    return *tolerance;
 }
 
 // The current crossing as the tolerance message names it, with the difference as stored.
@@ -60,10 +58,8 @@ public:
     // (fewer than a batch at the end, or before a reading that is not a number).
     std::size_t Prepare(Table& table, const CrossingFields& crossing, int row,
                         long double tolerance) {
-        tkg_.resize(kRecordsOfABatch);
-        tg_.resize(kRecordsOfABatch);
-        std::size_t count = table.NumbersFrom(row, crossing.tkg, tkg_);
-        count = table.NumbersFrom(row, crossing.tg, std::span(tg_).first(count));
+        const std::size_t count =
+            ReadBatchColumns(table, row, {{&crossing.tkg, &tkg_}, {&crossing.tg, &tg_}});
         formatted_.Format(count, [&](std::size_t k, const FormattedBatch::Record& record) {
             const double difference =
                 record.Number(0, StoreDouble(static_cast<long double>(tkg_[k]) - tg_[k]));
@@ -95,8 +91,8 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
     CrossingFields& crossing = tables.crossing;
     // TKG and TG are read twice and each value set is read back once.
     const HeldNumbers held(table);
-    std::optional<LineNames> names;  // read at the first crossing beyond the tolerance
-    std::optional<long double> tolerance;
+    std::optional<LineNames> names;        // read at the first crossing beyond the tolerance
+    std::optional<long double> tolerance;  // see Tolerance
 
     // A failure at the current crossing names it; a table that closed meanwhile has none.
     const auto atCrossing = [&](const auto& step) {
@@ -137,12 +133,11 @@ void CrossingDifferences(SurveyTables& tables, const std::string& regionVariatio
     table.First();
     const auto total = static_cast<std::size_t>(table.RecordCount());
     // The batches need the entry; one that is not a number fails at the first record's steps.
-    std::optional<long double> batchTolerance;
-    if (total > 0) batchTolerance = CrossingToleranceIfANumber(regionVariation, tables.Format());
+    if (total > 0) tolerance = CrossingToleranceIfANumber(regionVariation, tables.Format());
     DifferenceBatch batch(crossing);
     ForEachRecordInBatches(
-        table, progress, total, batchTolerance.has_value(),
-        [&](int row) { return batch.Prepare(table, crossing, row, *batchTolerance); },
+        table, progress, total, tolerance.has_value(),
+        [&](int row) { return batch.Prepare(table, crossing, row, *tolerance); },
         [&](std::size_t k) {
             if (batch.Ready(k))
                 atCrossing([&] { batch.Store(k, table); });

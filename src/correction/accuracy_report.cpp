@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -58,11 +56,11 @@ public:
     std::size_t Prepare(SurveyTables& tables, int row, const CorrectionRun& run) {
         Table& table = tables.crossings;
         const CrossingFields& crossing = tables.crossing;
-        for (auto* column : {&timekg_, &tkg_, &timeg_, &tg_}) column->resize(kRecordsOfABatch);
-        std::size_t count = table.NumbersFrom(row, crossing.timekg, timekg_);
-        count = table.NumbersFrom(row, crossing.tkg, std::span(tkg_).first(count));
-        count = table.NumbersFrom(row, crossing.timeg, std::span(timeg_).first(count));
-        count = table.NumbersFrom(row, crossing.tg, std::span(tg_).first(count));
+        const std::size_t count = ReadBatchColumns(table, row,
+                                                   {{&crossing.timekg, &timekg_},
+                                                    {&crossing.tkg, &tkg_},
+                                                    {&crossing.timeg, &timeg_},
+                                                    {&crossing.tg, &tg_}});
         formatted_.Format(count, [&](std::size_t k, const FormattedBatch::Record& record) {
             record.Number(0, CorrectedReading(tkg_[k], RoundToInt64(timekg_[k]), run));
             record.Number(1, CorrectedReading(tg_[k], RoundToInt64(timeg_[k]), run));
@@ -84,20 +82,6 @@ private:
     std::vector<double> timekg_, tkg_, timeg_, tg_;
 };
 
-// Numbers of `fields` of `table` from `row` on, as many as all of them read (NumbersFrom), into
-// `columns`, one a field.
-std::size_t ColumnsFrom(Table& table, int row, std::initializer_list<const Field*> fields,
-                        std::vector<std::vector<double>>& columns) {
-    columns.resize(fields.size());
-    std::size_t count = kRecordsOfABatch;
-    std::size_t c = 0;
-    for (const Field* field : fields) {
-        columns[c].resize(kRecordsOfABatch);
-        count = table.NumbersFrom(row, *field, std::span(columns[c++]).first(count));
-    }
-    return count;
-}
-
 }  // namespace
 
 void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLines& report,
@@ -105,19 +89,20 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
     const auto total = static_cast<std::size_t>(tables.crossings.RecordCount());
     PassProgress summing(progress, 0, 1, 3);
     DifferenceSums before;
-    std::vector<std::vector<double>> columns;
+    std::vector<double> first, second, third;  // the fields of a batch
     const CrossingFields& crossing = tables.crossing;
     tables.crossings.First();
     ForEachRecordInBatches(
         tables.crossings, summing, total, true,
         [&](int row) {
-            return ColumnsFrom(tables.crossings, row,
-                               {&crossing.square, &crossing.tkg, &crossing.tg}, columns);
+            return ReadBatchColumns(
+                tables.crossings, row,
+                {{&crossing.square, &first}, {&crossing.tkg, &second}, {&crossing.tg, &third}});
         },
         [&](std::size_t k) {
             before.squares =
-                StoreDouble(Checked(before.squares + static_cast<long double>(columns[0][k])));
-            before.AddDifference(static_cast<long double>(columns[1][k]) - columns[2][k]);
+                StoreDouble(Checked(before.squares + static_cast<long double>(first[k])));
+            before.AddDifference(static_cast<long double>(second[k]) - third[k]);
         },
         [&] {
             // Every crossing counts, binned or not; the square is the one stored, not recomputed.
@@ -161,12 +146,10 @@ void CorrectAndReportAccuracy(CorrectionRun& run, SurveyTables& tables, ReportLi
     ForEachRecordInBatches(
         corrected, resumming, total, true,
         [&](int row) {
-            return ColumnsFrom(corrected, row, {&tables.corrected.tkg, &tables.corrected.tg},
-                               columns);
+            return ReadBatchColumns(
+                corrected, row, {{&tables.corrected.tkg, &first}, {&tables.corrected.tg, &second}});
         },
-        [&](std::size_t k) {
-            after.AddCrossing(static_cast<long double>(columns[0][k]) - columns[1][k]);
-        },
+        [&](std::size_t k) { after.AddCrossing(static_cast<long double>(first[k]) - second[k]); },
         [&] {
             after.AddCrossing(static_cast<long double>(tables.corrected.tkg.AsNumber()) -
                               tables.corrected.tg.AsNumber());

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -33,11 +32,11 @@ public:
         Table& table = tables.crossings;
         const CrossingFields& crossing = tables.crossing;
         constexpr double kBlank = std::numeric_limits<double>::quiet_NaN();
-        for (auto* column : {&tkgtg_, &tgtkg_, &timekg_, &timeg_}) column->resize(kRecordsOfABatch);
-        std::size_t count = table.NumbersFrom(row, crossing.tkgtg, tkgtg_, kBlank);
-        count = table.NumbersFrom(row, crossing.tgtkg, std::span(tgtkg_).first(count), kBlank);
-        count = table.NumbersFrom(row, crossing.timekg, std::span(timekg_).first(count));
-        count = table.NumbersFrom(row, crossing.timeg, std::span(timeg_).first(count));
+        const std::size_t count = ReadBatchColumns(table, row,
+                                                   {{&crossing.tkgtg, &tkgtg_, kBlank},
+                                                    {&crossing.tgtkg, &tgtkg_, kBlank},
+                                                    {&crossing.timekg, &timekg_},
+                                                    {&crossing.timeg, &timeg_}});
         items_.assign(count, {});
         const NumberFormat format = table.Format();
         // A field's text, as AsText gives it: "" when blank.
@@ -115,10 +114,10 @@ void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionV
     const auto binOne = [&] {
         const long double magnitude =
             std::fabs(static_cast<long double>(tables.crossing.tkgtg.AsNumber()));
-        // Read at the first crossing, so a bad entry fails there and an empty table never reads
-        // it; kept at 80 bits.
-        if (!tolerance) tolerance = CrossingTolerance(regionVariation, tables.Format());
-        if (magnitude < *tolerance) {
+        // Kept at 80 bits; an entry that is not a number fails at the first crossing.
+        const long double within =
+            tolerance ? *tolerance : CrossingTolerance(regionVariation, tables.Format());
+        if (magnitude < within) {
             const double controlHour = tables.crossing.timekg.AsNumber();
             const double crossingHour = tables.crossing.timeg.AsNumber();
             for (int h = 0; h < kHourCount; ++h) {
@@ -127,14 +126,14 @@ void BinHours(SurveyTables& tables, HourLists& hours, const std::string& regionV
             }
         }
     };
-    // The batches need the entry; one that is not a number fails at the first crossing's steps.
-    std::optional<long double> batchTolerance;
-    if (total > 0) batchTolerance = CrossingToleranceIfANumber(regionVariation, tables.Format());
+    // The entry, read before the first crossing (an empty table never reads it); one that is not
+    // a number fails at the first crossing's own steps.
+    if (total > 0) tolerance = CrossingToleranceIfANumber(regionVariation, tables.Format());
     BinnedBatch batch;
     ForEachRecordInBatches(
-        tables.crossings, progress, total, batchTolerance.has_value(),
+        tables.crossings, progress, total, tolerance.has_value(),
         [&](int row) {
-            const std::size_t count = batch.Prepare(tables, row, *batchTolerance);
+            const std::size_t count = batch.Prepare(tables, row, *tolerance);
             // Long lists grow from the first batch's share of each hour, not by doubling.
             if (row == 0 && count > 0 && count < total) batch.ReserveFor(count, total, hours);
             return count;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,28 @@ namespace kraneol {
 // Records worked out a batch at a time (on every core) are this many: 2 MB of crossings, which
 // stay in the table's cache of records while their fields are read one after another.
 inline constexpr std::size_t kRecordsOfABatch = 8192;
+
+// A number field of a batch and where its values go; a blank field gives `blank` (0 as for
+// AsNumber, NaN to tell it).
+struct BatchColumn {
+    const Field* field;
+    std::vector<double>* values;
+    double blank = 0.0;
+};
+
+// The fields of `columns` of the records of `table` from visible row `row` on, read at once
+// (Table::NumbersFrom), a batch at most: how many records all of them read, each field read no
+// further than the fields before it.
+inline std::size_t ReadBatchColumns(Table& table, int row,
+                                    std::initializer_list<BatchColumn> columns) {
+    std::size_t count = kRecordsOfABatch;
+    for (const BatchColumn& column : columns) {
+        column.values->resize(kRecordsOfABatch);
+        count = table.NumbersFrom(row, *column.field, std::span(*column.values).first(count),
+                                  column.blank);
+    }
+    return count;
+}
 
 // Goes over `table` from its current record to its end, `total` records counted by `progress`
 // before each one, in batches: `prepare(row)` works out the records from visible row `row` on
