@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "batch_program.h"
@@ -32,6 +33,52 @@ TEST(BatchCliTest, HelpPrintsTheUsage) {
     EXPECT_EQ(run.out.rfind("Usage: kraneol-batch", 0), 0u) << run.out;
     EXPECT_EQ(run.err, "");
 }
+
+#ifdef KRANEOL_OPENMP_WAIT_DEFAULT
+// The spin of libgomp's idle threads, as libgomp itself tells it (the last of its listings: a
+// library the program loads may bring a libgomp of its own, which tells its own first).
+std::string SpinCountThatLibgompRead(const std::string& err) {
+    const std::string key = "GOMP_SPINCOUNT = '";
+    const auto at = err.rfind(key);
+    if (at == std::string::npos) return "(none in: " + err + ")";
+    const auto begin = at + key.size();
+    return err.substr(begin, err.find('\'', begin) - begin);
+}
+
+// The program sets a short spin before libgomp reads its environment, unless the user set the
+// wait: idle threads that spin for milliseconds take the cores of a busy computer.
+TEST(BatchCliTest, IdleThreadsSpinShortlyUnlessTheUserSetTheirWait) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* spinCount;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "10000"},
+        {"GOMP_SPINCOUNT", "5", "5"},
+        {"OMP_WAIT_POLICY", "passive", "0"},
+        {"OMP_WAIT_POLICY", "active", "30000000000"},
+    };
+    // This test program sets the short spin in its own environment too, which its children
+    // would inherit.
+    const auto keptSpinCount = test::Environment("GOMP_SPINCOUNT");
+    const auto keptPolicy = test::Environment("OMP_WAIT_POLICY");
+    test::SetEnvironment("OMP_DISPLAY_ENV", "verbose");
+    for (const Case& c : cases) {
+        test::SetEnvironment("GOMP_SPINCOUNT", std::nullopt);
+        test::SetEnvironment("OMP_WAIT_POLICY", std::nullopt);
+        if (c.name != nullptr) test::SetEnvironment(c.name, std::string(c.value));
+        TempDir scratch;
+        const BatchResult run = RunProgram("--help", scratch);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(SpinCountThatLibgompRead(run.err), c.spinCount)
+            << (c.name != nullptr ? c.name : "nothing set");
+    }
+    test::SetEnvironment("OMP_DISPLAY_ENV", std::nullopt);
+    test::SetEnvironment("GOMP_SPINCOUNT", keptSpinCount);
+    test::SetEnvironment("OMP_WAIT_POLICY", keptPolicy);
+}
+#endif
 
 TEST(BatchCliTest, FreshDatabaseDirectoryIsCreatedWithTheThreeTables) {
     TempDir scratch;
