@@ -5,6 +5,7 @@
 
 #include "crossing_error.h"
 #include "failure.h"
+#include "idle_cores.h"
 #include "import_line_error.h"
 
 namespace kraneol {
@@ -22,6 +23,7 @@ void StoreUserEdit(Table& crossings) {
 
 CommandOutcome RunCommand(Session& session, Progress& progress,
                           const std::function<void(Progress&)>& command) {
+    const IdleCoresOnly threads;
     CommandOutcome outcome;
     std::optional<ReportLines> reportBefore;
     if (&progress != &Progress::None()) reportBefore = session.report;

@@ -34,7 +34,8 @@ struct CommandOutcome {
 // Runs one command on `session` as every front end runs one:
 // 1. a record the user left in edit or insert mode in Cross.dbf is stored (when a field was set)
 //    or dropped, as the command's first move would;
-// 2. `command` runs with `progress`, and the tables are made whole on disk;
+// 2. `command` runs with `progress`, its loops on every core taking only the cores that other
+//    programs leave idle (IdleCoresOnly), and the tables are made whole on disk;
 // 3. after a failure or a stop, the pending records the command left are dropped and the tables
 //    made whole again; a failure of that clean-up is added to the failure's message (or is the
 //    failure, after a stop);
