@@ -30,13 +30,13 @@ struct BatchColumn {
 // further than the fields before it.
 inline std::size_t ReadBatchColumns(Table& table, int row,
                                     std::initializer_list<BatchColumn> columns) {
-    std::size_t count = kRecordsOfABatch;
+    std::vector<NumberColumn> read;
+    read.reserve(columns.size());
     for (const BatchColumn& column : columns) {
         column.values->resize(kRecordsOfABatch);
-        count = table.NumbersFrom(row, *column.field, std::span(*column.values).first(count),
-                                  column.blank);
+        read.push_back({column.field, *column.values, column.blank});
     }
-    return count;
+    return table.NumbersFrom(row, read);
 }
 
 // Goes over `table` from its current record to its end, `total` records counted by `progress`

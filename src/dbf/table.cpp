@@ -502,53 +502,90 @@ void Table::Flush() {
 
 std::size_t Table::NumbersFrom(int row, const Field& field, std::span<double> values,
                                double blank) {
-    if (&field.table_ != this) throw std::logic_error("NumbersFrom with a field of another table");
+    const NumberColumn column{&field, values, blank};
+    return NumbersFrom(row, std::span(&column, 1));
+}
+
+std::size_t Table::NumbersFrom(int row, std::span<const NumberColumn> columns) {
+    for (const NumberColumn& column : columns)
+        if (&column.field->table_ != this)
+            throw std::logic_error("NumbersFrom with a field of another table");
     RequireActive();
-    if (state_ != TableState::Browse || row < 0 || values.empty()) return 0;
-    const int index = field.index_;
-    const DbfColumn& column = file_->Column(index);
-    if (!IsNumberType(column.type) || static_cast<std::size_t>(row) >= file_->VisibleCount())
-        return 0;
-    const auto width = static_cast<std::size_t>(column.length);
+    if (state_ != TableState::Browse || row < 0 || columns.empty()) return 0;
+    if (static_cast<std::size_t>(row) >= file_->VisibleCount()) return 0;
+    // Fields that are no number fields of the file read nothing, nor do those after them.
+    std::size_t limit = columns.front().values.size();
+    std::size_t readable = 0;
+    for (; readable < columns.size(); ++readable) {
+        if (!IsNumberType(file_->Column(columns[readable].field->index_).type)) break;
+        limit = std::min(limit, columns[readable].values.size());
+    }
+    if (readable == 0 || limit == 0) return 0;
+    const std::size_t fields = readable;
+    std::vector<const DbfColumn*> described(fields);
+    std::vector<std::size_t> textAt(fields + 1, 0);  // a field's texts, one after another
+    for (std::size_t j = 0; j < fields; ++j) {
+        described[j] = &file_->Column(columns[j].field->index_);
+        textAt[j + 1] = textAt[j] + limit * static_cast<std::size_t>(described[j]->length);
+    }
     const bool holding = holdingNumbers_ > 0;
     constexpr double kUnread = std::bit_cast<double>(TableFile::kUnreadBits);
     constexpr double kBlank = std::bit_cast<double>(TableFile::kBlankBits);
     // The records' fields gathered on this thread (their held values where kept), then read on
-    // every core at once: kUnread where not a number.
-    std::vector<std::size_t> physicals(values.size());
-    std::vector<double> read(values.size());
-    std::vector<char> texts(values.size() * width);
+    // every core at once: kUnread where not a number. Field j of record k is read[j * limit + k].
+    std::vector<std::size_t> physicals(limit);
+    std::vector<double> read(fields * limit);
+    std::vector<char> texts(textAt[fields]);
     std::size_t gathered = 0;
     // The deleted records are known by now (VisibleCount): a held value needs no record read.
     for (std::size_t physical = file_->VisibleToPhysical(static_cast<std::size_t>(row));
-         physical != TableFile::kNone && gathered < values.size();
+         physical != TableFile::kNone && gathered < limit;
          physical = file_->NextVisible(physical + 1)) {
         physicals[gathered] = physical;
-        read[gathered] = holding ? file_->HeldNumberOrUnread(index, physical) : kUnread;
-        if (TableFile::IsUnread(read[gathered]))
-            std::memcpy(texts.data() + gathered * width, file_->Record(physical) + column.offset,
+        const char* record = nullptr;
+        for (std::size_t j = 0; j < fields; ++j) {
+            double& value = read[j * limit + gathered];
+            value =
+                holding ? file_->HeldNumberOrUnread(columns[j].field->index_, physical) : kUnread;
+            if (!TableFile::IsUnread(value)) continue;
+            if (record == nullptr) record = file_->Record(physical);
+            const auto width = static_cast<std::size_t>(described[j]->length);
+            std::memcpy(texts.data() + textAt[j] + gathered * width, record + described[j]->offset,
                         width);
+        }
         ++gathered;
     }
-    const auto parse = [&](std::size_t k) {
-        if (!TableFile::IsUnread(read[k])) return;
+    const auto parse = [&](std::size_t j, std::size_t k) {
+        double& value = read[j * limit + k];
+        if (!TableFile::IsUnread(value)) return;
+        const auto width = static_cast<std::size_t>(described[j]->length);
         try {
-            const auto value = ReadNumber(texts.data() + k * width, column);
-            read[k] = value ? *value : kBlank;
+            const auto number = ReadNumber(texts.data() + textAt[j] + k * width, *described[j]);
+            value = number ? *number : kBlank;
         } catch (...) {
-            read[k] = kUnread;  // read again by the record's own reading, which tells why
+            value = kUnread;  // read again by the record's own reading, which tells why
         }
     };
+    const std::size_t items = fields * gathered;
 #ifdef _OPENMP
-#pragma omp parallel for schedule(static) if (gathered >= 1024)
+#pragma omp parallel for schedule(static) if (items >= 1024)
 #endif
-    for (std::size_t k = 0; k < gathered; ++k) parse(k);
-    for (std::size_t k = 0; k < gathered; ++k) {
-        if (TableFile::IsUnread(read[k])) return k;
-        if (holding) file_->HeldNumber(index, physicals[k]) = read[k];
-        values[k] = TableFile::IsBlank(read[k]) ? blank : read[k];
+    for (std::size_t i = 0; i < items; ++i) parse(i / gathered, i % gathered);
+    std::size_t count = gathered;
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+        if (j >= fields) return 0;
+        const NumberColumn& column = columns[j];
+        const double* fieldRead = read.data() + j * limit;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (TableFile::IsUnread(fieldRead[k])) {
+                count = k;
+                break;
+            }
+            if (holding) file_->HeldNumber(column.field->index_, physicals[k]) = fieldRead[k];
+            column.values[k] = TableFile::IsBlank(fieldRead[k]) ? column.blank : fieldRead[k];
+        }
     }
-    return gathered;
+    return count;
 }
 
 void Table::StoreFormatted(std::span<const FormattedField> fields) {

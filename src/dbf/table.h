@@ -104,6 +104,13 @@ enum class TableState { Inactive, Browse, Edit, Insert };
 
 // A field's bytes formatted by Field::FormatNumber or Field::FormatText, and for a number
 // field the value they read as.
+// A number field that NumbersFrom reads and where its values go: a blank field gives `blank`.
+struct NumberColumn {
+    const Field* field;
+    std::span<double> values;
+    double blank = 0.0;
+};
+
 struct FormattedField {
     const Field* field;
     const char* bytes;
@@ -243,6 +250,11 @@ public:
     // browsing. A table holding numbers keeps them.
     std::size_t NumbersFrom(int row, const Field& field, std::span<double> values,
                             double blank = 0.0);
+    // Several number fields of the same records at once, each as NumbersFrom reads it, in one
+    // walk over the records and one read on every core: returns how many records every field
+    // read, each field read no further than the fields before it (the count of the first field,
+    // then of the second within those, and so on).
+    std::size_t NumbersFrom(int row, std::span<const NumberColumn> columns);
     // Stores the current record with fields set to bytes formatted for them: the same as Edit,
     // SetNumber or SetText of each field and Post, without copying the record while browsing.
     void StoreFormatted(std::span<const FormattedField> fields);

@@ -36,11 +36,11 @@ DbfBytes ManyForeignNumbers(std::size_t count, std::optional<std::size_t> garbag
 struct Layout {
     TempDir dir;
     Table table;
-    explicit Layout(const DbfBytes& bytes)
-        : table(
-              "f.dbf",
-              {{"V", FieldKind::Number, 0}, {"D", FieldKind::Number, 0}, {"T", FieldKind::Text, 8}},
-              dir.path()) {
+    explicit Layout(const DbfBytes& bytes,
+                    const std::vector<FieldSpec>& fields = {{"V", FieldKind::Number, 0},
+                                                            {"D", FieldKind::Number, 0},
+                                                            {"T", FieldKind::Text, 8}})
+        : table("f.dbf", fields, dir.path()) {
         test::WriteFileBytes(dir / "f.dbf", bytes.Bytes());
         table.Open();
     }
@@ -108,6 +108,71 @@ TEST(TableBatchTest, NumbersFromReadWhatAsNumberReadsAndStopBeforeAFieldThatIsNo
         table.Edit();
         EXPECT_EQ(table.NumbersFrom(0, v, all), 0u) << "only while browsing";
         table.Cancel();
+    }
+}
+
+// Several fields read at once read what AsNumber reads of each, up to the first record of which
+// one is not a number: two number fields that stop at different records (the first read again
+// after the second is held), a field of another kind among them.
+TEST(TableBatchTest, NumbersFromSeveralFieldsStopAtTheFirstRecordOfWhichOneIsNoNumber) {
+    DbfBytes dbf;
+    dbf.fields = {{"A", 'N', 12, 3}, {"B", 'N', 8, 0}, {"T", 'C', 4}};
+    for (std::size_t i = 0; i < 4000; ++i) {
+        const std::string a = i == 2900 ? "x" : i % 11 == 0 ? "" : std::to_string(i) + ".125";
+        const std::string b = i == 1300 ? "1-2" : std::to_string(static_cast<int>(i) - 2000);
+        dbf.records.push_back(dbf.Record({a, b, "t"}, i % 89 == 3));
+    }
+    const std::vector<FieldSpec> kFields = {
+        {"A", FieldKind::Number, 0}, {"B", FieldKind::Number, 0}, {"T", FieldKind::Text, 4}};
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        const struct {
+            std::vector<const char*> fields;
+            int row;
+            std::size_t limit;
+        } cases[] = {
+            {{"A", "B"}, 0, 5000},  {{"B", "A"}, 0, 5000},      {{"A", "B"}, 1400, 5000},
+            {{"A", "B"}, 100, 700}, {{"A", "T", "B"}, 0, 5000}, {{"T", "A"}, 0, 5000},
+            {{"A"}, 2000, 5000},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.fields.front()) + "... from " + std::to_string(c.row));
+            // Through the cursor: a record is read while every field of it reads as a number.
+            Layout alone(dbf, kFields);
+            Table& byCursor = alone.table;
+            std::vector<std::vector<double>> want(c.fields.size());
+            std::size_t count = 0;
+            for (byCursor.MoveTo(c.row); count < c.limit && !byCursor.Eof(); byCursor.Next()) {
+                std::vector<double> values;
+                try {
+                    for (const char* name : c.fields) {
+                        const Field& field = byCursor.FieldByName(name);
+                        if (field.Kind() != FieldKind::Number) break;
+                        values.push_back(field.IsNull() ? -7.0 : field.AsNumber());
+                    }
+                } catch (const Error&) {
+                }
+                if (values.size() < c.fields.size()) break;
+                for (std::size_t j = 0; j < values.size(); ++j) want[j].push_back(values[j]);
+                ++count;
+                if (byCursor.RecNo() == byCursor.RecordCount() - 1) break;
+            }
+            // At once.
+            Layout together(dbf, kFields);
+            std::optional<HeldNumbers> holdingTogether;
+            if (held) holdingTogether.emplace(together.table);
+            std::vector<std::vector<double>> got(c.fields.size(),
+                                                 std::vector<double>(c.limit, -1.0));
+            std::vector<NumberColumn> columns;
+            for (std::size_t j = 0; j < c.fields.size(); ++j)
+                columns.push_back({&together.table.FieldByName(c.fields[j]), got[j], -7.0});
+            EXPECT_EQ(together.table.NumbersFrom(c.row, columns), count);
+            EXPECT_EQ(together.table.NumbersFrom(c.row, columns), count) << "again";
+            for (std::size_t j = 0; j < c.fields.size(); ++j) {
+                got[j].resize(count);
+                EXPECT_EQ(got[j], want[j]) << c.fields[j];
+            }
+        }
     }
 }
 
