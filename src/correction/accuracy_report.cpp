@@ -73,8 +73,7 @@ public:
 
     // Appends the corrected readings of crossing `k`.
     void Append(std::size_t k, Table& corrected) const {
-        corrected.Append();
-        corrected.StoreFormatted(formatted_.Fields(k));
+        corrected.AppendFormatted(formatted_.Fields(k));
     }
 
 private:

@@ -91,8 +91,7 @@ void WriteHourTable(const CorrectionRun& run, HourLists& hours, ReportLines& rep
         for (std::size_t k = 0; k < count; ++k) {
             if (records.Ready(k)) {
                 report.Add(lines[k]);
-                tables.hourTable.Append();
-                tables.hourTable.StoreFormatted(records.Fields(k));
+                tables.hourTable.AppendFormatted(records.Fields(k));
             } else {
                 const HourTexts row = RowOf(hours, from + k);
                 report.Add(JoinHourTexts(row, kRowGaps));

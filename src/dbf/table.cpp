@@ -618,6 +618,38 @@ void Table::StoreFormatted(std::span<const FormattedField> fields) {
     Post();
 }
 
+void Table::AppendFormatted(std::span<const FormattedField> fields) {
+    for (const FormattedField& formatted : fields)
+        if (&formatted.field->table_ != this)
+            throw std::logic_error("AppendFormatted with a field of another table");
+    RequireWritable();
+    StoreOrDropPending();
+    std::size_t physical = kNone;
+    char* record = file_->AppendBlankRecord(physical);
+    for (const FormattedField& formatted : fields) {
+        const DbfColumn& column = file_->Column(formatted.field->index_);
+        std::memcpy(record + column.offset, formatted.bytes, column.length);
+    }
+    physical_ = physical;
+    state_ = TableState::Browse;
+    pendingModified_ = false;
+    bof_ = eof_ = false;
+    if (holdingNumbers_ == 0) return;
+    // As Post keeps them: the numbers set, and nothing held for the other fields.
+    constexpr double kUnread = std::bit_cast<double>(TableFile::kUnreadBits);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const int index = static_cast<int>(i);
+        double value = kUnread;
+        for (const FormattedField& formatted : fields)
+            if (formatted.field->index_ == index && formatted.field->Kind() == FieldKind::Number &&
+                !std::isnan(formatted.readsAs))
+                value = formatted.readsAs;
+        if (!TableFile::IsUnread(value) ||
+            !TableFile::IsUnread(file_->HeldNumberOrUnread(index, physical_)))
+            file_->HeldNumber(index, physical_) = value;
+    }
+}
+
 Field& Table::FieldByName(std::string_view name) {
     for (auto& field : fields_)
         if (SameFieldName(field->Name(), name)) return *field;

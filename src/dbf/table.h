@@ -258,6 +258,9 @@ public:
     // Stores the current record with fields set to bytes formatted for them: the same as Edit,
     // SetNumber or SetText of each field and Post, without copying the record while browsing.
     void StoreFormatted(std::span<const FormattedField> fields);
+    // Appends a record with fields set to bytes formatted for them, the others blank: the same as
+    // Append, SetNumber or SetText of each field and Post, without the pending record.
+    void AppendFormatted(std::span<const FormattedField> fields);
 
     // Field of the record at position `row` as text (Field::AsText rules) without moving the
     // cursor: for the grid. The pending record shows its pending values (the new record of insert

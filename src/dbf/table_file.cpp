@@ -161,6 +161,14 @@ std::size_t TableFile::AppendRecord(const std::string& bytes) {
     return cache_->Count() - 1;
 }
 
+char* TableFile::AppendBlankRecord(std::size_t& physical) {
+    char* record = cache_->Append();
+    std::copy(blank_.begin(), blank_.end(), record);
+    changed_ = true;
+    physical = cache_->Count() - 1;
+    return record;
+}
+
 void TableFile::MarkDeleted(std::size_t physical) {
     if (IsDeleted(physical)) return;
     cache_->RecordForWrite(physical)[0] = '*';

@@ -63,6 +63,9 @@ public:
     char* RecordForWrite(std::size_t physical);
     // Returns the new record's physical position.
     std::size_t AppendRecord(const std::string& bytes);
+    // A blank record at the end, to be filled in place: its bytes, which stay valid until the
+    // next record is read or written; `physical` is set to its position.
+    char* AppendBlankRecord(std::size_t& physical);
     void MarkDeleted(std::size_t physical);
 
     // The first record not marked deleted at or after `from`, or kNone.

@@ -176,8 +176,8 @@ TEST(TableBatchTest, NumbersFromSeveralFieldsStopAtTheFirstRecordOfWhichOneIsNoN
     }
 }
 
-// Formatted apart and stored, values and texts make the same file and read the same as set one at
-// a time.
+// Formatted apart and stored, or appended, values and texts make the same file and read the same
+// as set one at a time.
 TEST(TableBatchTest, StoringFormattedFieldsIsEditSetNumberAndPost) {
     const auto run = [](bool formatted, bool held) {
         Layout layout(ManyForeignNumbers(3000, std::nullopt));
@@ -213,8 +213,24 @@ TEST(TableBatchTest, StoringFormattedFieldsIsEditSetNumberAndPost) {
         }
         table.Append();
         store(-0.000000004, 2.5, "");
+        // Appended with V alone set, the others blank, over more than a block of the cache.
+        for (int k = 0; k < 2000; ++k) {
+            const double a = k * 0.25 - 100;
+            if (!formatted) {
+                table.Append();
+                v.SetNumber(a);
+                table.Post();
+            } else {
+                std::string vBytes(v.Width(), '\0');
+                const FormattedField number[] = {
+                    {&v, vBytes.data(), v.FormatNumber(a, vBytes.data())}};
+                table.AppendFormatted(number);
+            }
+            reads.push_back(v.AsText() + " " + d.AsText() + " " + t.AsText());
+        }
         table.Flush();
-        for (table.First(); !table.Eof(); table.Next()) reads.push_back(v.AsText());
+        for (table.First(); !table.Eof(); table.Next())
+            reads.push_back(v.AsText() + " " + d.AsText() + " " + std::to_string(d.IsNull()));
         reads.push_back(test::ReadFileBytes(layout.dir / "f.dbf"));
         return reads;
     };
