@@ -568,7 +568,7 @@ std::size_t Table::NumbersFrom(int row, std::span<const NumberColumn> columns) {
     };
     const std::size_t items = fields * gathered;
 #ifdef _OPENMP
-#pragma omp parallel for schedule(static) if (items >= 1024)
+#pragma omp parallel for schedule(dynamic, 512) if (items >= 1024)
 #endif
     for (std::size_t i = 0; i < items; ++i) parse(i / gathered, i % gathered);
     std::size_t count = gathered;
