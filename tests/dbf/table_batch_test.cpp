@@ -213,8 +213,9 @@ TEST(TableBatchTest, StoringFormattedFieldsIsEditSetNumberAndPost) {
         }
         table.Append();
         store(-0.000000004, 2.5, "");
-        // Appended with V alone set, the others blank, over more than a block of the cache.
-        for (int k = 0; k < 2000; ++k) {
+        // Appended with V alone set, the others blank, over more than a block of the cache
+        // (256 KB: some 6,900 records of 38 bytes).
+        for (int k = 0; k < 8000; ++k) {
             const double a = k * 0.25 - 100;
             if (!formatted) {
                 table.Append();
