@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #ifdef _OPENMP
 #include <omp.h>
@@ -12,15 +18,31 @@
 namespace kraneol {
 namespace {
 
-// The text of /proc/loadavg, or "" where there is none.
-std::string LoadAverageText() {
-    std::FILE* file = std::fopen("/proc/loadavg", "rb");
+// The first bytes of a file of /proc, or "" where there is none.
+std::string ProcText(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return {};
-    char buffer[256];
+    char buffer[512];
     const std::size_t length = std::fread(buffer, 1, sizeof buffer, file);
     std::fclose(file);
     return std::string(buffer, length);
 }
+
+#ifndef _WIN32
+// How many threads of this process are running or ready to run, the caller included: 1 when
+// they cannot be told. With a long wait set by the user, idle threads of the threading library
+// spin between commands, and the machine's count holds them.
+int OwnRunningThreads() {
+    namespace fs = std::filesystem;
+    int running = 0;
+    std::error_code error;
+    for (fs::directory_iterator task("/proc/self/task", error); !error && task != fs::end(task);
+         task.increment(error)) {
+        if (StatSaysRunning(ProcText((task->path() / "stat").c_str()))) ++running;
+    }
+    return std::max(1, running);
+}
+#endif
 
 }  // namespace
 
@@ -42,16 +64,29 @@ std::optional<int> ParseRunnableThreads(std::string_view text) {
     return runnable;
 }
 
-int ThreadsForIdleCores(int most, int cores, int runnable) {
-    return std::clamp(cores - std::max(0, runnable - 1), 1, std::max(1, most));
+bool StatSaysRunning(std::string_view text) {
+    const std::size_t nameEnd = text.rfind(')');
+    if (nameEnd == std::string_view::npos || nameEnd + 2 >= text.size()) return false;
+    return text[nameEnd + 1] == ' ' && text[nameEnd + 2] == 'R';
+}
+
+int ThreadsForIdleCores(int most, int usable, int online, int others) {
+    const int idle = std::min(usable, online - std::max(0, others));
+    return std::clamp(idle, 1, std::max(1, most));
 }
 
 IdleCoresOnly::IdleCoresOnly() {
 #ifdef _OPENMP
     before_ = omp_get_max_threads();
     if (before_ <= 1) return;
-    const std::optional<int> runnable = ParseRunnableThreads(LoadAverageText());
-    if (runnable) omp_set_num_threads(ThreadsForIdleCores(before_, omp_get_num_procs(), *runnable));
+    const std::optional<int> runnable = ParseRunnableThreads(ProcText("/proc/loadavg"));
+    if (!runnable) return;
+#ifndef _WIN32
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    if (online < 1) return;
+    omp_set_num_threads(ThreadsForIdleCores(before_, omp_get_num_procs(), static_cast<int>(online),
+                                            *runnable - OwnRunningThreads()));
+#endif
 #endif
 }
 

@@ -22,27 +22,41 @@ TEST(IdleCoresTest, TheRunningThreadsAreReadFromTheKernelsTextOrNotAtAll) {
     }
 }
 
+TEST(IdleCoresTest, AThreadRunsWhenItsStatSaysR) {
+    EXPECT_TRUE(StatSaysRunning("1234 (kraneol-batch) R 1 1234 1234 0 -1 4194560"));
+    EXPECT_TRUE(StatSaysRunning("77 (a) b (c)) R 1"));  // a name with a space and parentheses
+    EXPECT_FALSE(StatSaysRunning("1234 (kraneol-batch) S 1 1234 1234 0 -1"));
+    EXPECT_FALSE(StatSaysRunning("1234 (R) S 1"));
+    for (const char* text : {"", "1234", "1234 (kraneol", "1234 (kraneol)", "1234 (kraneol) "}) {
+        EXPECT_FALSE(StatSaysRunning(text)) << text;
+    }
+}
+
 TEST(IdleCoresTest, ThreadsTakeTheCoresThatOthersLeaveIdle) {
     const struct {
         int most;
-        int cores;
-        int runnable;
+        int usable;
+        int online;
+        int others;
         int threads;
     } cases[] = {
-        {8, 15, 1, 8},    // quiet: as many as asked for
-        {15, 15, 1, 15},  //
-        {8, 15, 6, 8},    // five others, ten cores left
-        {8, 15, 13, 3},   // twelve others
-        {8, 15, 41, 1},   // never fewer than one
-        {2, 2, 2, 1},     // two cores, one taken
-        {2, 2, 1, 2},     //
-        {2, 2, 0, 2},     // the kernel counted the reader out
-        {1, 15, 1, 1},    // one asked for
-        {0, 15, 1, 1},    //
+        {8, 15, 15, 0, 8},    // quiet: as many as asked for
+        {15, 15, 15, 0, 15},  //
+        {8, 15, 15, 5, 8},    // five others, ten cores left
+        {8, 15, 15, 12, 3},   // twelve others
+        {8, 15, 15, 40, 1},   // never fewer than one
+        {8, 4, 15, 11, 4},    // held to 4 idle cores while the others are busy
+        {8, 4, 15, 13, 2},    //
+        {2, 2, 2, 1, 1},      // two cores, one taken
+        {2, 2, 2, 0, 2},      //
+        {2, 2, 2, -1, 2},     // counted apart, the own threads outnumbered the machine's
+        {1, 15, 15, 0, 1},    // one asked for
+        {0, 15, 15, 0, 1},    //
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ThreadsForIdleCores(c.most, c.cores, c.runnable), c.threads)
-            << c.most << " of " << c.cores << " with " << c.runnable << " running";
+        EXPECT_EQ(ThreadsForIdleCores(c.most, c.usable, c.online, c.others), c.threads)
+            << c.most << " of " << c.usable << " usable, " << c.online << " online, " << c.others
+            << " others running";
     }
 }
 
