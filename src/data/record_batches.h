@@ -64,7 +64,7 @@ void ForEachRecordInBatches(Table& table, Progress& progress, std::size_t total,
 }
 
 // Fields of a batch of records formatted on every core (Field::FormatNumber, FormatText), to be
-// stored in record order (Table::StoreFormatted).
+// stored or appended in record order (Table::StoreFormatted, Table::AppendFormatted).
 class FormattedBatch {
 public:
     // The fields of a table, each record's in this order.

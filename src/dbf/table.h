@@ -102,8 +102,6 @@ private:
 
 enum class TableState { Inactive, Browse, Edit, Insert };
 
-// A field's bytes formatted by Field::FormatNumber or Field::FormatText, and for a number
-// field the value they read as.
 // A number field that NumbersFrom reads and where its values go: a blank field gives `blank`.
 struct NumberColumn {
     const Field* field;
@@ -111,6 +109,8 @@ struct NumberColumn {
     double blank = 0.0;
 };
 
+// A field's bytes formatted by Field::FormatNumber or Field::FormatText, and for a number
+// field the value they read as.
 struct FormattedField {
     const Field* field;
     const char* bytes;

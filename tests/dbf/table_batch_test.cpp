@@ -217,6 +217,13 @@ TEST(TableBatchTest, StoringFormattedFieldsIsEditSetNumberAndPost) {
         // (256 KB: some 6,900 records of 38 bytes).
         for (int k = 0; k < 8000; ++k) {
             const double a = k * 0.25 - 100;
+            // A pending edit is stored first, and a pending new record with nothing set dropped.
+            if (k == 0) {
+                table.First();
+                table.Edit();
+                v.SetNumber(77.5);
+            }
+            if (k == 1) table.Append();
             if (!formatted) {
                 table.Append();
                 v.SetNumber(a);
@@ -227,8 +234,14 @@ TEST(TableBatchTest, StoringFormattedFieldsIsEditSetNumberAndPost) {
                     {&v, vBytes.data(), v.FormatNumber(a, vBytes.data())}};
                 table.AppendFormatted(number);
             }
-            reads.push_back(v.AsText() + " " + d.AsText() + " " + t.AsText());
+            reads.push_back(v.AsText() + " " + d.AsText() + " " + t.AsText() + " at " +
+                            std::to_string(table.RecNo()) + " of " +
+                            std::to_string(table.RecordCount()) + " " +
+                            std::to_string(table.Bof()) + std::to_string(table.Eof()));
         }
+        table.Cancel();
+        table.Next();
+        reads.push_back("after Next: " + std::to_string(table.Eof()));
         table.Flush();
         for (table.First(); !table.Eof(); table.Next())
             reads.push_back(v.AsText() + " " + d.AsText() + " " + std::to_string(d.IsNull()));
