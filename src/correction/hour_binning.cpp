@@ -57,7 +57,7 @@ public:
             }
         };
 #ifdef _OPENMP
-#pragma omp parallel for schedule(static) if (count >= 1024)
+#pragma omp parallel for schedule(dynamic, 256) if (count >= 1024)
 #endif
         for (std::size_t k = 0; k < count; ++k) one(k);
         return count;
