@@ -425,16 +425,7 @@ void Table::Post() {
         physical_ = file_->AppendRecord(pending_);
     else
         throw Error(kNotEditing);
-    if (holdingNumbers_ > 0) {
-        // The record's values as the pending record held them; a held column forgets the others.
-        for (std::size_t i = 0; i < fields_.size(); ++i) {
-            const int index = static_cast<int>(i);
-            const double value = pendingNumbers_[i];
-            if (!TableFile::IsUnread(value) ||
-                !TableFile::IsUnread(file_->HeldNumberOrUnread(index, physical_)))
-                file_->HeldNumber(index, physical_) = value;
-        }
-    }
+    if (holdingNumbers_ > 0) HoldPendingNumbers(physical_);
     state_ = TableState::Browse;
     pendingModified_ = false;
     bof_ = eof_ = false;
@@ -507,9 +498,7 @@ std::size_t Table::NumbersFrom(int row, const Field& field, std::span<double> va
 }
 
 std::size_t Table::NumbersFrom(int row, std::span<const NumberColumn> columns) {
-    for (const NumberColumn& column : columns)
-        if (&column.field->table_ != this)
-            throw std::logic_error("NumbersFrom with a field of another table");
+    for (const NumberColumn& column : columns) RequireOwnField(*column.field, "NumbersFrom");
     RequireActive();
     if (state_ != TableState::Browse || row < 0 || columns.empty()) return 0;
     if (static_cast<std::size_t>(row) >= file_->VisibleCount()) return 0;
@@ -588,10 +577,14 @@ std::size_t Table::NumbersFrom(int row, std::span<const NumberColumn> columns) {
     return count;
 }
 
+void Table::RequireOwnField(const Field& field, const char* caller) const {
+    if (&field.table_ != this)
+        throw std::logic_error(std::string(caller) + " with a field of another table");
+}
+
 void Table::StoreFormatted(std::span<const FormattedField> fields) {
     for (const FormattedField& formatted : fields)
-        if (&formatted.field->table_ != this)
-            throw std::logic_error("StoreFormatted with a field of another table");
+        RequireOwnField(*formatted.field, "StoreFormatted");
     if (state_ == TableState::Browse && physical_ != kNone) {
         RequireWritable();
         char* record = file_->RecordForWrite(physical_);
@@ -620,8 +613,7 @@ void Table::StoreFormatted(std::span<const FormattedField> fields) {
 
 void Table::AppendFormatted(std::span<const FormattedField> fields) {
     for (const FormattedField& formatted : fields)
-        if (&formatted.field->table_ != this)
-            throw std::logic_error("AppendFormatted with a field of another table");
+        RequireOwnField(*formatted.field, "AppendFormatted");
     RequireWritable();
     StoreOrDropPending();
     std::size_t physical = kNone;
@@ -636,18 +628,11 @@ void Table::AppendFormatted(std::span<const FormattedField> fields) {
     bof_ = eof_ = false;
     if (holdingNumbers_ == 0) return;
     // As Post keeps them: the numbers set, and nothing held for the other fields.
-    constexpr double kUnread = std::bit_cast<double>(TableFile::kUnreadBits);
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const int index = static_cast<int>(i);
-        double value = kUnread;
-        for (const FormattedField& formatted : fields)
-            if (formatted.field->index_ == index && formatted.field->Kind() == FieldKind::Number &&
-                !std::isnan(formatted.readsAs))
-                value = formatted.readsAs;
-        if (!TableFile::IsUnread(value) ||
-            !TableFile::IsUnread(file_->HeldNumberOrUnread(index, physical_)))
-            file_->HeldNumber(index, physical_) = value;
-    }
+    pendingNumbers_.assign(fields_.size(), std::bit_cast<double>(TableFile::kUnreadBits));
+    for (const FormattedField& formatted : fields)
+        if (formatted.field->Kind() == FieldKind::Number)
+            PendingNumberSet(formatted.field->index_, formatted.readsAs);
+    HoldPendingNumbers(physical_);
 }
 
 Field& Table::FieldByName(std::string_view name) {
@@ -740,6 +725,16 @@ bool Table::ReadHeld(int index, std::optional<double>& value) const {
     else
         value = *held;
     return true;
+}
+
+void Table::HoldPendingNumbers(std::size_t physical) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const double value = pendingNumbers_[i];
+        if (!TableFile::IsUnread(value) ||
+            !TableFile::IsUnread(file_->HeldNumberOrUnread(index, physical)))
+            file_->HeldNumber(index, physical) = value;
+    }
 }
 
 void Table::PendingNumberSet(int index, double readsAs) {

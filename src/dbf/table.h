@@ -276,6 +276,8 @@ private:
     friend class HeldNumbers;
     void RequireActive() const;
     void RequireWritable() const;
+    // Raises a logic_error naming `caller` unless `field` is one of this table's.
+    void RequireOwnField(const Field& field, const char* caller) const;
     void StoreOrDropPending();
     void OpenOn(const std::filesystem::path& path, const std::filesystem::path& tablePath);
     void AbandonReplacement() noexcept;
@@ -293,6 +295,9 @@ private:
     // After a setter changed field `index` of the pending record: `readsAs` is the value the
     // field now reads as, NaN when it is to be read from the record.
     void PendingNumberSet(int index, double readsAs);
+    // After record `physical` was written from the pending record: the values it held become
+    // the record's held values, and a held column forgets the others.
+    void HoldPendingNumbers(std::size_t physical);
 
     // The record number of messages about the current record.
     static constexpr int kCurrentRecord = 0;
